@@ -1,0 +1,53 @@
+// Host-internal state shared by the modules of the stand-in host.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/blocks.h"
+#include "platform/types.h"
+
+namespace host {
+
+// Settable answers and counters of the system services; cleared by reset.
+struct ServiceState {
+  I4 extvs = 0;
+  I4 operatorLimit = 16;
+  I4 operatorCalls = 0;
+  bool giufinReports = true;
+};
+ServiceState& services();
+
+// Typed views of the shared blocks (byte offsets from the start of each block).
+inline const HostBlockAddresses& blocks() { return D7EreVUDE; }
+
+template <class T>
+T readAt(const std::byte* base, std::size_t byteOffset);
+template <class T>
+void writeAt(std::byte* base, std::size_t byteOffset, T value);
+
+// CurrentModel: the 32-bit word of ges at byte 668 + 4 * decale[1].
+I4 currentModel();
+void setCurrentModel(I4 model);
+
+// Module resets, called by host::reset in this order.
+void resetStacks();
+void resetUtilityTables();
+void resetFrames();
+void resetNamedAreas();
+
+}  // namespace host
+
+#include <cstring>
+
+template <class T>
+T host::readAt(const std::byte* base, std::size_t byteOffset) {
+  T value;
+  std::memcpy(&value, base + byteOffset, sizeof(T));
+  return value;
+}
+
+template <class T>
+void host::writeAt(std::byte* base, std::size_t byteOffset, T value) {
+  std::memcpy(base + byteOffset, &value, sizeof(T));
+}

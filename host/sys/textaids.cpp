@@ -1,0 +1,60 @@
+// Dump and text aids: hexadecimal words, the output layout query and character searches.
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "core/state.h"
+#include "host.h"
+#include "hostlog.h"
+#include "platform/sysserv.h"
+
+extern "C" {
+
+I4 writez(cV value, cI bytes, V text, cI textLength) {
+  host::ensureInit();
+  if (bytes < 0 || textLength < 0 || (bytes > 0 && value == nullptr) || (textLength > 0 && text == nullptr)) return 1;
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const auto* in = static_cast<const unsigned char*>(value);
+  auto* out = static_cast<char*>(text);
+  // Digits fill the text from its right end, least significant first; what is left is blank.
+  const I8 digits = 2 * I8(bytes);
+  for (I8 i = 0; i < textLength; ++i) {
+    char& c = out[textLength - 1 - i];
+    if (i < digits) {
+      const unsigned char b = in[i / 2];
+      c = kDigits[i % 2 == 0 ? b & 0xF : b >> 4];
+    } else {
+      c = ' ';
+    }
+  }
+  return 0;
+}
+
+I4 extvs(I value) {
+  host::ensureInit();
+  value = host::services().extvs;
+  return 0;
+}
+
+I4 indec(cT text, cI length, cT part, cI partLength, cI, cI partTextLength) {
+  host::ensureInit();
+  I4 n = partLength;
+  if (partTextLength >= 0 && n > partTextLength) {
+    hostlog::add(hostlog::Kind::Warning, "INDEC", partLength, 0, "part length beyond the part's text");
+    n = partTextLength;
+  }
+  if (text == nullptr || part == nullptr || length <= 0 || n <= 0 || n > length) return 0;
+  const std::string_view hay(text, static_cast<std::size_t>(length));
+  const auto at = hay.find(std::string_view(part, static_cast<std::size_t>(n)));
+  return at == std::string_view::npos ? 0 : static_cast<I4>(at) + 1;
+}
+
+I4 crcind(cT text, cI length, cT character, I4 characterLength) {
+  host::ensureInit();
+  if (text == nullptr || character == nullptr || length <= 0 || characterLength < 1) return 0;
+  const void* at = std::memchr(text, static_cast<unsigned char>(*character), static_cast<std::size_t>(length));
+  return at == nullptr ? 0 : static_cast<I4>(static_cast<const char*>(at) - text) + 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,86 @@
+// The host's system services: traces and operator messages, work tables in the host
+// memory, byte areas, sorting, stacks, utility tables, query frames, named areas, dump
+// aids and random numbers.
+//
+// C linkage, arguments by reference (see platform/types.h).  Results: 0 success, 1 failure,
+// unless a declaration says otherwise.
+#pragma once
+
+#include "platform/types.h"
+
+extern "C" {
+
+// ---- traces and operator messages (they never change the control flow) ----
+void bftier(cI code, cT name, cI length);     // failure trace: code and routine name
+void bftival(cI value, cT text, cI length);   // value trace
+void bftigra(cI element, cT text, cI length); // graphic trace: element pointer and text
+void alleta(cT text, cI length);              // entry trace
+void msgl1(cT text, cI length);               // operator messages: traced, nobody waits
+void msgl2(cT text, cI length);
+void oper();                                  // operator wait: returns at once
+I4 oper1();                                   // answers 0
+I4 msgnet();                                  // message query: answers 0
+
+// ---- work tables in the host memory ----
+// Item size: 2^kind bytes for kind 0..3, -kind bytes for kind < 0.  Item j of the table
+// lies at base + (position + j - 2) * item size.  handle 0: a new zero-filled table;
+// a live handle: resized to count items keeping its contents (it may move, the position
+// is recomputed against this call's base).  Refused (1): nothing changes.
+I4 altes(cV base, cI kind, cI count, I position, I handle);
+I4 detes(I handle);  // releases the table and sets handle to 0
+I4 altes8(cV base, cI kind, cI count, I position, I handle);  // same service, diagnostic tables
+I4 detes8(I handle);
+I4 detes64(I handle);
+
+I4 crccop(cV source, cI bytes, V destination);  // copies bytes; areas may overlap
+I4 crcmac(V destination, cI bytes, cI value);   // fills bytes with the low byte of value
+I4 altver();                                    // checks the guard words of the host memory
+I4 iaddr(cV x);                                 // byte offset of x from the start of data
+
+// ---- sorting: rows of rowWords values, increasing on the value at key (from 1), stable ----
+I4 sorr8(V rows, cI rowWords, cI rowCount, cI key, V work);  // 8-byte doubles
+I4 sori4(V rows, cI rowWords, cI rowCount, cI key, V work);  // 32-bit integers
+
+// ---- stacks of 4- or 8-byte items ----
+I4 inipil(cI itemBytes, I handle);
+I4 empile(cI handle, cV value, I status);  // status 0 pushed, 1 unknown stack, 2 memory
+I4 depile(cI handle, V value, I status);   // pops the newest item; empty: status 1, answer 1
+I4 infpil(cI handle, I count);
+I4 lecpil(cI handle, cI k, V value);       // k-th item from the bottom
+I4 finpil(I handle);
+I4 gusini(cI itemBytes, I handle, I ier);
+I4 guspus(cI handle, cV value, I scratch, I ier);
+
+// ---- utility tables: rows of a fixed width, addressed through dynar ----
+// Row r of a table of width w at position p occupies bytes (p + r - 1) * w .. (p + r) * w - 1
+// of dynar.  IER 1 for a bad handle or row range, 36 for memory.
+I4 yutini(cI width, cI rows, I handle, I ier);
+I4 yuttab(cI handle, I width, I position, I rows, I ier);
+I4 yutinf(cI handle, I width, I rows, I ier);
+I4 yutrea(cI handle, cI firstRow, cI rowCount, V buffer, I ier);
+I4 yutwri(cI handle, cI firstRow, cI rowCount, cV buffer, I ier);
+I4 yutmnc(cI handle, cI newRows, I ier);
+I4 yutcop(cI source, cI firstRow, cI rowCount, cI target, cI firstTargetRow, I ier);
+I4 yutend(I handle, I ier);
+
+// ---- query frames of the element queries ----
+void giuope();
+I4 giufin(cI ier);   // records the failure; answers 1 when it is reported
+void giuclo(cI mode);  // 0 after success, 1 after failure
+
+// ---- named areas of the host memory, positions counted from ensor ----
+I4 envinq(cT name, I kind, cI size, I position, I status, cI nameLength);
+I4 envget(cI kind, cI size, I position, cT name, I status, cI nameLength);
+
+// ---- dump and text aids ----
+I4 writez(cV value, cI bytes, V text, cI textLength);  // hexadecimal digits, right-aligned
+I4 extvs(I value);                                     // output layout query
+// Position (from 1) of the first partLength characters of part in text; 0 when absent.
+I4 indec(cT text, cI length, cT part, cI partLength, cI mode, cI partTextLength);
+// Position (from 1) of the character in the first length characters; 0 when absent.
+I4 crcind(cT text, cI length, cT character, I4 characterLength = 1);
+
+// ---- random numbers: Lehmer generator, number in (-1, 1) ----
+I4 randu(I seedA, I seedB, R number);
+
+}  // extern "C"

@@ -1,0 +1,31 @@
+# Checks the dynamic symbol tables: the host exports its routines under their own names, and
+# the topology library calls them by those names.
+foreach(var LIB HOSTLIB)
+  if(NOT EXISTS "${${var}}")
+    message(FATAL_ERROR "missing ${var}: ${${var}}")
+  endif()
+endforeach()
+
+execute_process(COMMAND nm -D --defined-only "${HOSTLIB}" OUTPUT_VARIABLE host_syms RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${HOSTLIB}")
+endif()
+foreach(name altes detes altes8 detes8 detes64 crccop crcmac altver iaddr bftier bftival bftigra
+             alleta msgl1 msgl2 oper oper1 msgnet sorr8 sori4 inipil empile depile finpil gusini guspus
+             yutini yutwri yutrea yutinf yutmnc yutcop yuttab yutend giuope giufin giuclo
+             envget envinq writez extvs indec crcind randu D7EreVUDE)
+  if(NOT host_syms MATCHES "[ \n][TBDR] ${name}\n")
+    message(FATAL_ERROR "host library does not export ${name} under its own name")
+  endif()
+endforeach()
+
+execute_process(COMMAND nm -D "${LIB}" OUTPUT_VARIABLE lib_syms RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIB}")
+endif()
+foreach(name bftier)
+  if(NOT lib_syms MATCHES "U ${name}\n")
+    message(FATAL_ERROR "topology library does not call ${name} by its own name")
+  endif()
+endforeach()
+message(STATUS "exported names ok")

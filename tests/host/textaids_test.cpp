@@ -1,0 +1,95 @@
+// Dump and text aids.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "host/host.h"
+#include "host/hosttest.h"
+#include "platform/sysserv.h"
+
+namespace {
+
+class TextAid : public ::testing::Test {
+ protected:
+  void SetUp() override { host::reset(); }
+};
+
+TEST_F(TextAid, WritezGivesUpperCaseHexRightAlignedInTheText) {
+  const std::uint64_t word = 0x0123456789ABCDEFull;
+  const std::uint8_t bytes[] = {0x0F, 0xA0, 0x00, 0x80};
+  struct Case {
+    const void* value;
+    I4 bytes, length;
+    std::string text;
+  };
+  const Case cases[] = {
+      {&word, 8, 16, "0123456789ABCDEF"},       {&word, 8, 20, "    0123456789ABCDEF"},
+      {&word, 8, 10, "6789ABCDEF"},             {bytes, 4, 8, "8000A00F"},
+      {bytes, 1, 3, " 0F"},                     {bytes + 1, 2, 4, "00A0"},
+      {&word, 0, 3, "   "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string out(c.length + 2, '#');
+    EXPECT_EQ(writez(c.value, c.bytes, out.data() + 1, c.length), 0);
+    EXPECT_EQ(out, "#" + c.text + "#");
+  }
+  std::string untouched = "##";
+  EXPECT_EQ(writez(&word, 8, untouched.data(), 0), 0);
+  EXPECT_EQ(untouched, "##");
+}
+
+TEST_F(TextAid, IndecAnswersThePositionOfThePartWithinTheFirstCharacters) {
+  struct Case {
+    const char* text;
+    I4 length;
+    const char* part;
+    I4 partLength, partTextLength, answer;
+  };
+  const Case cases[] = {
+      {"TITLE;REST;", 11, ";", 1, 1, 6},        // the first of several
+      {"NO SEPARATOR", 12, ";", 1, 1, 0},       //
+      {"KEY=1 KEY2=5", 12, "KEY2  ", 4, 6, 7},  // only partLength characters of the part
+      {"ABC;", 3, ";", 1, 1, 0},                // beyond the length
+      {"ABCDEF", 5, "EF", 2, 2, 0},             // straddles the length
+      {"ABCDEF", 6, "EF", 2, 2, 5},             // ends on the last character
+      {"AB", 2, "ABC", 3, 3, 0},                // part longer than the text
+      {"ABAB", 4, "", 0, 0, 0},                 // empty part
+      {"XYZ", 3, "YZQ", 5, 2, 2},               // part cut at its own text length
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " / " << c.part << " / " << c.partLength);
+    EXPECT_EQ(indec(c.text, c.length, c.part, c.partLength, 1, c.partTextLength), c.answer);
+  }
+}
+
+TEST_F(TextAid, CrcindAnswersThePositionOfTheCharacter) {
+  struct Case {
+    const char* text;
+    I4 length;
+    char character;
+    I4 answer;
+  };
+  const Case cases[] = {{"CAPTION;MORE;", 13, ';', 8}, {";", 1, ';', 1}, {"AB;", 2, ';', 0},
+                        {"ABC", 3, ';', 0},           {"", 0, ';', 0},  {"  X", 3, ' ', 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(crcind(c.text, c.length, &c.character), c.answer);
+  }
+}
+
+TEST_F(TextAid, ExtvsAnswersTheSettableLayout) {
+  I4 value = -1;
+  ASSERT_EQ(extvs(value), 0);
+  EXPECT_EQ(value, 0);
+  hosttest::setExtvs(5);
+  ASSERT_EQ(extvs(value), 0);
+  EXPECT_EQ(value, 5);
+  host::reset();
+  extvs(value);
+  EXPECT_EQ(value, 0);
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+// Work tables in the host memory: placement relative to any base, growth, refusal, the
+// ledger, the injector and the guard words.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "host/host.h"
+#include "host/hostlog.h"
+#include "host/hosttest.h"
+#include "platform/sysserv.h"
+#include "shared/blocks.h"
+
+namespace {
+
+// A static of the program (which holds the library's statics in this form) used as a base.
+alignas(8) I4 staticBase[4];
+
+class WorkTable : public ::testing::Test {
+ protected:
+  void SetUp() override { host::reset(); }
+};
+
+std::uintptr_t addr(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+
+struct BaseCase {
+  const char* name;
+  std::byte* (*base)();
+  I4 kind;
+  std::size_t itemBytes;
+};
+
+std::byte* dataBase() { return blk::data().base; }
+std::byte* topoloBase() { return blk::topolo(); }
+std::byte* topolo240() { return blk::topolo() + 240; }
+std::byte* dynarBase() { return blk::dynar(); }
+std::byte* staticWords() { return reinterpret_cast<std::byte*>(staticBase); }
+
+TEST_F(WorkTable, ItemJLiesAtBasePlusPositionPlusJMinusTwoItems) {
+  const BaseCase cases[] = {
+      {"data, 8-byte", dataBase, 3, 8},       {"data, 4-byte", dataBase, 2, 4},
+      {"data, bytes", dataBase, 0, 1},        {"topolo, 8-byte", topoloBase, 3, 8},
+      {"topolo+240, 16-byte", topolo240, -16, 16}, {"dynar, 20-byte", dynarBase, -20, 20},
+      {"program static, 24-byte", staticWords, -24, 24}, {"program static, 63-byte", staticWords, -63, 63},
+      {"data, 2-byte", dataBase, 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    I4 handle = 0, position = 0;
+    ASSERT_EQ(altes(c.base(), c.kind, 10, position, handle), 0);
+    EXPECT_GT(handle, 0);
+    EXPECT_GE(position, 1);
+    const auto live = hosttest::liveTables();
+    ASSERT_EQ(live.size(), 1u);
+    const std::uintptr_t item1 = addr(c.base()) + (std::uintptr_t(position) - 1) * c.itemBytes;
+    EXPECT_EQ(live[0].address, item1);
+    EXPECT_EQ(live[0].bytes, 10 * c.itemBytes);
+    // The whole table is inside the host memory and starts zeroed.
+    EXPECT_GE(item1, host::regionStart());
+    EXPECT_LE(item1 + 10 * c.itemBytes, host::regionStart() + host::regionBytes());
+    std::byte zeros[63 * 10] = {};
+    EXPECT_EQ(std::memcmp(reinterpret_cast<void*>(item1), zeros, 10 * c.itemBytes), 0);
+    if (c.itemBytes % 8 == 0 && addr(c.base()) % 8 == 0) {
+      EXPECT_EQ(item1 % 8, 0u);
+    }
+    EXPECT_EQ(detes(handle), 0);
+    EXPECT_EQ(handle, 0);
+    EXPECT_EQ(hosttest::liveTableCount(), 0u);
+  }
+}
+
+TEST_F(WorkTable, GrowthKeepsContentsAndMayMove) {
+  I4 a = 0, pa = 0, b = 0, pb = 0;
+  ASSERT_EQ(altes(blk::data().base, 2, 4, pa, a), 0);
+  for (int j = 1; j <= 4; ++j) blk::data().i4()(pa + j - 1) = 100 + j;
+  // A neighbour right after it forces the growth to move the table.
+  ASSERT_EQ(altes(blk::data().base, 2, 4, pb, b), 0);
+  const I4 before = pa;
+  ASSERT_EQ(altes(blk::data().base, 2, 1000, pa, a), 0);
+  EXPECT_NE(pa, before);
+  for (int j = 1; j <= 4; ++j) EXPECT_EQ(blk::data().i4()(pa + j - 1), 100 + j);
+  for (int j = 5; j <= 1000; ++j) ASSERT_EQ(blk::data().i4()(pa + j - 1), 0) << j;
+  // Shrinking in place keeps the first items.
+  ASSERT_EQ(altes(blk::data().base, 2, 2, pa, a), 0);
+  EXPECT_EQ(blk::data().i4()(pa), 101);
+  EXPECT_EQ(blk::data().i4()(pa + 1), 102);
+  // Growing again when the space after it is free: stays in place.
+  const I4 here = pa;
+  ASSERT_EQ(altes(blk::data().base, 2, 500, pa, a), 0);
+  EXPECT_EQ(pa, here);
+  EXPECT_EQ(blk::data().i4()(pa + 2), 0);  // the part cut off by the shrink came back zeroed
+  EXPECT_TRUE(hosttest::checkMemory().empty());
+  detes(a);
+  detes(b);
+}
+
+TEST_F(WorkTable, ResizeAgainstAnotherBaseAndKindRecomputesThePosition) {
+  I4 h = 0, p = 0;
+  ASSERT_EQ(altes(blk::data().base, 3, 8, p, h), 0);
+  blk::data().r8()(p) = 2.5;
+  ASSERT_EQ(altes(blk::topolo(), 2, 16, p, h), 0);
+  EXPECT_EQ(blk::tableItem<I4>(blk::topolo(), p, 1), 0);  // first 4 bytes of the double 2.5
+  R8 first;
+  std::memcpy(&first, &blk::tableItem<I4>(blk::topolo(), p, 1), 8);
+  EXPECT_EQ(first, 2.5);
+  detes(h);
+}
+
+TEST_F(WorkTable, RefusedRequestsChangeNothing) {
+  I4 h = 0, p = 0;
+  ASSERT_EQ(altes(blk::data().base, 3, 5, p, h), 0);
+  blk::data().r8()(p) = 7.0;
+  const I4 handle = h, position = p;
+  struct Case {
+    const char* name;
+    I4 kind, count;
+    const void* base;
+  };
+  int onStack = 0;
+  const Case cases[] = {
+      {"negative count", 3, -1, blk::data().base},
+      {"kind above 3", 4, 5, blk::data().base},
+      {"memory exhausted", 3, 1 << 30, blk::data().base},
+      {"base outside the window", 3, 5, &onStack},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(altes(c.base, c.kind, c.count, p, h), 1);
+    EXPECT_EQ(h, handle);
+    EXPECT_EQ(p, position);
+    EXPECT_EQ(blk::data().r8()(p), 7.0);
+  }
+  EXPECT_EQ(hostlog::count(hostlog::Kind::Warning), 1u);  // the base outside the window
+  I4 unknown = 987654;
+  EXPECT_EQ(altes(blk::data().base, 3, 5, p, unknown), 1);
+  EXPECT_EQ(hosttest::liveTableCount(), 1u);
+  detes(h);
+}
+
+TEST_F(WorkTable, InjectorRefusesExactlyTheNthRequest) {
+  for (I4 n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    host::reset();
+    hosttest::refuseAllocation(n);
+    I4 h[4] = {}, p = 0;
+    for (I4 k = 1; k <= 4; ++k) {
+      const I4 answer = altes(blk::data().base, 2, 10 * k, p, h[k - 1]);
+      EXPECT_EQ(answer, k == n ? 1 : 0);
+      EXPECT_EQ(h[k - 1] == 0, k == n);
+    }
+    EXPECT_TRUE(hosttest::refusalGiven());
+    EXPECT_EQ(hosttest::allocationRequests(), 4);
+    EXPECT_EQ(hosttest::liveTableCount(), 3u);
+  }
+  // A resize counts as a request too, and a refused resize keeps the table.
+  host::reset();
+  I4 h = 0, p = 0;
+  ASSERT_EQ(altes(blk::data().base, 2, 3, p, h), 0);
+  blk::data().i4()(p) = 42;
+  hosttest::refuseAllocation(1);
+  const I4 position = p;
+  EXPECT_EQ(altes(blk::data().base, 2, 3000, p, h), 1);
+  EXPECT_EQ(p, position);
+  EXPECT_EQ(blk::data().i4()(p), 42);
+  EXPECT_EQ(altes(blk::data().base, 2, 3000, p, h), 0);  // disarmed after the refusal
+  detes(h);
+}
+
+TEST_F(WorkTable, LedgerCountsLiveTablesAndReuseOfFreedSpace) {
+  I4 h1 = 0, h2 = 0, h3 = 0, p1 = 0, p2 = 0, p3 = 0;
+  ASSERT_EQ(altes(blk::data().base, 3, 64, p1, h1), 0);
+  ASSERT_EQ(altes(blk::data().base, 3, 64, p2, h2), 0);
+  EXPECT_EQ(hosttest::liveTableCount(), 2u);
+  EXPECT_LT(h1, h2);
+  detes(h1);
+  EXPECT_EQ(hosttest::liveTableCount(), 1u);
+  // The freed space is reused first, with a new handle.
+  ASSERT_EQ(altes(blk::data().base, 3, 32, p3, h3), 0);
+  EXPECT_EQ(p3, p1);
+  EXPECT_GT(h3, h2);
+  // Released space reads as 0xFF until reused.
+  EXPECT_EQ(blk::data().i8()(p3 + 40), -1);
+  detes(h2);
+  detes(h3);
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+  I4 zero = 0;
+  EXPECT_EQ(detes(zero), 1);
+  EXPECT_EQ(hostlog::count(hostlog::Kind::Warning), 1u);
+}
+
+TEST_F(WorkTable, RepeatedGrowAndReleaseDoesNotGrowTheHeap) {
+  I4 first = 0;
+  for (int round = 0; round < 200; ++round) {
+    I4 h = 0, p = 0;
+    for (I4 n = 8; n <= 4096; n *= 2) ASSERT_EQ(altes(blk::data().base, 3, n, p, h), 0);
+    if (round == 0) first = p;
+    EXPECT_EQ(p, first);
+    detes(h);
+  }
+}
+
+TEST_F(WorkTable, GuardWordsShowAnOverrun) {
+  I4 h = 0, p = 0;
+  ASSERT_EQ(altes(blk::data().base, 2, 3, p, h), 0);
+  EXPECT_EQ(altver(), 0);
+  // Write one item past the end: the trailing guard is hit.
+  blk::data().i4()(p + 4) = 1;
+  EXPECT_EQ(altver(), 1);
+  EXPECT_EQ(hosttest::checkMemory(), std::vector<I4>{h});
+  EXPECT_EQ(hostlog::count(hostlog::Kind::Warning), 1u);
+  detes(h);
+}
+
+TEST_F(WorkTable, DiagnosticTablesAreTheirOwnFamily) {
+  I4 h = 0, p = 0;
+  ASSERT_EQ(altes8(blk::data().base, 3, 4, p, h), 0);
+  EXPECT_EQ(hosttest::liveTableCount(), 1u);
+  I4 copy = h;
+  EXPECT_EQ(detes(copy), 1);  // not a table of altes
+  EXPECT_EQ(detes64(h), 0);
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
+TEST_F(WorkTable, ByteAreaServices) {
+  char area[16] = "abcdefghijklmno";
+  EXPECT_EQ(crccop(area, 5, area + 2), 0);  // overlapping copy
+  EXPECT_STREQ(area, "ababcdehijklmno");
+  EXPECT_EQ(crcmac(area, 3, 0x141), 0);  // low byte only
+  EXPECT_EQ(std::string(area, 4), "AAAb");
+  EXPECT_EQ(crccop(area, 0, nullptr), 0);
+  EXPECT_EQ(crccop(nullptr, 4, area), 1);
+  EXPECT_EQ(crcmac(area, -3, 0), 0);
+}
+
+TEST_F(WorkTable, IaddrIsTheByteOffsetFromData) {
+  EXPECT_EQ(iaddr(blk::data().base), 0);
+  EXPECT_EQ(iaddr(blk::topolo()), 0x1000);
+  EXPECT_LT(iaddr(staticBase), 0);  // statics lie below the host memory
+}
+
+TEST_F(WorkTable, ResetReleasesEverything) {
+  I4 h = 0, p = 0;
+  ASSERT_EQ(altes(blk::data().base, 3, 4, p, h), 0);
+  blk::TOL(1) = 5.0;
+  host::reset();
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+  EXPECT_EQ(blk::TOL(1), 1.0e-3);
+}
+
+}  // namespace
+
+#include "support/refusal.h"
+
+namespace {
+
+// An operation that takes two tables and must release the first when the second is refused.
+I4 takeTwoTables() {
+  I4 a = 0, b = 0, p = 0;
+  if (altes(blk::data().base, 3, 10, p, a) != 0) return 36;
+  if (altes(blk::data().base, 3, 20, p, b) != 0) {
+    detes(a);
+    return 36;
+  }
+  detes(b);
+  detes(a);
+  return 0;
+}
+
+TEST(RefusalHarness, VisitsEveryRequestOfAnOperation) {
+  const I4 requests = testsupport::refuseEachAllocationInTurn([] { host::reset(); }, takeTwoTables, 36);
+  EXPECT_EQ(requests, 2);
+}
+
+}  // namespace
