@@ -3,6 +3,7 @@
 // the library.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -69,5 +70,35 @@ struct NamedArea {
   std::uintptr_t address = 0;
 };
 NamedArea namedArea(const std::string& name);
+
+// ---- element store (host/cdb) ----
+// Models and block words (design 2.4, 4.3).
+void setCurrentModel(I4 model);
+void setSecondModel(I4 model);
+I4 currentModel();
+I4 secondModel();
+I4 standardsElement();           // the element named by the StandardsElement word of ges
+I4 newModel(I4 subtype = 0);     // a new model element (type 0), in no other model
+void setGeometryModel(I4 model, I4 geometryModel);  // recgeo's answer
+// Zone 46 of the standards element (design 4.6.6).
+void setStandards(std::uint64_t word1, std::uint64_t word2);
+// Zones 180 (xyz box: f32 pairs x, y, z) and 181 (uv box: i16 cells, f64 fractions) of a face.
+void setFaceBoxes(I4 face, const std::array<R8, 6>& xyz, const std::array<I4, 4>& cells,
+                  const std::array<R8, 4>& fractions);
+// The n-th next defele / defel1 / dftele / cdb::create is refused (IER 36; counts from 1,
+// 0 disarms); the next n place / placet calls fail with IER 36.
+void refuseDefinitions(I4 n);
+void failPlace(I4 n);
+void setUnmarkable(I4 element, bool unmarkable);  // modpos refuses the element
+void setGhostMode(bool on);                       // as modfan
+void setGiutws(I4 state, I4 flag);                // giutws's answers
+// Consistency of the store: every part and ring member live, users match parts, rings
+// circular, faces' loop tables and supports, volume / skin / VEL records, edges' zones and
+// support.  Empty when consistent; one line per finding.
+std::vector<std::string> checkStore();
+std::size_t liveCount(I4 type = -1);  // live elements of a stored type (-1: all)
+std::size_t temporaryCount();         // live temporary elements
+std::size_t liveZoneCount();          // live zone blocks in the host memory
+std::string describe(I4 element);     // one line: type, subtype, parts, rings, zones, flags
 
 }  // namespace hosttest

@@ -196,6 +196,9 @@ void emptyHost() {
   resetNamedAreas();
   mem::releaseAll();
   writeDefaults();
+  resetStore();
+  resetMaths();
+  resetReportPlatform();
   hostlog::clear();
   hosttest::refuseAllocation(0);
 }

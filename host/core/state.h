@@ -35,6 +35,13 @@ void resetStacks();
 void resetUtilityTables();
 void resetFrames();
 void resetNamedAreas();
+// Empties the element store, then makes the models M1 (CurrentModel), M2 (SecondModel) and
+// the standards element with its default zone 46 (host/cdb).
+void resetStore();
+// Clears the maths library's debug-display switches and log (host/maths).
+void resetMaths();
+// Clears the report platform's test overrides: environment values, bindable numbers (host/report).
+void resetReportPlatform();
 
 }  // namespace host
 

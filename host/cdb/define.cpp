@@ -1,0 +1,417 @@
+// Work-zone words (5.7), definition (5.8), erasure (5.9), states and marks (5.10), the
+// model flag and the modification bracket (5.11).
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cdb/store.h"
+#include "host.h"
+#include "hostlog.h"
+#include "platform/cdb.h"
+
+using namespace cdb::store;
+
+namespace {
+
+// Warns (D30) when a face's loop table or a volume's boundary record does not count the
+// element's parts; the definition goes on.
+void checkCounts(I4 pointer, const char* routine) {
+  Element* e = live(pointer);
+  if (!e) return;
+  const I4 t = resolvedType(*e);
+  if (t != 6 && t != 7) return;
+  const Zone* z = findZone(*e, 2);
+  if (!z) return;
+  const auto* h = reinterpret_cast<const I2*>(zoneBytes(*z));
+  const I4 groups = h[0];
+  I8 sum = 0;
+  bool fits = groups >= 0 && groups / 4 + 1 <= z->length;
+  for (I4 k = 1; fits && k <= groups; ++k) sum += h[k];
+  if (!fits || sum != static_cast<I8>(e->parts.size()))
+    hostlog::add(hostlog::Kind::Warning, routine, static_cast<I4>(sum), pointer,
+                 t == 6 ? "loop table does not count the face's parts"
+                        : "boundary record does not count the volume's parts");
+}
+
+struct Request {
+  I4 model, type, subtype, n;
+  const I4* kinds;
+  const I4* parts;
+  I4 zone, length;
+  cV record;
+  bool temporary;
+  bool skipNullParts;
+};
+
+I4 defineFrom(const Request& r, I newElement, I ier, const char* routine) {
+  host::ensureInit();
+  cdb::NewElement request;
+  request.type = r.type;
+  request.subtype = r.subtype;
+  request.temporary = r.temporary;
+  if (!admitDefinition()) {
+    newElement = 0;
+    ier = kMemory;
+    return 1;
+  }
+  I4 code = 0;
+  if (!isModel(r.model)) code = kUnknown;
+  if (r.n < 0 || (r.n > 0 && r.parts == nullptr)) code = kUnknown;
+  if (r.length >= 1 && (r.zone < 1 || r.zone > kMaxZone || r.record == nullptr)) code = kUnknown;
+  if (code != 0) {
+    newElement = 0;
+    ier = code;
+    hostlog::add(hostlog::Kind::Warning, routine, r.type, r.model, "definition refused: bad model or argument");
+    return 1;
+  }
+  request.model = r.model;
+  for (I4 k = 0; k < r.n; ++k) request.parts.push_back(cdb::Part{r.parts[k], r.kinds ? r.kinds[k] : 0});
+  if (r.length >= 1) {
+    std::vector<std::uint64_t> words(static_cast<std::size_t>(r.length));
+    std::memcpy(words.data(), r.record, words.size() * 8);
+    request.zones.emplace_back(r.zone, std::move(words));
+  }
+  // A canonical curve's or an edge's support is its first surface part.
+  DefineOptions options;
+  options.countDefinition = false;  // counted above
+  options.skipNullParts = r.skipNullParts;
+  const I4 p = define(request, ier, options);
+  if (p == 0) {
+    newElement = 0;
+    return 1;
+  }
+  if (const I4 t = resolvedType(p); t == 248 || t == 249) {
+    Element* e = live(p);
+    for (const cdb::Part& q : e->parts) {
+      const I4 qt = resolvedType(q.pointer);
+      if (qt == 4 || qt == 5) {
+        e->support = q.pointer;
+        break;
+      }
+    }
+  }
+  checkCounts(p, routine);
+  newElement = p;
+  return 0;
+}
+
+// The erasure of mbueff and mbuef2 (D12).
+I4 eraseUnused(cI pointer, I ier) {
+  host::ensureInit();
+  const I4 p = pointer;
+  Element* e = live(p);
+  if (!e) {
+    ier = kUnknown;
+    return 1;
+  }
+  if (!e->users.empty()) {
+    ier = kUsed;
+    return 1;
+  }
+  const I4 t = resolvedType(*e);
+  const I4 geometry = t == 2 || t == 3 ? geometricElementOf(p) : 0;
+  erase(p, false);
+  if (Element* g = live(geometry); g && g->users.empty()) {
+    bool carriesEdge = false;
+    for (I4 m : ringMembers(124, geometry)) carriesEdge = carriesEdge || resolvedType(m) == 249;
+    if (!carriesEdge) erase(geometry, false);
+  }
+  ier = 0;
+  return 0;
+}
+
+I4 flagOf(cI pointer, bool Element::*flag) {
+  host::ensureInit();
+  const Element* e = live(pointer);
+  return logical(e && e->*flag);
+}
+
+I4 reserve(I placement, I second, I ier) {
+  host::ensureInit();
+  Store& s = state();
+  if (s.placeFailures > 0) {
+    --s.placeFailures;
+    ier = kMemory;
+    return 1;
+  }
+  placement = 1;
+  second = 0;
+  ier = 0;
+  return 0;
+}
+
+// Zeroes the work words of the solid, its parts recursively and their 122 / 124 rings.
+void clearWorkWords(I4 solid) {
+  Store& s = state();
+  std::vector<bool> seen(s.elements.size(), false);
+  std::vector<I4> stack{solid};
+  auto clear = [&](I4 p) {
+    if (Element* e = live(p)) e->work = 0;
+  };
+  while (!stack.empty()) {
+    const I4 p = stack.back();
+    stack.pop_back();
+    Element* e = live(p);
+    if (!e || seen[static_cast<std::size_t>(e->number)]) continue;
+    seen[static_cast<std::size_t>(e->number)] = true;
+    e->work = 0;
+    for (I4 link : {122, 124})
+      for (I4 m : ringMembers(link, p)) clear(m);
+    for (const cdb::Part& q : e->parts) stack.push_back(q.pointer);
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---------------------------------------------------------------- 5.7
+
+I4 lecztr(cI pointer, I value) {
+  host::ensureInit();
+  const Element* e = live(pointer);
+  value = e ? e->work : 0;
+  return e ? 0 : 1;
+}
+
+I4 modztr(cI pointer, cL, cI value) { return modiztr(pointer, value); }
+
+I4 modiztr(cI pointer, cI value) {
+  host::ensureInit();
+  Element* e = live(pointer);
+  if (!e) return 1;
+  e->work = value;
+  return 0;
+}
+
+void nettoy() {
+  host::ensureInit();
+  for (Element& e : state().elements) e.work = 0;
+}
+
+I4 ntzsol(cI solid) {
+  host::ensureInit();
+  if (!live(solid)) return 1;
+  clearWorkWords(solid);
+  return 0;
+}
+
+// ---------------------------------------------------------------- 5.8
+
+I4 defele(cI model, cI type, cI subtype, cI n, const I4* kinds, const I4* parts, cI, cI, cI zone, cI length,
+          cV record, I newElement, I ier) {
+  return defineFrom(Request{model, type, subtype, n, kinds, parts, zone, length, record, false, false},
+                    newElement, ier, "DEFELE");
+}
+
+I4 defel1(cI model, cI type, cI subtype, cI nLinkKinds, const I4* linkKinds, cI n, const I4* kinds,
+          const I4* parts, cI, V textOrWord, cI zone, cI length, cV record, I newElement, I ier,
+          I4 textLength) {
+  const I4 r = defineFrom(Request{model, type, subtype, n, kinds, parts, zone, length, record, false, true},
+                          newElement, ier, "DEFEL1");
+  if (r == 0) {
+    Element* e = live(newElement);
+    if (linkKinds)
+      for (I4 k = 0; k < nLinkKinds; ++k) e->linkKinds.push_back(linkKinds[k]);
+    // textOrWord is recorded, never written.
+    if (textOrWord && textLength > 0) e->text.assign(static_cast<const char*>(textOrWord), static_cast<std::size_t>(textLength));
+  }
+  return r;
+}
+
+I4 dftele(cI model, cI type, cI subtype, cL, cL, cI n, const I4* kinds, const I4* parts, cI zone, cI length,
+          cV record, I newElement, I ier) {
+  return defineFrom(Request{model, type, subtype, n, kinds, parts, zone, length, record, true, false},
+                    newElement, ier, "DFTELE");
+}
+
+I4 place(cI, cI, I placement, I second, I ier) { return reserve(placement, second, ier); }
+I4 placet(cI, cI, I placement, I second, I ier) { return reserve(placement, second, ier); }
+
+void tasdat() {
+  host::ensureInit();
+  hostlog::add(hostlog::Kind::Frame, "TASDAT", 0, 0, "store compacted (no effect)");
+}
+
+I4 dupels(cI pointer, cL, I copy, I ier) {
+  host::ensureInit();
+  const I4 source = pointer;
+  auto duplicate = [&](I4 from, I4& code) -> I4 {
+    const Element* e = live(from);
+    cdb::NewElement request;
+    request.type = e->type;
+    request.subtype = e->subtype;
+    request.parts = e->parts;
+    for (const Zone& z : e->zones) {
+      std::vector<std::uint64_t> words(static_cast<std::size_t>(z.length));
+      std::memcpy(words.data(), zoneBytes(z), words.size() * 8);
+      request.zones.emplace_back(z.number, std::move(words));
+    }
+    DefineOptions options;
+    options.countDefinition = false;
+    const I4 p = define(request, code, options);
+    if (p == 0) return 0;
+    e = live(from);  // the store may have grown
+    Element* d = live(p);
+    d->support = e->support;
+    d->visual = e->visual;
+    d->level = e->level;
+    return p;
+  };
+  const Element* e = live(source);
+  if (!e) {
+    ier = kUnknown;
+    return 1;
+  }
+  const I4 t = resolvedType(*e);
+  const I4 geometry = t == 2 || t == 3 ? geometricElementOf(source) : 0;
+  I4 code = 0;
+  const I4 d = duplicate(source, code);
+  if (d == 0) {
+    ier = code;
+    return 1;
+  }
+  if (geometry != 0) {
+    const I4 g = duplicate(geometry, code);
+    if (g == 0) {
+      erase(d, false);
+      ier = code;
+      return 1;
+    }
+    join(122, g, d);
+  }
+  copy = d;
+  ier = 0;
+  return 0;
+}
+
+I4 ajopl3(cI, cI, I ier) {
+  ier = 0;
+  return 0;
+}
+
+// ---------------------------------------------------------------- 5.9
+
+I4 mbueff(cI pointer, I ier) { return eraseUnused(pointer, ier); }
+I4 mbuef2(cI pointer, I ier) { return eraseUnused(pointer, ier); }
+
+I4 supele(cI pointer) {
+  host::ensureInit();
+  const I4 p = pointer;
+  Element* e = live(p);
+  if (!e) return 1;
+  if (!e->users.empty())
+    hostlog::add(hostlog::Kind::Warning, "SUPELE", static_cast<I4>(e->users.size()), p,
+                 "deleted element was used: removed from its users' parts");
+  erase(p, true);
+  return 0;
+}
+
+I4 modpos(cI pointer, cT, I ier, cI) {
+  host::ensureInit();
+  Element* e = live(pointer);
+  if (!e || e->unmarkable) {
+    ier = kUnknown;
+    return 1;
+  }
+  e->eraseMark = true;
+  ier = 0;
+  return 0;
+}
+
+I4 lecefa(cI pointer) {
+  host::ensureInit();
+  const Element* e = record(pointer);
+  return logical(e && e->erased);
+}
+
+I4 gieras(cT, cI pointer, I word, I4) {
+  host::ensureInit();
+  const I4 p = pointer;
+  Element* e = live(p);
+  word = 0;
+  if (!e) return 1;
+  const I4 t = resolvedType(*e);
+  const I4 geometry = t == 2 || t == 3 ? geometricElementOf(p) : 0;
+  erase(p, true);
+  if (Element* g = live(geometry); g && g->users.empty()) {
+    bool carriesEdge = false;
+    for (I4 m : ringMembers(124, geometry)) carriesEdge = carriesEdge || resolvedType(m) == 249;
+    if (!carriesEdge) erase(geometry, false);
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------- 5.10
+
+I4 leltem(cI pointer) { return flagOf(pointer, &Element::temporary); }
+I4 lelovl(cI pointer) { return flagOf(pointer, &Element::overlay); }
+I4 lelfan(cI pointer) { return flagOf(pointer, &Element::ghost); }
+
+I4 modhea(cI pointer, cL flag) {
+  host::ensureInit();
+  Element* e = live(pointer);
+  if (!e) return 1;
+  e->header = bit0(flag);
+  return 0;
+}
+
+// ---------------------------------------------------------------- 5.11
+
+I4 recfan(cI model, I flagElement) {
+  host::ensureInit();
+  const Element* m = live(model);
+  const I4 f = m && m->isModel && live(m->flagElement) ? m->flagElement : 0;
+  flagElement = f;
+  return f ? 0 : 1;
+}
+
+I4 deffan(cI model, I flagElement, I ier) {
+  host::ensureInit();
+  const I4 m = model;
+  if (!isModel(m)) {
+    ier = kUnknown;
+    return 1;
+  }
+  if (live(live(m)->flagElement)) {
+    flagElement = live(m)->flagElement;
+    ier = 0;
+    return 0;
+  }
+  cdb::NewElement request;
+  request.type = 0;
+  request.subtype = 3;
+  request.model = m;
+  DefineOptions options;
+  options.countDefinition = false;
+  I4 code = 0;
+  const I4 f = define(request, code, options);
+  if (f == 0) {
+    ier = code;
+    return 1;
+  }
+  live(m)->flagElement = f;
+  flagElement = f;
+  ier = 0;
+  return 0;
+}
+
+void autfon() {
+  host::ensureInit();
+  const I4 depth = ++state().bracketDepth;
+  hostlog::add(hostlog::Kind::Frame, "AUTFON", depth, 0, "modification bracket opened");
+}
+
+void autfof() {
+  host::ensureInit();
+  Store& s = state();
+  if (s.bracketDepth == 0) {
+    hostlog::add(hostlog::Kind::Warning, "AUTFOF", 0, 0, "no open modification bracket");
+    return;
+  }
+  --s.bracketDepth;
+  hostlog::add(hostlog::Kind::Frame, "AUTFOF", s.bracketDepth, 0, "modification bracket closed");
+}
+
+}  // extern "C"

@@ -1,0 +1,158 @@
+// Record lengths, end points of stretches and their closure: loncrb, mnpext, itoclo, ifermt.
+
+#include <cmath>
+#include <optional>
+
+#include "geometry/eval.h"
+#include "host.h"
+#include "platform/geometry.h"
+#include "platform/records.h"
+
+namespace {
+
+using geo::Point3;
+
+constexpr I4 kLine = 246;
+constexpr I4 kSpaceCurve = 247;
+constexpr I4 kConic = 248;
+constexpr I4 kUvCurve = 249;
+
+// A curve of kind 249 or 247 with the support its points are mapped through.
+struct Curve {
+  I4 kind;
+  const void* record;
+  const void* support;
+  I4 supportType;
+
+  std::optional<Point3> at(I4 arc, R8 t) const {
+    if (!std::isfinite(t)) return std::nullopt;
+    if (kind == kUvCurve) return geo::uvCurvePoint(record, arc, t, support, supportType);
+    return geo::spaceCurvePoint(record, arc, t);
+  }
+};
+
+struct Ends {
+  rec::EdgeLimits limits;
+  Point3 start, end;
+};
+
+std::optional<Ends> stretchEnds(const Curve& c, const void* limitsRecord) {
+  const auto l = rec::load<rec::EdgeLimits>(limitsRecord);
+  const auto p = c.at(l.firstArc, l.t1);
+  const auto q = c.at(l.lastArc, l.t2);
+  if (!p || !q) return std::nullopt;
+  return Ends{l, *p, *q};
+}
+
+// True when some point of the stretch lies farther than d from its start point.
+bool leavesStart(const Curve& c, const Ends& e, R8 d) {
+  const I4 arcs = rec::load<rec::CurveHead>(c.record).arcs;
+  const I4 first = e.limits.firstArc, last = e.limits.lastArc;
+  constexpr I4 kSamples = 16;
+  for (I4 a = first, steps = 0; a <= last && steps < 2 * arcs; ++a, ++steps) {
+    const R8 ta = a == first ? e.limits.t1 : 0.0;
+    const R8 tb = a == last ? e.limits.t2 : 1.0;
+    for (I4 k = 0; k <= kSamples; ++k) {
+      const auto p = c.at(a, ta + (tb - ta) * R8(k) / kSamples);
+      if (!p) return false;
+      if (geo::distance(*p, e.start) > d) return true;
+    }
+  }
+  return false;
+}
+
+I4 closes(R8 distance, const Curve& c, const void* limits) {
+  if (!(distance >= 0.0)) return 0;
+  const auto e = stretchEnds(c, limits);
+  if (!e) return 0;
+  if (!(geo::distance(e->start, e->end) <= distance)) return 0;
+  return leavesStart(c, *e, distance) ? 1 : 0;
+}
+
+void put(R8* out, const Point3& p) {
+  for (int k = 0; k < 3; ++k) out[k] = p[std::size_t(k)];
+}
+
+}  // namespace
+
+extern "C" {
+
+I4 loncrb(cV curve, I length) {
+  I4 soFar = 0;
+  const I4 w = rec::curveWords(curve, &soFar);
+  length = soFar;
+  return w;
+}
+
+I4 mnpext(cI type, cV recordA, cV recordB, cI x, cV y, I firstArc, I lastArc, R t1, R t2, R8* start,
+          R8* end) {
+  host::ensureInit();
+  if (!recordA) return 1;
+  Point3 p{}, q{};
+  I4 a1 = 1, a2 = 1;
+  R8 s1 = 0.0, s2 = 0.0;
+  switch (type) {
+    case kUvCurve:
+    case kSpaceCurve: {
+      if (!recordB || (type == kUvCurve && !y)) return 1;
+      const Curve c{type, recordA, y, type == kUvCurve ? geo::supportType(y, x) : 0};
+      const auto e = stretchEnds(c, recordB);
+      if (!e) return 1;
+      a1 = e->limits.firstArc;
+      a2 = e->limits.lastArc;
+      s1 = e->limits.t1;
+      s2 = e->limits.t2;
+      p = e->start;
+      q = e->end;
+      break;
+    }
+    case kLine: {
+      if (!recordB) return 1;
+      const auto l = rec::load<rec::LineParameters>(recordB);
+      if (!std::isfinite(l.t1) || !std::isfinite(l.t2)) return 1;
+      s1 = l.t1;
+      s2 = l.t2;
+      p = geo::linePoint(recordA, s1);
+      q = geo::linePoint(recordA, s2);
+      break;
+    }
+    case kConic: {
+      if (!y) return 1;
+      const auto c = rec::load<rec::CanonicalCurveRecord>(recordA);
+      const auto cp = geo::conicPoint(recordA, y, c.t1);
+      const auto cq = geo::conicPoint(recordA, y, c.t2);
+      if (!cp || !cq) return 1;
+      s1 = c.t1;
+      s2 = c.t2;
+      p = *cp;
+      q = *cq;
+      break;
+    }
+    default:
+      return 1;
+  }
+  for (int k = 0; k < 3; ++k)
+    if (!std::isfinite(p[std::size_t(k)]) || !std::isfinite(q[std::size_t(k)])) return 1;
+  firstArc = a1;
+  lastArc = a2;
+  t1 = s1;
+  t2 = s2;
+  if (start) put(start, p);
+  if (end) put(end, q);
+  return 0;
+}
+
+I4 itoclo(cR distance, cI kind, cV curve, cV support, cI supportType, cV limits) {
+  host::ensureInit();
+  if (!curve || !limits || (kind != kUvCurve && kind != kSpaceCurve)) return 0;
+  if (kind == kUvCurve && !support) return 0;
+  const Curve c{kind, curve, support, kind == kUvCurve ? geo::supportType(support, supportType) : 0};
+  return closes(distance, c, limits);
+}
+
+I4 ifermt(cR distance, cI kind, cV curve, cI /*one*/, cV limits) {
+  if (!curve || !limits || kind != kSpaceCurve) return 0;
+  return closes(distance, Curve{kind, curve, nullptr, 0}, limits);
+}
+
+}  // extern "C"

@@ -1,0 +1,297 @@
+// Evaluation of the host's geometric records.
+
+#include "geometry/eval.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "geometry/owner.h"
+
+namespace geo {
+
+using rec::load;
+
+R8 norm(const Point3& a) { return std::sqrt(dot(a, a)); }
+R8 distance(const Point3& a, const Point3& b) { return norm(sub(a, b)); }
+
+std::optional<Point3> unit(const Point3& a) {
+  const R8 n = norm(a);
+  if (!(n >= 1e-300) || !std::isfinite(n)) return std::nullopt;
+  return scale(a, 1.0 / n);
+}
+
+// ---- polynomials ----
+
+R8 horner(const R8* c, I4 n, R8 t) {
+  R8 s = 0.0;
+  for (I4 k = n - 1; k >= 0; --k) s = s * t + c[k];
+  return s;
+}
+
+R8 hornerDerivative(const R8* c, I4 n, R8 t, I4 d) {
+  if (d <= 0) return horner(c, n, t);
+  R8 s = 0.0;
+  // term k (from 0) contributes c_k k!/(k-d)! t^(k-d)
+  for (I4 k = n - 1; k >= d; --k) {
+    R8 f = 1.0;
+    for (I4 m = 0; m < d; ++m) f *= R8(k - m);
+    s = s * t + c[k] * f;
+  }
+  return s;
+}
+
+R8 polyAt(const void* record, I8 w, I4 n, R8 t, I4 d) {
+  R8 c[rec::kMaxArcOrder];
+  if (n < 1) return 0.0;
+  if (n > rec::kMaxArcOrder) n = rec::kMaxArcOrder;
+  for (I4 k = 0; k < n; ++k) c[k] = rec::f64w(record, w + k);
+  return hornerDerivative(c, n, t, d);
+}
+
+// ---- patch cells ----
+
+bool patchReadable(const void* patch) { return rec::patchHeaderValid(load<rec::PatchRecord>(patch)); }
+
+Point3 patchEval(const void* patch, R8 u, R8 v, I4 du, I4 dv) {
+  const auto p = load<rec::PatchRecord>(patch);
+  const I4 cu = std::clamp<I4>(p.cu, 1, rec::PatchSurfaceRecord::kMaxOrder);
+  const I4 cv = std::clamp<I4>(p.cv, 1, rec::PatchSurfaceRecord::kMaxOrder);
+  Point3 out{};
+  for (I4 k = 1; k <= 3; ++k) {
+    R8 w[rec::PatchSurfaceRecord::kMaxOrder];
+    for (I4 j = 1; j <= cv; ++j)
+      w[j - 1] = polyAt(patch, rec::PatchRecord::coefWord(cu, cv, 1, j, k), cu, u, du);
+    out[k - 1] = hornerDerivative(w, cv, v, dv);
+  }
+  return out;
+}
+
+std::optional<Point3> patchPoint(const void* surface, I4 i, I4 j, R8 u, R8 v, I4 du, I4 dv) {
+  const I4 w = rec::patchWord(surface, i, j);
+  if (w == 0) return std::nullopt;
+  return patchEval(rec::word(surface, w), u, v, du, dv);
+}
+
+// ---- planes and supports ----
+
+rec::PlaneRecord plane(const void* planeRecord) { return load<rec::PlaneRecord>(planeRecord); }
+
+Point3 planePoint(const rec::PlaneRecord& p, R8 a, R8 b) {
+  return {p.x0 + a * p.ux + b * p.vx, p.y0 + a * p.uy + b * p.vy, p.z0 + a * p.uz + b * p.vz};
+}
+
+std::optional<Point3> supportPoint(const void* support, I4 type, I4 iu, I4 iv, R8 u, R8 v, I4 du,
+                                   I4 dv) {
+  if (type == kPlane) {
+    const auto p = plane(support);
+    if (du == 0 && dv == 0) return planePoint(p, u, v);
+    if (du == 1 && dv == 0) return p.u();
+    if (du == 0 && dv == 1) return p.v();
+    return Point3{0.0, 0.0, 0.0};
+  }
+  if (type == kLimitedSurface) return patchPoint(support, iu, iv, u, v, du, dv);
+  return std::nullopt;
+}
+
+I4 supportType(const void* support, I4 given) {
+  if (given == kPlane || given == kLimitedSurface) return given;
+  if (const auto owner = whoOwns(support); owner && (owner->type == kPlane || owner->type == kLimitedSurface))
+    return owner->type;
+  const auto head = load<rec::PatchSurfaceRecord>(support);
+  if (head.nu >= 1 && head.nv >= 1 && head.nu <= rec::PatchSurfaceRecord::kMaxCells &&
+      head.nv <= rec::PatchSurfaceRecord::kMaxCells && rec::surfaceWords(support) > 0)
+    return kLimitedSurface;
+  return kPlane;
+}
+
+// ---- arcs ----
+
+bool uvArcReadable(const void* arc) {
+  const auto h = load<rec::ArcHeader>(arc);
+  return h.order >= 1 && h.order <= rec::kMaxArcOrder && h.length >= rec::UvArc::words(h.order);
+}
+
+bool spaceArcReadable(const void* arc) {
+  const auto h = load<rec::ArcHeader>(arc);
+  return h.order >= 1 && h.order <= rec::kMaxArcOrder && h.length >= 3 * h.order + 1;
+}
+
+std::array<R8, 2> uvArcEval(const void* arc, R8 t, I4 order) {
+  const I4 n = std::clamp<I4>(load<rec::ArcHeader>(arc).order, 1, rec::kMaxArcOrder);
+  return {polyAt(arc, rec::UvArc::uWord(1), n, t, order), polyAt(arc, rec::UvArc::vWord(n, 1), n, t, order)};
+}
+
+Point3 spaceArcEval(const void* arc, R8 t, I4 order) {
+  const I4 n = std::clamp<I4>(load<rec::ArcHeader>(arc).order, 1, rec::kMaxArcOrder);
+  Point3 out{};
+  for (I4 c = 0; c < 3; ++c) out[c] = polyAt(arc, rec::SpaceArc::coefWord(n, c, 1), n, t, order);
+  return out;
+}
+
+std::optional<Point3> uvCurvePoint(const void* curve, I4 arc, R8 t, const void* support, I4 type) {
+  const I4 w = rec::arcWord(curve, arc);
+  if (w == 0) return std::nullopt;
+  const std::byte* a = rec::word(curve, w);
+  if (!uvArcReadable(a)) return std::nullopt;
+  const auto head = load<rec::UvArc>(a);
+  const auto uv = uvArcEval(a, t);
+  return supportPoint(support, type, head.iu, head.iv, uv[0], uv[1]);
+}
+
+std::optional<Point3> spaceCurvePoint(const void* curve, I4 arc, R8 t) {
+  const I4 w = rec::arcWord(curve, arc);
+  if (w == 0) return std::nullopt;
+  const std::byte* a = rec::word(curve, w);
+  if (!spaceArcReadable(a)) return std::nullopt;
+  return spaceArcEval(a, t);
+}
+
+// ---- lines and conics ----
+
+Point3 linePoint(const void* lineRecord, R8 t) {
+  const auto l = load<rec::LineRecord>(lineRecord);
+  return {l.origin[0] + t * l.direction[0], l.origin[1] + t * l.direction[1],
+          l.origin[2] + t * l.direction[2]};
+}
+
+std::optional<Point3> conicPoint(const void* canonical, const void* planeRecord, R8 t) {
+  const auto c = load<rec::CanonicalCurveRecord>(canonical);
+  if (!std::isfinite(c.e) || !std::isfinite(c.a) || !std::isfinite(c.cx) || !std::isfinite(c.cy) ||
+      !std::isfinite(c.phi) || !std::isfinite(t) || c.e < 0.0 || !(c.a > 0.0))
+    return std::nullopt;
+  R8 x = 0.0, y = 0.0;
+  if (std::fabs(c.e - 1.0) <= 1e-12) {  // parabola: vertex at the centre, axis along e1
+    x = c.a * t * t;
+    y = t;
+  } else if (c.e < 1.0) {
+    x = c.a * std::cos(t);
+    y = c.a * std::sqrt(1.0 - c.e * c.e) * std::sin(t);
+  } else {
+    x = c.a * std::cosh(t);
+    y = c.a * std::sqrt(c.e * c.e - 1.0) * std::sinh(t);
+  }
+  const R8 cp = std::cos(c.phi), sp = std::sin(c.phi);
+  const R8 a = c.cx + x * cp - y * sp;
+  const R8 b = c.cy + x * sp + y * cp;
+  return planePoint(plane(planeRecord), a, b);
+}
+
+// ---- hulls and boxes ----
+
+Extent emptyExtent() {
+  const R8 inf = std::numeric_limits<R8>::infinity();
+  return {inf, -inf, inf, -inf, inf, -inf};
+}
+
+void widen(Extent& e, const Point3& p) {
+  for (int c = 0; c < 3; ++c) {
+    e[2 * c] = std::min(e[2 * c], p[c]);
+    e[2 * c + 1] = std::max(e[2 * c + 1], p[c]);
+  }
+}
+
+void widen(Extent& e, const Extent& other) {
+  for (int c = 0; c < 3; ++c) {
+    e[2 * c] = std::min(e[2 * c], other[2 * c]);
+    e[2 * c + 1] = std::max(e[2 * c + 1], other[2 * c + 1]);
+  }
+}
+
+void powerToBernstein(const R8* power, I4 n, R8* bernstein) {
+  // b_i = sum_{k <= i} C(i, k) / C(d, k) a_k, d = n - 1
+  const I4 d = n - 1;
+  for (I4 i = 0; i < n; ++i) {
+    R8 s = 0.0;
+    R8 cik = 1.0;  // C(i, k)
+    R8 cdk = 1.0;  // C(d, k)
+    for (I4 k = 0; k <= i; ++k) {
+      s += cik / cdk * power[k];
+      cik = cik * R8(i - k) / R8(k + 1);
+      cdk = cdk * R8(d - k) / R8(k + 1);
+    }
+    bernstein[i] = s;
+  }
+}
+
+Extent patchHull(const void* patch) {
+  const auto p = load<rec::PatchRecord>(patch);
+  const I4 cu = std::clamp<I4>(p.cu, 1, rec::PatchSurfaceRecord::kMaxOrder);
+  const I4 cv = std::clamp<I4>(p.cv, 1, rec::PatchSurfaceRecord::kMaxOrder);
+  constexpr I4 kMax = rec::PatchSurfaceRecord::kMaxOrder;
+  Extent e = emptyExtent();
+  for (I4 k = 1; k <= 3; ++k) {
+    R8 rows[kMax][kMax];  // rows[j][i]: Bernstein in u of row j (still power in v)
+    for (I4 j = 1; j <= cv; ++j) {
+      R8 a[kMax];
+      for (I4 i = 1; i <= cu; ++i) a[i - 1] = rec::f64w(patch, rec::PatchRecord::coefWord(cu, cv, i, j, k));
+      powerToBernstein(a, cu, rows[j - 1]);
+    }
+    for (I4 i = 0; i < cu; ++i) {
+      R8 a[kMax], b[kMax];
+      for (I4 j = 0; j < cv; ++j) a[j] = rows[j][i];
+      powerToBernstein(a, cv, b);
+      for (I4 j = 0; j < cv; ++j) {
+        e[2 * (k - 1)] = std::min(e[2 * (k - 1)], b[j]);
+        e[2 * (k - 1) + 1] = std::max(e[2 * (k - 1) + 1], b[j]);
+      }
+    }
+  }
+  return e;
+}
+
+Extent spaceArcHull(const void* arc) {
+  const I4 n = std::clamp<I4>(load<rec::ArcHeader>(arc).order, 1, rec::kMaxArcOrder);
+  Extent e = emptyExtent();
+  for (I4 c = 0; c < 3; ++c) {
+    R8 a[rec::kMaxArcOrder], b[rec::kMaxArcOrder];
+    for (I4 k = 1; k <= n; ++k) a[k - 1] = rec::f64w(arc, rec::SpaceArc::coefWord(n, c, k));
+    powerToBernstein(a, n, b);
+    for (I4 k = 0; k < n; ++k) {
+      e[2 * c] = std::min(e[2 * c], b[k]);
+      e[2 * c + 1] = std::max(e[2 * c + 1], b[k]);
+    }
+  }
+  return e;
+}
+
+namespace {
+R4 floatDown(R8 x) {
+  R4 f = R4(x);
+  if (R8(f) > x) f = std::nextafter(f, -std::numeric_limits<R4>::infinity());
+  return f;
+}
+R4 floatUp(R8 x) {
+  R4 f = R4(x);
+  if (R8(f) < x) f = std::nextafter(f, std::numeric_limits<R4>::infinity());
+  return f;
+}
+}  // namespace
+
+rec::XyzBox outwardBox(const Extent& e, R8 margin) {
+  return {floatDown(e[0] - margin), floatUp(e[1] + margin), floatDown(e[2] - margin),
+          floatUp(e[3] + margin), floatDown(e[4] - margin), floatUp(e[5] + margin)};
+}
+
+// ---- sampling hints ----
+
+R8 angleBetween(const Point3& a, const Point3& b) {
+  return std::atan2(norm(cross(a, b)), dot(a, b));
+}
+
+namespace {
+I4 turnSteps(R8 turn) {
+  // pi/16 per step; a turn that is a whole number of steps within rounding counts exactly
+  return I4(std::ceil(turn / (std::numbers::pi / 16.0) - 1e-9));
+}
+}  // namespace
+
+I2 arcSamples(I4 n, R8 turn, R8 length, R8 degenerateLength) {
+  if (n <= 2 || length < degenerateLength) return 2;
+  return I2(std::clamp<I4>(turnSteps(turn) + n, 3, 50));
+}
+
+I2 cellSamples(I4 c, R8 turn) { return I2(std::clamp<I4>(turnSteps(turn) + c, 2, 50)); }
+
+}  // namespace geo

@@ -1,0 +1,272 @@
+// Ready-made solids: box, single square face, cylinder, box with a through hole.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <optional>
+#include <stdexcept>
+
+#include "geometry/eval.h"
+#include "model/internal.h"
+#include "testmodel.h"
+
+namespace hostmodel {
+
+using detail::p3;
+using geo::add;
+using geo::scale;
+using rec::Point3;
+
+namespace {
+
+constexpr R8 kPi = std::numbers::pi;
+
+V3 v3(const Point3& p) { return {p[0], p[1], p[2]}; }
+
+Words storedZone(Ptr element, I4 zone) {
+  I4 length = 0;
+  const std::byte* z = cdb::zone(element, zone, length);
+  if (!z || length <= 0) throw std::logic_error("hostmodel: zone missing");
+  Words w(std::size_t(length), 0);
+  std::memcpy(w.data(), z, w.size() * 8);
+  return w;
+}
+
+// The edge on a plane along the circle centre + r(cos th e1 + sin th e2), th from theta0
+// to theta1, on the 124 ring of `ring`.
+Ptr circleEdge(Ptr planePtr, Point3 centre, Point3 e1, Point3 e2, R8 r, R8 theta0, R8 theta1, Ptr ring) {
+  const Words plane = storedZone(planePtr, 2);
+  const auto arcs = geomrec::planeCircleArcs(rec::load<rec::PlaneRecord>(plane.data()), centre, e1, e2, r, theta0, theta1);
+  return edge(planePtr, geomrec::uvCurve(arcs, plane.data(), geo::kPlane),
+              geomrec::edgeLimits(1, I4(arcs.size()), 0.0, 1.0), ring);
+}
+
+// A round: the cylinder surface of a post or a hole from a to b, its seam line (at angle
+// 0) and its two circles as half-circle arcs [0, pi], [pi, 2 pi] at a and at b.
+struct Round {
+  Point3 a, b, e1, e2;
+  R8 r;
+  Ptr surface;
+  Words grid;
+  I4 nu, nv;
+  Wire seam;
+  std::array<Wire, 2> bottomArcs, topArcs;
+};
+
+Wire halfCircle(Point3 centre, Point3 e1, Point3 e2, R8 r, R8 theta0, R8 theta1) {
+  const Ptr support = plane(v3(centre), v3(e1), v3(e2), 24);
+  return conic(geomrec::canonicalRecord(0.0, 0.0, 0.0, r, 0.0, theta0, theta1), support);
+}
+
+Round makeRound(Point3 a, Point3 b, R8 r, Point3 reference) {
+  Round round;
+  round.a = a;
+  round.b = b;
+  round.r = r;
+  const geomrec::Surface s = geomrec::cylinder(a, b, r, 0.0, 2 * kPi, reference);
+  round.grid = s.grid;
+  const auto head = rec::load<rec::PatchSurfaceRecord>(s.grid.data());
+  round.nu = head.nu;
+  round.nv = head.nv;
+  const Point3 axis = *geo::unit(geo::sub(b, a));
+  round.e1 = geomrec::normalTo(axis, reference);
+  round.e2 = geo::cross(axis, round.e1);
+  round.surface = surface(s);
+  round.seam = line(v3(add(a, scale(round.e1, r))), v3(add(b, scale(round.e1, r))));
+  for (int k = 0; k < 2; ++k) {
+    round.bottomArcs[std::size_t(k)] = halfCircle(a, round.e1, round.e2, r, k * kPi, (k + 1) * kPi);
+    round.topArcs[std::size_t(k)] = halfCircle(b, round.e1, round.e2, r, k * kPi, (k + 1) * kPi);
+  }
+  return round;
+}
+
+// The straight edge from `from` to `to` in the global parameters (U in 0..nu, V in 0..nv)
+// of a round's surface, one arc per cell it crosses; from and to share U or V.
+Ptr isoEdge(const Round& round, UV from, UV to, Ptr ring) {
+  const bool alongU = from.v == to.v;
+  if (!alongU && from.u != to.u) throw std::logic_error("hostmodel: iso edges only");
+  const R8 s0 = alongU ? from.u : from.v, s1 = alongU ? to.u : to.v;
+  const R8 fixed = alongU ? from.v : from.u;
+  const I4 nFixed = alongU ? round.nv : round.nu, nMoving = alongU ? round.nu : round.nv;
+  const I4 fixedCell = std::clamp<I4>(I4(std::floor(fixed)) + 1, 1, nFixed);
+  const R8 fixedLocal = fixed - (fixedCell - 1);
+  std::vector<R8> cuts{s0};
+  if (s1 > s0)
+    for (R8 c = std::floor(s0) + 1; c < s1; c += 1) cuts.push_back(c);
+  else
+    for (R8 c = std::ceil(s0) - 1; c > s1; c -= 1) cuts.push_back(c);
+  cuts.push_back(s1);
+  std::vector<geomrec::UvPolyArc> arcs;
+  for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+    const R8 lowest = std::min(cuts[k], cuts[k + 1]);
+    const I4 cell = std::clamp<I4>(I4(std::floor(lowest)) + 1, 1, nMoving);
+    const R8 l0 = cuts[k] - (cell - 1), l1 = cuts[k + 1] - (cell - 1);
+    geomrec::UvPolyArc arc;
+    if (alongU) {
+      arc = {cell, fixedCell, {l0, l1 - l0}, {fixedLocal, 0.0}};
+    } else {
+      arc = {fixedCell, cell, {fixedLocal, 0.0}, {l0, l1 - l0}};
+    }
+    arcs.push_back(std::move(arc));
+  }
+  return edge(round.surface, geomrec::uvCurve(arcs, round.grid.data(), geo::kLimitedSurface),
+              geomrec::edgeLimits(1, I4(arcs.size()), 0.0, 1.0), ring);
+}
+
+// The six faces of a box, optionally with the circles of a hole along z as inner loops of
+// the bottom (z = z0) and top (z = z1) faces.
+struct BoxFaces {
+  std::array<Ptr, 6> faces;
+  std::array<Ptr, 6> planes;
+  std::array<std::array<Ptr, 4>, 6> edges;
+  std::array<Wire, 12> wires;
+};
+
+BoxFaces boxFaces(V3 lo, V3 hi, const Round* hole) {
+  if (!(lo.x < hi.x && lo.y < hi.y && lo.z < hi.z)) throw std::invalid_argument("hostmodel::box: lo < hi");
+  const R8 dx = hi.x - lo.x, dy = hi.y - lo.y, dz = hi.z - lo.z;
+  struct Frame {
+    V3 origin, u, v;
+    R8 a, b;
+  };
+  const Frame frames[6] = {
+      {{lo.x, lo.y, lo.z}, {0, 0, 1}, {0, 1, 0}, dz, dy},  // x = x0, normal -x
+      {{hi.x, lo.y, lo.z}, {0, 1, 0}, {0, 0, 1}, dy, dz},  // x = x1, +x
+      {{lo.x, lo.y, lo.z}, {1, 0, 0}, {0, 0, 1}, dx, dz},  // y = y0, -y
+      {{lo.x, hi.y, lo.z}, {0, 0, 1}, {1, 0, 0}, dz, dx},  // y = y1, +y
+      {{lo.x, lo.y, lo.z}, {0, 1, 0}, {1, 0, 0}, dy, dx},  // z = z0, -z
+      {{lo.x, lo.y, hi.z}, {1, 0, 0}, {0, 1, 0}, dx, dy},  // z = z1, +z
+  };
+  BoxFaces out{};
+  // corners numbered by their (x, y, z) bits; wire w joins corners lower < higher
+  std::array<std::array<I4, 8>, 8> wireOf{};
+  I4 w = 0;
+  for (const I4 bit : {1, 2, 4})
+    for (I4 c = 0; c < 8; ++c)
+      if (!(c & bit)) {
+        const V3 p{c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z};
+        const I4 d = c | bit;
+        const V3 q{d & 1 ? hi.x : lo.x, d & 2 ? hi.y : lo.y, d & 4 ? hi.z : lo.z};
+        out.wires[std::size_t(w)] = line(p, q);
+        wireOf[std::size_t(c)][std::size_t(d)] = wireOf[std::size_t(d)][std::size_t(c)] = w;
+        ++w;
+      }
+  auto cornerOf = [&](const Point3& p) {
+    I4 c = 0;
+    if (std::fabs(p[0] - hi.x) < std::fabs(p[0] - lo.x)) c |= 1;
+    if (std::fabs(p[1] - hi.y) < std::fabs(p[1] - lo.y)) c |= 2;
+    if (std::fabs(p[2] - hi.z) < std::fabs(p[2] - lo.z)) c |= 4;
+    return c;
+  };
+  for (std::size_t f = 0; f < 6; ++f) {
+    const Frame& fr = frames[f];
+    out.planes[f] = plane(fr.origin, fr.u, fr.v);
+    const UV uv[4] = {{0, 0}, {fr.a, 0}, {fr.a, fr.b}, {0, fr.b}};
+    I4 corner[4];
+    for (int k = 0; k < 4; ++k)
+      corner[k] = cornerOf(add(add(p3(fr.origin), scale(p3(fr.u), uv[k].u)), scale(p3(fr.v), uv[k].v)));
+    std::vector<std::vector<Ptr>> loops(1);
+    for (int k = 0; k < 4; ++k) {
+      const Wire& wire = out.wires[std::size_t(wireOf[std::size_t(corner[k])][std::size_t(corner[(k + 1) % 4])])];
+      out.edges[f][std::size_t(k)] = segment(out.planes[f], uv[k], uv[(k + 1) % 4], wire.geometry);
+      loops[0].push_back(out.edges[f][std::size_t(k)]);
+    }
+    if (hole && f == 4)  // bottom, normal -z: the hole's circle clockwise in (y, x), angle increasing
+      loops.push_back({circleEdge(out.planes[f], hole->a, hole->e1, hole->e2, hole->r, 0, kPi,
+                                  hole->bottomArcs[0].geometry),
+                       circleEdge(out.planes[f], hole->a, hole->e1, hole->e2, hole->r, kPi, 2 * kPi,
+                                  hole->bottomArcs[1].geometry)});
+    if (hole && f == 5)  // top, normal +z: clockwise in (x, y), angle decreasing
+      loops.push_back({circleEdge(out.planes[f], hole->b, hole->e1, hole->e2, hole->r, 2 * kPi, kPi,
+                                  hole->topArcs[1].geometry),
+                       circleEdge(out.planes[f], hole->b, hole->e1, hole->e2, hole->r, kPi, 0,
+                                  hole->topArcs[0].geometry)});
+    out.faces[f] = face(loops);
+  }
+  return out;
+}
+
+std::vector<std::vector<std::pair<Ptr, int>>> oneDomain(const std::vector<std::pair<Ptr, int>>& faces) {
+  return {faces};
+}
+
+}  // namespace
+
+Box box(V3 lo, V3 hi, bool asVel) {
+  const BoxFaces b = boxFaces(lo, hi, nullptr);
+  std::vector<std::pair<Ptr, int>> faces;
+  for (const Ptr f : b.faces) faces.emplace_back(f, 1);
+  Box out{};
+  out.volume = asVel ? vel(oneDomain(faces)) : volume(oneDomain(faces));
+  out.faces = b.faces;
+  out.planes = b.planes;
+  out.edges = b.edges;
+  out.wires = b.wires;
+  return out;
+}
+
+Ptr squareFace(V3 origin, V3 u, V3 v, R8 a, R8 b) {
+  const Ptr support = plane(origin, u, v);
+  const UV c[4] = {{0, 0}, {a, 0}, {a, b}, {0, b}};
+  std::vector<Ptr> loop;
+  for (int k = 0; k < 4; ++k) loop.push_back(segment(support, c[k], c[(k + 1) % 4]));
+  return face({loop});
+}
+
+Cylinder cylinder(V3 a, V3 b, R8 r) {
+  if (!(r > 0)) throw std::invalid_argument("hostmodel::cylinder: radius");
+  const Round round = makeRound(p3(a), p3(b), r, {});
+  Cylinder out{};
+  out.surface = round.surface;
+  out.seam = round.seam;
+  out.bottomArcs = round.bottomArcs;
+  out.topArcs = round.topArcs;
+  // lateral face: counter-clockwise in (u, v), so about the outward normal Su x Sv
+  // (starting with the seam, so that the first two edges meet at one end only)
+  out.lateralEdges = {isoEdge(round, {0, 1}, {0, 0}, round.seam.geometry),
+                      isoEdge(round, {0, 0}, {2, 0}, round.bottomArcs[0].geometry),
+                      isoEdge(round, {2, 0}, {4, 0}, round.bottomArcs[1].geometry),
+                      isoEdge(round, {4, 0}, {4, 1}, round.seam.geometry),
+                      isoEdge(round, {4, 1}, {2, 1}, round.topArcs[1].geometry),
+                      isoEdge(round, {2, 1}, {0, 1}, round.topArcs[0].geometry)};
+  out.faces[0] = face({std::vector<Ptr>(out.lateralEdges.begin(), out.lateralEdges.end())});
+  // bottom disc: normal -axis = e2 x e1; its loop runs with the angle decreasing
+  out.planes[0] = plane(a, v3(round.e2), v3(round.e1));
+  out.bottomEdges = {circleEdge(out.planes[0], round.a, round.e1, round.e2, r, 2 * kPi, kPi, round.bottomArcs[1].geometry),
+                     circleEdge(out.planes[0], round.a, round.e1, round.e2, r, kPi, 0, round.bottomArcs[0].geometry)};
+  out.faces[1] = face({{out.bottomEdges[0], out.bottomEdges[1]}});
+  // top disc: normal +axis = e1 x e2; angle increasing
+  out.planes[1] = plane(b, v3(round.e1), v3(round.e2));
+  out.topEdges = {circleEdge(out.planes[1], round.b, round.e1, round.e2, r, 0, kPi, round.topArcs[0].geometry),
+                  circleEdge(out.planes[1], round.b, round.e1, round.e2, r, kPi, 2 * kPi, round.topArcs[1].geometry)};
+  out.faces[2] = face({{out.topEdges[0], out.topEdges[1]}});
+  out.volume = volume(oneDomain({{out.faces[0], 1}, {out.faces[1], 1}, {out.faces[2], 1}}));
+  return out;
+}
+
+BoxWithHole boxWithHole(V3 lo, V3 hi, UV centre, R8 r) {
+  if (!(r > 0) || !(centre.u - r > lo.x && centre.u + r < hi.x && centre.v - r > lo.y && centre.v + r < hi.y))
+    throw std::invalid_argument("hostmodel::boxWithHole: the hole must lie inside the box");
+  const Round hole = makeRound({centre.u, centre.v, lo.z}, {centre.u, centre.v, hi.z}, r, {1, 0, 0});
+  const BoxFaces b = boxFaces(lo, hi, &hole);
+  // the hole's face: clockwise in (u, v), so about -(Su x Sv), which points into the hole
+  const std::vector<Ptr> loop = {isoEdge(hole, {0, 0}, {0, 1}, hole.seam.geometry),
+                                 isoEdge(hole, {0, 1}, {2, 1}, hole.topArcs[0].geometry),
+                                 isoEdge(hole, {2, 1}, {4, 1}, hole.topArcs[1].geometry),
+                                 isoEdge(hole, {4, 1}, {4, 0}, hole.seam.geometry),
+                                 isoEdge(hole, {4, 0}, {2, 0}, hole.bottomArcs[1].geometry),
+                                 isoEdge(hole, {2, 0}, {0, 0}, hole.bottomArcs[0].geometry)};
+  BoxWithHole out{};
+  for (std::size_t f = 0; f < 6; ++f) out.faces[f] = b.faces[f];
+  out.faces[6] = face({loop});
+  out.planes = b.planes;
+  out.holeSurface = hole.surface;
+  std::vector<std::pair<Ptr, int>> faces;
+  for (std::size_t f = 0; f < 6; ++f) faces.emplace_back(out.faces[f], 1);
+  faces.emplace_back(out.faces[6], -1);
+  out.volume = volume(oneDomain(faces));
+  return out;
+}
+
+}  // namespace hostmodel

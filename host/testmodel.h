@@ -1,0 +1,121 @@
+// Test models (C++, not host routines): elements made of the same records, parts, rings
+// and zones as the library's own output, so that the loader and every reader see exactly
+// what they expect.  Geometric records come from the record makers (geomrec.h); the
+// topological records are written here.  Every builder returns element pointers; all
+// elements are permanent, in CurrentModel (subtype-24 planes in SecondModel).  A refused
+// creation throws std::runtime_error.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "cdb_internal.h"
+#include "geomrec.h"
+#include "platform/types.h"
+
+namespace hostmodel {
+
+using Ptr = I4;
+using Words = std::vector<std::uint64_t>;
+struct V3 {
+  R8 x, y, z;
+};
+struct UV {
+  R8 u, v;
+};
+
+// identity helpers
+I4 num(Ptr p);
+Ptr ptr(I4 number);
+
+// ---- supports ----
+Ptr plane(V3 origin, V3 u, V3 v, I4 subtype = 0);  // type 4, zone 2 = planeRecord
+Ptr surface(Words grid, Words zone51 = {}, Words zone45 = {});  // type 5
+Ptr surface(const geomrec::Surface& s);  // zone 2 and zone 51 of a record maker's surface
+
+// ---- curves: a line or curve element and its geometric element, linked by 122 ----
+struct Wire {
+  Ptr element;
+  Ptr geometry;
+};
+Wire line(V3 p, V3 q);                    // type 2 + 246, unit direction, limits 0..|q - p|
+Wire curve(Words arcs, Words limits);     // type 3 + 247
+Wire conic(Words canonical, Ptr supportPlane);  // type 3 + 248 (support part of kind 24)
+Ptr point(V3 p);                          // type 1
+
+// ---- edges ----
+// Type 249 with zones 2 and 3 and the support (field and first part); joins the 124 ring
+// of `ring` (a geometric element, or an earlier edge) when given.
+Ptr edge(Ptr support, Words uvCurve, Words limits, Ptr ring = 0);
+// A straight edge of one arc from a to b in cell (cellU, cellV) (plane coordinates on a
+// plane), limits (1, 1, 0.0, 1.0).
+Ptr segment(Ptr support, UV a, UV b, Ptr ring = 0, I4 cellU = 1, I4 cellV = 1);
+
+// ---- faces, shells, solids ----
+// Type 6: parts the loops' edges loop after loop, zone 2 the loop table.  The first loop
+// is the outer one; all edges lie on one support.
+Ptr face(const std::vector<std::vector<Ptr>>& loops, I4 subtype = 0);
+// Type 13: parts the faces, zone 31 with head K (0: the values are the senses +-1.0,
+// otherwise `offsets`).
+Ptr skin(const std::vector<Ptr>& faces, const std::vector<int>& senses, I4 head = 0,
+         const std::vector<float>& offsets = {});
+// Type 7: parts the faces domain after domain (outer first), zone 2 the boundary record
+// with one sense byte per face.
+Ptr volume(const std::vector<std::vector<std::pair<Ptr, int>>>& domains);
+// 254 (or 253) of the subtype: parts the faces, zone 2 the volume descriptor (one block per
+// domain, producer 0, box of the faces' edge end points), zone 59 the skin-sense record.
+Ptr vel(const std::vector<std::vector<std::pair<Ptr, int>>>& domains, I4 type = 254, I4 subtype = 0);
+// A solid of type 16, 17 or 27 without parts and its exact resolved form 254/1 (the faces
+// as parts of kind 22, no zone 2), joined on link 122.
+Ptr solidWithForm(I4 solidType, const std::vector<Ptr>& faces);
+// 253/50 with the points as parts and zone 2 the Fr0Record (their box grown by TOL(1)).
+Ptr fr0(const std::vector<Ptr>& points);
+Ptr raw(const cdb::NewElement& element);
+
+// ---- ready-made solids; closed, every face's loops running counter-clockwise about the
+// outward normal, each model edge two edges (one per face use) on one geometric element ----
+
+// Box: faces x = x0, x = x1, y = y0, y = y1, z = z0, z = z1 (in this order), one loop of
+// four straight edges each, all senses +1.
+struct Box {
+  Ptr volume;
+  std::array<Ptr, 6> faces;
+  std::array<Ptr, 6> planes;
+  std::array<std::array<Ptr, 4>, 6> edges;  // edges[f][k]: edge k of face f's loop
+  std::array<Wire, 12> wires;               // one line element + 246 per box edge
+};
+Box box(V3 lo, V3 hi, bool asVel = false);
+// One planar face of 4 straight edges (a x b in the plane's coordinates), no twins.
+Ptr squareFace(V3 origin, V3 u, V3 v, R8 a, R8 b);
+
+// Cylinder solid of radius r on the axis a-b: the lateral face on a 4-column patch surface
+// (u = angle from the reference direction, v from a to b), closed by the seam (a line used
+// twice by the lateral face), and the two disc faces on planes; each circle is two
+// half-circle model edges on their own canonical arcs (248 on subtype-24 planes).
+struct Cylinder {
+  Ptr volume;
+  std::array<Ptr, 3> faces;   // lateral, bottom (at a), top (at b)
+  Ptr surface;
+  std::array<Ptr, 2> planes;  // bottom, top
+  std::array<Ptr, 6> lateralEdges;  // loop order: seam at 0, bottom halves, seam at 2pi, top halves
+  std::array<Ptr, 2> bottomEdges, topEdges;
+  Wire seam;
+  std::array<Wire, 2> bottomArcs, topArcs;  // [0, pi] and [pi, 2 pi]
+};
+Cylinder cylinder(V3 a, V3 b, R8 r);
+
+// Box with a through hole of radius r along z at (centre.u, centre.v) = (x, y): the six
+// box faces (top and bottom with an inner loop of two half circles), and the hole's
+// cylindrical face, whose surface normal points away from the axis, so that it takes the
+// sense -1 in the volume.
+struct BoxWithHole {
+  Ptr volume;
+  std::array<Ptr, 7> faces;  // the box faces as box(), then the hole
+  std::array<Ptr, 6> planes;
+  Ptr holeSurface;
+};
+BoxWithHole boxWithHole(V3 lo, V3 hi, UV centre, R8 r);
+
+}  // namespace hostmodel

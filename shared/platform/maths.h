@@ -1,0 +1,133 @@
+// The host's mathematics library: record locators, polynomials and quadrature, vectors,
+// distances, points, lines, planes, matrices, patch polynomials and the box dumps.
+//
+// C linkage, arguments by reference (see platform/types.h).  Points and vectors are three
+// consecutive doubles (two for the dimension-2 calls); a polynomial block is n doubles,
+// constant term first.  Results: 0 success, 1 failure, unless a declaration says otherwise;
+// IER is 0 on success.  Every routine reads all its inputs before writing, so outputs may
+// overlay inputs.
+//
+// Layouts:
+//   LineRecord       6 doubles: direction D, then point Q; point(t) = Q + t D
+//   PlaneRecord      9 doubles by coordinate: 1, 4, 7 origin O; 2, 5, 8 axis U; 3, 6, 9
+//                    axis V; point(a, b) = O + a U + b V; normal U x V
+//   TransformMatrix  12 doubles: V1, V2, V3 (images of the unit axes), translation T;
+//                    p -> p.x V1 + p.y V2 + p.z V3 + T
+//   3 x 3 matrix     9 doubles, three columns
+//   linear entity    a point E and, for a line, its direction (3 doubles), for a plane two
+//                    vectors (6 doubles)
+//
+// Codes: 4701 bad dimension, count or mode; 4702 null vector (length below 1e-30) where a
+// direction is needed; 4703 singular matrix or map (|det| <= 1e-12 x the product of the
+// column lengths); 4717 parallel segments; 4720 information from ynozf1.
+#pragma once
+
+#include "platform/types.h"
+
+namespace host {
+I4& scratchI4();  // a process-global word nothing reads (host/host.h)
+}
+
+extern "C" {
+
+// ---- record locators: word positions counted from 1 at the record's first word ----
+// Word where arc `arc` of a curve record begins.  Arc numbers above the arc count A wrap
+// (arc A + 1 is arc 1, at word 2).  1 with position 1 when A < 1, arc < 1 or an arc length
+// below 2 words is met on the way.
+I4 adrarc(cV curveRecord, cI arc, I position);
+// Word where the patch record of cell (i, j) of a limited-surface record begins.  Cells
+// outside 1..NU, 1..NV are clamped (answer 1).  1 with position 1 when the record has no
+// cells or a patch shorter than its 5 head words is met.  The fifth argument is not read.
+I4 adrcar(cV surfaceRecord, cI i, cI j, I position, cI unused = 0);
+// The surface record of the limited surface `surface` (an element pointer; 232 resolved):
+// its adres1 address and length in words, and its cell counts nA = NU, nB = NV.  IER 27
+// when the element is not a limited surface, 202 when its zone 2 is missing.  The selector
+// is not read.
+I4 adrsug(cI selector, cI surface, I length, I recordAddress, I nA, I nB, I ier);
+
+// ---- polynomials and quadrature ----
+R8 cor(const R8* c, cI n, cR t);    // c1 + c2 t + ... + cn t^(n-1); 0 when n < 1
+R8 deriv(const R8* c, cI n, cR t);  // p'(t); 0 when n < 2
+I4 cor2d(const R8* cu, const R8* cv, cI nu, cI nv, cR s, R u, R v);
+I4 deri2d(const R8* cu, const R8* cv, cI nu, cI nv, cR s, R du, R dv);
+// uv: n coefficients of u, then n of v.  value = (u, v), derivative = (du/dt, dv/dt);
+// derivative may be null.
+I4 corde2(const R8* uv, cI n, cR t, R8* value, R8* derivative);
+I4 dersec(const R8* uv, cI n, cR t, R8* second);  // (u'', v'')
+// dst := the n coefficients of q(s) = p(scale s + offset); dst may be src; scratch := 0.
+I4 fosfor(const R8* src, R8* dst, cI n, cR scale, cR offset, R scratch);
+// m-point Gauss-Legendre approximation of the integral of f over [a, b]; 0 when m < 1;
+// m above 64 is taken as 64.
+using GaulegIntegrand = R8 (*)(cR t);
+R8 gauleg(GaulegIntegrand f, cR a, cR b, cI m);
+
+// ---- vectors, distances and angles ----
+R8 cadis(const R8* p, const R8* q, cI n = 3);  // squared distance over n coordinates
+R8 vor(const R8* v, cI n = 3);                 // squared length
+// Scales v to unit length and answers its squared length before; a vector of squared
+// length below 1e-60 is left as it is and 0 is answered.
+R8 devor(R8* v, cI n = 3);
+R8 prosca(const R8* a, const R8* b);                  // a . b
+I4 parbis(const R8* a, const R8* b, R8* c, cI n = 3);  // c = a x b; 1 when n is not 3
+R8 promix(const R8* a, const R8* b, const R8* c);     // a . (b x c)
+I4 ynvuvv(cI n, const R8* v, R8* unit, R length, I ier = host::scratchI4());  // unit = v / |v|; null: 4702
+// along = (w . a) a with a the unit axis, across = w - along; null axis: 4702.
+I4 foucos(const R8* w, const R8* axis, R8* along, R8* across, I ier);
+
+// ---- points, lines and planes ----
+// normal = unit(U x V) of a PlaneRecord, extra = |U x V|; 1 when U x V is null.
+I4 provec(const R8* plane, R8* normal, R extra);
+// a x + b y + c z + d = 0 with (a, b, c) = unit(U x V); 1 with all four 0 when U x V is null.
+I4 eqcarp(const R8* plane, R a, R b, R c, R d);
+I4 xptln(const R8* p, const R8* line, R8* foot);  // foot on a LineRecord; 1 when D is null
+// value = coefficients . p + constant
+I4 ynphoh(cI n, const R8* p, cR constant, const R8* coefficients, R value, I ier);
+// The (u, v) point against the closed polygon of `count` points `stride` doubles apart
+// (dim must be 2): -1 inside, 1 outside, 0 within tol of an edge.  result2 = (winding
+// number, 1-based nearest edge; edge k joins point k to point k + 1, the last edge the
+// last point to the first).  Bad dim, stride or count: 1 with result2 = (0, 0).
+I4 kpolpt(const R8* point, const R8* polygon, cI dim, cI stride, cI count, I4* result2, cR tol);
+// Closest points of two segments (each its two end points, 2n doubles), at parameters
+// t1, t2 in [0, 1], and their squared distance.  Parallel segments: the closest pair with
+// the smallest t1, IER 4717 and answer 0.  n not 2 or 3: 4701.
+I4 ynoall(cI n, const R8* segment1, const R8* segment2, R squaredDistance, R t1, R t2, I ier);
+// Squared distance from p to a point (kind 0), to the line through e along f (kind 1,
+// coordinates[0] = t, foot e + t f) or to the plane through e spanned by f1, f2 (kind 2,
+// f = 2n doubles, coordinates[0..1] = (s, t), foot e + s f1 + t f2).  Null direction or
+// parallel plane vectors: 4702.
+I4 ynoaot(cI n, cI kind, const R8* p, const R8* e, const R8* f, R squaredDistance, R8* coordinates, I ier);
+// Distance from the centre of the conic (e, a) to its point of local parameter t.
+I4 ynuklo(const R8* eccentricityAndSize, cI mode, cR t, R value, I ier);
+
+// ---- matrices and transformations ----
+I4 ynmimr(cI n, const R8* m, R8* inverse, I ier);  // inverse of a 3 x 3 matrix (columns)
+// Classifies a TransformMatrix; five logicals (-1 true, 0 false); answer 0.
+I4 typtr1(const R8* T, I similarity, I refused, I rigid, I mirror, I identity);
+
+// ---- surface and patch polynomials ----
+// (a, b) minimising |a Su + b Sv - tangent|, derivatives = Su then Sv; singular: 4703.
+I4 ynjovv(cI n, cI m, const R8* tangent, const R8* derivatives, cI k, R8* ab, I ier);
+// result = N . P(u, v) of a patch's three coordinate blocks (Ku x Kv each, u fastest).
+I4 ynucpp(cI k1, cI k2, cI k3, const I4* orders, const R8* coefficients, const R8* normal, I4* ordersOut,
+          R8* result, I ier);
+// Restriction of a Ku x Kv block to the border line where fraction `fixed` (1 or 2) is `value`.
+I4 ynuepp(cI k1, cI k2, const I4* orders, const R8* block, cI k5, cI fixed, cR value, I unused, I orderOut,
+          R8* border, I ier);
+// A one-variable polynomial as ynozf1 and ynf1po take it: an 8-byte word whose first four
+// bytes hold the order n, then n coefficients.
+using Ynozf1Evaluator = R8 (*)(cV polynomial, cR t);
+// Zeros in [interval[0], interval[1]], at most `count` (room in, number found out), in
+// increasing order; extra = the values at both ends.  IER 4720 with answer 0: a zero at an
+// end, more zeros than room, or a polynomial within tol of 0 everywhere (count 0).
+I4 ynozf1(cV polynomial, Ynozf1Evaluator evaluate, cI k3, cR tol, const R8* interval, cI k6, I count, R8* extra,
+          R8* zeros, I ier);
+R8 ynf1po(cV polynomial, cR t);
+
+// ---- box dumps ----
+I4 dumboia(I on);  // on := the box-dump switch (-1 on, 0 off)
+I4 dumboik(cI face, cI a2, cI a3, cI a4, cI mode, cI tens, cI source, cI a8, cI a9, cI a10);
+// uvBox: one word of four 16-bit cells, then four doubles; xyzBox: six floats.
+I4 dumboiu(cI face, cI a2, cI a3, cI a4, cR a5, cV uvBox, cR a7, cI a8, cI a9, cI a10);
+I4 dumboit(cI face, cI a2, cI a3, cI a4, cR a5, cV xyzBox, cR a7, cI a8, cI a9, cI a10);
+
+}  // extern "C"

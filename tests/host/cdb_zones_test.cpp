@@ -1,0 +1,290 @@
+// Description zones: addresses in data (decale[8] + a), the writers' rules (D21), capacity
+// and moves, modat8, removal, the allocation injector.
+
+#include "cdb_fixture.h"
+#include "tests/support/refusal.h"
+
+namespace {
+
+using namespace cdbtest;
+
+class CdbZones : public StoreTest {};
+
+TEST_F(CdbZones, AddressNamesTheZoneAtDataWordDecale8PlusA) {
+  const I4 p = plane(2.5);
+  I4 address = 0, length = 0;
+  ASSERT_EQ(adres1(p, 2, address, length), 0);
+  EXPECT_GE(address, 1);
+  EXPECT_EQ(length, 9);
+  // data word decale[8] + a, i.e. R + 1 MiB + (a - 1) * 8.
+  EXPECT_EQ(blk::zoneStart(address), blk::dataWord(I8(blk::decale(8)) + address));
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(blk::zoneStart(address)),
+            host::regionStart() + 0x100000 + std::uintptr_t(address - 1) * 8);
+  EXPECT_EQ(blk::data().r8()(I8(blk::decale(8)) + address + 2), 2.5);
+  // The 32-bit, 16-bit and byte views of design 1.3 name the same word.
+  EXPECT_EQ(blk::data().i4()(I8(blk::decale(9)) + 2 * (address - 1) + 1),
+            blk::data().i4()(2 * (I8(blk::decale(8)) + address) - 1));
+  EXPECT_EQ(reinterpret_cast<std::byte*>(blk::data().u1().ptr(I8(blk::decale(11)) + 8 * (address - 1) + 1)),
+            blk::zoneStart(address));
+  // The host-internal view agrees.
+  I4 words = 0;
+  EXPECT_EQ(cdb::zone(p, 2, words), blk::zoneStart(address));
+  EXPECT_EQ(words, 9);
+}
+
+TEST_F(CdbZones, AbsentZonesAndUnknownElementsAnswerZeroZeroAndOne) {
+  const I4 p = plane();
+  for (I4 zone : {3, 0, 256, -1}) {
+    I4 address = -1, length = -1;
+    EXPECT_EQ(adres1(p, zone, address, length), 1) << zone;
+    EXPECT_EQ(address, 0);
+    EXPECT_EQ(length, 0);
+  }
+  I4 address = -1, length = -1;
+  EXPECT_EQ(adres1(0, 2, address, length), 1);
+  EXPECT_EQ(adres1(p + 100, 2, address, length), 1);
+  EXPECT_EQ(address, 0);
+  I4 words = -1;
+  EXPECT_EQ(cdb::zone(p, 3, words), nullptr);
+  EXPECT_EQ(words, 0);
+  // recdt1 answers 1 when present; adress 0 / 1 absent / 2 unknown element.
+  EXPECT_EQ(recdt1(p, 2, address, length), 1);
+  EXPECT_EQ(length, 9);
+  EXPECT_EQ(recdt1(p, 3, address, length), 0);
+  EXPECT_EQ(address, 0);
+  I4 a2 = 0;
+  EXPECT_EQ(adress(p, 2, a2, 0, 0), 0);
+  EXPECT_EQ(adres1(p, 2, address, length), 0);
+  EXPECT_EQ(a2, address);
+  EXPECT_EQ(adress(p, 3, a2, 0, 0), 1);
+  EXPECT_EQ(a2, 0);
+  EXPECT_EQ(adress(12, 2, a2, 0, 0), 2);
+}
+
+TEST_F(CdbZones, WritersReplaceAPresentZoneAndModdesCreatesAnAbsentOne) {
+  const I4 f = face({});
+  const std::uint64_t text[5] = {11, 12, 13, 14, 15};
+  I4 ier = -1, address = 0;
+  EXPECT_EQ(defdes(f, 4, 5, text, ier), 0);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(zoneWord(f, 4, 5), 15u);
+  const std::uint64_t visual[3] = {21, 22, 23};
+  EXPECT_EQ(moddes(f, 32, 3, visual, 0, address, ier), 0);  // absent: created
+  I4 a1 = 0, len = 0;
+  adres1(f, 32, a1, len);
+  EXPECT_EQ(address, a1);
+  EXPECT_EQ(len, 3);
+  const std::uint64_t again[2] = {31, 32};
+  EXPECT_EQ(ajodes(f, 32, 2, again, 1, address, ier), 0);  // present: replaced
+  adres1(f, 32, a1, len);
+  EXPECT_EQ(len, 2);
+  EXPECT_EQ(zoneWord(f, 32, 1), 31u);
+  EXPECT_EQ(ajods2(f, 180, 2, again, 0, address, ier), 0);
+  EXPECT_EQ(zoneWord(f, 180, 2), 32u);
+  I4 word = 0;
+  EXPECT_EQ(ajodat(f, 51, 2, again, 0, word, ier), 0);
+  adres1(f, 51, a1, len);
+  EXPECT_EQ(word, a1);
+  EXPECT_EQ(dftdes(f, 99, 1, again, ier), 0);
+  I4 word2 = -1;
+  EXPECT_EQ(dftdec(f, 98, 2, again, 0, 5, text, address, word2, ier), 0);
+  EXPECT_EQ(word2, 0);
+  adres1(f, 98, a1, len);
+  EXPECT_EQ(address, a1);
+  EXPECT_EQ(len, 2);
+  for (auto* writer : {&modds2, &moddat, &modtmd}) {
+    EXPECT_EQ(writer(f, 97, 1, text, 0, address, ier), 0);
+    EXPECT_EQ(zoneWord(f, 97, 1), 11u);
+    EXPECT_EQ(writer(f, 97, 0, text, 0, address, ier), 0);  // length 0 removes
+    EXPECT_EQ(adres1(f, 97, a1, len), 1);
+  }
+}
+
+TEST_F(CdbZones, LengthZeroOrLessRemovesAndSupdesOfAnAbsentZoneSucceeds) {
+  const I4 p = plane();
+  const std::size_t zones = hosttest::liveZoneCount();
+  I4 ier = -1, address = 99;
+  EXPECT_EQ(moddes(p, 2, 0, nullptr, 0, address, ier), 0);
+  EXPECT_EQ(address, 0);
+  EXPECT_EQ(ier, 0);
+  I4 a = 0, len = 0;
+  EXPECT_EQ(adres1(p, 2, a, len), 1);
+  EXPECT_EQ(hosttest::liveZoneCount(), zones - 1);
+  const std::uint64_t w[1] = {5};
+  EXPECT_EQ(defdes(p, 2, 1, w, ier), 0);
+  EXPECT_EQ(defdes(p, 2, -3, w, ier), 0);
+  EXPECT_EQ(adres1(p, 2, a, len), 1);
+  ier = -1;
+  EXPECT_EQ(supdes(p, 51, 0, ier), 0);  // absent: not an error
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(defdes(p, 51, 1, w, ier), 0);
+  EXPECT_EQ(supdes(p, 51, 1, ier), 0);
+  EXPECT_EQ(adres1(p, 51, a, len), 1);
+  EXPECT_EQ(defdes(p, 51, 1, w, ier), 0);
+  EXPECT_EQ(supdat(p, 51, 1, 0), 0);
+  EXPECT_EQ(adres1(p, 51, a, len), 1);
+  EXPECT_EQ(hosttest::liveZoneCount(), zones - 1);
+  // supdst has no effect.
+  EXPECT_EQ(defdes(p, 51, 1, w, ier), 0);
+  EXPECT_EQ(supdst(p, 51), 0);
+  EXPECT_EQ(adres1(p, 51, a, len), 0);
+}
+
+TEST_F(CdbZones, WritersRefuseUnknownElementsAndZoneNumbersOutside1To255) {
+  const I4 p = plane();
+  const std::uint64_t w[1] = {5};
+  I4 ier = 0, address = 7;
+  EXPECT_EQ(defdes(0, 2, 1, w, ier), 1);
+  EXPECT_EQ(ier, 27);
+  EXPECT_EQ(moddes(p + 50, 2, 1, w, 0, address, ier), 1);
+  EXPECT_EQ(ier, 27);
+  EXPECT_EQ(address, 7);
+  EXPECT_EQ(moddes(p, 256, 1, w, 0, address, ier), 1);
+  EXPECT_EQ(ier, 27);
+  EXPECT_EQ(moddes(p, 0, 1, w, 0, address, ier), 1);
+  EXPECT_EQ(supdes(p, 300, 0, ier), 1);
+  EXPECT_EQ(ier, 27);
+  EXPECT_EQ(supdes(0, 2, 0, ier), 1);
+  EXPECT_EQ(zoneWord(p, 2, 3), 0u);  // nothing changed
+  // Each misuse is logged as a Warning naming the routine.
+  EXPECT_EQ(hostlog::count(hostlog::Kind::Warning), 6u);
+  ASSERT_NE(hostlog::last(hostlog::Kind::Warning), nullptr);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Warning)->routine, "SUPDES");
+}
+
+TEST_F(CdbZones, AZoneKeepsItsAddressWhileItsCapacitySufficesAndMovesWhenLonger) {
+  const I4 a = plane();
+  const I4 b = plane();  // placed right after a's zone
+  I4 before = 0, len = 0;
+  adres1(a, 2, before, len);
+  std::byte* oldPlace = blk::zoneStart(before);
+  const std::uint64_t shorter[3] = {1, 2, 3};
+  I4 ier = 0, address = 0;
+  EXPECT_EQ(moddes(a, 2, 3, shorter, 0, address, ier), 0);
+  EXPECT_EQ(address, before);
+  EXPECT_EQ(moddes(a, 2, 9, std::vector<std::uint64_t>(9, 7).data(), 0, address, ier), 0);
+  EXPECT_EQ(address, before);  // capacity 9 still suffices
+  I4 bAddress = 0;
+  adres1(b, 2, bAddress, len);
+  std::vector<std::uint64_t> longer(40);
+  for (std::size_t k = 0; k < longer.size(); ++k) longer[k] = 100 + k;
+  EXPECT_EQ(moddes(a, 2, 40, longer.data(), 0, address, ier), 0);
+  EXPECT_NE(address, before);
+  EXPECT_EQ(zoneWord(a, 2, 40), 139u);
+  // The old place is freed (0xFF); b's zone did not move.
+  std::uint64_t old;
+  std::memcpy(&old, oldPlace, 8);
+  EXPECT_EQ(old, ~std::uint64_t{0});
+  I4 bAfter = 0;
+  adres1(b, 2, bAfter, len);
+  EXPECT_EQ(bAfter, bAddress);
+  EXPECT_TRUE(hosttest::checkMemory().empty());
+}
+
+TEST_F(CdbZones, TheSourceMayBeTheZoneItself) {
+  const I4 a = plane(3.0);
+  I4 address = 0, len = 0;
+  adres1(a, 2, address, len);
+  // Rewrite zone 2 from its own words (trsski), then shifted by one word within itself.
+  I4 ier = 0, out = 0;
+  ASSERT_EQ(moddes(a, 2, 9, blk::zoneStart(address), 0, out, ier), 0);
+  EXPECT_EQ(out, address);
+  EXPECT_EQ(blk::data().r8()(I8(blk::decale(8)) + out + 2), 3.0);
+  ASSERT_EQ(moddes(a, 2, 8, blk::zoneStart(address) + 8, 0, out, ier), 0);
+  EXPECT_EQ(blk::data().r8()(I8(blk::decale(8)) + out + 1), 3.0);
+  EXPECT_EQ(zoneWord(a, 2, 8), 0u);  // was word 9
+  // A zone rewritten longer from another element's zone that then moves.
+  const I4 b = plane(5.0);
+  I4 bAddress = 0;
+  adres1(b, 2, bAddress, len);
+  ASSERT_EQ(moddes(a, 2, 9, blk::zoneStart(bAddress), 0, out, ier), 0);
+  EXPECT_EQ(blk::data().r8()(I8(blk::decale(8)) + out + 2), 5.0);
+}
+
+TEST_F(CdbZones, Modat8OverwritesWordsAndExtendsWithZeros) {
+  const I4 p = plane();
+  const std::uint64_t v[3] = {41, 42, 43};
+  EXPECT_EQ(modat8(p, 2, 2, 2, v), 0);
+  EXPECT_EQ(zoneWord(p, 2, 1), 0u);
+  EXPECT_EQ(zoneWord(p, 2, 2), 41u);
+  EXPECT_EQ(zoneWord(p, 2, 3), 42u);
+  EXPECT_EQ(zoneWord(p, 2, 4), bitsOf(1.0));
+  EXPECT_EQ(modat8(p, 2, 12, 3, v), 0);
+  I4 a = 0, len = 0;
+  adres1(p, 2, a, len);
+  EXPECT_EQ(len, 14);
+  EXPECT_EQ(zoneWord(p, 2, 10), 0u);
+  EXPECT_EQ(zoneWord(p, 2, 11), 0u);
+  EXPECT_EQ(zoneWord(p, 2, 12), 41u);
+  EXPECT_EQ(zoneWord(p, 2, 14), 43u);
+  EXPECT_EQ(zoneWord(p, 2, 3), 42u);
+  EXPECT_EQ(modat8(p, 51, 1, 1, v), 1);  // absent zone
+  EXPECT_EQ(modat8(p, 2, 0, 1, v), 1);   // firstWord < 1
+  EXPECT_EQ(modat8(0, 2, 1, 1, v), 1);
+}
+
+TEST_F(CdbZones, ARefusedZoneAllocationFailsWith36AndChangesNothing) {
+  const I4 p = plane(4.0);
+  I4 address = 0, len = 0;
+  adres1(p, 2, address, len);
+  const std::size_t zones = hosttest::liveZoneCount();
+  // A rewrite within capacity allocates nothing: it is not refused.
+  hosttest::refuseAllocation(1);
+  const std::uint64_t w[2] = {1, 2};
+  I4 ier = 0, out = 0;
+  EXPECT_EQ(moddes(p, 2, 2, w, 0, out, ier), 0);
+  EXPECT_FALSE(hosttest::refusalGiven());
+  EXPECT_EQ(moddes(p, 2, 9, std::vector<std::uint64_t>(9, 0).data(), 0, out, ier), 0);
+  // A new zone is.
+  EXPECT_EQ(defdes(p, 4, 2, w, ier), 1);
+  EXPECT_EQ(ier, 36);
+  EXPECT_TRUE(hosttest::refusalGiven());
+  EXPECT_EQ(adres1(p, 4, out, len), 1);
+  EXPECT_EQ(hosttest::liveZoneCount(), zones);
+  // So is a growth beyond capacity: the old zone stays as it was.
+  hosttest::refuseAllocation(1);
+  std::vector<std::uint64_t> longer(30, 9);
+  out = -5;
+  EXPECT_EQ(moddes(p, 2, 30, longer.data(), 0, out, ier), 1);
+  EXPECT_EQ(ier, 36);
+  EXPECT_EQ(out, -5);
+  I4 after = 0;
+  adres1(p, 2, after, len);
+  EXPECT_EQ(after, address);
+  EXPECT_EQ(len, 9);
+  hosttest::refuseAllocation(0);
+  EXPECT_EQ(moddes(p, 2, 30, longer.data(), 0, out, ier), 0);
+}
+
+TEST_F(CdbZones, ARefusedAllocationDuringADefinitionMakesNothing) {
+  const I4 pl = plane();
+  const I4 e1 = edge(pl);
+  const std::size_t count = hosttest::liveCount();
+  const std::size_t zones = hosttest::liveZoneCount();
+  I4 made = 0;
+  const I4 requests = testsupport::refuseEachAllocationInTurn(
+      [] {},
+      [&]() -> I4 {
+        I4 ier = 0;
+        const Words loop = loopTable({1});
+        const I4 kinds[1] = {0};
+        const I4 parts[1] = {e1};
+        if (defele(blk::currentModel(), 6, 0, 1, kinds, parts, 0, 0, 2, 1, loop.data(), made, ier) != 0) {
+          EXPECT_EQ(made, 0);
+          EXPECT_EQ(hosttest::liveCount(), count);
+          EXPECT_EQ(hosttest::liveZoneCount(), zones);
+          I4 n = 0;
+          EXPECT_EQ(lecnfi(e1, n), 0);
+        }
+        return ier;
+      },
+      36, [&] {
+        if (made != 0) {
+          I4 ier = 0;
+          mbueff(made, ier);
+        }
+      });
+  EXPECT_EQ(requests, 1);
+}
+
+}  // namespace
