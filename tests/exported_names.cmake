@@ -13,7 +13,12 @@ endif()
 foreach(name altes detes altes8 detes8 detes64 crccop crcmac altver iaddr bftier bftival bftigra
              alleta msgl1 msgl2 oper oper1 msgnet sorr8 sori4 inipil empile depile finpil gusini guspus
              yutini yutwri yutrea yutinf yutmnc yutcop yuttab yutend giuope giufin giuclo
-             envget envinq writez extvs indec crcind randu D7EreVUDE)
+             envget envinq writez extvs indec crcind randu D7EreVUDE
+             giucnz giurec giupla lectyp adres1 ajodes moddes supdes lecpas lectp0 lectp1 lecchn
+             ajochn modchn supchn recsyn recfon lecztr modztr nettoy defele defel1 mbueff mbuef2
+             supele leltem lelovl
+             loncrb mnpext itoclo ifermt
+             cor cadis vor prosca adrarc adrcar gauleg)
   if(NOT host_syms MATCHES "[ \n][TBDR] ${name}\n")
     message(FATAL_ERROR "host library does not export ${name} under its own name")
   endif()
@@ -26,6 +31,11 @@ endif()
 foreach(name bftier)
   if(NOT lib_syms MATCHES "U ${name}\n")
     message(FATAL_ERROR "topology library does not call ${name} by its own name")
+  endif()
+endforeach()
+foreach(name ORBENHALL_PLX2_INTERNAL_ZORK7Topology istocr istodl istece istecu istesu)
+  if(NOT lib_syms MATCHES "T ${name}\n")
+    message(FATAL_ERROR "topology library does not export ${name} under its own name")
   endif()
 endforeach()
 message(STATUS "exported names ok")
