@@ -1,0 +1,262 @@
+// The curves of pieces: fields and curve records, the curve between two points with closed
+// curves folded, and the block's main piece.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "host/geomrec.h"
+#include "host/testmodel.h"
+#include "platform/records.h"
+#include "workbase/boxfixture.h"
+
+namespace {
+
+using wbtest::WorkBase;
+using Words = std::vector<std::uint64_t>;
+
+// A curve record of straight arcs through the points, in the parameters of a plane.
+Words uvPolyline(const std::vector<std::array<R8, 2>>& p) {
+  std::vector<geomrec::UvPolyArc> arcs;
+  for (std::size_t k = 0; k + 1 < p.size(); ++k)
+    arcs.push_back({1, 1, {p[k][0], p[k + 1][0] - p[k][0]}, {p[k][1], p[k + 1][1] - p[k][1]}});
+  return geomrec::uvCurve(arcs);
+}
+
+// A space curve record of straight arcs through the points.
+Words spacePolyline(const std::vector<rec::Point3>& p) {
+  const I4 arcs = static_cast<I4>(p.size()) - 1;
+  Words w(1 + std::size_t(arcs) * rec::SpaceArc::words(2), 0);
+  rec::store(w.data(), rec::CurveHead{static_cast<I2>(arcs), rec::CurveHead::kFormat, 0, 0});
+  for (I4 a = 0; a < arcs; ++a) {
+    std::uint64_t* arc = w.data() + 1 + a * rec::SpaceArc::words(2);
+    rec::store(arc, rec::ArcHeader{static_cast<I2>(rec::SpaceArc::words(2)), 2, 2, 0});
+    for (I4 c = 0; c < 3; ++c) {
+      rec::setF64w(arc, rec::SpaceArc::coefWord(2, c, 1), p[a][c]);
+      rec::setF64w(arc, rec::SpaceArc::coefWord(2, c, 2), p[a + 1][c] - p[a][c]);
+    }
+    rec::XyzBox box{};
+    box.xmin = static_cast<R4>(std::min(p[a][0], p[a + 1][0]));
+    box.xmax = static_cast<R4>(std::max(p[a][0], p[a + 1][0]));
+    box.ymin = static_cast<R4>(std::min(p[a][1], p[a + 1][1]));
+    box.ymax = static_cast<R4>(std::max(p[a][1], p[a + 1][1]));
+    box.zmin = static_cast<R4>(std::min(p[a][2], p[a + 1][2]));
+    box.zmax = static_cast<R4>(std::max(p[a][2], p[a + 1][2]));
+    rec::store(arc, box, rec::SpaceArc::boxWord(2));
+  }
+  return w;
+}
+
+class Curves : public WorkBase {
+ protected:
+  void SetUp() override {
+    WorkBase::SetUp();
+    istini();
+    plane_ = hostmodel::num(hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    I4 ier = 0;
+    ASSERT_EQ(isgwrb(1, 0, block_, ier), 0);
+  }
+
+  // A piece whose curve record lies in a work table handed to the lists.
+  I4 piece(I4 kind, const Words& curve, I4 support = 0) {
+    I4 position = 0, handle = 0, index = 0, ier = 0;
+    EXPECT_EQ(altes(blk::data().base, 3, static_cast<I4>(curve.size()), position, handle), 0);
+    std::memcpy(blk::dataWord(position), curve.data(), curve.size() * 8);
+    EXPECT_EQ(isgwrz(block_, kind, support == 0 ? plane_ : support, position, handle, index, ier), 0);
+    return index;
+  }
+  I4 point(I4 z, I4 arc, R8 parameter) {
+    I4 index = 0, ier = 0;
+    EXPECT_EQ(isgwre(z, arc, parameter, index, ier), 0);
+    return index;
+  }
+
+  I4 plane_ = 0;
+  I4 block_ = 0;
+};
+
+Words closedSquare() { return uvPolyline({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}); }
+Words openLine() { return uvPolyline({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}); }
+
+struct Answer {
+  I4 result = -1, ier = -1, position = 0, support = 0, closed = -1;
+  EdgeArcRange stretch{};
+};
+
+Answer curveOf(I4 piece, I4 start, I4 end, bool always = false) {
+  Answer a;
+  a.result = always ? isglczf(piece, start, end, a.position, a.stretch, a.support, a.closed, a.ier)
+                    : isglcz(piece, start, end, a.position, a.stretch, a.support, a.ier);
+  return a;
+}
+
+void expectStretch(const EdgeArcRange& s, I4 firstArc, I4 secondArc, R8 first, R8 second) {
+  EXPECT_EQ(s.firstArc, firstArc);
+  EXPECT_EQ(s.secondArc, secondArc);
+  EXPECT_DOUBLE_EQ(s.firstParameter, first);
+  EXPECT_DOUBLE_EQ(s.secondParameter, second);
+}
+
+TEST_F(Curves, AStretchOverTheClosingPointEndsBeyondTheLastArc) {
+  const I4 z = piece(1, closedSquare());
+  const I4 onThree = point(z, 3, 0.5), onOne = point(z, 1, 0.25);
+  Answer a = curveOf(z, onThree, onOne);
+  ASSERT_EQ(a.result, 0);
+  expectStretch(a.stretch, 3, 5, 0.5, 0.25);
+  EXPECT_EQ(a.support, plane_);
+  EXPECT_EQ(a.position, wb::curvePosition(wb::zbl(z)));
+  a = curveOf(z, onThree, onOne, true);
+  EXPECT_EQ(a.closed, 1);
+  expectStretch(a.stretch, 3, 5, 0.5, 0.25);
+
+  // Points in order: isglcz answers them at once; isglczf still says the curve is closed.
+  a = curveOf(z, onOne, onThree);
+  expectStretch(a.stretch, 1, 3, 0.25, 0.5);
+  a = curveOf(z, onOne, onThree, true);
+  expectStretch(a.stretch, 1, 3, 0.25, 0.5);
+  EXPECT_EQ(a.closed, 1);
+
+  // Beside a real point, no point takes the whole closed curve.
+  a = curveOf(z, -999, onThree);
+  expectStretch(a.stretch, 1, 4, 0.0, 1.0);
+  // An end arc beyond the arc count is folded back.
+  const I4 onSix = point(z, 6, 0.5);
+  a = curveOf(z, onThree, onSix);
+  expectStretch(a.stretch, 3, 6, 0.5, 0.5);
+  a = curveOf(z, onSix, onThree);
+  expectStretch(a.stretch, 2, 3, 0.5, 0.5);
+}
+
+TEST_F(Curves, AnOpenCurveRunsFromItsStartToItsEnd) {
+  const I4 z = piece(1, openLine());
+  Answer a = curveOf(z, -1, -2, true);
+  ASSERT_EQ(a.result, 0);
+  EXPECT_EQ(a.closed, 0);
+  expectStretch(a.stretch, 1, 4, 0.0, 1.0);
+  const I4 p = point(z, 3, 0.5), q = point(z, 2, 0.5);
+  a = curveOf(z, p, q);
+  expectStretch(a.stretch, 3, 2, 0.5, 0.5);
+  a = curveOf(z, 0, q);
+  expectStretch(a.stretch, 1, 2, 0.0, 0.5);
+}
+
+TEST_F(Curves, SpaceCurvesAreTestedForClosureToo) {
+  const I4 z = piece(4, spacePolyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}));
+  const I4 onThree = point(z, 3, 0.5), onTwo = point(z, 2, 0.5);
+  Answer a = curveOf(z, onThree, onTwo, true);
+  ASSERT_EQ(a.result, 0);
+  EXPECT_EQ(a.closed, 1);
+  EXPECT_EQ(a.support, 0);
+  expectStretch(a.stretch, 3, 5, 0.5, 0.5);
+}
+
+TEST_F(Curves, KindThreeIsBoundedByItsPointsOrTheModelSpace) {
+  const I4 z = piece(3, Words(6, 0));
+  const I4 p = point(z, 1, 0.2);
+  Answer a = curveOf(z, p, -2);
+  ASSERT_EQ(a.result, 0);
+  ParameterRange range{};
+  std::memcpy(&range, &a.stretch, sizeof range);
+  EXPECT_EQ(range.start, 0.2);
+  EXPECT_EQ(range.end, blk::TOL(3));
+  a = curveOf(z, -1, p);
+  std::memcpy(&range, &a.stretch, sizeof range);
+  EXPECT_EQ(range.start, -blk::TOL(3));
+  EXPECT_EQ(range.end, 0.2);
+
+  const I4 five = piece(5, Words(7, 0));
+  a = curveOf(five, -1, -2);
+  EXPECT_EQ(a.result, 0);
+  EXPECT_EQ(a.support, plane_);
+  EXPECT_EQ(a.position, wb::curvePosition(wb::zbl(five)));
+}
+
+TEST_F(Curves, BadPiecesPointsAndSupportsAreRefusedWithTheirStage) {
+  const I4 z = piece(1, openLine());
+  const I4 own = point(z, 1, 0.5);
+  const I4 other = piece(1, openLine());
+  const I4 foreign = point(other, 1, 0.5);
+  const I4 deleted = piece(1, openLine());
+  wb::zbl(deleted).I2ZTYP = 0;
+  const I4 unknownSupport = piece(5, Words(7, 0), 999999);
+  cdb::NewElement bare;
+  bare.type = 4;  // a plane element without its geometric record
+  const I4 noRecord = piece(1, openLine(), hostmodel::num(hostmodel::raw(bare)));
+  const I4 noArcs = piece(4, Words(2, 0));
+  const I4 kindSix = piece(6, Words(2, 0));
+  struct Case {
+    I4 piece, start, end, code;
+  };
+  const Case cases[] = {
+      {0, -1, -2, 2701},         {99, -1, -2, 2701},         {deleted, -1, -2, 2702},
+      {z, 50, -2, 2711},         {z, foreign, -2, 2703},     {z, -5, -2, 2704},
+      {z, -2, -2, 2704},         {z, own, 50, 2712},         {z, own, foreign, 2705},
+      {z, own, -1, 2706},        {unknownSupport, -1, -2, 1407}, {noRecord, -1, -2, 20208},
+      {noArcs, -1, -2, 2709},    {kindSix, -1, -2, 2710},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.piece << " " << c.start << " " << c.end);
+    const Answer a = curveOf(c.piece, c.start, c.end);
+    EXPECT_EQ(a.result, 1);
+    EXPECT_EQ(a.ier, c.code / 100);
+    EXPECT_EQ(wbtest::lastTraceCode(), c.code);
+    EXPECT_EQ(wbtest::lastTraceText(), "ISGLCZ  ");
+  }
+}
+
+TEST_F(Curves, PieceFieldsAndTheLengthOfTheirCurveRecords) {
+  const I4 own = piece(1, openLine());
+  I4 inModel = 0, ier = 0;
+  ASSERT_EQ(isgwrz(block_, 1, plane_, blk::elementRecordBase() + 3, 0, inModel, ier), 0);
+  const I4 space = piece(4, spacePolyline({{0, 0, 0}, {1, 0, 0}}));
+  const I4 three = piece(3, Words(6, 0)), five = piece(5, Words(7, 0));
+  const I4 deleted = piece(3, Words(6, 0));
+  wb::zbl(deleted).I2ZTYP = 0;
+  struct Case {
+    I4 piece, words;
+  };
+  const I4 lineWords = 1 + 4 * rec::UvArc::words(2);
+  for (const Case c : {Case{own, lineWords}, Case{inModel, -1}, Case{space, 1 + rec::SpaceArc::words(2)},
+                       Case{three, 6}, Case{five, 7}, Case{deleted, 0}}) {
+    SCOPED_TRACE(c.piece);
+    I4 f[5], words = -5;
+    ASSERT_EQ(isgkzbl(c.piece, f[0], f[1], f[2], f[3], f[4], words, ier), 0);
+    EXPECT_EQ(words, c.words);
+    EXPECT_EQ(f[2], block_);
+    EXPECT_EQ(f[4], plane_);
+    std::vector<std::uint64_t> copy(std::size_t(std::max(c.words, 0)) + 1, 0xABCDu);
+    ASSERT_EQ(isgkzb2(c.piece, words, copy.data(), ier), 0);
+    if (c.words > 0) {
+      EXPECT_EQ(std::memcmp(copy.data(), wb::curveRecord(wb::zbl(c.piece)), 8 * c.words), 0);
+    }
+    EXPECT_EQ(copy.back(), 0xABCDu) << "nothing beyond the record";
+  }
+  I4 f[5], words = 0;
+  EXPECT_EQ(isgkzbl(0, f[0], f[1], f[2], f[3], f[4], words, ier), 1);
+  EXPECT_EQ(ier, 161);
+  EXPECT_EQ(isgkzb2(99, words, nullptr, ier), 1);
+  EXPECT_EQ(ier, 161);
+}
+
+TEST_F(Curves, TheMainPieceOfABlockIsItsNewestOfKindThreeFourOrFive) {
+  const I4 first = piece(1, openLine());
+  I4 kind = -1, position = -1, support = -1, ier = -1;
+  EdgeArcRange stretch{};
+  ASSERT_EQ(isglzb(first, kind, position, stretch, support, ier), 0);
+  EXPECT_EQ(kind, 0) << "no piece of those kinds";
+  EXPECT_EQ(position, 0);
+
+  const I4 space = piece(4, spacePolyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
+  piece(1, openLine());
+  ASSERT_EQ(isglzb(first, kind, position, stretch, support, ier), 0);
+  EXPECT_EQ(kind, 4);
+  EXPECT_EQ(position, wb::curvePosition(wb::zbl(space)));
+  expectStretch(stretch, 1, 2, 0.0, 1.0);
+
+  rec::store(wb::curveRecord(wb::zbl(space)), rec::CurveHead{0, rec::CurveHead::kFormat, 0, 0});
+  EXPECT_EQ(isglzb(first, kind, position, stretch, support, ier), 1);
+  EXPECT_EQ(ier, 27);
+}
+
+}  // namespace

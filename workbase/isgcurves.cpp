@@ -1,0 +1,221 @@
+// Readers of the pieces' curves: their fields and curve records, the curve between two
+// points with the folding of closed curves, and the block's main piece.
+
+#include <cstring>
+
+#include "platform/cdb.h"
+#include "platform/geometry.h"
+#include "platform/records.h"
+#include "platform/sysserv.h"
+#include "shared/trace.h"
+#include "workbase/state.h"
+#include "workbase/workbase.h"
+
+namespace {
+
+constexpr I4 kPieceStart = -1;
+constexpr I4 kPieceEnd = -2;
+constexpr I4 kNoPoint = -999;
+constexpr I4 kUvCurveType = 249;
+constexpr I4 kSpaceCurveType = 247;
+constexpr I4 kGeometricRecordZone = 2;
+
+// Length in 8-byte words of a piece's curve record; -1 for a model element's own record of
+// kind 1, which is not copied.
+I4 curveWords(const ZblRecord& piece) {
+  switch (piece.I2ZTYP) {
+    case 1: return piece.IZIR == 0 ? -1 : loncrb(wb::curveRecord(piece));
+    case 4: return loncrb(wb::curveRecord(piece));
+    case 5: return 7;
+    case 3: return 6;
+    default: return 0;
+  }
+}
+
+I4 pieceBody(I4 piece, I4* fields, I& words, V destination, I ier) {
+  if (!wb::listHas(wb::isgLists.ZBL, piece)) {
+    ier = ier::kIndexOutOfRange;
+    return 1;
+  }
+  const ZblRecord& z = wb::zbl(piece);
+  if (fields != nullptr) {
+    fields[0] = z.I2ZTYP;
+    fields[1] = z.I4ZSUI;
+    fields[2] = z.I4ZBLO;
+    fields[3] = z.IZTYP;
+    fields[4] = z.IZFON;
+  }
+  words = curveWords(z);
+  if (destination != nullptr && words > 0) crccop(wb::curveRecord(z), 8 * words, destination);
+  ier = 0;
+  return 0;
+}
+
+bool before(I4 arcA, R8 parameterA, I4 arcB, R8 parameterB) {
+  return arcA < arcB || (arcA == arcB && parameterA < parameterB);
+}
+
+// The curve of a piece between two points.  `alwaysTestClosed`: isglczf.
+I4 curveBody(bool alwaysTestClosed, I4 piece, I4 start, I4 end, I& position, EdgeArcRange& stretch,
+             I& support, I4* closed, I ier) {
+  ier = 0;
+  I4 stage = 0;
+  if (closed != nullptr) *closed = 0;
+  const IsgLists& l = wb::isgLists;
+  auto ownedElsewhere = [&](I4 point) { return wb::ext(point).I4ENZ != piece; };
+  if (!wb::listHas(l.ZBL, piece)) stage = 1;
+  else if (wb::zbl(piece).I2ZTYP == 0) stage = 2;
+  else if (start > l.EXT.count) stage = 11;
+  else if (start >= 1 && ownedElsewhere(start)) stage = 3;
+  else if (start < 1 && start != 0 && start != kPieceStart && start != kNoPoint) stage = 4;
+  else if (end > l.EXT.count) stage = 12;
+  else if (end >= 1 && ownedElsewhere(end)) stage = 5;
+  else if (end < 1 && end != 0 && end != kPieceEnd && end != kNoPoint) stage = 6;
+  if (stage != 0) {
+    ier = ier::kMissingOrWrongType;
+    trace::failure(trace::ierHundred(ier, stage), "ISGLCZ  ");
+    return 1;
+  }
+
+  const ZblRecord& z = wb::zbl(piece);
+  const I4 kind = z.I2ZTYP;
+  position = wb::curvePosition(z);
+  support = 0;
+  const std::byte* supportRecord = nullptr;
+  if (kind == 1 || kind == 5) {
+    support = z.IZFON;
+    I4 pointer = 0, hostIer = 0, type = 0, subtype = 0, address = 0, length = 0;
+    if (giucnz(support, pointer, hostIer) != 0) {
+      ier = ier::kReadFailed;
+      stage = 7;
+    } else {
+      lectyp(pointer, type, subtype);
+      if (adres1(pointer, kGeometricRecordZone, address, length) != 0) {
+        ier = ier::kAddressNotFound;
+        stage = 8;
+      } else {
+        supportRecord = blk::zoneStart(address);
+      }
+    }
+  }
+
+  if (stage == 0 && kind == 3) {
+    ParameterRange range{};
+    range.start = start >= 1 ? wb::ext(start).EWPARM : -blk::TOL(3);
+    range.end = end >= 1 ? wb::ext(end).EWPARM : blk::TOL(3);
+    std::memcpy(&stretch, &range, sizeof range);
+    return 0;
+  }
+
+  if (stage == 0 && (kind == 1 || kind == 4)) {
+    const std::byte* curve = wb::curveRecord(z);
+    const I4 arcs = rec::load<rec::CurveHead>(curve).arcs;
+    if (arcs < 1) {
+      ier = ier::kMissingOrWrongType;
+      stage = 9;
+    } else {
+      bool answered = false;
+      if (!alwaysTestClosed && start >= 1 && end >= 1) {
+        const ExtRecord& s = wb::ext(start);
+        const ExtRecord& e = wb::ext(end);
+        stretch = EdgeArcRange{s.I2EARC, e.I2EARC, 0, s.EWPARM, e.EWPARM};
+        answered = s.I2EARC <= arcs && e.I2EARC <= arcs && before(s.I2EARC, s.EWPARM, e.I2EARC, e.EWPARM);
+      }
+      if (!answered) {
+        const EdgeArcRange whole{1, static_cast<I2>(arcs), 0, 0.0, 1.0};
+        const I4 one = 1;
+        const R8 distance = blk::TOL(1);
+        const bool isClosed =
+            kind == 1 ? itoclo(distance, kUvCurveType, curve, supportRecord, one, &whole) == 1
+                      : ifermt(distance, kSpaceCurveType, curve, one, &whole) == 1;
+        I4 firstArc = 1, lastArc = arcs;
+        R8 first = 0.0, last = 1.0;
+        if (start >= 1) {
+          firstArc = wb::ext(start).I2EARC;
+          first = wb::ext(start).EWPARM;
+        }
+        if (end >= 1) {
+          lastArc = wb::ext(end).I2EARC;
+          last = wb::ext(end).EWPARM;
+        }
+        if (isClosed) {
+          if ((start == kNoPoint && end >= 1) || (end == kNoPoint && start >= 1)) {
+            firstArc = 1;
+            lastArc = arcs;
+            first = 0.0;
+            last = 1.0;
+          }
+          firstArc = (firstArc - 1) % arcs + 1;
+          lastArc = (lastArc - 1) % arcs + 1;
+          if (before(lastArc, last, firstArc, first)) lastArc += arcs;
+          if (closed != nullptr) *closed = 1;
+        }
+        stretch = EdgeArcRange{static_cast<I2>(firstArc), static_cast<I2>(lastArc), 0, first, last};
+      }
+    }
+  } else if (stage == 0 && kind != 5) {
+    ier = ier::kMissingOrWrongType;
+    stage = 10;
+  }
+
+  if (stage != 0) {
+    trace::failure(trace::ierHundred(ier, stage), "ISGLCZ  ");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+I4 isgkzbl(cI piece, I I2ZTYP, I I4ZSUI, I I4ZBLO, I IZTYP, I IZFON, I words, I ier) {
+  I4 fields[5] = {};
+  const I4 result = pieceBody(piece, fields, words, nullptr, ier);
+  if (result == 0) {
+    I2ZTYP = fields[0];
+    I4ZSUI = fields[1];
+    I4ZBLO = fields[2];
+    IZTYP = fields[3];
+    IZFON = fields[4];
+  }
+  return result;
+}
+
+I4 isgkzb2(cI piece, I words, V destination, I ier) { return pieceBody(piece, nullptr, words, destination, ier); }
+
+I4 isglcz(cI piece, cI start, cI end, I position, EdgeArcRange& stretch, I support, I ier) {
+  return curveBody(false, piece, start, end, position, stretch, support, nullptr, ier);
+}
+
+I4 isglczf(cI piece, cI start, cI end, I position, EdgeArcRange& stretch, I support, I closed, I ier) {
+  return curveBody(true, piece, start, end, position, stretch, support, &closed, ier);
+}
+
+I4 isglzb(cI piece, I kind, I position, EdgeArcRange& stretch, I support, I ier) {
+  ier = 0;
+  kind = 0;
+  position = 0;
+  stretch = EdgeArcRange{};
+  const IsgLists& l = wb::isgLists;
+  if (!wb::listHas(l.ZBL, piece) || !wb::listHas(l.BLO, wb::zbl(piece).I4ZBLO)) {
+    ier = ier::kMissingOrWrongType;
+    return 1;
+  }
+  I4 z = wb::blo(wb::zbl(piece).I4ZBLO).I4BZPR;
+  for (I4 steps = 0; wb::listHas(l.ZBL, z) && steps < l.ZBL.count; ++steps) {
+    const I4 k = wb::zbl(z).I2ZTYP;
+    if (k == 3 || k == 4 || k == 5) {
+      kind = k;
+      if (isglcz(z, kPieceStart, kPieceEnd, position, stretch, support, ier) != 0) {
+        ier = ier::kMissingOrWrongType;
+        return 1;
+      }
+      return 0;
+    }
+    z = wb::zbl(z).I4ZSUI;
+  }
+  return 0;
+}
+
+}  // extern "C"

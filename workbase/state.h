@@ -1,0 +1,31 @@
+// Process-wide state of the work data base kept in the library's own storage: the nesting
+// counter, the integer record list and the five intersection result lists, with the
+// accessors of the list records.
+#pragma once
+
+#include "workbase/records.h"
+
+namespace wb {
+
+extern I4 WorkBaseNesting;
+extern IntRecordList intRecordList;
+extern IsgLists isgLists;
+
+inline BloRecord& blo(I4 i) { return listRecord<BloRecord>(isgLists.BLO, i); }
+inline ExtRecord& ext(I4 i) { return listRecord<ExtRecord>(isgLists.EXT, i); }
+inline VuvRecord& vuv(I4 i) { return listRecord<VuvRecord>(isgLists.VUV, i); }
+inline ZblRecord& zbl(I4 i) { return listRecord<ZblRecord>(isgLists.ZBL, i); }
+inline XyzRecord& xyz(I4 i) { return listRecord<XyzRecord>(isgLists.XYZ, i); }
+
+// Data word where a piece's curve record begins.
+inline I4 curvePosition(const ZblRecord& piece) {
+  return piece.IZIR == 0 ? piece.IZIADM + blk::elementRecordBase() : piece.IZIADM;
+}
+inline std::byte* curveRecord(const ZblRecord& piece) { return blk::dataWord(curvePosition(piece)); }
+
+// Integer k (from 1) of the integer record list.
+inline I4& intRecord(I4 k) {
+  return *reinterpret_cast<I4*>(blk::data().base + (I8(intRecordList.start) - 1) * 8 + (I8(k) - 1) * 4);
+}
+
+}  // namespace wb
