@@ -199,6 +199,7 @@ void emptyHost() {
   resetStore();
   resetMaths();
   resetReportPlatform();
+  resetUtilities();
   hostlog::clear();
   hosttest::refuseAllocation(0);
 }

@@ -42,6 +42,8 @@ void resetStore();
 void resetMaths();
 // Clears the report platform's test overrides: environment values, bindable numbers (host/report).
 void resetReportPlatform();
+// Empties the utilities' display-state store (host/gutil).
+void resetUtilities();
 
 }  // namespace host
 
