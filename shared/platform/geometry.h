@@ -39,4 +39,221 @@ I4 itoclo(cR distance, cI kind, cV curve, cV support, cI supportType, cV limits)
 // The same for a space curve (kind 247); the fourth argument is not read.
 I4 ifermt(cR distance, cI kind, cV curve, cI one, cV limits);
 
+// ---- patch evaluation ----
+// Points and derivatives of one patch cell at n points (u[i], v[i]) in local fractions (not
+// clamped).  For each request flag rk that is non-zero, output ok receives x[1..ld], then
+// y[1..ld], then z[1..ld]: r1 the point, r2 d/du, r3 d/dv, r4 d2/du2, r5 d2/dudv, r6 d2/dv2,
+// r7 the unit normal Su x Sv / |Su x Sv| (0, 0, 0 where it vanishes).  Unrequested outputs
+// are not written (they may be null or share one array).  The one-point form (patch, u, v,
+// nine flags, seven outputs) is this one with n = ld = 1.  1 for an unreadable patch or
+// ld < n.
+I4 colt(cV patch, const R8* u, const R8* v, cI n, cI ld, cI r1, cI r2, cI r3, cI r4, cI r5, cI r6, cI r7,
+        R8* o1, R8* o2, R8* o3, R8* o4, R8* o5, R8* o6, R8* o7);
+// Points only, as colt r1.
+I4 coltpt(cV patch, const R8* u, const R8* v, cI n, cI ld, R8* out);
+// Unit normal of a patch at (u, v); where Su x Sv vanishes, the limit normal from the second
+// derivatives next to the point inside the cell.  IER 23 when no direction is found, 27 for
+// an unreadable patch.
+I4 poupac(cV patch, cR u, cR v, R8* normal, I ier);
+// n points of a limited surface at cells (iu[i], iv[i]) and local (u[i], v[i]), and their
+// unit normals (nx, ny, nz may be null).  1 when a cell is outside the grid (that point is
+// not written).
+I4 pnsur(cV surface, const R8* u, const R8* v, const I4* iu, const I4* iv, cI n, R8* x, R8* y, R8* z, R8* nx,
+         R8* ny, R8* nz);
+// Two call shapes, told apart by the seventh argument.
+// Nine arguments (points given): support element number, cell (2 x i32), counts (nu, nv:
+// 2 x i32), start (u, v: 2 x f64), end (u, v), a word holding 1 (not read), points out,
+// base (not read), IER: nu x nv points of the cell on the regular grid from start to end,
+// u fastest, 3 doubles each.
+// Six arguments: designation (first i32 = element number), parameter point (i32 iu,
+// i32 iv, f64 u, f64 v), flags (2 x i32: point wanted, normal wanted), point out, unit
+// normal out, IER.
+// Planes take plane parameters and ignore the cells.  IER 14 number not converting, 27 not
+// a support, 161 cell outside the grid, 202 no zone 2.
+I4 yssnca(cI element, cV second, cV third, V fourth, V fifth, I sixth, V points = nullptr, V base = nullptr,
+          I ier = host::scratchI4());
+// Closure of a limited surface (element number): 0 open, 1 sides u = 0 and u = 1 coincide
+// within TOL(1), 2 sides v = 0 and v = 1, 3 both.  IER always written: 0; 23 for a plane
+// (closure 0); 14 a number that does not convert; 27 another type; 202 no zone 2.
+I4 surclo(cI number, I closure, I ier);
+// answer 1 when the support element carries a zone-51 description of a kind other than 0
+// (its face boxes are then taken from edges and iso lines), else 0.  1 for an unknown
+// element.
+I4 cnregl(cI support, I answer);
+// On the patch loaded in the utili4 patch buffer: the sampling counts and the box
+// recomputed from its poles (garer: the loaded counts times the scale, rounded up, within
+// 2..50).  1 when the buffer's counts cu, cv are outside 1..21.
+I4 gares();
+I4 garer(cR scale);
+
+// ---- points and derivatives of arcs ----
+// Order 0 point, 1 d/dt, 2 d2/dt2 of a UvArc's image on a limited surface (appar) or a
+// plane (appas).  1 for an order outside 0..2 or a cell outside the grid (out untouched).
+I4 appar(cV arc, cV surface, cR t, R8* out, cI order);
+I4 appas(cV arc, cV plane, cR t, R8* out, cI order);
+// (u, v) of arc k (numbers up to 2A wrap) at t, not clamped, and the arc's cell.  1 for an
+// arc outside the record (outputs untouched).
+I4 uvare(cV curve, cR t, cI arc, R u, R v, I iu, I iv);
+// Point in space of a curve of kind 249 at (arc, t) on its support (a type other than 4 or
+// 5 is inferred); status (and function value) 0, or 1 when the arc is outside 1..2A or the
+// records are unreadable.
+I4 xptare(cV curve, cI arc, cR t, cV support, cI supportType, R8* point, I status);
+// The (arc, t) at relative position f of a stretch, measured in arc parameters:
+// s = s0 + f (s1 - s0) with s0 = a1 - 1 + t1, s1 = a2 - 1 + t2; arc = ceil(s), t =
+// s - (arc - 1); f = 0 and f = 1 give the ends exactly.  The arc may exceed the arc count
+// on a closed stretch.
+I4 propan(cV limits, cR fraction, I arc, R t);
+// n model points of a UvArc on its patch (or on a plane, given its PlaneRecord) at t0 + (k -
+// 1)(t1 - t0)/(n - 1), point after point.  The code (iso direction 0/1 or 2) is a hint.
+I4 arcdip(cV patch, cV arc, cI code, cR t0, cR t1, cI n, R8* table);
+// The same, and the range of (u, v) over [t0, t1].
+I4 arcdiv(cV patch, cV arc, cI code, cR t0, cR t1, cI n, R8* table, R uMin, R uMax, R vMin, R vMax);
+// Widens the four bounds (offset form cell - 1 + fraction; plane parameters on a plane) by
+// the parameter extent of the stretch.
+I4 areti1(cV curve, cV limits, cI supportType, R uMax, R uMin, R vMax, R vMin);
+// Iso-parameter test of a stretch on its support: status 1 u constant, 2 v constant (all
+// arcs in one cell column / row, constants equal within 1e-9), 0 neither; value the
+// constant fraction; side 1 / 2 when its cell is the first / last of its direction (1 for a
+// single cell), else 0; global the offset form; the first arc's cells.  teta3 with the
+// caller's tolerance.
+I4 teta1(cV support, cV curve, cV limits, I status, R value, I side, R global, I patchU, I patchV);
+I4 teta3(cV support, cV curve, cV limits, cR tolerance, I status, R value, I side, R global, I patchU,
+         I patchV);
+// teta1's status, value and cells: cells[0..1] = (iu, iv), or, with the seventh argument,
+// cells[0] = iu and secondCell[0] = iv.
+I4 tetar(cV support, cV curve, cV limits, I code, R value, I4* cells, I4* secondCell = nullptr);
+// The iso line of a limited surface: direction 0 fixes u at fraction f of column c (one
+// order-2 arc per row), direction 1 fixes v at fraction f of row c (one arc per column).
+// length out: 6 x arcs + 1; 1 and an empty record for a line collapsed to one point; 0 and
+// nothing written when the line is outside the grid.  limits out (1, arcs, 0.0, 1.0).  The
+// length is not read: callers size the record 6 max(nu, nv) + 1 words.
+I4 areiso(cV surface, cI direction, cR fraction, cI patch, V curve, I length, V limits);
+I4 areis2(cV surface, cI direction, cR fraction, cI patch, V curve, I length, V limits);
+// The columns i (1..nu - 1) and rows j (1..nv - 1) after which the grid is cut: the borders
+// whose crease angle (zone 45) exceeds the angle (facdia: <= 0 means TOL(10); facdi1:
+// TOL(10), 0.04 when TOL(10) <= 0; its angle argument is not read).  IER 27 when zone 45 is
+// not that of an nu x nv grid.
+I4 facdia(cV zone45, cR angle, cI nu, cI nv, I4* uCells, I4* vCells, I uCount, I vCount, I ier);
+I4 facdi1(cV zone45, cR angle, cI nu, cI nv, I4* uCells, I4* vCells, I uCount, I vCount, I ier);
+
+// Point (order 0) or derivative (1, 2) of a SpaceArc (dimension 3); the order is read only.
+I4 appor(cV arc, cR t, R8* out, cI dimension, cI order);
+// Point and first derivative of arc k (numbers up to 2A wrap) of a curve of kind 249 on a
+// plane.
+I4 aretat(cV plane, cV curve, cI arc, cR t, R8* point, R8* tangent);
+// Point of arc k of a space curve; with order >= 1 the first derivative in derivatives
+// words 1-3, with order 2 the second in words 4-6.
+I4 wptcrv(cV curve, cI arc, cR t, cI dimension, cI order, R8* point, R8* derivatives);
+// count (in: wanted, <= 0 the arc's sampling hint, at least 2; out: written) points (u, v)
+// of a UvArc from t0 to t1 in cell + fraction form (only when the flag is true), and the
+// extent (u min, u max, v min, v max) of the points in the arc's cell.
+I4 arcbir(cV arc, cR t0, cR t1, R8* points, I count, cL flag, R8* extent);
+
+// ---- sampling hints ----
+// Sampling hint of a UvArc between t0 and t1 on a limited surface (times the scale): 2 for
+// an image that is straight or shorter than TOL(2), else clamp(ceil(turning / (pi/16)) +
+// order, 3, 50).  The scratch word and the dimension code are not read.
+I2 noges(cV arc, V scratch, cR scale, cI dimension, cV surface, cR t0, cR t1);
+// The hints of every arc of a curve of kind 249 on a limited surface whose hint is 0.
+I4 cadias(cV surface, V curve);
+
+// ---- lengths ----
+// Length of the stretch of a space curve; work receives each arc's length (first..last).
+// 0.0 for unusable records.
+R8 longa(cV curve, cV limits, R8* work);
+// Length between t1 and t2 of a SpaceArc (dimension 3), of a UvArc's image on a plane, on a
+// limited surface.
+R8 puces(cV arc, cI dimension, cR t1, cR t2);
+R8 places(cV plane, cV arc, cR t1, cR t2);
+R8 pouces(cV surface, cV arc, cR t1, cR t2);
+// The same routine as loncrb under its second name.
+I4 lonare(cV curve, I length = host::scratchI4());
+// Length in space of a stretch of a curve on its support (type 4, 5; 247: a space curve,
+// the support not read); 1 for unusable records (length untouched).
+I4 longa2(cI type, cV support, cV curve, cV limits, R length);
+// Minimum and maximum corners of the box of the edges' end points.  1 when an edge cannot
+// be read (it is passed over).
+I4 lipar(const I4* edges, cI n, R8* corner1, R8* corner2);
+// Integrals over the support region one loop of edges bounds, relative to P: signed area
+// (positive counter-clockwise in (u, v)), the first moments, then Ixx, Iyy, Izz, Iyz, Ixz,
+// Ixy.  IER 23 when an edge cannot be read or the loop does not close within TOL(1).
+I4 ansfa2(const I4* edges, cI n, const R8* reference, R8* values, I ier);
+
+// ---- finishing, relimiting, cleaning, reversing, joining curve records ----
+// Sampling hints and boxes of every arc of a space curve (dimension 3).
+I4 cadico(cI dimension, V curve);
+// The same, arcs without coefficients (L < 4 or order 0) dropped.
+I4 voiles(V curve);
+// The stretch as a curve of its own (end arcs reparametrised, end arcs used over less than
+// 1e-12 dropped, SpaceArc boxes recomputed), limits out (1, m, 0.0, 1.0); in place allowed.  1 for limits outside the
+// record, or a copy longer than the input + 34 words (resaa1) / + 52 (resat1): not written.
+I4 resaa1(cV curve, cV limits, V out, V limitsOut);
+I4 resat1(cV curve, cV limits, V out, V limitsOut);
+I4 resmaa(cV curve, cV limits, V out);
+// Cleaning of a curve (mode 1 space curve, 2 on a plane, 3 on a limited surface): arcs
+// outside the stretch and arcs shorter than tol2 removed, gaps up to tol1 closed, orders
+// above 16 lowered, arcs pulled back into their cells.  Answer 0 nothing changed, 1 cleaned,
+// 2 nothing usable left (an empty record written), 3 with IER 161 an inconsistent record.
+// The second argument is not read; in place allowed; the output is never longer.
+I4 elicou(cV curve, cI length, cV limits, cV support, cI mode, cR tol1, cR tol2, V curveOut, I lengthOut,
+          V limitsOut, I ier);
+// The reversed curve (kind 247 or 249) and the limits of the same stretch on it.  In place
+// allowed.  IER 27 another kind, 161 an unreadable record or limits.
+I4 rebour(cI kind, cV curve, cV limits, V out, V limitsOut, I ier);
+I4 parvo(cV curve, cV limits, V out, V limitsOut, I ier);
+I4 parva(cV curve, cV limits, V out, V limitsOut, I ier);
+// One arc of the same order following arc a over [0, r1] and arc b over [1 - r2, 1] (r1 the
+// share of a's used length), written at place; status 0, or 1 refused (orders or cells
+// differ, or no fit within TOL(1)/10) with nothing written.  mode 1 space arcs, 2 uv arcs.
+I4 dardar(cV arcA, const R8* rangeA, cV arcB, const R8* rangeB, cI mode, V place, R8* fractions, I status);
+// The curve of arcs first..last (wrapping past A) with its head; IER 161 for a range
+// outside the record.
+I4 l1sbor(cV curve, cI first, cI last, I arcs, I words, V destination, I ier);
+
+// 1 when the whole curve of kind 249 closes: arc 1 at 0 and arc A at 1 within TOL(1) in
+// space (a support type other than 4 or 5 is inferred); 0 otherwise.
+I4 iferm(cI kind, cV curve, cV support, cI supportType);
+// 1 when a converted curve is suspect: a gap above TOL(1) between consecutive arcs of the
+// stretch, an arc leaving its cell by more than 1e-6 (mode 5), or a stretch shorter than
+// TOL(2); 0 otherwise.  Mode 4 plane, 5 limited surface.
+I4 tstlar(cI mode, cV support, cV curve, cV limits);
+
+// ---- boxes ----
+// XyzBox of the stretch of a space curve (or of a line between its LineParameters), widened
+// by TOL(1).
+I4 volcol(cV curve, cV limits, V box);
+// XyzBox of a canonical curve over t1..t2 (exact extremes) with its plane's record, or of a
+// curve of kind 249 on its support (sampled, widened by TOL(1)).
+I4 canenc(cV curve, cV support, V box);
+
+// ---- queries by element ----
+// Evaluation of an element (designation: its first i32 is the element number).  Surfaces
+// (4, 5): cells n pairs (iu, iv), parameters n pairs (u, v); selector 1 points, 2 (Su, Sv),
+// 3 (point, Su, Sv), 4 (Suu, Suv, Svv).  Curves (246, 247, 248, a 2/3 owner): cells[0] the
+// arc for all n parameters; 1 points, 2 first derivatives, 3 both.  Edges (249) selector
+// 35: (u, v, du/dt, dv/dt, iu, iv) per parameter.  IER 14, 27 (type or selector), 161 (arc
+// or cell outside the record).
+I4 ypreva(cI designation, const I4* cells, cI n, const R8* parameters, cI selector, R8* results, I ier);
+
+// ---- definition of elements ----
+// A new edge (249) on the support from the curve record (kind 249) and its limits; with a
+// fifth word the edge joins the 124 ring of that element (a 2/3 owner: of its geometry).
+// IER 142 no arc, a degenerate arc, a gap above TOL(2), an order above 16 or a stretch
+// shorter than TOL(2); 27 malformed data, a cell outside the grid, a support of another
+// type; 200 creation refused; 201 an element missing.
+I4 defare(cI length, cV curve, cV limits, cI support, cI fifth, I edge, I ier);
+// The same without ring, a temporary edge; the support is given first.
+I4 dftare(cI surface, cI length, cV curve, cV limits, I edge, I ier);
+// A point element (zone 2: x, y, z, 0.0); the first word is not read.
+I4 defpt(cI first, const R8* point, I newPoint, I ier);
+// A skin (13) whose parts are the n faces, with the anchor point as its text anchor
+// (zone 4).  The first, fifth and sixth arguments and the zero words are not read.
+I4 defski(cI zero, cI n, const I4* zeros, const I4* faces, cI zero2, cL flag, const R8* anchor, I skin, I ier);
+
+// ---- drawing ----
+// The surface's boundary and u count x v count iso lines drawn in the host display (a
+// graphic entry of the host log); error word 0, 201 for an unknown element.
+I4 gconsu(cI surface, cI standard, I error);
+I4 gisosu(cI surface, cI standard, cI uCount, cI vCount, I error);
+
 }  // extern "C"

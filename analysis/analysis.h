@@ -1,0 +1,42 @@
+// Solid checking and analysis: the services the model element services call so far.
+// Face linking through shared edges (ytlkf2b, ytlkf2), sharp-edge classification in a
+// least form (tpcrvi, ytviac, tpviar), iso-line regeneration in a least form (ytvito) and
+// the transformation of a polyhedral record in a least form (trapol).
+//
+// C linkage, every argument by reference, IER last.
+#pragma once
+
+#include "platform/types.h"
+#include "shared/growlist.h"
+
+extern "C" {
+
+// Links the faces (element numbers) through their shared edges.  Link rows of five 32-bit
+// words (face positions, the smaller first; the two edge element numbers; the element
+// number of the synonym of the second row's edge, 0 when none) are appended to `links`
+// (kind 2, entry k at item start + k - 1 of linkArea); ytlkf2b also appends free-edge rows
+// (face position, edge element number).  An IER of 666 on entry asks for the recovery of
+// an edge met twice by one face and once or more by others.  Result 0 / 1; trace "YTLKF2;".
+I4 ytlkf2b(cI n, const I4* faces, I nLinks, I nFree, GrowList& freeEdges, V freeArea, GrowList& links,
+           V linkArea, I ier);
+I4 ytlkf2(cI n, const I4* faces, I nLinks, GrowList& links, V linkArea, I ier);
+
+// EdgeSharpCode of one edge pair (element numbers, face senses +1 / -1 or 0): 127 smooth,
+// 126 sharp.  Least form: same-support shortcut, and the angle between the two supports'
+// normals when both are planes; a pair on any other supports is answered 126.
+void tpcrvi(cI edge1, cI sense1, cI edge2, cI sense2, cR threshold, I code, I ier);
+// Same-support shortcut over a list of pairs (codes in and out).
+void ytviac(const I4* shared, const I4* edges1, const I4* edges2, cI n, I4* codes, I ier);
+// Classifies n pairs, honouring the codes stored on the shared edges (mode 0 or 1).
+I4 tpviar(const I4* shared, const I4* edges1, const I4* senses1, const I4* edges2, const I4* senses2, cI n,
+          cR threshold, cI mode, I4* codes, I ier);
+// Least form: checks the steps and the listed elements (faces, volumes, skins, VELs) and
+// their faces; the iso lines themselves are not drawn yet.  Trace "YTVITO;".
+I4 ytvito(cI n, const I4* elements, cI isoMode, cR step1, cR step2, cI further, const I4* standards,
+          cL allFaces, I ier);
+
+// Least form: transforms the box (words 3-5, XyzBox) of a polyhedral record in place by a
+// TransformMatrix (12 doubles); the record is passed in every record position.
+I4 trapol(V record, V r2, V r3, const R8* matrix, V r5, V r6, V r7, I ier);
+
+}  // extern "C"

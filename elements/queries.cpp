@@ -1,0 +1,248 @@
+// Element queries and the volume readers.
+
+#include <algorithm>
+#include <cstring>
+
+#include "elements/elemtypes.h"
+#include "elements/queries.h"
+#include "elements/worktable.h"
+#include "platform/cdb.h"
+#include "platform/gutil.h"
+#include "platform/records.h"
+#include "platform/sysserv.h"
+#include "shared/blocks.h"
+
+namespace {
+
+using namespace elemtype;
+
+// Message words of gmacer, by byte position.
+I4& message(int byte) { return *reinterpret_cast<I4*>(blk::gmacer() + byte); }
+
+constexpr int kCodeWord = 12, kErrorKind = 16, kDetail1 = 20, kDetail2 = 24, kDetail3 = 28;
+constexpr I4 kLinkNotFound = 2, kWrongType = 3;
+constexpr I4 kPreviousNotLinked = 2061;
+
+// Opens the frame: the request name into gmacer bytes 0-7, the message words cleared.
+void open(const char (&name)[9]) {
+  giuope();
+  std::memcpy(blk::gmacer(), name, 8);
+  for (int byte : {kCodeWord, kErrorKind, 68, 168}) message(byte) = 0;
+}
+
+// Closes the frame; after a failure giufin decides whether it is reported.
+I4 close(bool ok, I4 ier) {
+  if (ok) {
+    giuclo(0);
+    return 0;
+  }
+  const I4 reported = giufin(ier);
+  giuclo(1);
+  return reported != 0 ? 1 : 0;
+}
+
+// The frame's model and element conversion for the size, matrix, link and face queries.
+bool convert(cI model, cI reference, I4& element, I4& type, I ier) {
+  I4 word = 0, allowed = 0;
+  return giuchg(model, ier) == 0 && giucnv(reference, element, type, word, allowed, ier) == 0;
+}
+
+using SizeCall = I4 (*)(cI, cI, I, I);
+using MatrixCall = I4 (*)(cI, cI, I, I, I);
+
+I4 sizeQuery(const char (&name)[9], SizeCall call, cI model, cI reference, I value, I ier) {
+  open(name);
+  ier = 0;
+  value = 0;
+  I4 element = 0, type = 0;
+  const bool ok = convert(model, reference, element, type, ier) && call(element, 1, value, ier) == 0;
+  return close(ok, ier);
+}
+
+I4 matrixQuery(const char (&name)[9], MatrixCall call, cI model, cI reference, I first, I second, I ier) {
+  open(name);
+  ier = 0;
+  first = second = 0;
+  I4 element = 0, type = 0;
+  const bool ok = convert(model, reference, element, type, ier) && call(element, 1, first, second, ier) == 0;
+  return close(ok, ier);
+}
+
+// The volume's main record, or nullptr; D and the sense bytes are checked against its length.
+const std::byte* boundaryRecord(I4 volume, I4& length) {
+  I4 address = 0;
+  if (adres1(volume, 2, address, length) != 0 || address == 0) return nullptr;
+  const std::byte* z = blk::zoneStart(address);
+  const I4 d = rec::BoundaryRecord::domains(z);
+  if (d < 0 || rec::BoundaryRecord::countWords(d) > length) return nullptr;
+  return z;
+}
+
+// The frame's model and volume conversion, and giuwst, for the two volume queries.
+bool convertVolume(cI model, cI reference, I4& volume, I ier) {
+  return giuchg(model, ier) == 0 && giucnt(reference, 1, kVolume, 1, 0, volume, ier) == 0 &&
+         giuwst(1, 2, 1, ier) == 0;
+}
+
+constexpr I4 kFixed = 10;
+constexpr I4 kNoRecord = 202;
+
+}  // namespace
+
+extern "C" {
+
+I4 girsiz(cI model, cI reference, I value, I ier) { return sizeQuery("GIRSIZ  ", giuesi, model, reference, value, ier); }
+I4 girsi2(cI model, cI reference, I value, I ier) { return sizeQuery("GIRSI2  ", giues2, model, reference, value, ier); }
+I4 girmat(cI model, cI reference, I first, I second, I ier) {
+  return matrixQuery("GIRMAT  ", giuema, model, reference, first, second, ier);
+}
+I4 girma2(cI model, cI reference, I first, I second, I ier) {
+  return matrixQuery("GIRMA2  ", giuem2, model, reference, first, second, ier);
+}
+
+// `previous` is read before any output is written: it may be the caller's `next` word.
+I4 gislnk(cI model, cI reference, cI previousLink, I next, I end, I ier) {
+  const I4 previous = previousLink;
+  open("GISLNK  ");
+  ier = 0;
+  next = 0;
+  end = 0;
+  I4 element = 0, type = 0;
+  bool ok = convert(model, reference, element, type, ier);
+  if (ok && type != kPlane && type != kSurface && type != kFace && type != kEdge) {
+    message(kErrorKind) = kWrongType;
+    message(kDetail1) = reference;
+    giuuty(element, message(kDetail2), message(kDetail3));
+    ier = 27;
+    ok = false;
+  }
+  // One step of the walk over the element's links.
+  const bool surface = type == kPlane || type == kSurface;
+  auto step = [&](I4 cursor, I4& answer) {
+    return surface ? recfit(element, kEdge, cursor, answer) : recfil(element, cursor, answer);
+  };
+  I4 cursor = 0;
+  if (ok && previous != 0) {
+    I4 previousElement = 0, previousType = 0, word = 0, allowed = 0;
+    ok = giucnv(previous, previousElement, previousType, word, allowed, ier) == 0;
+    bool found = false;
+    for (I4 c = 0, answer = 0; ok && !found && step(c, answer) == 0; c = answer) found = answer == previousElement;
+    if (ok && !found) {
+      message(kErrorKind) = kLinkNotFound;
+      message(kDetail1) = reference;
+      message(kDetail2) = previous;
+      ier = kPreviousNotLinked;
+      ok = false;
+    }
+    cursor = previousElement;
+  }
+  if (ok) {
+    I4 answer = 0;
+    if (step(cursor, answer) != 0)
+      end = 1;
+    else
+      ok = giurec(answer, next, ier) == 0;
+  }
+  return close(ok, ier);
+}
+
+I4 gsrvol(cI model, cI reference, I domains, I faces, I ier) {
+  static I4 fixedCounts[kFixed];
+  open("GSRVOL  ");
+  ier = 0;
+  domains = faces = 0;
+  elem::Words counts(fixedCounts, kFixed);
+  I4 volume = 0, d = 0;
+  bool ok = convertVolume(model, reference, volume, ier);
+  if (ok && voldom(volume, d) != 0) {
+    ier = kNoRecord;
+    ok = false;
+  }
+  if (ok && !counts.reserve(d)) {
+    ier = 36;
+    ok = false;
+  }
+  if (ok) {
+    vofado(volume, d, counts.data());
+    I4 total = 0;
+    for (I4 k = 1; k <= d; ++k) total += counts(k);
+    domains = d;
+    faces = total;
+  }
+  counts.release();
+  return close(ok, ier);
+}
+
+I4 gsvofa(cI model, cI reference, I domains, I4* facesPerDomain, I4* faces, I4* orientations, I ier) {
+  static I4 fixedFaces[kFixed], fixedBytes[(kFixed + 3) / 4];
+  open("GSVOFA  ");
+  ier = 0;
+  domains = 0;
+  elem::Words faceTable(fixedFaces, kFixed), byteTable(fixedBytes, (kFixed + 3) / 4);
+  I4 volume = 0, d = 0;
+  bool ok = convertVolume(model, reference, volume, ier);
+  if (ok && vofado(volume, d, facesPerDomain) != 0) {
+    ier = kNoRecord;
+    ok = false;
+  }
+  I4 total = 0;
+  for (I4 k = 0; ok && k < d; ++k) total += facesPerDomain[k];
+  // Up to 10 faces in the fixed tables, else in two work tables.
+  const I4 byteWords = total > kFixed ? std::max((total + 3) / 4, (kFixed + 3) / 4 + 1) : 0;
+  if (ok && total > kFixed && (!faceTable.reserve(total) || !byteTable.reserve(byteWords))) {
+    ier = 36;
+    ok = false;
+  }
+  if (ok) {
+    auto* bytes = reinterpret_cast<std::uint8_t*>(byteTable.data());
+    volfak(volume, d, facesPerDomain, faceTable.data(), bytes);
+    for (I4 f = 1; ok && f <= total; ++f) {
+      orientations[f - 1] = (bytes[f - 1] & 1) != 0 ? 1 : 2;
+      ok = giurec(faceTable(f), faces[f - 1], ier) == 0;
+    }
+    if (ok) domains = d;
+  }
+  faceTable.release();
+  byteTable.release();
+  return close(ok, ier);
+}
+
+I4 voldom(cI volume, I domains) {
+  I4 length = 0;
+  const std::byte* z = boundaryRecord(volume, length);
+  if (z == nullptr) return 1;
+  domains = rec::BoundaryRecord::domains(z);
+  return 0;
+}
+
+I4 vofado(cI volume, I domains, I4* facesPerDomain) {
+  I4 length = 0;
+  const std::byte* z = boundaryRecord(volume, length);
+  if (z == nullptr) return 1;
+  const I4 d = rec::BoundaryRecord::domains(z);
+  for (I4 k = 1; k <= d; ++k) facesPerDomain[k - 1] = rec::BoundaryRecord::faces(z, k);
+  domains = d;
+  return 0;
+}
+
+// A record that carries no sense bytes yet answers 0 bytes.
+I4 volfak(cI volume, I domains, const I4* facesPerDomain, I4* faces, std::uint8_t* orientations) {
+  I4 length = 0;
+  const std::byte* z = boundaryRecord(volume, length);
+  if (z == nullptr) return 1;
+  const I4 d = rec::BoundaryRecord::domains(z);
+  I4 total = 0;
+  for (I4 k = 0; k < d; ++k) total += facesPerDomain[k];
+  const std::size_t bytes = std::size_t(length) * 8;
+  for (I4 f = 1; f <= total; ++f) {
+    I4 part = 0;
+    lecpa2(volume, f, part);
+    faces[f - 1] = part;
+    const std::size_t at = rec::BoundaryRecord::senseByte(d, f);
+    orientations[f - 1] = at < bytes ? rec::get<std::uint8_t>(z, at) : 0;
+  }
+  domains = d;
+  return 0;
+}
+
+}  // extern "C"

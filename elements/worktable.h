@@ -1,0 +1,53 @@
+// A work table of 4-byte words in the host's work memory, relative to `data`, released
+// when it goes out of scope; while it needs no more than a caller's fixed area it lives
+// there and asks the host for nothing.  Internal to elements/.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/sysserv.h"
+#include "platform/types.h"
+#include "shared/blocks.h"
+
+namespace elem {
+
+class Words {
+ public:
+  Words() = default;
+  Words(I4* fixed, I4 fixedCount) : fixed_(fixed), fixedCount_(fixedCount), capacity_(fixedCount) {}
+  Words(const Words&) = delete;
+  Words& operator=(const Words&) = delete;
+  ~Words() { release(); }
+
+  // Room for n words, the words already held kept; false when the host refuses.
+  bool reserve(I4 n) {
+    if (n <= capacity_) return true;
+    I4 position = position_, handle = handle_;
+    if (altes(base(), 2, n, position, handle) != 0) return false;
+    if (handle_ == 0 && fixed_ != nullptr && capacity_ > 0)
+      std::memcpy(&blk::tableItem<I4>(base(), position, 1), fixed_, std::size_t(capacity_) * 4);
+    handle_ = handle;
+    position_ = position;
+    capacity_ = n;
+    return true;
+  }
+  // Word k, from 1.
+  I4& operator()(I8 k) { return handle_ != 0 ? blk::tableItem<I4>(base(), position_, k) : fixed_[k - 1]; }
+  I4* data() { return &(*this)(1); }
+  I4 capacity() const { return capacity_; }
+  void release() {
+    if (handle_ != 0) detes(handle_);
+    handle_ = 0;
+    capacity_ = fixedCount_;
+  }
+
+ private:
+  static std::byte* base() { return blk::data().base; }
+  I4* fixed_ = nullptr;
+  I4 fixedCount_ = 0;
+  I4 capacity_ = 0;
+  I4 handle_ = 0, position_ = 0;
+};
+
+}  // namespace elem

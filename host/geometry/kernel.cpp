@@ -1,0 +1,334 @@
+// Numerical kernel and record walks of the curve and surface routines.
+
+#include "geometry/kernel.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+
+#include "host.h"
+#include "platform/cdb.h"
+#include "platform/maths.h"
+#include "shared/blocks.h"
+
+namespace geo {
+
+R8 tol(int k) {
+  host::ensureInit();
+  return blk::TOL(k);
+}
+
+// ---- quadrature ----
+
+namespace {
+
+thread_local const std::function<R8(R8)>* activeIntegrand = nullptr;
+
+R8 integrandThunk(cR t) { return (*activeIntegrand)(t); }
+
+// gauleg on a C++ callable; nesting keeps the outer integrand.
+R8 runGauleg(const std::function<R8(R8)>& f, R8 a, R8 b, I4 m) {
+  const std::function<R8(R8)>* outer = activeIntegrand;
+  activeIntegrand = &f;
+  const R8 value = gauleg(&integrandThunk, a, b, m);
+  activeIntegrand = outer;
+  return value;
+}
+
+}  // namespace
+
+const GaussRule& gaussRule(I4 m) {
+  static std::map<I4, GaussRule> rules;
+  if (const auto it = rules.find(m); it != rules.end()) return it->second;
+  GaussRule rule;
+  const std::function<R8(R8)> record = [&](R8 t) {
+    rule.nodes.push_back(t);
+    return 0.0;
+  };
+  runGauleg(record, -1.0, 1.0, m);
+  for (std::size_t j = 0; j < rule.nodes.size(); ++j) {
+    std::size_t call = 0;
+    const std::function<R8(R8)> pick = [&](R8) { return call++ == j ? 1.0 : 0.0; };
+    rule.weights.push_back(runGauleg(pick, -1.0, 1.0, m));
+  }
+  return rules.emplace(m, std::move(rule)).first->second;
+}
+
+R8 integrate(const std::function<R8(R8)>& f, R8 a, R8 b, R8 relative, R8 absolute) {
+  const GaussRule& rule = gaussRule(10);
+  auto once = [&](R8 lo, R8 hi) {
+    R8 s = 0.0;
+    const R8 half = 0.5 * (hi - lo), mid = 0.5 * (hi + lo);
+    for (std::size_t i = 0; i < rule.nodes.size(); ++i) s += rule.weights[i] * f(mid + half * rule.nodes[i]);
+    return s * half;
+  };
+  std::function<R8(R8, R8, R8, int)> refine = [&](R8 lo, R8 hi, R8 whole, int depth) -> R8 {
+    const R8 mid = 0.5 * (lo + hi);
+    const R8 left = once(lo, mid), right = once(mid, hi);
+    const R8 both = left + right;
+    const R8 change = std::fabs(both - whole);
+    if (depth >= 14 || change <= relative * std::fabs(both) || change <= absolute) return both;
+    return refine(lo, mid, left, depth + 1) + refine(mid, hi, right, depth + 1);
+  };
+  if (!(b != a)) return 0.0;
+  return refine(a, b, once(a, b), 0);
+}
+
+// ---- polynomials ----
+
+void reparametrise(R8* c, I4 n, R8 scale, R8 offset) {
+  R8 scratch = 0.0;
+  fosfor(c, c, n, scale, offset, scratch);
+}
+
+namespace {
+
+constexpr I4 kMaxOrder = rec::kMaxArcOrder;
+
+void rangeOnUnit(const R8* q, I4 n, int depth, R8& lo, R8& hi) {
+  R8 b[kMaxOrder];
+  powerToBernstein(q, n, b);
+  R8 hullLo = b[0], hullHi = b[0], size = 0.0;
+  for (I4 k = 0; k < n; ++k) {
+    hullLo = std::min(hullLo, b[k]);
+    hullHi = std::max(hullHi, b[k]);
+    size = std::max(size, std::fabs(b[k]));
+  }
+  const R8 endLo = std::min(b[0], b[n - 1]), endHi = std::max(b[0], b[n - 1]);
+  const R8 slack = 1e-15 * (1.0 + size);
+  if (depth >= 40 || (hullLo >= endLo - slack && hullHi <= endHi + slack) || hullHi - hullLo <= slack) {
+    lo = std::min(lo, hullLo);
+    hi = std::max(hi, hullHi);
+    return;
+  }
+  R8 left[kMaxOrder], right[kMaxOrder];
+  std::memcpy(left, q, sizeof(R8) * std::size_t(n));
+  std::memcpy(right, q, sizeof(R8) * std::size_t(n));
+  reparametrise(left, n, 0.5, 0.0);
+  reparametrise(right, n, 0.5, 0.5);
+  rangeOnUnit(left, n, depth + 1, lo, hi);
+  rangeOnUnit(right, n, depth + 1, lo, hi);
+}
+
+}  // namespace
+
+std::pair<R8, R8> polyRange(const R8* c, I4 n, R8 a, R8 b) {
+  if (n < 1) return {0.0, 0.0};
+  n = std::min(n, kMaxOrder);
+  R8 q[kMaxOrder];
+  std::memcpy(q, c, sizeof(R8) * std::size_t(n));
+  reparametrise(q, n, b - a, a);
+  R8 lo = std::numeric_limits<R8>::infinity(), hi = -lo;
+  rangeOnUnit(q, n, 0, lo, hi);
+  return {lo, hi};
+}
+
+// ---- arcs ----
+
+ArcKind arcKind(const void* arc) {
+  const auto h = rec::load<rec::ArcHeader>(arc);
+  if (h.order < 1 || h.order > rec::kMaxArcOrder) return ArcKind::Bad;
+  if (h.length == rec::UvArc::words(h.order)) return ArcKind::Uv;
+  if (h.length >= rec::SpaceArc::words(h.order)) return ArcKind::Space;
+  if (h.length >= rec::UvArc::words(h.order)) return ArcKind::Uv;
+  return ArcKind::Bad;
+}
+
+std::optional<std::vector<ArcRef>> arcList(const void* curve) {
+  if (rec::curveWords(curve) < 0) return std::nullopt;
+  const I4 a = rec::load<rec::CurveHead>(curve).arcs;
+  std::vector<ArcRef> arcs;
+  arcs.reserve(std::size_t(a));
+  I4 w = 2;
+  for (I4 k = 0; k < a; ++k) {
+    const std::byte* p = rec::word(curve, w);
+    const auto h = rec::load<rec::ArcHeader>(p);
+    arcs.push_back({p, w, h.length, h.order});
+    w += h.length;
+  }
+  return arcs;
+}
+
+std::optional<std::vector<StretchArc>> stretchArcs(const rec::EdgeLimits& l, I4 arcs) {
+  if (arcs < 1 || !std::isfinite(l.t1) || !std::isfinite(l.t2)) return std::nullopt;
+  const I4 a1 = l.firstArc, a2 = l.lastArc;
+  if (a1 < 1 || a2 < a1 || a2 > 2 * arcs || a2 - a1 > arcs) return std::nullopt;
+  if (a1 == a2 && l.t1 > l.t2 + 1e-12) return std::nullopt;
+  std::vector<StretchArc> out;
+  for (I4 k = a1; k <= a2; ++k)
+    out.push_back({std::size_t((k - 1) % arcs), k == a1 ? l.t1 : 0.0, k == a2 ? l.t2 : 1.0});
+  return out;
+}
+
+std::optional<Point3> uvImage(const Support& s, const void* arc, R8 t, I4 order) {
+  const auto head = rec::load<rec::UvArc>(arc);
+  const auto uv = uvArcEval(arc, t, 0);
+  auto d = [&](I4 du, I4 dv) { return supportPoint(s.record, s.type, head.iu, head.iv, uv[0], uv[1], du, dv); };
+  if (order == 0) return d(0, 0);
+  const auto su = d(1, 0), sv = d(0, 1);
+  if (!su || !sv) return std::nullopt;
+  const auto d1 = uvArcEval(arc, t, 1);
+  if (order == 1) return add(scale(*su, d1[0]), scale(*sv, d1[1]));
+  if (order != 2) return std::nullopt;
+  const auto suu = d(2, 0), suv = d(1, 1), svv = d(0, 2);
+  if (!suu || !suv || !svv) return std::nullopt;
+  const auto d2 = uvArcEval(arc, t, 2);
+  Point3 r = scale(*suu, d1[0] * d1[0]);
+  r = add(r, scale(*suv, 2.0 * d1[0] * d1[1]));
+  r = add(r, scale(*svv, d1[1] * d1[1]));
+  r = add(r, scale(*su, d2[0]));
+  return add(r, scale(*sv, d2[1]));
+}
+
+R8 uvArcLength(const Support& s, const void* arc, R8 t0, R8 t1) {
+  if (rec::load<rec::UvArc>(arc).header.order < 2) return 0.0;
+  const auto speed = [&](R8 t) { return norm(uvImage(s, arc, t, 1).value_or(Point3{})); };
+  return integrate(speed, std::min(t0, t1), std::max(t0, t1), 1e-9, 1e-15 * std::fabs(t1 - t0));
+}
+
+R8 spaceArcLength(const void* arc, R8 t0, R8 t1) {
+  if (rec::load<rec::ArcHeader>(arc).order < 2) return 0.0;
+  const auto speed = [&](R8 t) { return norm(spaceArcEval(arc, t, 1)); };
+  return integrate(speed, std::min(t0, t1), std::max(t0, t1), 1e-9, 1e-15 * std::fabs(t1 - t0));
+}
+
+I2 spaceArcHint(const void* arc) {
+  const I4 n = rec::load<rec::ArcHeader>(arc).order;
+  if (n <= 2) return 2;
+  const R8 turn = turning([&](R8 t) { return spaceArcEval(arc, t, 1); });
+  return arcSamples(n, turn, spaceArcLength(arc, 0.0, 1.0), tol(2));
+}
+
+void boxSpaceArc(void* arc) {
+  const auto h = rec::load<rec::ArcHeader>(arc);
+  if (h.length < rec::SpaceArc::words(h.order)) return;
+  // The hull, with room for the rounding of the arc's evaluation.
+  const Extent e = spaceArcHull(arc);
+  R8 size = 1.0;
+  for (const R8 x : e) size = std::max(size, std::fabs(x));
+  rec::store(arc, outwardBox(e, 1e-13 * size), h.length - 2);
+}
+
+void finishSpaceArc(void* arc) {
+  auto h = rec::load<rec::ArcHeader>(arc);
+  h.samples = spaceArcHint(arc);
+  rec::store(arc, h);
+  boxSpaceArc(arc);
+}
+
+Extent spaceArcExtent(const void* arc, R8 t0, R8 t1) {
+  const I4 n = std::clamp<I4>(rec::load<rec::ArcHeader>(arc).order, 1, rec::kMaxArcOrder);
+  Extent e{};
+  for (I4 c = 0; c < 3; ++c) {
+    R8 q[rec::kMaxArcOrder];
+    for (I4 k = 1; k <= n; ++k) q[k - 1] = rec::f64w(arc, rec::SpaceArc::coefWord(n, c, k));
+    const auto [lo, hi] = polyRange(q, n, std::min(t0, t1), std::max(t0, t1));
+    e[std::size_t(2 * c)] = lo;
+    e[std::size_t(2 * c + 1)] = hi;
+  }
+  return e;
+}
+
+bool normalVanishes(const Point3& su, const Point3& sv) {
+  const R8 n = norm(cross(su, sv));
+  return !(n > 1e-8 * (dot(su, su) + dot(sv, sv))) || !(n > 1e-300);
+}
+
+std::optional<Point3> cellNormal(const void* patch, R8 u, R8 v) {
+  const Point3 su = patchEval(patch, u, v, 1, 0), sv = patchEval(patch, u, v, 0, 1);
+  if (!normalVanishes(su, sv)) return unit(cross(su, sv));
+  const Point3 suu = patchEval(patch, u, v, 2, 0), suv = patchEval(patch, u, v, 1, 1),
+               svv = patchEval(patch, u, v, 0, 2);
+  // d/du and d/dv of Su x Sv; the normal next to the point, going into the cell, is
+  // su Nu + sv Nv with su, sv the signs of the steps that lead inside.
+  const Point3 nu = add(cross(suu, sv), cross(su, suv));
+  const Point3 nv = add(cross(suv, sv), cross(su, svv));
+  const R8 stepU = u < 0.5 ? 1.0 : -1.0, stepV = v < 0.5 ? 1.0 : -1.0;
+  for (const Point3& candidate : {add(scale(nu, stepU), scale(nv, stepV)), scale(nu, stepU), scale(nv, stepV)})
+    if (const auto d = unit(candidate)) return d;
+  return std::nullopt;
+}
+
+std::pair<I2, I2> cellSampling(const void* patch) {
+  const auto p = rec::load<rec::PatchRecord>(patch);
+  R8 turnU = 0.0, turnV = 0.0;
+  for (const R8 s : {0.0, 0.5, 1.0}) {
+    turnU = std::max(turnU, turning([&](R8 t) { return patchEval(patch, t, s, 1, 0); }));
+    turnV = std::max(turnV, turning([&](R8 t) { return patchEval(patch, s, t, 0, 1); }));
+  }
+  return {cellSamples(p.cu, turnU), cellSamples(p.cv, turnV)};
+}
+
+I4 gridClosure(const void* surface, R8 distance) {
+  const auto head = rec::load<rec::PatchSurfaceRecord>(surface);
+  if (rec::surfaceWords(surface) <= 0) return 0;
+  constexpr I4 kSamples = 16;
+  auto sidesMeet = [&](bool alongU) {
+    const I4 cells = alongU ? head.nv : head.nu;
+    for (I4 c = 1; c <= cells; ++c)
+      for (I4 k = 0; k <= kSamples; ++k) {
+        const R8 s = R8(k) / kSamples;
+        const auto p = alongU ? patchPoint(surface, 1, c, 0.0, s) : patchPoint(surface, c, 1, s, 0.0);
+        const auto q = alongU ? patchPoint(surface, head.nu, c, 1.0, s) : patchPoint(surface, c, head.nv, s, 1.0);
+        if (!p || !q || !(geo::distance(*p, *q) <= distance)) return false;
+      }
+    return true;
+  };
+  return (sidesMeet(true) ? 1 : 0) + (sidesMeet(false) ? 2 : 0);
+}
+
+// ---- conics ----
+
+std::optional<Point3> conicDerivative(const void* canonical, const void* planeRecord, R8 t) {
+  if (!conicPoint(canonical, planeRecord, t)) return std::nullopt;
+  const auto c = rec::load<rec::CanonicalCurveRecord>(canonical);
+  R8 dx = 0.0, dy = 0.0;
+  if (std::fabs(c.e - 1.0) <= 1e-12) {
+    dx = 2.0 * c.a * t;
+    dy = 1.0;
+  } else if (c.e < 1.0) {
+    dx = -c.a * std::sin(t);
+    dy = c.a * std::sqrt(1.0 - c.e * c.e) * std::cos(t);
+  } else {
+    dx = c.a * std::sinh(t);
+    dy = c.a * std::sqrt(c.e * c.e - 1.0) * std::cosh(t);
+  }
+  const R8 cp = std::cos(c.phi), sp = std::sin(c.phi);
+  const R8 da = dx * cp - dy * sp, db = dx * sp + dy * cp;
+  const auto p = plane(planeRecord);
+  return add(scale(p.u(), da), scale(p.v(), db));
+}
+
+// ---- elements ----
+
+I4 resolvedType(I4 pointer) {
+  I4 type = 0, subtype = 0;
+  lectyp(pointer, type, subtype);
+  return type == 232 ? subtype : type;
+}
+
+std::byte* zoneOf(I4 pointer, I4 zone, I4* words) {
+  I4 address = 0, length = 0;
+  if (adres1(pointer, zone, address, length) != 0) return nullptr;
+  if (words) *words = length;
+  return blk::zoneStart(address);
+}
+
+I4 geometryOf(I4 owner) {
+  I4 cursor = 0, next = 0;
+  for (int guard = 0; guard < 100000 && lecchn(122, owner, cursor, next) == 0; ++guard) {
+    const I4 t = resolvedType(next);
+    if (t == 246 || t == 247 || t == 248) return next;
+    cursor = next;
+  }
+  return 0;
+}
+
+void appendWords(Words& out, const void* from, I4 words) {
+  const std::size_t at = out.size();
+  out.resize(at + std::size_t(words));
+  std::memcpy(out.data() + at, from, std::size_t(words) * 8);
+}
+
+}  // namespace geo

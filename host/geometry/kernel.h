@@ -1,0 +1,197 @@
+// Numerical kernel and record walks shared by the curve and surface routines (internal to
+// the stand-in): tolerances, Gauss-Legendre quadrature on the rule of gauleg, ranges of
+// polynomials, arc kinds and the arcs of a stretch, images of arcs on their supports,
+// closure of patch grids, element zones.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "eval.h"
+#include "platform/records.h"
+#include "platform/types.h"
+
+namespace geo {
+
+// TOL(k) of toler, read at every call.
+R8 tol(int k);
+
+// ---- quadrature ----
+// The m-point rule of gauleg on [-1, 1] (nodes and weights, read back from gauleg once).
+struct GaussRule {
+  std::vector<R8> nodes, weights;
+};
+const GaussRule& gaussRule(I4 m);
+
+// Integral of f over [a, b]: the 10-point rule, the interval halved until the estimate of an
+// interval and of its two halves agree within `relative` (or `absolute`), at most 14 levels.
+R8 integrate(const std::function<R8(R8)>& f, R8 a, R8 b, R8 relative = 1e-9, R8 absolute = 1e-300);
+
+// The same for N integrands evaluated together.
+template <std::size_t N>
+using Values = std::array<R8, N>;
+template <std::size_t N>
+Values<N> integrateAll(const std::function<Values<N>(R8)>& f, R8 a, R8 b, R8 relative = 1e-10);
+
+// ---- polynomials ----
+// Bounds of the polynomial (n power coefficients, constant first) over [a, b]: its Bezier
+// hull on the interval, refined by halving where the hull exceeds the end values.
+std::pair<R8, R8> polyRange(const R8* c, I4 n, R8 a, R8 b);
+// c := coefficients of p(scale t + offset), through fosfor.
+void reparametrise(R8* c, I4 n, R8 scale, R8 offset);
+
+// ---- arcs ----
+enum class ArcKind { Uv, Space, Bad };
+// Kind of an arc from its header: L = 2n + 2 a UvArc, L >= 3n + 4 a SpaceArc (its box in the
+// last three words); another length between 2n + 2 and 3n + 4 is read as a UvArc.
+ArcKind arcKind(const void* arc);
+
+struct ArcRef {
+  const std::byte* arc;
+  I4 word;    // first word in the curve record
+  I4 length;  // L
+  I4 order;   // n
+};
+// The arcs of a curve record in order; nullopt for a damaged record (curveWords fails).
+std::optional<std::vector<ArcRef>> arcList(const void* curve);
+
+// One arc of a stretch: the arc (index from 0 into the list) and its used parameter range.
+struct StretchArc {
+  std::size_t index;
+  R8 t0, t1;
+};
+// The arcs of the stretch (first arc .. last arc, arc numbers above A wrapping), the first
+// from t1, the last up to t2; nullopt when the limits do not fit an A-arc curve (arcs
+// outside 1 .. 2A, last before first, more than one full turn, parameters not finite).
+std::optional<std::vector<StretchArc>> stretchArcs(const rec::EdgeLimits& limits, I4 arcs);
+
+// A support as the curves on it see it.
+struct Support {
+  const void* record;
+  I4 type;  // 4 plane, 5 limited surface
+};
+// Derivative of order 0..2 in t of the image of a UvArc on its support (chain rule);
+// nullopt for an arc whose cell is outside the support's grid.
+std::optional<Point3> uvImage(const Support& s, const void* arc, R8 t, I4 order);
+// Length in space of a UvArc's image between t0 and t1 (|t1 - t0| orientation free).
+R8 uvArcLength(const Support& s, const void* arc, R8 t0, R8 t1);
+R8 spaceArcLength(const void* arc, R8 t0, R8 t1);
+// Sampling hint of a space arc (rule of the arc header).
+I2 spaceArcHint(const void* arc);
+// Recomputes the box (the arc's last three words, from its Bezier hull rounded outward) and
+// the sampling hint of a SpaceArc in place.
+void finishSpaceArc(void* arc);
+// Only the box.
+void boxSpaceArc(void* arc);
+// Box (min and max of each coordinate) of a space arc between t0 and t1.
+Extent spaceArcExtent(const void* arc, R8 t0, R8 t1);
+
+// True when Su x Sv is too short to give a direction: below 1e-8 (|Su|^2 + |Sv|^2), the
+// size left by the fitting error at a side that collapses to a point.
+bool normalVanishes(const Point3& su, const Point3& sv);
+// Unit normal of a cell at (u, v): unit(Su x Sv), or where that vanishes the limit normal
+// from the second derivatives, oriented as Su x Sv is next to the point inside the cell.
+std::optional<Point3> cellNormal(const void* patch, R8 u, R8 v);
+// Sampling counts (su, sv) of a cell from the turning of its iso lines at 0, 1/2, 1.
+std::pair<I2, I2> cellSampling(const void* patch);
+
+// Closure code of a patch grid: 1 sides u = 0 and u = 1 coincide, 2 sides v = 0 and
+// v = 1 coincide, 3 both, 0 neither (17 samples per cell border, within distance).
+I4 gridClosure(const void* surface, R8 distance);
+
+// ---- conics ----
+// d/dt of the model point of a CanonicalCurveRecord in its plane; nullopt as conicPoint.
+std::optional<Point3> conicDerivative(const void* canonical, const void* planeRecord, R8 t);
+
+// ---- elements ----
+// The type of an element with 232 resolved to its subtype; 0 for an unknown pointer.
+I4 resolvedType(I4 pointer);
+// The first word of zone z of an element, and its length; nullptr when absent.
+std::byte* zoneOf(I4 pointer, I4 zone, I4* words = nullptr);
+// The 246/247/248 geometry of a 2/3 element (first such member of its 122 ring), 0 if none.
+I4 geometryOf(I4 owner);
+
+// ---- the patch buffer of utili4 (one PatchRecord unpacked for the patch routines) ----
+// Bytes 0-27: i32 cu, cv, sampling count along v, sampling count along u, third count, 0,
+// 111 after a load; poles from byte 40 on a fixed 21 x 21 grid per coordinate; the box as
+// six doubles in XyzBox order at byte 10624; a copy of the patch's five head words at 11680.
+struct PatchBufferHead {
+  I4 cu, cv, samplesV, samplesU, third, zero, loaded;
+};
+static_assert(sizeof(PatchBufferHead) == 28 && offsetof(PatchBufferHead, samplesV) == 8 &&
+              offsetof(PatchBufferHead, samplesU) == 12 && offsetof(PatchBufferHead, loaded) == 24);
+struct PatchBuffer {
+  static constexpr std::size_t kPolesByte = 40;
+  static constexpr std::size_t kBoxByte = 10624;
+  static constexpr std::size_t kHeaderCopyByte = 11680;
+  static constexpr I4 kGrid = 21;
+  // Byte of pole (i, j) of coordinate k, all from 1.
+  static constexpr std::size_t poleByte(I4 i, I4 j, I4 k) {
+    return kPolesByte + 8 * std::size_t((k - 1) * kGrid * kGrid + (j - 1) * kGrid + (i - 1));
+  }
+};
+static_assert(PatchBuffer::poleByte(21, 21, 3) + 8 <= PatchBuffer::kBoxByte);
+
+// ---- zone 45 of a limited surface (SurfaceLimits, written by surdes) ----
+// Word 1: i16 nu, nv, closure code, degenerate-side mask; words 2-6 the UvBox of the valid
+// domain; then the crease angles (f64) between columns i and i + 1 (i = 1..nu - 1) and
+// between rows j and j + 1.  4 + nu + nv words.
+struct SurfaceLimitsHead {
+  I2 nu, nv, closure, degenerateSides;
+  rec::UvBox domain;
+
+  static constexpr I4 kWords = 6;
+  static constexpr I4 words(I4 nu, I4 nv) { return 4 + nu + nv; }
+  static constexpr I4 columnCreaseWord(I4 i) { return kWords + i; }
+  static constexpr I4 rowCreaseWord(I4 nu, I4 j) { return kWords + nu - 1 + j; }
+};
+static_assert(sizeof(SurfaceLimitsHead) == 48 && offsetof(SurfaceLimitsHead, domain) == 8);
+static_assert(SurfaceLimitsHead::columnCreaseWord(1) == 7 && SurfaceLimitsHead::rowCreaseWord(3, 1) == 9 &&
+              SurfaceLimitsHead::rowCreaseWord(3, 3) == SurfaceLimitsHead::words(3, 4));
+
+// ---- writing records ----
+using Words = std::vector<std::uint64_t>;
+// Appends an arc (its L words) to a record under construction.
+void appendWords(Words& out, const void* from, I4 words);
+
+}  // namespace geo
+
+template <std::size_t N>
+geo::Values<N> geo::integrateAll(const std::function<Values<N>(R8)>& f, R8 a, R8 b, R8 relative) {
+  const GaussRule& rule = gaussRule(10);
+  auto once = [&](R8 lo, R8 hi) {
+    Values<N> s{};
+    const R8 half = 0.5 * (hi - lo), mid = 0.5 * (hi + lo);
+    for (std::size_t i = 0; i < rule.nodes.size(); ++i) {
+      const Values<N> y = f(mid + half * rule.nodes[i]);
+      for (std::size_t k = 0; k < N; ++k) s[k] += rule.weights[i] * y[k];
+    }
+    for (auto& x : s) x *= half;
+    return s;
+  };
+  std::function<Values<N>(R8, R8, const Values<N>&, int)> refine = [&](R8 lo, R8 hi, const Values<N>& whole,
+                                                                        int depth) -> Values<N> {
+    const R8 mid = 0.5 * (lo + hi);
+    const Values<N> left = once(lo, mid), right = once(mid, hi);
+    Values<N> both{};
+    R8 size = 0.0, change = 0.0;
+    for (std::size_t k = 0; k < N; ++k) {
+      both[k] = left[k] + right[k];
+      size = std::max(size, std::fabs(both[k]));
+      change = std::max(change, std::fabs(both[k] - whole[k]));
+    }
+    if (depth >= 14 || change <= relative * size || change <= 1e-300) return both;
+    const Values<N> l = refine(lo, mid, left, depth + 1), r = refine(mid, hi, right, depth + 1);
+    for (std::size_t k = 0; k < N; ++k) both[k] = l[k] + r[k];
+    return both;
+  };
+  if (!(b != a)) return Values<N>{};
+  return refine(a, b, once(a, b), 0);
+}

@@ -1,0 +1,277 @@
+// Lengths and loop integrals: longa, longa2, puces, places, pouces, lonare, lipar, ansfa2.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "geometry/kernel.h"
+#include "host.h"
+#include "platform/cdb.h"
+#include "platform/geometry.h"
+#include "platform/records.h"
+
+namespace {
+
+using geo::Point3;
+
+constexpr I4 kIerGeometry = 23;
+
+// An edge as its zones and its support give it.
+struct Edge {
+  const std::byte* curve;
+  const std::byte* limits;
+  I4 supportElement;
+  geo::Support support;
+};
+
+std::optional<Edge> readEdge(I4 pointer) {
+  const std::byte* curve = geo::zoneOf(pointer, 2);
+  const std::byte* limits = geo::zoneOf(pointer, 3);
+  I4 support = 0, type = 0;
+  if (!curve || !limits || recfon(pointer, support, type) != 0) return std::nullopt;
+  if (type != geo::kPlane && type != geo::kLimitedSurface) return std::nullopt;
+  const std::byte* record = geo::zoneOf(support, 2);
+  if (!record) return std::nullopt;
+  return Edge{curve, limits, support, {record, type}};
+}
+
+struct Ends {
+  Point3 start, end;
+};
+
+std::optional<Ends> edgeEnds(const Edge& e) {
+  I4 a1 = 0, a2 = 0;
+  R8 t1 = 0.0, t2 = 0.0;
+  Ends ends{};
+  if (mnpext(249, e.curve, e.limits, e.support.type, e.support.record, a1, a2, t1, t2, ends.start.data(),
+             ends.end.data()) != 0)
+    return std::nullopt;
+  return ends;
+}
+
+// ---- loop integrals by Green's theorem in the support's parameters ----
+
+using Ten = geo::Values<10>;
+
+// The ten integrands at X with surface element dA, relative to P.
+Ten integrands(const Point3& x, R8 dA, const Point3& p) {
+  const Point3 d = geo::sub(x, p);
+  const R8 a = d[0], b = d[1], c = d[2];
+  return {dA,
+          a * dA,
+          b * dA,
+          c * dA,
+          (b * b + c * c) * dA,
+          (a * a + c * c) * dA,
+          (a * a + b * b) * dA,
+          b * c * dA,
+          a * c * dA,
+          a * b * dA};
+}
+
+struct Region {
+  geo::Support support;
+  Point3 reference;
+  bool alongV;  // true: H integrates along v from the grid's v = 0 (u may be closed)
+
+  // F at local (u, v) of cell (iu, iv): integrands times |Su x Sv|.
+  Ten f(I4 iu, I4 iv, R8 u, R8 v) const {
+    const Point3 x = *geo::supportPoint(support.record, support.type, iu, iv, u, v);
+    const Point3 su = *geo::supportPoint(support.record, support.type, iu, iv, u, v, 1, 0);
+    const Point3 sv = *geo::supportPoint(support.record, support.type, iu, iv, u, v, 0, 1);
+    return integrands(x, geo::norm(geo::cross(su, sv)), reference);
+  }
+
+  // Integral of F along the running parameter of one cell from 0 to `to`, the other
+  // parameter fixed.
+  void cellSegment(Ten& sum, I4 iu, I4 iv, R8 fixed, R8 to) const {
+    const geo::GaussRule& rule = geo::gaussRule(8);
+    const R8 half = 0.5 * to;
+    for (std::size_t k = 0; k < rule.nodes.size(); ++k) {
+      const R8 s = half * (1.0 + rule.nodes[k]);
+      const Ten y = alongV ? f(iu, iv, fixed, s) : f(iu, iv, s, fixed);
+      for (std::size_t m = 0; m < 10; ++m) sum[m] += rule.weights[k] * half * y[m];
+    }
+  }
+
+  // H at cell (iu, iv), local (u, v): from the grid's 0 of the running parameter.
+  Ten h(I4 iu, I4 iv, R8 u, R8 v) const {
+    Ten sum{};
+    if (support.type == geo::kPlane) {
+      cellSegment(sum, 1, 1, alongV ? u : v, alongV ? v : u);
+      return sum;
+    }
+    const I4 before = alongV ? iv : iu;
+    for (I4 c = 1; c < before; ++c) {
+      if (alongV)
+        cellSegment(sum, iu, c, u, 1.0);
+      else
+        cellSegment(sum, c, iv, v, 1.0);
+    }
+    cellSegment(sum, iu, iv, alongV ? u : v, alongV ? v : u);
+    return sum;
+  }
+
+  // -int H du (alongV) or +int H dv along the arc between t0 and t1.
+  Ten arc(const void* a, R8 t0, R8 t1) const {
+    const auto head = rec::load<rec::UvArc>(a);
+    const std::function<Ten(R8)> g = [&](R8 t) {
+      const auto uv = geo::uvArcEval(a, t);
+      const auto d = geo::uvArcEval(a, t, 1);
+      Ten y = h(head.iu, head.iv, uv[0], uv[1]);
+      const R8 w = alongV ? -d[0] : d[1];
+      for (auto& x : y) x *= w;
+      return y;
+    };
+    return geo::integrateAll<10>(g, t0, t1, 1e-11);
+  }
+};
+
+// Length of the stretch of a space curve, arc by arc into work (when given).
+std::optional<R8> spaceStretchLength(const void* curve, const void* limits, R8* work) {
+  if (!curve || !limits) return std::nullopt;
+  const auto arcs = geo::arcList(curve);
+  if (!arcs || arcs->empty()) return std::nullopt;
+  for (const auto& a : *arcs)
+    if (!geo::spaceArcReadable(a.arc)) return std::nullopt;
+  const auto used = geo::stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size()));
+  if (!used) return std::nullopt;
+  R8 total = 0.0;
+  std::size_t k = 0;
+  for (const auto& u : *used) {
+    const R8 l = geo::spaceArcLength((*arcs)[u.index].arc, u.t0, u.t1);
+    if (work) work[k] = l;
+    ++k;
+    total += l;
+  }
+  return total;
+}
+
+}  // namespace
+
+extern "C" {
+
+R8 longa(cV curve, cV limits, R8* work) { return spaceStretchLength(curve, limits, work).value_or(0.0); }
+
+R8 puces(cV arc, cI dimension, cR t1, cR t2) {
+  if (!arc || dimension != 3 || !geo::spaceArcReadable(arc)) return 0.0;
+  return geo::spaceArcLength(arc, t1, t2);
+}
+
+R8 places(cV plane, cV arc, cR t1, cR t2) {
+  if (!plane || !arc || !geo::uvArcReadable(arc)) return 0.0;
+  return geo::uvArcLength({plane, geo::kPlane}, arc, t1, t2);
+}
+
+R8 pouces(cV surface, cV arc, cR t1, cR t2) {
+  if (!surface || !arc || !geo::uvArcReadable(arc)) return 0.0;
+  const auto h = rec::load<rec::UvArc>(arc);
+  if (rec::patchWord(surface, h.iu, h.iv) == 0) return 0.0;
+  return geo::uvArcLength({surface, geo::kLimitedSurface}, arc, t1, t2);
+}
+
+I4 lonare(cV curve, I length) { return loncrb(curve, length); }
+
+I4 longa2(cI type, cV support, cV curve, cV limits, R length) {
+  if (type == 247) {
+    const auto l = spaceStretchLength(curve, limits, nullptr);
+    if (!l) return 1;
+    length = *l;
+    return 0;
+  }
+  if ((type != geo::kPlane && type != geo::kLimitedSurface) || !support || !curve || !limits) return 1;
+  const geo::Support s{support, type};
+  const auto arcs = geo::arcList(curve);
+  const auto used = arcs ? geo::stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size())) : std::nullopt;
+  if (!used) return 1;
+  R8 total = 0.0;
+  for (const auto& u : *used) {
+    const std::byte* a = (*arcs)[u.index].arc;
+    const auto h = rec::load<rec::UvArc>(a);
+    if (!geo::uvArcReadable(a) || (type == geo::kLimitedSurface && rec::patchWord(support, h.iu, h.iv) == 0)) return 1;
+    total += geo::uvArcLength(s, a, u.t0, u.t1);
+  }
+  length = total;
+  return 0;
+}
+
+I4 lipar(const I4* edges, cI n, R8* corner1, R8* corner2) {
+  host::ensureInit();
+  geo::Extent box = geo::emptyExtent();
+  I4 result = 0;
+  bool any = false;
+  for (I4 k = 0; k < n; ++k) {
+    const auto e = readEdge(edges[k]);
+    const auto ends = e ? edgeEnds(*e) : std::nullopt;
+    if (!ends) {
+      result = 1;
+      continue;
+    }
+    geo::widen(box, ends->start);
+    geo::widen(box, ends->end);
+    any = true;
+  }
+  for (int c = 0; c < 3; ++c) {
+    if (corner1) corner1[c] = any ? box[std::size_t(2 * c)] : 0.0;
+    if (corner2) corner2[c] = any ? box[std::size_t(2 * c + 1)] : 0.0;
+  }
+  return result;
+}
+
+I4 ansfa2(const I4* edges, cI n, const R8* reference, R8* values, I ier) {
+  host::ensureInit();
+  const I4 count = n;
+  if (count < 1 || !edges || !reference) {
+    ier = kIerGeometry;
+    return 1;
+  }
+  const Point3 p{reference[0], reference[1], reference[2]};
+  std::vector<Edge> loop;
+  std::vector<Ends> ends;
+  for (I4 k = 0; k < count; ++k) {
+    const auto e = readEdge(edges[k]);
+    const auto en = e ? edgeEnds(*e) : std::nullopt;
+    if (!e || !en || (k > 0 && e->supportElement != loop.front().supportElement)) {
+      ier = kIerGeometry;
+      return 1;
+    }
+    loop.push_back(*e);
+    ends.push_back(*en);
+  }
+  const R8 gap = geo::tol(1);
+  for (I4 k = 0; k < count; ++k)
+    if (!(geo::distance(ends[std::size_t(k)].end, ends[std::size_t((k + 1) % count)].start) <= gap)) {
+      ier = kIerGeometry;
+      return 1;
+    }
+  const geo::Support& s = loop.front().support;
+  // Inner integral along the parameter that is not closed, so that jumps across a seam of
+  // the closed one cost nothing.
+  const bool closedInVOnly = s.type == geo::kLimitedSurface && geo::gridClosure(s.record, gap) == 2;
+  const Region region{s, p, !closedInVOnly};
+  Ten total{};
+  for (const Edge& e : loop) {
+    const auto arcs = geo::arcList(e.curve);
+    const auto used = arcs ? geo::stretchArcs(rec::load<rec::EdgeLimits>(e.limits), I4(arcs->size())) : std::nullopt;
+    if (!used) {
+      ier = kIerGeometry;
+      return 1;
+    }
+    for (const auto& u : *used) {
+      const std::byte* a = (*arcs)[u.index].arc;
+      const auto h = rec::load<rec::UvArc>(a);
+      if (!geo::uvArcReadable(a) || (s.type == geo::kLimitedSurface && rec::patchWord(s.record, h.iu, h.iv) == 0)) {
+        ier = kIerGeometry;
+        return 1;
+      }
+      const Ten part = region.arc(a, u.t0, u.t1);
+      for (std::size_t m = 0; m < 10; ++m) total[m] += part[m];
+    }
+  }
+  if (values) std::memcpy(values, total.data(), sizeof(R8) * 10);
+  ier = 0;
+  return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,192 @@
+// Lengths and loop integrals: longa, longa2, puces, places, pouces, lonare, lipar, ansfa2.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geometry_fixture.h"
+#include "host/geometry/fit.h"
+#include "host/testmodel.h"
+#include "platform/geometry.h"
+
+namespace {
+
+using namespace geotest;
+
+class GeometryLengths : public ::testing::Test {
+ protected:
+  void SetUp() override { host::reset(); }
+};
+
+// A quarter circle of radius r in the plane z = 0 as one SpaceArc of order 10.
+std::array<std::vector<double>, 3> quarterCircle(double r, double theta0) {
+  const auto trig = geo::trigInterpolant(theta0, theta0 + kPi / 2, geo::kFitOrder);
+  std::array<std::vector<double>, 3> a;
+  for (int k = 0; k < geo::kFitOrder; ++k) {
+    a[0].push_back(r * trig.cos[k]);
+    a[1].push_back(r * trig.sin[k]);
+    a[2].push_back(0.0);
+  }
+  return a;
+}
+
+TEST_F(GeometryLengths, StraightAndCircularArcsMeasureTheirExactLength) {
+  const Shape cylinder = shapes()[0];  // r 2, 4 columns over the full turn, height 4
+  const auto grid = cylinder.record.grid.data();
+  struct Case {
+    const char* name;
+    geomrec::UvPolyArc arc;
+    double t1, t2, length;
+  };
+  const Case cases[] = {
+      {"circle, whole cell", {2, 1, {0.0, 1.0}, {0.5, 0.0}}, 0.0, 1.0, 2 * kPi / 4 * 2.0},
+      {"circle, part, backwards", {2, 1, {0.0, 1.0}, {0.5, 0.0}}, 0.75, 0.25, 0.5 * kPi},
+      {"generator", {3, 1, {0.25, 0.0}, {0.0, 1.0}}, 0.0, 1.0, 4.0},
+      {"helix", {1, 1, {0.0, 1.0}, {0.0, 1.0}}, 0.0, 1.0, std::hypot(kPi, 4.0)},
+  };
+  for (const Case& c : cases) {
+    const Words w = geomrec::uvCurve({c.arc});
+    EXPECT_NEAR(pouces(grid, rec::word(w.data(), 2), c.t1, c.t2), c.length, 1e-9) << c.name;
+  }
+  const Words plane = geomrec::planeRecord({0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+  const Words seg = geomrec::uvSegment(1, 1, 4, 5);
+  EXPECT_NEAR(places(plane.data(), rec::word(seg.data(), 2), 0.0, 1.0), 5.0, 1e-12);
+  EXPECT_NEAR(places(plane.data(), rec::word(seg.data(), 2), 0.2, 0.6), 2.0, 1e-12);
+  const Words circle = spaceCurve({quarterCircle(3.0, 0.0)});
+  EXPECT_NEAR(puces(rec::word(circle.data(), 2), 3, 0.0, 1.0), 3.0 * kPi / 2, 1e-9);
+  EXPECT_EQ(puces(rec::word(circle.data(), 2), 2, 0.0, 1.0), 0.0);
+}
+
+TEST_F(GeometryLengths, LongaMeasuresTheStretchArcByArc) {
+  const Words w = spaceCurve({segment({0, 0, 0}, {3, 4, 0}), quarterCircle(2.0, 0.0), segment({0, 2, 0}, {0, 2, 7})});
+  const Words l = geomrec::edgeLimits(1, 3, 0.2, 0.5);
+  double work[3] = {};
+  EXPECT_NEAR(longa(w.data(), l.data(), work), 4.0 + kPi + 3.5, 1e-9);
+  EXPECT_NEAR(work[0], 4.0, 1e-12);
+  EXPECT_NEAR(work[1], kPi, 1e-9);
+  EXPECT_NEAR(work[2], 3.5, 1e-12);
+  // Past the closing point: arcs 3, 1 (as 4).
+  const Words wrap = geomrec::edgeLimits(3, 4, 0.0, 1.0);
+  EXPECT_NEAR(longa(w.data(), wrap.data(), work), 7.0 + 5.0, 1e-9);
+  const Words bad = geomrec::edgeLimits(2, 7, 0.0, 1.0);
+  EXPECT_EQ(longa(w.data(), bad.data(), work), 0.0);
+  I4 length = 0;
+  EXPECT_EQ(lonare(w.data(), length), I4(w.size()));
+  EXPECT_EQ(length, I4(w.size()));
+  EXPECT_EQ(lonare(w.data()), loncrb(w.data()));
+}
+
+TEST_F(GeometryLengths, Longa2MeasuresStretchesOnTheirSupports) {
+  const Shape cylinder = shapes()[0];
+  std::vector<std::uint64_t> line(6 * 4 + 1, 0);
+  std::uint64_t limits[3] = {};
+  I4 words = 0;
+  ASSERT_EQ(areiso(cylinder.record.grid.data(), 1, 0.0, 1, line.data(), words, limits), 0);
+  double length = 0;
+  ASSERT_EQ(longa2(5, cylinder.record.grid.data(), line.data(), limits, length), 0);
+  EXPECT_NEAR(length, 2 * kPi * 2.0, 1e-9);
+  const Words plane = geomrec::planeRecord({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const Words seg = geomrec::uvSegment(0, 0, 3, 4);
+  const Words half = geomrec::edgeLimits(1, 1, 0.0, 0.5);
+  ASSERT_EQ(longa2(4, plane.data(), seg.data(), half.data(), length), 0);
+  EXPECT_NEAR(length, 2.5, 1e-12);
+  const Words w = spaceCurve({segment({0, 0, 0}, {0, 0, 2})});
+  ASSERT_EQ(longa2(247, nullptr, w.data(), half.data(), length), 0);
+  EXPECT_NEAR(length, 1.0, 1e-12);
+  length = -1;
+  EXPECT_EQ(longa2(6, plane.data(), seg.data(), half.data(), length), 1);
+  EXPECT_EQ(longa2(247, nullptr, seg.data(), half.data(), length), 1);
+  EXPECT_EQ(length, -1.0);
+}
+
+TEST_F(GeometryLengths, LiparBoxesTheEndPointsOfEdges) {
+  const auto box = hostmodel::box({-1, 0, 2}, {3, 5, 4});
+  const std::vector<I4> edges(box.edges[0].begin(), box.edges[0].end());  // the face x = -1
+  double lo[3], hi[3];
+  ASSERT_EQ(lipar(edges.data(), I4(edges.size()), lo, hi), 0);
+  EXPECT_LT(dist(at(lo), {-1, 0, 2}), 1e-12);
+  EXPECT_LT(dist(at(hi), {-1, 5, 4}), 1e-12);
+  const I4 withJunk[2] = {edges[0], 0};
+  EXPECT_EQ(lipar(withJunk, 2, lo, hi), 1);
+}
+
+// The loop integrals of the faces of solids, against their closed forms.
+TEST_F(GeometryLengths, Ansfa2IntegratesOverTheLoopRegion) {
+  const auto box = hostmodel::box({0, 0, 0}, {2, 3, 4});
+  const double p[3] = {1, 1, 1};
+  double v[10];
+  I4 ier = -666;
+  // Face z = 4 (index 5): the rectangle [0, 2] x [0, 3], relative to P = (1, 1, 1).
+  const std::vector<I4> top(box.edges[5].begin(), box.edges[5].end());
+  ASSERT_EQ(ansfa2(top.data(), 4, p, v, ier), 0);
+  EXPECT_EQ(ier, 0);
+  const double a = 6.0;
+  // x - 1 over [0, 2]: mean 0; y - 1 over [0, 3]: mean 0.5; z - 1 = 3.
+  const double ix2 = 3 * (8.0 / 3 - 4 + 2), iy2 = 2 * (9.0 - 9 + 3), iz2 = a * 9;
+  const double want[10] = {a,        0.0,      a * 0.5, a * 3.0, iy2 + iz2, ix2 + iz2,
+                           ix2 + iy2, a * 0.5 * 3.0, 0.0, 0.0};
+  for (int k = 0; k < 10; ++k) EXPECT_NEAR(std::fabs(v[k]), std::fabs(want[k]), 1e-10) << k;
+  EXPECT_GT(v[0], 0.0);  // the loop runs counter-clockwise about the face's normal
+
+  // The lateral face of a cylinder: area 2 pi r h, first moments from the axis point.
+  const double r = 1.5, h = 2.0;
+  const auto cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, h}, r);
+  const std::vector<I4> lateral(cyl.lateralEdges.begin(), cyl.lateralEdges.end());
+  const double origin[3] = {0, 0, 0};
+  ASSERT_EQ(ansfa2(lateral.data(), I4(lateral.size()), origin, v, ier), 0);
+  EXPECT_NEAR(std::fabs(v[0]), 2 * kPi * r * h, 1e-8);
+  EXPECT_NEAR(v[1], 0.0, 1e-8);
+  EXPECT_NEAR(v[2], 0.0, 1e-8);
+  EXPECT_NEAR(std::fabs(v[3]), 2 * kPi * r * h * h / 2, 1e-8);
+  // Izz = area r^2; Ixx = int y^2 + z^2 = pi r^3 h + 2 pi r h^3 / 3.
+  EXPECT_NEAR(std::fabs(v[6]), 2 * kPi * r * h * r * r, 1e-7);
+  EXPECT_NEAR(std::fabs(v[4]), kPi * r * r * r * h + 2 * kPi * r * h * h * h / 3, 1e-7);
+
+  // A disc face: area pi r^2 whatever the reference point.
+  const std::vector<I4> bottom(cyl.bottomEdges.begin(), cyl.bottomEdges.end());
+  ASSERT_EQ(ansfa2(bottom.data(), 2, p, v, ier), 0);
+  EXPECT_NEAR(std::fabs(v[0]), kPi * r * r, 1e-8);
+
+  // A loop that does not close.
+  const I4 open[3] = {top[0], top[1], top[2]};
+  EXPECT_EQ(ansfa2(open, 3, p, v, ier), 1);
+  EXPECT_EQ(ier, 23);
+  const I4 junk[1] = {0};
+  EXPECT_EQ(ansfa2(junk, 1, p, v, ier), 1);
+  EXPECT_EQ(ier, 23);
+}
+
+// A parameter rectangle across cell borders in both directions, on surfaces closed in v
+// (the sphere) and in both (the torus): the inner integral runs over several cells.
+TEST_F(GeometryLengths, Ansfa2AcrossCellBorders) {
+  struct Case {
+    Shape shape;
+    double area;  // of [0.5, 1.5] x [0.5, 1.5] in grid parameters
+  };
+  const auto s = shapes();
+  // Sphere r 3: polar from -pi/4 to pi/4, azimuth over a quarter turn.
+  // Torus R 5, r 1: (R + r cos psi) r over a quarter turn each way, psi from pi/4 to 3pi/4.
+  const Case cases[] = {{s[1], 9 * std::sqrt(2.0) * kPi / 2},
+                        {s[2], (kPi / 2) * (5 * kPi / 2 + (std::sin(3 * kPi / 4) - std::sin(kPi / 4)))}};
+  for (const Case& c : cases) {
+    const I4 support = hostmodel::surface(c.shape.record);
+    using Arc = geomrec::UvPolyArc;
+    const Words whole = geomrec::edgeLimits(1, 2, 0.0, 1.0);
+    const std::vector<std::vector<Arc>> sides = {
+        {{1, 1, {0.5, 0.5}, {0.5, 0.0}}, {2, 1, {0.0, 0.5}, {0.5, 0.0}}},   // V = 0.5, U 0.5 -> 1.5
+        {{2, 1, {0.5, 0.0}, {0.5, 0.5}}, {2, 2, {0.5, 0.0}, {0.0, 0.5}}},   // U = 1.5, V up
+        {{2, 2, {0.5, -0.5}, {0.5, 0.0}}, {1, 2, {1.0, -0.5}, {0.5, 0.0}}}, // V = 1.5, U down
+        {{1, 2, {0.5, 0.0}, {0.5, -0.5}}, {1, 1, {0.5, 0.0}, {1.0, -0.5}}}, // U = 0.5, V down
+    };
+    std::vector<I4> edges;
+    for (const auto& side : sides) edges.push_back(hostmodel::edge(support, geomrec::uvCurve(side), whole));
+    const double origin[3] = {0, 0, 0};
+    double v[10];
+    I4 ier = -666;
+    ASSERT_EQ(ansfa2(edges.data(), 4, origin, v, ier), 0) << c.shape.name;
+    EXPECT_NEAR(v[0], c.area, 1e-8 * c.area) << c.shape.name;
+  }
+}
+
+}  // namespace
