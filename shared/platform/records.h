@@ -111,6 +111,25 @@ static_assert(sizeof(UvBoxZone) == 48 && offsetof(UvBoxZone, mark) == 0 &&
 
 inline constexpr I4 kBoxZoneMark = 1;
 
+// UvBoxWords: a face's parameter box as eight 32-bit words: i32 u cell min, u cell max,
+// f32 u fraction min, u fraction max, i32 v cell min, v cell max, f32 v fraction min,
+// v fraction max.  The UvBox made from it narrows the cells and widens the fractions.
+struct UvBoxWords {
+  I4 uCellMin, uCellMax;
+  R4 uMin, uMax;
+  I4 vCellMin, vCellMax;
+  R4 vMin, vMax;
+
+  UvBox uvBox() const {
+    return {I2(uCellMin), I2(uCellMax), I2(vCellMin), I2(vCellMax), R8(uMin), R8(uMax), R8(vMin), R8(vMax)};
+  }
+};
+static_assert(sizeof(UvBoxWords) == 32 && offsetof(UvBoxWords, uCellMin) == 0 &&
+              offsetof(UvBoxWords, uCellMax) == 4 && offsetof(UvBoxWords, uMin) == 8 &&
+              offsetof(UvBoxWords, uMax) == 12 && offsetof(UvBoxWords, vCellMin) == 16 &&
+              offsetof(UvBoxWords, vCellMax) == 20 && offsetof(UvBoxWords, vMin) == 24 &&
+              offsetof(UvBoxWords, vMax) == 28);
+
 // ---- planes ----
 
 // PlaneRecord (zone 2 of a plane, type 4; also the 9-word plane frame): for x, y and z in
@@ -312,6 +331,8 @@ struct EdgeLimits {
   static constexpr I4 kWords = 3;
 };
 using CurveLimits = EdgeLimits;
+// PatchRange: an iso line's stretch read as first and last patch with the fractions there.
+using PatchRange = EdgeLimits;
 static_assert(sizeof(EdgeLimits) == 24 && offsetof(EdgeLimits, firstArc) == 0 &&
               offsetof(EdgeLimits, lastArc) == 2 && offsetof(EdgeLimits, zero) == 4 &&
               offsetof(EdgeLimits, t1) == 8 && offsetof(EdgeLimits, t2) == 16);
@@ -469,6 +490,22 @@ static_assert(sizeof(CanalDescription) == 16 * 8 && offsetof(CanalDescription, r
 
 // ---- topological zones ----
 
+// Standards of new faces (zone 46 of the standards element), 2 words.  The face definer
+// reads the 16-bit flags at bytes 6-7 of word 1 (bit 2: no text zone; bits 7, 8, 9: iso
+// curves shown, iso flag, face flag) and the packed values in bytes 4-7 of word 2 (iso
+// value x 2^24 + face value x 2^16 + first iso count x 2^8 + second iso count).
+struct StandardsZone {
+  I4 zero1;
+  I4 word1;  // bytes 4-7 of word 1
+  I4 zero2;
+  I4 packed;  // bytes 4-7 of word 2
+
+  static constexpr I4 kWords = 2;
+  I2 flags() const { return I2(std::uint32_t(word1) >> 16); }
+};
+static_assert(sizeof(StandardsZone) == 16 && offsetof(StandardsZone, word1) == 4 &&
+              offsetof(StandardsZone, packed) == 12);
+
 // Face loop table (zone 2 of a face): i16 number of loops L, then the edge count of each
 // loop in the order of the face's parts; zero-filled to whole words: L / 4 + 1 words.
 struct FaceLoopTable {
@@ -554,5 +591,59 @@ struct Fr0Record {
 };
 static_assert(sizeof(Fr0Record) == 40 && offsetof(Fr0Record, points) == 0 &&
               offsetof(Fr0Record, box) == 16);
+
+// ---- profiles (zone 14 of a profile, type 255) ----
+
+// Subtype 24: i32 closure word of group 2 at byte 16, i16 flag of group 3 at byte 20; the
+// i16 contour count of group 3 at byte 24, of group 2 at 28, of group 1 at 40, each followed
+// by one i16 part count per contour.  The parts: 2 leading parts, then groups 3, 2, 1; the
+// parts before a group: 2 (group 3), 2 + word 26 (group 2), 2 + words 26 and 30 (group 1).
+// As laid out, group 3's counts run into group 2's from its second contour on, and group 2's
+// into group 1's from its sixth.
+struct GroupedProfile {
+  static constexpr std::size_t kClosureByte = 16, kGroup3FlagByte = 20;
+  static constexpr std::size_t contoursByte(I4 group) { return group == 3 ? 24 : group == 2 ? 28 : 40; }
+  static constexpr std::size_t partsByte(I4 group, I4 contour) {
+    return contoursByte(group) + 2 * std::size_t(contour);
+  }
+  static I4 closure(const void* z) { return i32at(z, kClosureByte); }
+  static I4 group3Flag(const void* z) { return i16at(z, kGroup3FlagByte); }
+  static void setGroup3Flag(void* z, I4 v) { setI16(z, kGroup3FlagByte, I2(v)); }
+  static I4 contours(const void* z, I4 group) { return i16at(z, contoursByte(group)); }
+  static I4 parts(const void* z, I4 group, I4 contour) { return i16at(z, partsByte(group, contour)); }
+  static I4 partsBefore(const void* z, I4 group) {
+    return 2 + (group <= 2 ? parts(z, 3, 1) : 0) + (group == 1 ? parts(z, 2, 1) : 0);
+  }
+};
+
+// Subtypes 4 and 10: the i16 contour count at byte 144 (subtype 4) or 120 (subtype 10),
+// then one i16 part count per contour; the contours' parts are the profile's from the first.
+struct ContourProfile {
+  static constexpr std::size_t contoursByte(I4 subtype) { return subtype == 4 ? 144 : 120; }
+  static I4 contours(const void* z, I4 subtype) { return i16at(z, contoursByte(subtype)); }
+  static I4 parts(const void* z, I4 subtype, I4 contour) {
+    return i16at(z, contoursByte(subtype) + 2 * std::size_t(contour));
+  }
+};
+
+// ---- display lists (entries of the lists the host draws from) ----
+
+// FaceDisplayEntry: id, face element pointer, display value, orientation (+1 / -1, 0 not
+// asked).  16 bytes.
+struct FaceDisplayEntry {
+  I4 id, face, value, orientation;
+};
+static_assert(sizeof(FaceDisplayEntry) == 16 && offsetof(FaceDisplayEntry, id) == 0 &&
+              offsetof(FaceDisplayEntry, face) == 4 && offsetof(FaceDisplayEntry, value) == 8 &&
+              offsetof(FaceDisplayEntry, orientation) == 12);
+
+// EdgeDisplayEntry: the element pointer standing for the edge, free-edge flag (1: bounds one
+// face only), display value, id, EdgeSharpCode (0 not asked).  20 bytes.
+struct EdgeDisplayEntry {
+  I4 element, free, value, id, code;
+};
+static_assert(sizeof(EdgeDisplayEntry) == 20 && offsetof(EdgeDisplayEntry, element) == 0 &&
+              offsetof(EdgeDisplayEntry, free) == 4 && offsetof(EdgeDisplayEntry, value) == 8 &&
+              offsetof(EdgeDisplayEntry, id) == 12 && offsetof(EdgeDisplayEntry, code) == 16);
 
 }  // namespace rec

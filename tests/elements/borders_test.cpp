@@ -134,8 +134,10 @@ TEST_F(Borders, FirstSetKnownByItsFaces) {
   // a face of another solid in the first list: the first set is still the three faces
   const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
   const auto other = hostmodel::box({5, 0, 0}, {6, 1, 1});
-  std::vector<I4> first = numbers(box, {0, 2, 4});
-  first.insert(first.begin(), hostmodel::num(other.faces[0]));
+  std::vector<I4> first;
+  first.reserve(4);
+  first.push_back(hostmodel::num(other.faces[0]));
+  for (I4 n : numbers(box, {0, 2, 4})) first.push_back(n);
   Result r = run(hostmodel::num(box.volume), first, numbers(box, {1, 3, 5}));
   EXPECT_EQ(r.ier, 0);
   EXPECT_EQ(std::set<I4>(r.edgeList.begin(), r.edgeList.end()), borderOf(box, {0, 2, 4}, {1, 3, 5}));

@@ -118,4 +118,80 @@ TEST_F(Skins, CreoffSignsAndReplacements) {
   }
 }
 
+class SkinBox : public Skins {
+ protected:
+  void SetUp() override {
+    Skins::SetUp();
+    for (int k = 0; k < 2; ++k) {
+      faces[k] = hostmodel::squareFace({R8(2 * k), 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1);
+      hosttest::setFaceBoxes(faces[k], {R8(2 * k), R8(2 * k + 1), 0, 1, 0, 0}, {1, 1, 1, 1}, {0, 1, 0, 1});
+    }
+  }
+  std::array<R4, 6> box(void (*entry)(cI, R4*, I), I4 element, I4& ier) {
+    std::array<R4, 6> b{};
+    entry(element, b.data(), ier);
+    return b;
+  }
+  I4 faces[2] = {0, 0};
+};
+
+TEST_F(SkinBox, UnionWithAndWithoutOffsets) {
+  const I4 plain = hostmodel::skin({faces[0], faces[1]}, {1, 1});
+  const I4 offset = hostmodel::skin({faces[0], faces[1]}, {1, 1}, 1, {0.5f, -0.25f});
+  const I4 boundary = fx::make(253, 52, {faces[0], faces[1]});
+  struct Case {
+    const char* what;
+    void (*entry)(cI, R4*, I);
+    I4 element;
+    R4 xmin, xmax;
+  };
+  for (const Case& c : std::vector<Case>{{"volski, sign 0", volski, plain, 0, 3},
+                                        {"volsko, sign 0", volsko, plain, 0, 3},
+                                        {"volski, offsets", volski, offset, -0.5f, 3.25f},
+                                        {"volsko, offsets", volsko, offset, 0, 3},
+                                        {"explicit boundary", volski, boundary, 0, 3}}) {
+    SCOPED_TRACE(c.what);
+    I4 ier = -1;
+    const auto b = box(c.entry, c.element, ier);
+    EXPECT_EQ(ier, 0);
+    EXPECT_FLOAT_EQ(b[0], c.xmin);
+    EXPECT_FLOAT_EQ(b[1], c.xmax);
+  }
+}
+
+TEST_F(SkinBox, OffsetsBelongToFacesNotToOtherComponents) {
+  // A component of another kind before the second face does not shift its offset.
+  fx::Words zone(2, 0);
+  rec::SkinOrientation::setHead(zone.data(), 1);
+  rec::SkinOrientation::setValue(zone.data(), 1, 0.5f);
+  rec::SkinOrientation::setValue(zone.data(), 2, -0.25f);
+  const I4 other = fx::make(1, 0);
+  const I4 skin = fx::make(13, 0, {faces[0], other, faces[1]}, {{31, zone}}, 0, {0, 7, 0});
+  I4 ier = -1;
+  const auto b = box(volski, skin, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_FLOAT_EQ(b[1], 3.25f);
+}
+
+TEST_F(SkinBox, Failures) {
+  const I4 noZone = fx::make(13, 0, {faces[0]});
+  fx::Words zone(1, 0);
+  rec::SkinOrientation::setHead(zone.data(), 1);
+  const I4 tooFewOffsets = fx::make(13, 0, {faces[0], faces[1]}, {{31, zone}});
+  struct Case {
+    const char* what;
+    I4 element, code;
+  };
+  for (const Case& c : std::vector<Case>{{"a face", faces[0], 1027}, {"no zone 31", noZone, 2202},
+                                        {"more faces than offsets", tooFewOffsets, 3256}}) {
+    SCOPED_TRACE(c.what);
+    hostlog::clear();
+    I4 ier = 0;
+    box(volski, c.element, ier);
+    ASSERT_NE(hostlog::last(hostlog::Kind::Trace), nullptr);
+    EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, c.code);
+    EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, "VOLSKI  ");
+  }
+}
+
 }  // namespace

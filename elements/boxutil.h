@@ -1,0 +1,120 @@
+// Helpers shared by the face-box routines: widening single-precision bounds, the
+// records of zones in `data`, arcs of a curve record and cells of a patch surface.
+// Internal to elements/.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/cdb.h"
+#include "platform/maths.h"
+#include "platform/records.h"
+#include "platform/types.h"
+#include "shared/blocks.h"
+
+namespace elem::box {
+
+inline constexpr I4 kPlane = 4, kPatchSurface = 5, kFace = 6, kIndirection = 232;
+inline constexpr I4 kRecordZone = 2, kLimitsZone = 3, kXyzZone = 180, kUvZone = 181;
+inline constexpr R4 kHuge = 1.0e20F;  // start of the accumulated bounds
+
+// A candidate replaces a bound only when strictly beyond it (a NaN never does); the
+// comparison is made in double precision, the result kept in single precision.
+inline void lower(R4& bound, R8 candidate) {
+  if (candidate < R8(bound)) bound = R4(candidate);
+}
+inline void raise(R4& bound, R8 candidate) {
+  if (candidate > R8(bound)) bound = R4(candidate);
+}
+
+// Six bounds (x min, x max, y min, y max, z min, z max).
+inline void reset(R4* box, R4 minimum, R4 maximum) {
+  for (int k = 0; k < 3; ++k) {
+    box[2 * k] = minimum;
+    box[2 * k + 1] = maximum;
+  }
+}
+inline void widenPoint(R4* box, const R8* p, R8 margin) {
+  for (int k = 0; k < 3; ++k) {
+    lower(box[2 * k], p[k] - margin);
+    raise(box[2 * k + 1], p[k] + margin);
+  }
+}
+inline void widenBox(R4* box, const R4* other) {
+  for (int k = 0; k < 3; ++k) {
+    lower(box[2 * k], other[2 * k]);
+    raise(box[2 * k + 1], other[2 * k + 1]);
+  }
+}
+// True when `inner` lies inside `outer` on the three axes.
+inline bool inside(const R4* inner, const R4* outer) {
+  for (int k = 0; k < 3; ++k)
+    if (!(inner[2 * k] >= outer[2 * k] && inner[2 * k + 1] <= outer[2 * k + 1])) return false;
+  return true;
+}
+// True when some axis holds no point (a minimum above its maximum, or a NaN bound).
+inline bool empty(const R4* box) {
+  for (int k = 0; k < 3; ++k)
+    if (!(box[2 * k] <= box[2 * k + 1])) return true;
+  return false;
+}
+
+// The first byte of zone z of an element; nullptr when the zone is absent.  `words`
+// receives its length in 8-byte words.
+inline std::byte* zone(I4 element, I4 z, I4& words) {
+  I4 address = 0;
+  words = 0;
+  if (adres1(element, z, address, words) != 0) return nullptr;
+  return blk::zoneStart(address);
+}
+inline std::byte* zone(I4 element, I4 z) {
+  I4 words = 0;
+  return zone(element, z, words);
+}
+
+// Word w (from 1) of a record.
+inline std::byte* wordOf(void* record, I4 w) { return rec::word(record, w); }
+inline const std::byte* wordOf(const void* record, I4 w) { return rec::word(record, w); }
+
+// Arc k of a curve record, nullptr when the record has no such arc.
+inline const std::byte* arc(const void* curve, I4 k) {
+  I4 position = 0;
+  if (adrarc(curve, k, position) != 0) return nullptr;
+  return wordOf(curve, position);
+}
+inline I4 arcOrder(const void* arc) { return rec::load<rec::ArcHeader>(arc).order; }
+inline I4 arcDensity(const void* arc) { return rec::load<rec::ArcHeader>(arc).samples; }
+inline I4 arcCellU(const void* arc) { return rec::load<rec::UvArc>(arc).iu; }
+inline I4 arcCellV(const void* arc) { return rec::load<rec::UvArc>(arc).iv; }
+// The u(t) and v(t) coefficient blocks of a UvArc of order n.
+inline const R8* uCoefficients(const void* arc) {
+  return reinterpret_cast<const R8*>(wordOf(arc, rec::UvArc::uWord(1)));
+}
+inline const R8* vCoefficients(const void* arc, I4 n) {
+  return reinterpret_cast<const R8*>(wordOf(arc, rec::UvArc::vWord(n, 1)));
+}
+
+// Patch (i, j) of a patch-surface record, nullptr when (i, j) is outside the grid or the
+// record cannot be walked to it.
+inline const std::byte* cell(const void* surface, I4 i, I4 j) {
+  const auto head = rec::load<rec::PatchSurfaceRecord>(surface);
+  if (i < 1 || j < 1 || i > head.nu || j > head.nv) return nullptr;
+  I4 position = 0;
+  if (adrcar(surface, i, j, position) != 0) return nullptr;
+  return wordOf(surface, position);
+}
+inline const R4* cellBox(const void* patch) {
+  return reinterpret_cast<const R4*>(rec::at(patch, offsetof(rec::PatchRecord, box)));
+}
+inline rec::PatchRecord cellHead(const void* patch) { return rec::load<rec::PatchRecord>(patch); }
+inline const R4* surfaceBox(const void* surface) {
+  return reinterpret_cast<const R4*>(rec::at(surface, offsetof(rec::PatchSurfaceRecord, box)));
+}
+
+// The type of an element, a 232 taken as its subtype.
+inline I4 resolvedType(I4 element) {
+  I4 type = 0, subtype = 0;
+  lectyp(element, type, subtype);
+  return type == kIndirection ? subtype : type;
+}
+
+}  // namespace elem::box
