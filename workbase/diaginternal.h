@@ -95,6 +95,22 @@ class DumpSink {
   bool cellsOverflow() const { return cellsOverflow_; }
   DumpCell* map() const { return map_; }
 
+  // Ends the writing pass: turns the separator links of the cell map into entry numbers,
+  // releases the separator table and answers the counts.  Returns the stage of an overrun
+  // (2 the line table, 3 the cell map), 0 when everything fitted.
+  I4 finish(const I4* separatorOf, I4& workHandle, I4& lineCount, I4 mapMode, I4& cellCount) {
+    if (separatorOf != nullptr) {
+      for (I8 k = 0; k < std::min<I8>(entries_, mapCapacity_); ++k)
+        if (map_[k].link != 0) map_[k].link = separatorOf[map_[k].link - 1];
+    }
+    if (workHandle != 0) detes(workHandle);
+    lineCount = lineCount_;
+    if (mapMode == 1) cellCount = entries_;
+    if (linesOverflow_) return 2;
+    if (cellsOverflow_) return 3;
+    return 0;
+  }
+
  private:
   bool write_;
   char* lines_;

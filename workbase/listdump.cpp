@@ -209,16 +209,8 @@ I4 dumgo2(cT caller, cL write, I lineCount, char* lines, I cellCount, cI cellMap
     d.line(rt::format("63X"));
   }
 
-  const I4 entries = sink.entryCounterValue();
-  if (separatorOf != nullptr) {
-    for (I4 k = 0; k < std::min(entries, mapCapacity); ++k)
-      if (cellMap[k].link != 0) cellMap[k].link = separatorOf[cellMap[k].link - 1];
-  }
-  if (workHandle != 0) detes(workHandle);
-  lineCount = sink.lineCount();
-  if (mapMode == 1) cellCount = entries;
-  if (sink.linesOverflow()) return failWith(ier, ier::kIndexOutOfRange, 2);
-  if (sink.cellsOverflow()) return failWith(ier, ier::kIndexOutOfRange, 3);
+  if (const I4 stage = sink.finish(separatorOf, workHandle, lineCount, mapMode, cellCount))
+    return failWith(ier, ier::kIndexOutOfRange, stage);
   return 0;
 }
 
