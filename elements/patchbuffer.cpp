@@ -11,27 +11,10 @@
 
 namespace {
 
-constexpr I4 kMaxPoles = 21;
-constexpr I4 kLoaded = 111;
+using rec::PatchBuffer;
 
-// utili4 as the buffer; the bytes between the fields are not the buffer's.
-struct PatchBuffer {
-  I4 cu, cv;
-  I4 samplesV, samplesU;
-  I4 thirdCount;
-  I4 notUsed20;
-  I4 loaded;
-  I4 notUsed28[3];
-  R8 poles[3][kMaxPoles][kMaxPoles];  // [coordinate][j][i]
-  R8 box[6];                          // XyzRecord order
-  std::byte notUsed10672[11680 - 10672];
-  rec::PatchRecord header;  // copy of the patch's five header words
-};
-static_assert(offsetof(PatchBuffer, cu) == 0 && offsetof(PatchBuffer, cv) == 4 &&
-              offsetof(PatchBuffer, samplesV) == 8 && offsetof(PatchBuffer, samplesU) == 12 &&
-              offsetof(PatchBuffer, thirdCount) == 16 && offsetof(PatchBuffer, loaded) == 24 &&
-              offsetof(PatchBuffer, poles) == 40 && offsetof(PatchBuffer, box) == 10624 &&
-              offsetof(PatchBuffer, header) == 11680 && sizeof(PatchBuffer) <= 16 * 1024);
+constexpr I4 kMaxPoles = PatchBuffer::kGrid;
+constexpr I4 kLoaded = PatchBuffer::kLoaded;
 
 PatchBuffer& buffer() { return *reinterpret_cast<PatchBuffer*>(blk::utili4()); }
 
@@ -47,37 +30,37 @@ void load(V array, I4 position, const char* name) {
   std::memcpy(&h, word(array, position), sizeof h);
   if (!fits(h.cu, h.cv)) {
     P = 0;
-    b.loaded = 0;
+    b.head.loaded = 0;
     trace::failure(1, name);
     return;
   }
   P = position;
   b.header = h;
-  b.cu = h.cu;
-  b.cv = h.cv;
-  b.samplesU = h.su;
-  b.samplesV = h.sv;
-  b.loaded = kLoaded;
+  b.head.cu = h.cu;
+  b.head.cv = h.cv;
+  b.head.samplesU = h.su;
+  b.head.samplesV = h.sv;
+  b.head.loaded = kLoaded;
   const R4 bounds[6] = {h.box.xmin, h.box.xmax, h.box.ymin, h.box.ymax, h.box.zmin, h.box.zmax};
   for (int k = 0; k < 6; ++k) b.box[k] = bounds[k];
   I8 w = position + rec::PatchRecord::kHeadWords;
   for (I4 k = 0; k < 3; ++k)
-    for (I4 j = 0; j < b.cv; ++j)
-      for (I4 i = 0; i < b.cu; ++i) std::memcpy(&b.poles[k][j][i], word(array, w++), 8);
+    for (I4 j = 0; j < b.head.cv; ++j)
+      for (I4 i = 0; i < b.head.cu; ++i) std::memcpy(&b.poles[k][j][i], word(array, w++), 8);
 }
 
 // The header's first two words: length, cu, cv from the header copy, the sampling counts
 // from the buffer.
 void writeFirstWords(V array) {
   PatchBuffer& b = buffer();
-  b.header.su = I2(b.samplesU);
-  b.header.sv = I2(b.samplesV);
+  b.header.su = I2(b.head.samplesU);
+  b.header.sv = I2(b.head.samplesV);
   std::memcpy(word(array, P), &b.header, 16);
 }
 
 void writeBack(V array, bool poles, const char* name) {
   PatchBuffer& b = buffer();
-  if (P == 0 || !fits(b.cu, b.cv)) {
+  if (P == 0 || !fits(b.head.cu, b.head.cv)) {
     trace::failure(2, name);
     return;
   }
@@ -86,13 +69,13 @@ void writeBack(V array, bool poles, const char* name) {
   if (poles) {
     I8 w = P + rec::PatchRecord::kHeadWords;
     for (I4 k = 0; k < 3; ++k)
-      for (I4 j = 0; j < b.cv; ++j)
-        for (I4 i = 0; i < b.cu; ++i) std::memcpy(word(array, w++), &b.poles[k][j][i], 8);
+      for (I4 j = 0; j < b.head.cv; ++j)
+        for (I4 i = 0; i < b.head.cu; ++i) std::memcpy(word(array, w++), &b.poles[k][j][i], 8);
   }
   b.header.sv = b.header.zero1 = b.header.zero2 = b.header.zero3 = 0;
-  b.header.length = I2(rec::PatchRecord::words(b.cu, b.cv));
-  b.header.cu = I2(b.cu);
-  b.header.cv = I2(b.cv);
+  b.header.length = I2(rec::PatchRecord::words(b.head.cu, b.head.cv));
+  b.header.cu = I2(b.head.cu);
+  b.header.cv = I2(b.head.cv);
   writeFirstWords(array);
 }
 
@@ -108,7 +91,7 @@ extern "C" {
 
 void faicar(V surfaceRecord, cI i, cI j) {
   load(surfaceRecord, cellWord(surfaceRecord, i, j), "FAICAR;");
-  if (P != 0) buffer().thirdCount = rec::load<rec::PatchSurfaceRecord>(surfaceRecord).coordinates;
+  if (P != 0) buffer().head.thirdCount = rec::load<rec::PatchSurfaceRecord>(surfaceRecord).coordinates;
 }
 
 void faica1(V patch) { load(patch, 1, "FAICA1;"); }

@@ -118,26 +118,7 @@ std::byte* zoneOf(I4 pointer, I4 zone, I4* words = nullptr);
 // The 246/247/248 geometry of a 2/3 element (first such member of its 122 ring), 0 if none.
 I4 geometryOf(I4 owner);
 
-// ---- the patch buffer of utili4 (one PatchRecord unpacked for the patch routines) ----
-// Bytes 0-27: i32 cu, cv, sampling count along v, sampling count along u, third count, 0,
-// 111 after a load; poles from byte 40 on a fixed 21 x 21 grid per coordinate; the box as
-// six doubles in XyzBox order at byte 10624; a copy of the patch's five head words at 11680.
-struct PatchBufferHead {
-  I4 cu, cv, samplesV, samplesU, third, zero, loaded;
-};
-static_assert(sizeof(PatchBufferHead) == 28 && offsetof(PatchBufferHead, samplesV) == 8 &&
-              offsetof(PatchBufferHead, samplesU) == 12 && offsetof(PatchBufferHead, loaded) == 24);
-struct PatchBuffer {
-  static constexpr std::size_t kPolesByte = 40;
-  static constexpr std::size_t kBoxByte = 10624;
-  static constexpr std::size_t kHeaderCopyByte = 11680;
-  static constexpr I4 kGrid = 21;
-  // Byte of pole (i, j) of coordinate k, all from 1.
-  static constexpr std::size_t poleByte(I4 i, I4 j, I4 k) {
-    return kPolesByte + 8 * std::size_t((k - 1) * kGrid * kGrid + (j - 1) * kGrid + (i - 1));
-  }
-};
-static_assert(PatchBuffer::poleByte(21, 21, 3) + 8 <= PatchBuffer::kBoxByte);
+// The patch buffer of utili4 is rec::PatchBuffer.
 
 // ---- zone 45 of a limited surface (SurfaceLimits, written by surdes) ----
 // Word 1: i16 nu, nv, closure code, degenerate-side mask; words 2-6 the UvBox of the valid

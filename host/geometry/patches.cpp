@@ -241,19 +241,19 @@ namespace {
 I4 finishBuffer(const R8* scaleCounts) {
   host::ensureInit();
   std::byte* buffer = blk::utili4();
-  auto head = rec::load<geo::PatchBufferHead>(buffer);
+  auto head = rec::load<rec::PatchBufferHead>(buffer);
   const I4 cu = head.cu, cv = head.cv;
-  if (cu < 1 || cv < 1 || cu > geo::PatchBuffer::kGrid || cv > geo::PatchBuffer::kGrid) return 1;
+  if (cu < 1 || cv < 1 || cu > rec::PatchBuffer::kGrid || cv > rec::PatchBuffer::kGrid) return 1;
   std::vector<std::uint64_t> words(std::size_t(rec::PatchRecord::words(cu, cv)), 0);
   rec::store(words.data(), rec::PatchRecord{I2(rec::PatchRecord::words(cu, cv)), I2(cu), I2(cv), 0, 0, 0, 0, 0, {}});
   for (I4 k = 1; k <= 3; ++k)
     for (I4 j = 1; j <= cv; ++j)
       for (I4 i = 1; i <= cu; ++i)
         rec::setF64w(words.data(), rec::PatchRecord::coefWord(cu, cv, i, j, k),
-                     rec::f64at(buffer, geo::PatchBuffer::poleByte(i, j, k)));
+                     rec::f64at(buffer, rec::PatchBuffer::poleByte(i, j, k)));
   const rec::XyzBox box = geo::outwardBox(geo::patchHull(words.data()), geo::tol(1) / 100);
   const R8 bounds[6] = {box.xmin, box.xmax, box.ymin, box.ymax, box.zmin, box.zmax};
-  std::memcpy(buffer + geo::PatchBuffer::kBoxByte, bounds, sizeof bounds);
+  std::memcpy(buffer + rec::PatchBuffer::kBoxByte, bounds, sizeof bounds);
   if (scaleCounts) {
     auto scaled = [&](I4 count) {
       const R8 s = std::ceil(R8(count) * *scaleCounts - 1e-9);

@@ -187,6 +187,39 @@ struct PatchRecord {
   }
 };
 static_assert(sizeof(PatchRecord) == 40 && std::is_standard_layout_v<PatchRecord>);
+
+// The surface patch buffer in utili4: one patch unpacked onto a fixed 21 x 21 grid of poles
+// per coordinate.  i32 cu, cv, the sampling counts along v and along u, a third count, 0,
+// and 111 once a patch is loaded; the poles from byte 40 ([coordinate][j][i]); the patch's
+// box as six doubles in XyzBox order at byte 10624; a copy of its five head words at 11680.
+struct PatchBufferHead {
+  I4 cu, cv, samplesV, samplesU, thirdCount, zero, loaded;
+};
+static_assert(sizeof(PatchBufferHead) == 28 && offsetof(PatchBufferHead, samplesV) == 8 &&
+              offsetof(PatchBufferHead, samplesU) == 12 && offsetof(PatchBufferHead, thirdCount) == 16 &&
+              offsetof(PatchBufferHead, loaded) == 24);
+
+struct PatchBuffer {
+  static constexpr I4 kGrid = 21;
+  static constexpr I4 kLoaded = 111;
+  PatchBufferHead head;
+  I4 notUsed28[3];
+  R8 poles[3][kGrid][kGrid];  // [coordinate][j][i]
+  R8 box[6];                  // XyzBox order
+  std::byte notUsed10672[11680 - 10672];
+  PatchRecord header;  // copy of the patch's five head words
+
+  static constexpr std::size_t kPolesByte = 40;
+  static constexpr std::size_t kBoxByte = 10624;
+  static constexpr std::size_t kHeaderCopyByte = 11680;
+  // Byte of pole (i, j) of coordinate k, all from 1.
+  static constexpr std::size_t poleByte(I4 i, I4 j, I4 k) {
+    return kPolesByte + 8 * std::size_t((k - 1) * kGrid * kGrid + (j - 1) * kGrid + (i - 1));
+  }
+};
+static_assert(offsetof(PatchBuffer, poles) == PatchBuffer::kPolesByte &&
+              offsetof(PatchBuffer, box) == PatchBuffer::kBoxByte &&
+              offsetof(PatchBuffer, header) == PatchBuffer::kHeaderCopyByte && sizeof(PatchBuffer) <= 16 * 1024);
 static_assert(offsetof(PatchRecord, length) == 0 && offsetof(PatchRecord, cu) == 2 &&
               offsetof(PatchRecord, cv) == 4 && offsetof(PatchRecord, su) == 6 &&
               offsetof(PatchRecord, sv) == 8 && offsetof(PatchRecord, box) == 16);

@@ -229,14 +229,14 @@ TEST_F(GeometryPatch, CnreglAnswersOneForDescribedSurfaces) {
 void load(const std::byte* patch) {
   std::byte* b = blk::utili4();
   const auto p = rec::load<rec::PatchRecord>(patch);
-  geo::PatchBufferHead head{p.cu, p.cv, p.sv, p.su, 3, 0, 111};
+  rec::PatchBufferHead head{p.cu, p.cv, p.sv, p.su, 3, 0, 111};
   rec::store(b, head);
   const double box[6] = {p.box.xmin, p.box.xmax, p.box.ymin, p.box.ymax, p.box.zmin, p.box.zmax};
-  std::memcpy(b + geo::PatchBuffer::kBoxByte, box, sizeof box);
+  std::memcpy(b + rec::PatchBuffer::kBoxByte, box, sizeof box);
   for (int k = 1; k <= 3; ++k)
     for (int j = 1; j <= p.cv; ++j)
       for (int i = 1; i <= p.cu; ++i)
-        rec::setF64(b, geo::PatchBuffer::poleByte(i, j, k), rec::f64w(patch, rec::PatchRecord::coefWord(p.cu, p.cv, i, j, k)));
+        rec::setF64(b, rec::PatchBuffer::poleByte(i, j, k), rec::f64w(patch, rec::PatchRecord::coefWord(p.cu, p.cv, i, j, k)));
 }
 
 TEST_F(GeometryPatch, GaresRecomputesCountsAndBoxOfTheLoadedPatch) {
@@ -245,16 +245,16 @@ TEST_F(GeometryPatch, GaresRecomputesCountsAndBoxOfTheLoadedPatch) {
   const auto original = rec::load<rec::PatchRecord>(patch);
   load(patch);
   // Spoil what gares recomputes.
-  auto head = rec::load<geo::PatchBufferHead>(blk::utili4());
+  auto head = rec::load<rec::PatchBufferHead>(blk::utili4());
   head.samplesU = head.samplesV = 0;
   rec::store(blk::utili4(), head);
-  std::memset(blk::utili4() + geo::PatchBuffer::kBoxByte, 0, 48);
+  std::memset(blk::utili4() + rec::PatchBuffer::kBoxByte, 0, 48);
   ASSERT_EQ(gares(), 0);
-  head = rec::load<geo::PatchBufferHead>(blk::utili4());
+  head = rec::load<rec::PatchBufferHead>(blk::utili4());
   EXPECT_EQ(head.samplesU, original.su);
   EXPECT_EQ(head.samplesV, original.sv);
   double box[6];
-  std::memcpy(box, blk::utili4() + geo::PatchBuffer::kBoxByte, sizeof box);
+  std::memcpy(box, blk::utili4() + rec::PatchBuffer::kBoxByte, sizeof box);
   const double stored[6] = {original.box.xmin, original.box.xmax, original.box.ymin,
                             original.box.ymax, original.box.zmin, original.box.zmax};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(box[k], stored[k]) << k;
@@ -272,11 +272,11 @@ TEST_F(GeometryPatch, GaresRecomputesCountsAndBoxOfTheLoadedPatch) {
   head.samplesV = 40;
   rec::store(blk::utili4(), head);
   ASSERT_EQ(garer(1.5), 0);
-  head = rec::load<geo::PatchBufferHead>(blk::utili4());
+  head = rec::load<rec::PatchBufferHead>(blk::utili4());
   EXPECT_EQ(head.samplesU, 11);
   EXPECT_EQ(head.samplesV, 50);
   ASSERT_EQ(garer(0.1), 0);
-  head = rec::load<geo::PatchBufferHead>(blk::utili4());
+  head = rec::load<rec::PatchBufferHead>(blk::utili4());
   EXPECT_EQ(head.samplesU, 2);
   // Counts outside 1..21 are refused.
   head.cu = 22;
