@@ -18,7 +18,9 @@ foreach(name altes detes altes8 detes8 detes64 crccop crcmac altver iaddr bftier
              ajochn modchn supchn recsyn recfon lecztr modztr nettoy defele defel1 mbueff mbuef2
              supele leltem lelovl
              loncrb mnpext itoclo ifermt
-             cor cadis vor prosca adrarc adrcar gauleg)
+             cor cadis vor prosca adrarc adrcar gauleg
+             colt appar appas uvare areiso resaa1 elicou defare ypreva poupac lonare
+             adrare adrfac adrvol adrsur adrpln adrcan adrlne tstfan modfan giucnt vi173c)
   if(NOT host_syms MATCHES "[ \n][TBDR] ${name}\n")
     message(FATAL_ERROR "host library does not export ${name} under its own name")
   endif()
@@ -33,7 +35,12 @@ foreach(name bftier)
     message(FATAL_ERROR "topology library does not call ${name} by its own name")
   endif()
 endforeach()
-foreach(name ORBENHALL_PLX2_INTERNAL_ZORK7Topology istocr istodl istece istecu istesu)
+foreach(name ORBENHALL_PLX2_INTERNAL_ZORK7Topology istocr istodl istece istecu istesu
+             migrtj migrtj2 purgetj istsui2 istsui3
+             istini istdel istsav istrst isblva isblvk isgini isgdel isgkinf
+             issije iskbdd dumtab dumlec dumtop dummgo
+             sorall soral2 ygwgra ygdgra soxeff girsiz deffac crefas tovif0 ytvifa creski sofrlx
+             itmxfa1 sorskb istlar istfas istall istali toudiss)
   if(NOT lib_syms MATCHES "T ${name}\n")
     message(FATAL_ERROR "topology library does not export ${name} under its own name")
   endif()
