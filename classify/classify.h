@@ -1,7 +1,7 @@
 // Point classification and projection: a representative point of a face, the senses of a
 // face's edges in their loops, and the consistent orientation of the faces of a skin.
 //
-// C linkage, every argument by reference, IER last; no function value.
+// C linkage, every argument by reference, IER last; no function value except tofaed's status.
 #pragma once
 
 #include "platform/types.h"
@@ -21,6 +21,16 @@ void facpt(cI face, R8* point, I ier);
 // zones missing, 15 a junction, or a loop of one edge, out of TOL(1).  Trace
 // "SENSFA (VISU: ACTIVER DEBUG ET RECOMP.);" with IER x 100 + stage.
 void sensfa(cI face, I4* senses, I ier);
+
+// Describes the face (element number) in a table of 32-bit words allocated relative to
+// base (altes, kind 2, under the caller's handle; word k at base + 4 (start + k - 1)): per
+// loop its edge count; the edges' element numbers in the face's order; each edge's sense
+// (sensfa) times its loop's sign, negated for every loop after the first; each loop's sign
+// (+1 the first loop, -1 the others).  Answers the loop and edge counts; 1 on failure with
+// error 14 (face or edge number not convertible), 27 (no loop table), 36 (table refused),
+// 23 (fewer edges than the loop table announces) or sensfa's IER; a table already made
+// stays under the handle for the caller to release.  Trace " TOFAED " with stage + 100 x error.
+I4 tofaed(cI face, I loops, I edges, cV base, I start, I handle, I error);
 
 // Orients the count faces consistently: flags[i] (one logical byte each) true when face i
 // turns the same way as face 1, whose flag is true.  IER 36 table refused, 202 a face

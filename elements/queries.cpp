@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "classify/classify.h"
 #include "elements/elemtypes.h"
 #include "elements/queries.h"
 #include "elements/worktable.h"
@@ -84,6 +85,19 @@ bool convertVolume(cI model, cI reference, I4& volume, I ier) {
          giuwst(1, 2, 1, ier) == 0;
 }
 
+// Wrong-type error of the link and face queries: gmacer word 16 = 3, 20 the reference,
+// 24 and 28 the element's type and subtype; IER 27.
+bool wrongType(cI reference, I4 element, I ier) {
+  message(kErrorKind) = kWrongType;
+  message(kDetail1) = reference;
+  giuuty(element, message(kDetail2), message(kDetail3));
+  ier = 27;
+  return false;
+}
+
+// Error codes of the face description and of gsfaed.
+constexpr I4 kDescriptionFailed = 1997, kDescriptionFailedAt = 7;
+
 constexpr I4 kFixed = 10;
 constexpr I4 kNoRecord = 202;
 
@@ -109,13 +123,7 @@ I4 gislnk(cI model, cI reference, cI previousLink, I next, I end, I ier) {
   end = 0;
   I4 element = 0, type = 0;
   bool ok = convert(model, reference, element, type, ier);
-  if (ok && type != kPlane && type != kSurface && type != kFace && type != kEdge) {
-    message(kErrorKind) = kWrongType;
-    message(kDetail1) = reference;
-    giuuty(element, message(kDetail2), message(kDetail3));
-    ier = 27;
-    ok = false;
-  }
+  if (ok && type != kPlane && type != kSurface && type != kFace && type != kEdge) ok = wrongType(reference, element, ier);
   // One step of the walk over the element's links.
   const bool surface = type == kPlane || type == kSurface;
   auto step = [&](I4 cursor, I4& answer) {
@@ -142,6 +150,55 @@ I4 gislnk(cI model, cI reference, cI previousLink, I next, I end, I ier) {
       end = 1;
     else
       ok = giurec(answer, next, ier) == 0;
+  }
+  return close(ok, ier);
+}
+
+I4 gsfaed(cI model, cI reference, I loops, I edges, I countStack, I edgeStack, I senseStack, I ier) {
+  open("GSFAED; ");
+  ier = 0;
+  loops = edges = 0;
+  countStack = edgeStack = senseStack = 0;
+  I4 element = 0, type = 0;
+  bool ok = giuchg(model, ier) == 0;
+  if (ok) {
+    std::byte* flag = blk::ensor() + 34 + blk::decalv(3);
+    if (*flag != std::byte{0}) {
+      *flag = std::byte{0};
+      *reinterpret_cast<I4*>(blk::ensor() + 16 + 4 * blk::decalv(1)) = 0;
+    }
+    I4 word = 0, allowed = 0;
+    ok = giucnv(reference, element, type, word, allowed, ier) == 0;
+  }
+  if (ok && type != kFace) ok = wrongType(reference, element, ier);
+  if (ok) ok = giuwst(1, 2, 0, ier) == 0;
+  std::byte* base = blk::data().base;
+  I4 nl = 0, ne = 0, start = 0, handle = 0;
+  if (ok && tofaed(reference, nl, ne, base, start, handle, message(kCodeWord)) != 0) {
+    const I4 code = message(kCodeWord);
+    ier = code == 200 || code == 201 ? kDescriptionFailedAt : kDescriptionFailed;
+    ok = false;
+  }
+  // Word k of the table; each stack is pushed from its last item so that it pops in table order.
+  auto word = [&](I4 k) { return blk::tableItem<I4>(base, start + 1, k); };
+  auto fill = [&](I stack, I4 first, I4 count) {
+    if (gusini(4, stack, ier) != 0) return false;
+    for (I4 k = first + count; k > first; --k) {
+      const I4 item = word(k);
+      I4 scratch = 0;
+      if (guspus(stack, &item, scratch, ier) != 0) return false;
+    }
+    return true;
+  };
+  if (ok) ok = fill(countStack, 0, nl) && fill(edgeStack, nl, ne) && fill(senseStack, nl + ne, ne);
+  if (handle != 0) detes(handle);
+  if (ok) {
+    loops = nl;
+    edges = ne;
+  } else {
+    for (I4* stack : {&countStack, &edgeStack, &senseStack})
+      if (*stack != 0) finpil(*stack);
+    countStack = edgeStack = senseStack = 0;
   }
   return close(ok, ier);
 }

@@ -24,6 +24,14 @@ I4 girma2(cI model, cI reference, I first, I second, I ier);
 // `previous` is not linked to the element.
 I4 gislnk(cI model, cI reference, cI previous, I next, I end, I ier);
 
+// The loops and signed edges of a face, on three new host stacks of 4-byte items that pop
+// in the face's order: each loop's edge count; the edges' element numbers; each edge's
+// sense times its loop's sign, negated for every loop after the first.  Answers the counts
+// of loops and edges.  IER 27 for another type (gmacer word 16 = 3), 36 when the face's
+// table is refused, 7 or 1997 when the face cannot be described (gmacer word 12 the
+// description's code); no stack is left after a failure.
+I4 gsfaed(cI model, cI reference, I loops, I edges, I countStack, I edgeStack, I senseStack, I ier);
+
 // The number of domains of a volume and its total number of faces.  IER 202 when the
 // volume has no main record.
 I4 gsrvol(cI model, cI reference, I domains, I faces, I ier);

@@ -1,16 +1,21 @@
-// Element queries: girsiz, girmat, girsi2, girma2, gislnk; the volume readers.
+// Element queries: girsiz, girmat, girsi2, girma2, gislnk, gsfaed; the volume readers; the
+// face description table behind gsfaed (tofaed).
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "classify/classify.h"
 #include "elements/fixture.h"
 #include "elements/queries.h"
 #include "host/host.h"
+#include "host/hostlog.h"
 #include "host/hosttest.h"
 #include "host/testmodel.h"
 #include "platform/cdb.h"
+#include "platform/sysserv.h"
+#include "shared/blocks.h"
 #include "support/refusal.h"
 
 namespace {
@@ -232,6 +237,253 @@ TEST_F(Queries, VolumeQueriesRefusedTables) {
     EXPECT_EQ(hosttest::openFrames(), 0);
     return ier;
   }, 36);
+}
+
+// ---- face description and gsfaed ----
+
+// The edges of a face in its part order, as element numbers.
+std::vector<I4> edgeNumbers(I4 face) {
+  std::vector<I4> out;
+  I4 cursor = 0, flag = 0, part = 0;
+  while (lecpas(face, cursor, cursor, flag, part) == 0)
+    if (flag == 0) out.push_back(num(part));
+  return out;
+}
+
+// The table tofaed answers, word 1 first.
+struct Description {
+  I4 status = -1, loops = 0, edges = 0, error = -1;
+  std::vector<I4> words;
+};
+Description describe(I4 faceNumber) {
+  Description d;
+  std::byte* base = blk::data().base;
+  I4 start = 0, handle = 0;
+  d.status = tofaed(faceNumber, d.loops, d.edges, base, start, handle, d.error);
+  if (d.status == 0)
+    for (I4 k = 1; k <= 2 * d.loops + 2 * d.edges; ++k) d.words.push_back(blk::tableItem<I4>(base, start + 1, k));
+  if (handle != 0) detes(handle);
+  return d;
+}
+
+// What the reader of a stack gets: the items newest first, as depile gives them.
+std::vector<I4> popAll(I4 stack) {
+  std::vector<I4> out;
+  I4 item = 0, status = 0;
+  while (depile(stack, &item, status) == 0) out.push_back(item);
+  return out;
+}
+
+struct FaceCase {
+  const char* what;
+  I4 face;                  // element pointer
+  std::vector<I4> counts;   // edge count per loop
+};
+
+std::vector<FaceCase> faceCases(const hostmodel::Box& box, const hostmodel::BoxWithHole& holed) {
+  return {{"box face of one loop", box.faces[0], {4}},
+          {"box face x = x1", box.faces[1], {4}},
+          {"holed bottom face, two loops", holed.faces[4], {4, 2}},
+          {"holed top face, two loops", holed.faces[5], {4, 2}}};
+}
+
+TEST_F(Queries, TofaedDescribesTheLoopsOfAFace) {
+  const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
+  const auto holed = hostmodel::boxWithHole({0, 0, 0}, {4, 4, 1}, {2, 2}, 1);
+  for (const FaceCase& c : faceCases(box, holed)) {
+    SCOPED_TRACE(c.what);
+    const I4 nl = I4(c.counts.size());
+    std::vector<I4> senses(16, 0);
+    I4 ier = -1;
+    sensfa(c.face, senses.data(), ier);
+    ASSERT_EQ(ier, 0);
+    const Description d = describe(num(c.face));
+    ASSERT_EQ(d.status, 0);
+    EXPECT_EQ(d.error, 0);
+    ASSERT_EQ(d.loops, nl);
+    const std::vector<I4> edges = edgeNumbers(c.face);
+    ASSERT_EQ(d.edges, I4(edges.size()));
+    std::vector<I4> expected(c.counts);
+    expected.insert(expected.end(), edges.begin(), edges.end());
+    // Sense times the loop's sign (+1 first, -1 others), negated after the first loop.
+    for (I4 l = 0, j = 0; l < nl; ++l)
+      for (I4 k = 0; k < c.counts[std::size_t(l)]; ++k, ++j) expected.push_back(senses[std::size_t(j)]);
+    for (I4 l = 0; l < nl; ++l) expected.push_back(l == 0 ? 1 : -1);
+    EXPECT_EQ(d.words, expected);
+    for (I4 j = 0; j < d.edges; ++j) EXPECT_EQ(std::abs(d.words[std::size_t(nl + d.edges + j)]), 1);
+    EXPECT_EQ(hosttest::liveTableCount(), 0u);
+  }
+  // The box's loops run with every edge direct.
+  EXPECT_EQ(describe(num(box.faces[2])).words, (std::vector<I4>{4, num(box.edges[2][0]), num(box.edges[2][1]),
+                                                               num(box.edges[2][2]), num(box.edges[2][3]), 1, 1, 1, 1, 1}));
+}
+
+TEST_F(Queries, TofaedFailures) {
+  const I4 plane = fx::plane();
+  const I4 e1 = fx::edge(plane), e2 = fx::edge(plane);
+  struct Case {
+    const char* what;
+    I4 faceNumber, error, code;
+  };
+  const std::vector<Case> cases{
+      {"unknown face number", 99999, 14, 1 + 1400},
+      {"face without loop table", num(fx::make(6, 0, {e1, e2})), 27, 2 + 2700},
+      {"fewer edges than announced", num(fx::make(6, 0, {e1, e2}, {{2, fx::loopTable({{e1, e2, e1, e2}})}})), 23,
+       4 + 2300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hostlog::clear();
+    const Description d = describe(c.faceNumber);
+    EXPECT_EQ(d.status, 1);
+    EXPECT_EQ(d.error, c.error);
+    EXPECT_EQ(d.loops, 0);
+    EXPECT_EQ(d.edges, 0);
+    ASSERT_NE(hostlog::last(hostlog::Kind::Trace), nullptr);
+    EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, " TOFAED ");
+    EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, c.code);
+    EXPECT_EQ(hosttest::liveTableCount(), 0u);
+  }
+}
+
+TEST_F(Queries, TofaedRefusedTable) {
+  I4 face = 0;
+  testsupport::refuseEachAllocationInTurn([&] {
+    host::reset();
+    face = hostmodel::boxWithHole({0, 0, 0}, {4, 4, 1}, {2, 2}, 1).faces[5];
+  }, [&] {
+    std::byte* base = blk::data().base;
+    I4 loops = -1, edges = -1, start = 0, handle = 0, error = -1;
+    const I4 status = tofaed(num(face), loops, edges, base, start, handle, error);
+    EXPECT_EQ(status, error == 0 ? 0 : 1);
+    if (error != 0) {
+      EXPECT_EQ(handle, 0);
+    }
+    if (handle != 0) detes(handle);
+    return error;
+  }, 36);
+}
+
+TEST_F(Queries, GsfaedStacksPopInTableOrder) {
+  const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
+  const auto holed = hostmodel::boxWithHole({0, 0, 0}, {4, 4, 1}, {2, 2}, 1);
+  for (const FaceCase& c : faceCases(box, holed)) {
+    SCOPED_TRACE(c.what);
+    const Description d = describe(num(c.face));
+    ASSERT_EQ(d.status, 0);
+    const std::size_t nl = std::size_t(d.loops), ne = std::size_t(d.edges);
+    const std::size_t framesBefore = hosttest::frames().size();
+    I4 loops = -1, edges = -1, counts = -1, edgeStack = -1, senses = -1, ier = -1;
+    ASSERT_EQ(gsfaed(model(), num(c.face), loops, edges, counts, edgeStack, senses, ier), 0);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(loops, I4(c.counts.size()));
+    EXPECT_EQ(edges, d.edges);
+    EXPECT_EQ(hosttest::liveStackCount(), 3u);
+    EXPECT_EQ(popAll(counts), c.counts);
+    EXPECT_EQ(popAll(edgeStack), edgeNumbers(c.face));
+    EXPECT_EQ(popAll(senses), std::vector<I4>(d.words.begin() + long(nl + ne), d.words.begin() + long(nl + 2 * ne)));
+    for (I4* s : {&counts, &edgeStack, &senses}) finpil(*s);
+    EXPECT_EQ(hosttest::liveTableCount(), 0u);
+    const auto frames = hosttest::frames();
+    ASSERT_EQ(frames.size(), framesBefore + 1);
+    EXPECT_EQ(frames.back().request, "GSFAED; ");
+    EXPECT_EQ(frames.back().mode, 0);
+    EXPECT_FALSE(frames.back().failed);
+    EXPECT_EQ(hosttest::openFrames(), 0);
+  }
+}
+
+TEST_F(Queries, GsfaedClearsTheEnsorFlag) {
+  const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
+  auto flag = [] { return blk::ensor()[34 + blk::decalv(3)]; };
+  I4& word = *reinterpret_cast<I4*>(blk::ensor() + 16 + 4 * blk::decalv(1));
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "flag set" : "flag clear");
+    hosttest::setEnsorFlag(on);
+    word = 77;
+    I4 loops = 0, edges = 0, a = 0, b = 0, c = 0, ier = 0;
+    ASSERT_EQ(gsfaed(model(), num(box.faces[0]), loops, edges, a, b, c, ier), 0);
+    EXPECT_EQ(flag(), std::byte{0});
+    EXPECT_EQ(word, on ? 0 : 77);
+    for (I4* s : {&a, &b, &c}) finpil(*s);
+  }
+}
+
+TEST_F(Queries, GsfaedFailuresCloseTheFrame) {
+  const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
+  const I4 plane = fx::plane();
+  const I4 e1 = fx::edge(plane), e2 = fx::edge(plane);
+  struct Case {
+    const char* what;
+    I4 reference, ier, errorKind, codeWord;
+  };
+  const std::vector<Case> cases{
+      {"an edge", num(box.edges[0][0]), 27, 3, 0},
+      {"face without loop table", num(fx::make(6, 0, {e1, e2})), 1997, 0, 27},
+      {"fewer edges than announced", num(fx::make(6, 0, {e1, e2}, {{2, fx::loopTable({{e1, e2, e1}})}})), 1997, 0, 23},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t framesBefore = hosttest::frames().size();
+    I4 loops = -1, edges = -1, a = -1, b = -1, s = -1, ier = 0;
+    EXPECT_EQ(gsfaed(model(), c.reference, loops, edges, a, b, s, ier), 1);
+    EXPECT_EQ(ier, c.ier);
+    EXPECT_EQ(loops, 0);
+    EXPECT_EQ(edges, 0);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(s, 0);
+    const auto frames = hosttest::frames();
+    ASSERT_EQ(frames.size(), framesBefore + 1);
+    const auto& f = frames.back();
+    EXPECT_EQ(f.request, "GSFAED; ");
+    EXPECT_TRUE(f.failed);
+    EXPECT_EQ(f.ier, c.ier);
+    EXPECT_EQ(f.mode, 1);
+    EXPECT_EQ(messageWord(f, 16), c.errorKind);
+    EXPECT_EQ(messageWord(f, 12), c.codeWord);
+    if (c.errorKind == 3) {
+      EXPECT_EQ(messageWord(f, 20), c.reference);
+    }
+    EXPECT_EQ(hosttest::liveStackCount(), 0u);
+    EXPECT_EQ(hosttest::liveTableCount(), 0u);
+    EXPECT_EQ(hosttest::openFrames(), 0);
+  }
+  // An unknown face fails inside the frame, which is closed.
+  I4 loops = 0, edges = 0, a = 0, b = 0, s = 0, ier = 0;
+  EXPECT_EQ(gsfaed(model(), 99999, loops, edges, a, b, s, ier), 1);
+  EXPECT_NE(ier, 0);
+  ASSERT_FALSE(hosttest::frames().empty());
+  EXPECT_EQ(hosttest::frames().back().request, "GSFAED; ");
+  EXPECT_TRUE(hosttest::frames().back().failed);
+  EXPECT_EQ(hosttest::frames().back().mode, 1);
+  EXPECT_EQ(hosttest::openFrames(), 0);
+  EXPECT_EQ(hosttest::liveStackCount(), 0u);
+}
+
+TEST_F(Queries, GsfaedRefusedTable) {
+  I4 face = 0;
+  testsupport::refuseEachAllocationInTurn([&] {
+    host::reset();
+    face = hostmodel::boxWithHole({0, 0, 0}, {4, 4, 1}, {2, 2}, 1).faces[4];
+  }, [&] {
+    I4 loops = 0, edges = 0, a = 0, b = 0, s = 0, ier = 0;
+    gsfaed(model(), num(face), loops, edges, a, b, s, ier);
+    EXPECT_EQ(hosttest::openFrames(), 0);
+    if (ier != 0) {
+      EXPECT_EQ(hosttest::liveStackCount(), 0u);
+    }
+    for (I4* h : {&a, &b, &s})
+      if (*h != 0) finpil(*h);
+    // A refused description table is a failed face description; its own code is kept in
+    // the message word.
+    if (ier != 0) {
+      I4 word12 = 0;
+      std::memcpy(&word12, blk::gmacer() + 12, 4);
+      EXPECT_EQ(word12, 36);
+    }
+    return ier;
+  }, 1997);
 }
 
 }  // namespace
