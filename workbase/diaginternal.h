@@ -6,11 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "platform/rt.h"
 #include "platform/sysserv.h"
+#include "shared/blocks.h"
 #include "workbase/diagnostics.h"
 #include "workbase/records.h"
 
@@ -56,6 +58,29 @@ inline constexpr std::size_t kDumpLineWidth = 63;
 // Lines of one dump pass.  Every line is counted; it is written into the caller's line
 // table only when the write flag is set and the table, whose capacity the caller gave,
 // has room for it.  Cell entries likewise go into the caller's cell map up to its capacity.
+// Cell map mode 2 of a dump: presets the caller's map, and takes a table for the separator
+// entry of every record of the n tables (countOf(code) records of table code = 1 .. n,
+// whose first entry lands at offsets[code - 1]).  False when the table is refused; the
+// handle of a table taken is left for the caller to release.
+template <class CountOf>
+bool takeSeparators(DumpCell* cellMap, I4 mapCapacity, I4 n, CountOf countOf, I4* offsets, I4& workHandle,
+                    I4*& separatorOf) {
+  for (I4 k = 0; k < mapCapacity; ++k) cellMap[k] = DumpCell{63, 5, 0, 0, 0, 0, {}, 0};
+  I8 total = 0;
+  for (I4 code = 1; code <= n; ++code) {
+    offsets[code - 1] = static_cast<I4>(total);
+    total += std::max<I4>(countOf(code), 0);
+  }
+  if (total == 0) return true;
+  I4 position = 0;
+  if (total > std::numeric_limits<I4>::max() ||
+      altes(blk::data().base, 2, static_cast<I4>(total), position, workHandle) != 0)
+    return false;
+  separatorOf = &blk::tableItem<I4>(blk::data().base, position, 1);
+  std::fill(separatorOf, separatorOf + total, 0);
+  return true;
+}
+
 class DumpSink {
  public:
   DumpSink(bool write, char* lines, I8 lineCapacity, bool cells, DumpCell* map, I8 mapCapacity)

@@ -252,22 +252,9 @@ I4 dumto2(cI mask, cT caller, I4* modes, cL write, I lineCount, char* lines, I c
   // Cell map mode 2: the map preset, and the entry of every record's separator kept.
   I4 workHandle = 0;
   I4* separatorOf = nullptr;
-  if (writing && mapMode == 2) {
-    for (I4 k = 0; k < mapCapacity; ++k) cellMap[k] = DumpCell{63, 5, 0, 0, 0, 0, {}, 0};
-    I8 total = 0;
-    for (I4 code = 1; code <= kTables; ++code) {
-      offsets[code - 1] = static_cast<I4>(total);
-      total += std::max(countOf(code), 0);
-    }
-    if (total > 0) {
-      I4 position = 0;
-      if (total > std::numeric_limits<I4>::max() ||
-          altes(blk::data().base, 2, static_cast<I4>(total), position, workHandle) != 0)
-        return failWith(ier, ier::kAllocationRefused, 1);
-      separatorOf = &blk::tableItem<I4>(blk::data().base, position, 1);
-      std::fill(separatorOf, separatorOf + total, 0);
-    }
-  }
+  if (writing && mapMode == 2 &&
+      !diag::takeSeparators(cellMap, mapCapacity, kTables, countOf, offsets.data(), workHandle, separatorOf))
+    return failWith(ier, ier::kAllocationRefused, 1);
 
   DumpSink sink(writing, lines, writing ? std::max(lineCount, 0) : 0, mapMode != 0, cellMap, mapCapacity);
   Dump d(sink, linkOf);
