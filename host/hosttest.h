@@ -72,7 +72,7 @@ struct NamedArea {
 NamedArea namedArea(const std::string& name);
 
 // ---- element store (host/cdb) ----
-// Models and block words (design 2.4, 4.3).
+// Models and block words.
 void setCurrentModel(I4 model);
 void setSecondModel(I4 model);
 I4 currentModel();
@@ -80,7 +80,7 @@ I4 secondModel();
 I4 standardsElement();           // the element named by the StandardsElement word of ges
 I4 newModel(I4 subtype = 0);     // a new model element (type 0), in no other model
 void setGeometryModel(I4 model, I4 geometryModel);  // recgeo's answer
-// Zone 46 of the standards element (design 4.6.6).
+// Zone 46 of the standards element.
 void setStandards(std::uint64_t word1, std::uint64_t word2);
 // Zones 180 (xyz box: f32 pairs x, y, z) and 181 (uv box: i16 cells, f64 fractions) of a face.
 void setFaceBoxes(I4 face, const std::array<R8, 6>& xyz, const std::array<I4, 4>& cells,

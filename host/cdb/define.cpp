@@ -1,5 +1,5 @@
-// Work-zone words (5.7), definition (5.8), erasure (5.9), states and marks (5.10), the
-// model flag and the modification bracket (5.11).
+// Work-zone words, definition, erasure, states and marks, the
+// model flag and the modification bracket.
 
 #include <cstring>
 #include <string>
@@ -14,7 +14,7 @@ using namespace cdb::store;
 
 namespace {
 
-// Warns (D30) when a face's loop table or a volume's boundary record does not count the
+// Warns when a face's loop table or a volume's boundary record does not count the
 // element's parts; the definition goes on.
 void checkCounts(I4 pointer, const char* routine) {
   Element* e = live(pointer);
@@ -96,7 +96,7 @@ I4 defineFrom(const Request& r, I newElement, I ier, const char* routine) {
   return 0;
 }
 
-// The erasure of mbueff and mbuef2 (D12).
+// The erasure of mbueff and mbuef2.
 I4 eraseUnused(cI pointer, I ier) {
   host::ensureInit();
   const I4 p = pointer;
@@ -166,7 +166,6 @@ void clearWorkWords(I4 solid) {
 
 extern "C" {
 
-// ---------------------------------------------------------------- 5.7
 
 I4 lecztr(cI pointer, I value) {
   host::ensureInit();
@@ -197,7 +196,6 @@ I4 ntzsol(cI solid) {
   return 0;
 }
 
-// ---------------------------------------------------------------- 5.8
 
 I4 defele(cI model, cI type, cI subtype, cI n, const I4* kinds, const I4* parts, cI, cI, cI zone, cI length,
           cV record, I newElement, I ier) {
@@ -291,7 +289,6 @@ I4 ajopl3(cI, cI, I ier) {
   return 0;
 }
 
-// ---------------------------------------------------------------- 5.9
 
 I4 mbueff(cI pointer, I ier) { return eraseUnused(pointer, ier); }
 I4 mbuef2(cI pointer, I ier) { return eraseUnused(pointer, ier); }
@@ -343,7 +340,6 @@ I4 gieras(cT, cI pointer, I word, I4) {
   return 0;
 }
 
-// ---------------------------------------------------------------- 5.10
 
 I4 leltem(cI pointer) { return flagOf(pointer, &Element::temporary); }
 I4 lelovl(cI pointer) { return flagOf(pointer, &Element::overlay); }
@@ -357,7 +353,6 @@ I4 modhea(cI pointer, cL flag) {
   return 0;
 }
 
-// ---------------------------------------------------------------- 5.11
 
 I4 recfan(cI model, I flagElement) {
   host::ensureInit();

@@ -1,5 +1,5 @@
-// Element identity, types and models (5.1); element-query calls (5.13); names and
-// verification messages (5.15).
+// Element identity, types and models; element-query calls; names and
+// verification messages.
 
 #include <string>
 
@@ -38,7 +38,6 @@ I4 convert(cI reference, I pointer, I type, I word, I allowed, I ier) {
 
 extern "C" {
 
-// ---------------------------------------------------------------- 5.1
 
 I4 giucnz(cI number, I pointer, I ier) {
   host::ensureInit();
@@ -115,7 +114,6 @@ I4 recgeo(cI model, I geometryModel) {
   return 0;
 }
 
-// ---------------------------------------------------------------- 5.13
 
 I4 giuchg(cI model, I ier) {
   host::ensureInit();
@@ -199,7 +197,6 @@ I4 giues2(cI pointer, cI, I value, I ier) { return sizeOfZone2(pointer, value, i
 I4 giuema(cI pointer, cI, I first, I second, I ier) { return matrixOf(pointer, first, second, ier); }
 I4 giuem2(cI pointer, cI, I first, I second, I ier) { return matrixOf(pointer, first, second, ier); }
 
-// ---------------------------------------------------------------- 5.15
 
 void msgver(cT routine, cT textArg, cI pointer, cI code, cI routineLength, cI textLength) {
   host::ensureInit();

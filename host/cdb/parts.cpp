@@ -1,4 +1,4 @@
-// Parts and users (5.3) and the component walks (5.4).
+// Parts and users and the component walks.
 //
 // Parts are an ordered list of (pointer, kind word); positions count from 1.  Users are the
 // reverse relation, one entry per occurrence, in order of use.
@@ -95,7 +95,6 @@ I4 nextUser(cI pointer, bool filter, I4 type, cI cursor, I out) {
 
 extern "C" {
 
-// ---------------------------------------------------------------- 5.3
 
 I4 lectp0(cI pointer, I count) { return countParts(pointer, count); }
 I4 lecnpa(cI pointer, I count) { return countParts(pointer, count); }
@@ -216,7 +215,6 @@ I4 recfil(cI pointer, cI cursor, I child) { return nextUser(pointer, false, 0, c
 
 I4 recfit(cI pointer, cI type, cI cursor, I next) { return nextUser(pointer, true, type, cursor, next); }
 
-// ---------------------------------------------------------------- 5.4
 
 I4 lecpas(cI pointer, cI cursor, I next, I flag, I part) { return walk(pointer, cursor, next, flag, part); }
 I4 lecpsu(cI pointer, cI cursor, I next, I flag, I part) { return walk(pointer, cursor, next, flag, part); }

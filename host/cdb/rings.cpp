@@ -1,8 +1,8 @@
-// Chain links (5.5) and the relations derived from supports and rings (5.6).
+// Chain links and the relations derived from supports and rings.
 //
 // For each link number an element belongs to at most one ring, a circular list with an
-// order.  The walk (lecchn) never answers the element it walks from (D4); ajochn splices the
-// element's ring, from the element, just before the place (D5).
+// order.  The walk (lecchn) never answers the element it walks from; ajochn splices the
+// element's ring, from the element, just before the place.
 
 #include "cdb/store.h"
 #include "host.h"
@@ -86,7 +86,6 @@ I4 synonymOf(I4 pointer, int depth) {
 
 extern "C" {
 
-// ---------------------------------------------------------------- 5.5
 
 I4 lecchn(cI link, cI pointer, cI cursor, I result) { return walk(link, pointer, cursor, result, false); }
 I4 lecchi(cI link, cI pointer, cI cursor, I result) { return walk(link, pointer, cursor, result, true); }
@@ -128,7 +127,6 @@ I4 nomeci(cI link, cI pointer, I count) {
   return count;
 }
 
-// ---------------------------------------------------------------- 5.6
 
 I4 recfon(cI pointer, I support, I supportType) {
   host::ensureInit();

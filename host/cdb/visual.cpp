@@ -1,4 +1,4 @@
-// Visual attribute word and level (5.12), families (5.14), text records (5.16).
+// Visual attribute word and level, families, text records.
 //
 // Visual word bits: 0-7 colour, 8-15 value property, 16 logical property, 17 shown,
 // 18 further property; the standard word is 0x00020100.
@@ -54,7 +54,6 @@ std::vector<I4> familyOf(I4 head) {
 
 extern "C" {
 
-// ---------------------------------------------------------------- 5.12
 
 I4 lecivi(cI pointer, I word) {
   host::ensureInit();
@@ -98,7 +97,6 @@ void veeael(I word, cI value) { setBit(word, kFurtherBit, value != 0); }
 void veeres(I) {}
 I4 velshp(cI word) { return logical((word & kShownBit) != 0); }
 
-// ---------------------------------------------------------------- 5.14
 
 I4 familt(I ier) {
   ier = 0;
@@ -147,7 +145,6 @@ I4 lecnum(cI, I value, I count, I o1, I o2, I o3) {
 
 I4 numflg(cI, cI) { return 0; }
 
-// ---------------------------------------------------------------- 5.16
 
 I4 texecr(cI, cI visibility, cI, cI, const R8* point, cI textValue, cL textFlag, cI, cI, cL, cL, cL, cI,
           V record, I count) {

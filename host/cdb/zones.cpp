@@ -1,8 +1,8 @@
-// Description zones (5.2): addresses and the writers.
+// Description zones: addresses and the writers.
 //
 // A zone is present when it holds at least one word.  Writers replace a present zone, a
-// length <= 0 removes it, moddes creates an absent zone, supdes of an absent zone succeeds
-// (D21).  A zone keeps its address while its capacity (the largest length it had) suffices.
+// length <= 0 removes it, moddes creates an absent zone, supdes of an absent zone succeeds.
+// A zone keeps its address while its capacity (the largest length it had) suffices.
 
 #include <algorithm>
 #include <cstring>

@@ -25,7 +25,7 @@ I4& scratchI4();  // a process-global word nothing reads (host/host.h)
 
 extern "C" {
 
-// ---- 5.1 identity, types, models ----
+// ---- identity, types, models ----
 I4 giucnz(cI number, I pointer, I ier);  // IER 3 erased, 27 any other unknown number
 I4 giurec(cI pointer, I number, I ier);
 I4 giupla(cI pointer, I out);  // writes one word: the element number (0 when unknown)
@@ -35,7 +35,7 @@ I4 lecide(cI pointer, cI scratch, V identifier, cI length);  // blank-padded; sc
 I4 rececc(cI pointer, I model);
 I4 recgeo(cI model, I geometryModel);
 
-// ---- 5.2 description zones (zone numbers 1..255; a length <= 0 removes the zone) ----
+// ---- description zones (zone numbers 1..255; a length <= 0 removes the zone) ----
 I4 adres1(cI pointer, cI zone, I address, I length);  // absent: 0, 0, answer 1
 I4 adress(cI pointer, cI zone, I address, cI scratch1, cI scratch2);  // 0 / 1 absent / 2 unknown
 I4 recdt1(cI pointer, cI zone, I address, I length);  // (!) 1 when the zone is present
@@ -55,7 +55,7 @@ I4 supdes(cI pointer, cI zone, cL flag, I ier);  // an absent zone is not an err
 I4 supdat(cI pointer, cI zone, cL flag, cI scratch);
 I4 supdst(cI pointer, cI zone);  // no effect
 
-// ---- 5.3 parts and users ----
+// ---- parts and users ----
 I4 lectp0(cI pointer, I count);  // (!) the count, also as function value
 I4 lectp1(cI pointer, I count, I4* list);  // writes all parts (size the list with lectp0)
 I4 lecpa2(cI pointer, cI position, I part);
@@ -76,11 +76,11 @@ I4 lecnfi(cI pointer, I count);  // (!) number of uses (occurrences among others
 I4 recfil(cI pointer, cI cursor, I child);  // (!) distinct users in order of first use
 I4 recfit(cI pointer, cI type, cI cursor, I next);  // (!) the same, users of one resolved type
 
-// ---- 5.4 component walks: cursor = position; 1 (next -1) after the last part ----
+// ---- component walks: cursor = position; 1 (next -1) after the last part ----
 I4 lecpas(cI pointer, cI cursor, I next, I flag, I part);  // flag := the part's kind word
 I4 lecpsu(cI pointer, cI cursor, I next, I flag, I part);
 
-// ---- 5.5 chain links (rings) ----
+// ---- chain links (rings) ----
 // Never answers the element walked from; a cursor of 0 or equal to it starts the walk.
 I4 lecchn(cI link, cI pointer, cI cursor, I result);  // (!) 1 at the end
 I4 lecchi(cI link, cI pointer, cI cursor, I result);  // (!) as lecchn; no ring answers itself
@@ -90,20 +90,20 @@ I4 supchn(cI link, cI pointer);
 I4 recchn(cI pointer, cI link);  // (!) 1 when on no ring, else the successor
 I4 nomeci(cI link, cI pointer, I count);  // (!) members of the ring, 1 when none
 
-// ---- 5.6 support, synonym, geometry, reference ----
+// ---- support, synonym, geometry, reference ----
 I4 recfon(cI pointer, I support, I supportType);
 I4 recsyn(cI pointer, I synonym);
 I4 recbpl(cI edge, I geometry);
 I4 lecdpa(cI pointer, cI a, cI b, I reference);  // a, b never written
 
-// ---- 5.7 work-zone words ----
+// ---- work-zone words ----
 I4 lecztr(cI pointer, I value);
 I4 modztr(cI pointer, cL flag, cI value);
 I4 modiztr(cI pointer, cI value);
 void nettoy();  // every element's work-zone word := 0
 I4 ntzsol(cI solid);
 
-// ---- 5.8 definition ----
+// ---- definition ----
 I4 defele(cI model, cI type, cI subtype, cI n, const I4* kinds, const I4* parts, cI zero, cI scratch,
           cI zone, cI length, cV record, I newElement, I ier);
 I4 defel1(cI model, cI type, cI subtype, cI nLinkKinds, const I4* linkKinds, cI n, const I4* kinds,
@@ -117,26 +117,26 @@ void tasdat();
 I4 dupels(cI pointer, cL flag, I copy, I ier);
 I4 ajopl3(cI pointer, cI code, I ier);
 
-// ---- 5.9 erasure ----
+// ---- erasure ----
 I4 mbueff(cI pointer, I ier);  // IER 22 when used; cascades to an unused geometric element
 I4 mbuef2(cI pointer, I ier);
 I4 supele(cI pointer);  // deletes at once, no cascade
 I4 modpos(cI pointer, cT mark, I ier, cI markLength);  // the erase mark
 I4 lecefa(cI pointer);  // (L) the pointer names an erased element
 
-// ---- 5.10 states and marks ----
+// ---- states and marks ----
 I4 leltem(cI pointer);  // (L) temporary
 I4 lelovl(cI pointer);  // (L) overlay
 I4 lelfan(cI pointer);  // (L) made in ghost mode
 I4 modhea(cI pointer, cL flag);
 
-// ---- 5.11 model flag, modification bracket ----
+// ---- model flag, modification bracket ----
 I4 recfan(cI model, I flagElement);
 I4 deffan(cI model, I flagElement, I ier);
 void autfon();
 void autfof();
 
-// ---- 5.12 visual attribute word (bits 0-7 colour, 8-15 value, 16 logical, 17 shown,
+// ---- visual attribute word (bits 0-7 colour, 8-15 value, 16 logical, 17 shown,
 // 18 further) and level ----
 I4 lecivi(cI pointer, I word);
 I4 modvis(cI pointer, cI word);
@@ -152,7 +152,7 @@ void veeael(I word, cI value);
 void veeres(I word);
 I4 velshp(cI word);  // (L) shown
 
-// ---- 5.13 element-query calls (references are element numbers) ----
+// ---- element-query calls (references are element numbers) ----
 I4 giuchg(cI model, I ier);
 I4 giucnv(cI reference, I pointer, I type, I word, I allowed, I ier);
 I4 giucn1(cI reference, I pointer, I type, I word, I allowed, I ier);
@@ -165,7 +165,7 @@ I4 giues2(cI pointer, cI one, I value, I ier);
 I4 giuema(cI pointer, cI one, I first, I second, I ier);
 I4 giuem2(cI pointer, cI one, I first, I second, I ier);
 
-// ---- 5.14 families (work-zone rings) ----
+// ---- families (work-zone rings) ----
 I4 familt(I ier);
 I4 nomedf(cI family, I count);  // (!) members, also the function value
 I4 tabfam(cI family, cI count, I4* table, I ier);
@@ -173,12 +173,12 @@ I4 tabnp2(cI model, cI m, cL flag, cI n, const I4* familyTable, I k1, I k2, I4* 
 I4 lecnum(cI pointer, I value, I count, I o1, I o2, I o3);
 I4 numflg(cI pointer, cI zero);
 
-// ---- 5.15 names and verification messages ----
+// ---- names and verification messages ----
 void msgver(cT routine, cT text, cI pointer, cI code, cI routineLength, cI textLength);
 I4 gueloc(cV first, V name, cI length);
 I4 gieras(cT text, cI pointer, I word, I4 textLength = 8);
 
-// ---- 5.16 text records ----
+// ---- text records ----
 I4 texecr(cI one, cI visibility, cI two, cI one2, const R8* point, cI textValue, cL textFlag, cI zero,
           cI one3, cL l1, cL l2, cL l3, cI zero2, V record, I count);
 I4 texajo(cI face, cI two, cI zero, const R8* point, cI zero2, cI zero3, I ier);

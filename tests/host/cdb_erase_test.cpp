@@ -1,4 +1,4 @@
-// Erasure: mbueff / mbuef2 (IER 22 for a used element, D12's cascade to an unused geometric
+// Erasure: mbueff / mbuef2 (IER 22 for a used element, the cascade to an unused geometric
 // element), supele (no cascade, detaches users), gieras, the erase mark, lecefa; every zone
 // of an erased element is released.
 

@@ -1,5 +1,5 @@
 // Small element sets for the element-store tests, made through cdb::create exactly as the
-// geometry stand-in and the test-model builder make them (design 4.5, 4.6), and helpers to
+// geometry stand-in and the test-model builder make them, and helpers to
 // read zones where the library reads them.
 #pragma once
 

@@ -18,7 +18,7 @@ TEST_F(CdbIdentity, ResetMakesTwoModelsAndTheStandardsElementWithItsDefaultZone4
   EXPECT_EQ(m1, 1000001);
   EXPECT_EQ(m2, 1000002);
   EXPECT_EQ(st, 1000003);
-  // The ges words at the bytes the library reads (design 2.4).
+  // The ges words at the bytes the library reads.
   EXPECT_EQ(*reinterpret_cast<I4*>(blk::ges() + 668 + 4 * blk::decale(1)), m1);
   EXPECT_EQ(*reinterpret_cast<I4*>(blk::ges() + 624 + 4 * blk::decale(1)), m2);
   EXPECT_EQ(*reinterpret_cast<I4*>(blk::ges() + 512 + 4 * blk::decale(1)), st);

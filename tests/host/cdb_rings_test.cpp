@@ -1,5 +1,5 @@
-// Rings (chain links 122 and 124): the walk rule (D4), the splice rules of ajochn (D5) and
-// modchn (D31), supchn, recchn, nomeci, lecchi; and the relations derived from supports and
+// Rings (chain links 122 and 124): the walk rule, the splice rules of ajochn and
+// modchn, supchn, recchn, nomeci, lecchi; and the relations derived from supports and
 // rings: recfon, recsyn, recbpl, lecdpa.
 
 #include "cdb_fixture.h"

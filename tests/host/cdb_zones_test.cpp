@@ -1,4 +1,4 @@
-// Description zones: addresses in data (decale[8] + a), the writers' rules (D21), capacity
+// Description zones: addresses in data (decale[8] + a), the writers' rules, capacity
 // and moves, modat8, removal, the allocation injector.
 
 #include "cdb_fixture.h"
@@ -21,7 +21,7 @@ TEST_F(CdbZones, AddressNamesTheZoneAtDataWordDecale8PlusA) {
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(blk::zoneStart(address)),
             host::regionStart() + 0x100000 + std::uintptr_t(address - 1) * 8);
   EXPECT_EQ(blk::data().r8()(I8(blk::decale(8)) + address + 2), 2.5);
-  // The 32-bit, 16-bit and byte views of design 1.3 name the same word.
+  // The 32-bit, 16-bit and byte views name the same word.
   EXPECT_EQ(blk::data().i4()(I8(blk::decale(9)) + 2 * (address - 1) + 1),
             blk::data().i4()(2 * (I8(blk::decale(8)) + address) - 1));
   EXPECT_EQ(reinterpret_cast<std::byte*>(blk::data().u1().ptr(I8(blk::decale(11)) + 8 * (address - 1) + 1)),
