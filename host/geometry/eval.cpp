@@ -294,4 +294,14 @@ I2 arcSamples(I4 n, R8 turn, R8 length, R8 degenerateLength) {
 
 I2 cellSamples(I4 c, R8 turn) { return I2(std::clamp<I4>(turnSteps(turn) + c, 2, 50)); }
 
+std::pair<I2, I2> cellSampling(const void* patch) {
+  const auto p = rec::load<rec::PatchRecord>(patch);
+  R8 turnU = 0.0, turnV = 0.0;
+  for (const R8 s : {0.0, 0.5, 1.0}) {
+    turnU = std::max(turnU, turning([&](R8 t) { return patchEval(patch, t, s, 1, 0); }));
+    turnV = std::max(turnV, turning([&](R8 t) { return patchEval(patch, s, t, 0, 1); }));
+  }
+  return {cellSamples(p.cu, turnU), cellSamples(p.cv, turnV)};
+}
+
 }  // namespace geo

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "platform/records.h"
 #include "platform/types.h"
@@ -112,6 +113,8 @@ R8 angleBetween(const Point3& a, const Point3& b);
 I2 arcSamples(I4 n, R8 turn, R8 length, R8 degenerateLength);
 // Sampling count of a cell along one direction: clamp(ceil(turn / (pi/16)) + c, 2, 50).
 I2 cellSamples(I4 c, R8 turn);
+// Sampling counts (su, sv) of a cell from the turning of its iso lines at 0, 1/2, 1.
+std::pair<I2, I2> cellSampling(const void* patch);
 
 template <class Tangent>
 R8 turning(Tangent&& tangent, I4 samples) {

@@ -250,16 +250,6 @@ std::optional<Point3> cellNormal(const void* patch, R8 u, R8 v) {
   return std::nullopt;
 }
 
-std::pair<I2, I2> cellSampling(const void* patch) {
-  const auto p = rec::load<rec::PatchRecord>(patch);
-  R8 turnU = 0.0, turnV = 0.0;
-  for (const R8 s : {0.0, 0.5, 1.0}) {
-    turnU = std::max(turnU, turning([&](R8 t) { return patchEval(patch, t, s, 1, 0); }));
-    turnV = std::max(turnV, turning([&](R8 t) { return patchEval(patch, s, t, 0, 1); }));
-  }
-  return {cellSamples(p.cu, turnU), cellSamples(p.cv, turnV)};
-}
-
 I4 gridClosure(const void* surface, R8 distance) {
   const auto head = rec::load<rec::PatchSurfaceRecord>(surface);
   if (rec::surfaceWords(surface) <= 0) return 0;

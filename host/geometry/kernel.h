@@ -99,8 +99,6 @@ bool normalVanishes(const Point3& su, const Point3& sv);
 // Unit normal of a cell at (u, v): unit(Su x Sv), or where that vanishes the limit normal
 // from the second derivatives, oriented as Su x Sv is next to the point inside the cell.
 std::optional<Point3> cellNormal(const void* patch, R8 u, R8 v);
-// Sampling counts (su, sv) of a cell from the turning of its iso lines at 0, 1/2, 1.
-std::pair<I2, I2> cellSampling(const void* patch);
 
 // Closure code of a patch grid: 1 sides u = 0 and u = 1 coincide, 2 sides v = 0 and
 // v = 1 coincide, 3 both, 0 neither (17 samples per cell border, within distance).

@@ -186,14 +186,9 @@ Words patchGridRecord(I4 nu, I4 nv, const std::vector<Cell>& cells) {
     for (std::size_t k = 0; k < c.coef.size(); ++k)
       rec::setF64w(patch, rec::PatchRecord::kHeadWords + 1 + I8(k), c.coef[k]);
     rec::store(patch, rec::PatchRecord{I2(rec::PatchRecord::words(c.cu, c.cv)), I2(c.cu), I2(c.cv), 0, 0, 0, 0, 0, {}});
-    R8 turnU = 0.0, turnV = 0.0;
-    for (const R8 s : {0.0, 0.5, 1.0}) {
-      turnU = std::max(turnU, geo::turning([&](R8 t) { return geo::patchEval(patch, t, s, 1, 0); }));
-      turnV = std::max(turnV, geo::turning([&](R8 t) { return geo::patchEval(patch, s, t, 0, 1); }));
-    }
+    const auto [su, sv] = geo::cellSampling(patch);
     const rec::XyzBox box = geo::outwardBox(geo::patchHull(patch), margin);
-    rec::store(patch, rec::PatchRecord{I2(rec::PatchRecord::words(c.cu, c.cv)), I2(c.cu), I2(c.cv),
-                                       geo::cellSamples(c.cu, turnU), geo::cellSamples(c.cv, turnV), 0, 0, 0,
+    rec::store(patch, rec::PatchRecord{I2(rec::PatchRecord::words(c.cu, c.cv)), I2(c.cu), I2(c.cv), su, sv, 0, 0, 0,
                                        box});
     geo::widen(all, geo::Extent{box.xmin, box.xmax, box.ymin, box.ymax, box.zmin, box.zmax});
     at += rec::PatchRecord::words(c.cu, c.cv);
