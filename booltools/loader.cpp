@@ -9,7 +9,7 @@
 
 #include "booltools/booltools.h"
 #include "classify/classify.h"
-#include "elements/worktable.h"
+#include "shared/worktable.h"
 #include "platform/cdb.h"
 #include "platform/records.h"
 #include "shared/blocks.h"
@@ -343,7 +343,7 @@ class Loader {
   const std::byte* record_ = nullptr;
   I4 components_ = 0, lastFace_ = 0, loaded_ = 0;
   bool shared_ = false;
-  elem::Words components, senses;
+  work::Words components, senses;
 };
 
 }  // namespace

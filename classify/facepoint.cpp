@@ -5,7 +5,7 @@
 
 #include "classify/classify.h"
 #include "classify/points.h"
-#include "elements/worktable.h"
+#include "shared/worktable.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/records.h"
@@ -51,7 +51,7 @@ void facpt(cI face, R8* point, I ier) {
   point[0] = point[1] = point[2] = 0;
   I4 n = 0;
   lectp0(face, n);
-  elem::Words table;
+  work::Words table;
   if (n < 1) {
     ier = ier::kAddressNotFound;  // a face without edges has no end points to average
     return;

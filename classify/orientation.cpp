@@ -8,7 +8,7 @@
 #include "classify/classify.h"
 #include "classify/points.h"
 #include "elements/helpers.h"
-#include "elements/worktable.h"
+#include "shared/worktable.h"
 #include "platform/cdb.h"
 #include "platform/records.h"
 #include "shared/blocks.h"
@@ -60,7 +60,7 @@ void ornsk1(const I4* faces, cI count, std::int8_t* flags, I ier) {
   // visited marks and the senses of one face
   const I4 firstAt = kRecordWords * uses, orderAt = firstAt + n + 1, visitedAt = orderAt + n,
            sensesAt = visitedAt + n;
-  elem::Words table;
+  work::Words table;
   if (!table.reserve(sensesAt + most)) return fail(ier::kAllocationRefused, 1);
   auto field = [&](I4 r, I4 f) -> I4& { return table(kRecordWords * (r - 1) + f); };
   I4 records = 0;
@@ -126,7 +126,7 @@ void ornski(cI skin, I ier) {
   I4 n = 0;
   lectp0(skin, n);
   if (n < 1) return;
-  elem::Words list;
+  work::Words list;
   if (!list.reserve(2 * n + 500)) {
     ier = ier::kAllocationRefused;
     return;
@@ -140,7 +140,7 @@ void ornski(cI skin, I ier) {
   ornsk1(list.data(), n, flags, ier);
   if (ier != 0) return;
   const I4 words = rec::SkinOrientation::words(n);
-  elem::Words zone;
+  work::Words zone;
   if (!zone.reserve(2 * words)) {
     ier = ier::kAllocationRefused;
     return;

@@ -8,7 +8,7 @@
 
 #include "analysis/analysis.h"
 #include "elements/forms.h"
-#include "elements/worktable.h"
+#include "shared/worktable.h"
 #include "platform/cdb.h"
 #include "platform/gutil.h"
 #include "platform/records.h"
@@ -101,7 +101,7 @@ I4 sorskb(cI element, cI colour, cI options, I nextId, const I4* overrides, cI o
 
   GrowList freeList{0, 0, 0, 0, 2}, linkList{0, 0, 0, 0, 2};
   V area = blk::data().base;
-  elem::Words table;  // per face: element number, position, visual attribute word
+  work::Words table;  // per face: element number, position, visual attribute word
   auto finish = [&](I4 result) {
     if (freeList.handle != 0) detes(freeList.handle);
     if (linkList.handle != 0) detes(linkList.handle);

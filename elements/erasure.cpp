@@ -8,7 +8,7 @@
 
 #include "elements/elemtypes.h"
 #include "elements/erasure.h"
-#include "elements/worktable.h"
+#include "shared/worktable.h"
 #include "platform/cdb.h"
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
@@ -141,7 +141,7 @@ bool eraseBody(I4 number, bool convertSynonyms, Failure& f) {
   }
   if (type != kFace && type != kVolume && type != kSkin && type != kBoundary && type != kVel) return f.set(2, 27);
 
-  elem::Words faces(oneFace, 1), supports, parts;
+  work::Words faces(oneFace, 1), supports, parts;
   I4 nFaces = 0;
   if (type == kBoundary && subtype == kFr0) {
     if (fr0eff(number, e) != 0 || e != 0) return f.set(15, e);
@@ -263,7 +263,7 @@ I4 fr0eff(cI element, I ier) {
   static I4 fixedPoints[10];
   I4 stage = 0, e = 0, pointer = 0, type = 0, subtype = 0;
   ier = 0;
-  elem::Words points(fixedPoints, 10);
+  work::Words points(fixedPoints, 10);
   if (giucnz(element, pointer, e) != 0) {
     stage = 1;
     ier = 27;
@@ -305,7 +305,7 @@ I4 fr1geo(cI flag, cI element, cV base, I handle, I start, I count, I pairStart,
   handle = start = count = pairStart = chainCount = handle2 = start2 = supportCount = 0;
   ier = 0;
   I4 stage = 0, e = 0, pointer = 0, type = 0, subtype = 0;
-  elem::Words temp;
+  work::Words temp;
   I4 h1 = 0, p1 = 0, h2 = 0, p2 = 0;
   if (giucnz(element, pointer, e) != 0) {
     stage = 1;

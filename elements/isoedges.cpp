@@ -6,7 +6,7 @@
 
 #include "elements/boxes.h"
 #include "elements/boxutil.h"
-#include "elements/worktable.h"
+#include "shared/worktable.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/maths.h"
@@ -211,7 +211,7 @@ I4 ytfbca(cI face, cI selector, I kind, I flag, V uvBox, I ier) {
   rv = Range{};
   const I4 f = face;
   const I4 loopSelector = selector;
-  elem::Words table;
+  work::Words table;
 
   auto fail = [&](I4 s, I4 code) {
     stage = s;

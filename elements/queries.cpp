@@ -6,7 +6,7 @@
 #include "classify/classify.h"
 #include "elements/elemtypes.h"
 #include "elements/queries.h"
-#include "elements/worktable.h"
+#include "shared/worktable.h"
 #include "platform/cdb.h"
 #include "platform/gutil.h"
 #include "platform/records.h"
@@ -208,7 +208,7 @@ I4 gsrvol(cI model, cI reference, I domains, I faces, I ier) {
   open("GSRVOL  ");
   ier = 0;
   domains = faces = 0;
-  elem::Words counts(fixedCounts, kFixed);
+  work::Words counts(fixedCounts, kFixed);
   I4 volume = 0, d = 0;
   bool ok = convertVolume(model, reference, volume, ier);
   if (ok && voldom(volume, d) != 0) {
@@ -235,7 +235,7 @@ I4 gsvofa(cI model, cI reference, I domains, I4* facesPerDomain, I4* faces, I4* 
   open("GSVOFA  ");
   ier = 0;
   domains = 0;
-  elem::Words faceTable(fixedFaces, kFixed), byteTable(fixedBytes, (kFixed + 3) / 4);
+  work::Words faceTable(fixedFaces, kFixed), byteTable(fixedBytes, (kFixed + 3) / 4);
   I4 volume = 0, d = 0;
   bool ok = convertVolume(model, reference, volume, ier);
   if (ok && vofado(volume, d, facesPerDomain) != 0) {

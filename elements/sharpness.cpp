@@ -9,7 +9,7 @@
 #include "elements/elemtypes.h"
 #include "elements/forms.h"
 #include "elements/sharpness.h"
-#include "elements/worktable.h"
+#include "shared/worktable.h"
 #include "platform/cdb.h"
 #include "platform/records.h"
 #include "platform/sysserv.h"
@@ -180,7 +180,7 @@ void sohafs(cI solid, V base, GrowList& list, I ier) {
   sorfcf(solid, base, list, e);
   if (e != 0) return fail(1, e);
   I4 fixed[kStaticFaces];
-  elem::Words faces(fixed, kStaticFaces);
+  work::Words faces(fixed, kStaticFaces);
   if (list.count > kStaticFaces && !faces.reserve(list.count)) return fail(5, 36);
   for (I4 k = 1; k <= list.count;) {
     const I4 parent = entry(base, list, k).parent;
@@ -205,7 +205,7 @@ I4 sohafa(cI solid, I ier) {
   ier = 0;
   GrowList parents{0, 0, 0, 0, 3}, links{0, 0, 0, 0, 2};
   V base = blk::data().base;
-  elem::Words faceTable, edgeTable;  // faces: numbers then senses; edges: six columns
+  work::Words faceTable, edgeTable;  // faces: numbers then senses; edges: six columns
   auto finish = [&](I4 result) {
     if (parents.handle != 0) detes(parents.handle);
     if (links.handle != 0) detes(links.handle);

@@ -6,7 +6,7 @@
 #include "elements/elemtypes.h"
 #include "elements/helpers.h"
 #include "elements/skins.h"
-#include "elements/worktable.h"
+#include "shared/worktable.h"
 #include "platform/cdb.h"
 #include "platform/records.h"
 #include "shared/blocks.h"
@@ -45,7 +45,7 @@ void veradj(cI n, const I4* faces, I closed, I ier) {
   I4 ones = 0, zeros = 0;
   for (I4 i = 0; i < n; ++i) incrzt(faces[i], 0, ones, zeros);
   I4 fixed[kFixedFlags] = {};
-  elem::Words visited(fixed, kFixedFlags);
+  work::Words visited(fixed, kFixedFlags);
   auto fail = [&](I4 code) {
     ier = code;
     trace::failure(ier, " VERADJ ");

@@ -6,7 +6,7 @@
 #include "classify/classify.h"
 #include "elements/skins.h"
 #include "elements/volumes.h"
-#include "elements/worktable.h"
+#include "shared/worktable.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/records.h"
@@ -26,7 +26,7 @@ R8 anchorPoint[3] = {0, 0, 0};
 void create(Mode mode, I4 n, const I4* faces, const R4* offsets, I4 sense, I4& skin, I4& ier) {
   ier = 0;
   skin = 0;
-  elem::Words zeros, zone;
+  work::Words zeros, zone;
   auto fail = [&](I4 code) {
     ier = code;
     if (skin != 0) {  // no half-made skin stays in the model

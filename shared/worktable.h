@@ -1,6 +1,6 @@
-// A work table of 4-byte words in the host's work memory, relative to `data`, released
+// A scratch table of 4-byte words in the host's work memory, relative to `data`, released
 // when it goes out of scope; while it needs no more than a caller's fixed area it lives
-// there and asks the host for nothing.  Internal to elements/.
+// there and asks the host for nothing.
 #pragma once
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 #include "platform/types.h"
 #include "shared/blocks.h"
 
-namespace elem {
+namespace work {
 
 class Words {
  public:
@@ -50,4 +50,4 @@ class Words {
   I4 handle_ = 0, position_ = 0;
 };
 
-}  // namespace elem
+}  // namespace work
