@@ -10,6 +10,7 @@
 #include "platform/records.h"
 #include "platform/types.h"
 #include "shared/blocks.h"
+#include "shared/elemtypes.h"
 
 namespace elem::box {
 
@@ -110,11 +111,6 @@ inline const R4* surfaceBox(const void* surface) {
   return reinterpret_cast<const R4*>(rec::at(surface, offsetof(rec::PatchSurfaceRecord, box)));
 }
 
-// The type of an element, a 232 taken as its subtype.
-inline I4 resolvedType(I4 element) {
-  I4 type = 0, subtype = 0;
-  lectyp(element, type, subtype);
-  return type == kIndirection ? subtype : type;
-}
+using elemtype::resolvedType;
 
 }  // namespace elem::box

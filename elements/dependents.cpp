@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "elements/elemtypes.h"
+#include "shared/elemtypes.h"
 #include "elements/erasure.h"
 #include "platform/cdb.h"
 #include "platform/sysserv.h"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "elements/elemtypes.h"
+#include "shared/elemtypes.h"
 #include "elements/erasure.h"
 #include "shared/worktable.h"
 #include "platform/cdb.h"

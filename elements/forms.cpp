@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "analysis/analysis.h"
-#include "elements/elemtypes.h"
+#include "shared/elemtypes.h"
 #include "elements/forms.h"
 #include "platform/cdb.h"
 #include "platform/gutil.h"

@@ -13,6 +13,7 @@
 #include "platform/records.h"
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
+#include "shared/elemtypes.h"
 #include "shared/trace.h"
 
 namespace {
@@ -23,11 +24,7 @@ constexpr I4 kProfileZone = 14, kLinkMembers = 122;
 constexpr I4 kEntryGroup = 1, kEntryCount = 4;
 constexpr I4 kStaticWork = 20;
 
-I4 resolvedType(I4 pointer) {
-  I4 type = 0, subtype = 0;
-  lectyp(pointer, type, subtype);
-  return type == kIndirection ? subtype : type;
-}
+using elemtype::resolvedType;
 
 // Room for `needed` entries: a list too small gives its table back and takes a new one of
 // exactly that size.  A list large enough is used where it is.

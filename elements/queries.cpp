@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "classify/classify.h"
-#include "elements/elemtypes.h"
+#include "shared/elemtypes.h"
 #include "elements/queries.h"
 #include "shared/worktable.h"
 #include "platform/cdb.h"

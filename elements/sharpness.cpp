@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "elements/elemtypes.h"
+#include "shared/elemtypes.h"
 #include "elements/forms.h"
 #include "elements/sharpness.h"
 #include "shared/worktable.h"

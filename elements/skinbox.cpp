@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "elements/boxes.h"
-#include "elements/elemtypes.h"
+#include "shared/elemtypes.h"
 #include "elements/skins.h"
 #include "platform/cdb.h"
 #include "platform/records.h"

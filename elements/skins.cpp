@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "elements/elemtypes.h"
+#include "shared/elemtypes.h"
 #include "elements/helpers.h"
 #include "elements/skins.h"
 #include "shared/worktable.h"

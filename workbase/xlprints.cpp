@@ -12,6 +12,7 @@
 #include "platform/cdb.h"
 #include "platform/rt.h"
 #include "shared/blocks.h"
+#include "shared/elemtypes.h"
 #include "shared/trace.h"
 #include "workbase/diaginternal.h"
 #include "workbase/diagnostics.h"
@@ -47,11 +48,7 @@ T wordsAt(const std::byte* table, I8 word) {
   return v;
 }
 
-I4 resolvedType(I4 pointer) {
-  I4 type = 0, subtype = 0;
-  lectyp(pointer, type, subtype);
-  return type == kIndirection ? subtype : type;
-}
+using elemtype::resolvedType;
 
 I4 saturated(I8 v) {
   return static_cast<I4>(std::clamp<I8>(v, std::numeric_limits<I4>::min(), std::numeric_limits<I4>::max()));

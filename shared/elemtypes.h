@@ -1,5 +1,5 @@
-// Element types, link numbers and the element tests shared by the element services.
-// Internal to elements/.
+// Element types and subtypes of the element database, the two link numbers, and the element
+// tests that several subsystems make.
 #pragma once
 
 #include "platform/cdb.h"
