@@ -333,10 +333,9 @@ GridFoot refineOnGrid(const Grid& g, const Point3& p, R8 U, R8 Vg) {
   Jet j = g.jet(U, Vg);
   R8 d2 = dot(sub(p, j.p), sub(p, j.p));
   bool converged = false;
-  auto place = [&](R8 x, R8 n, bool closed, I4 cells) {
-    if (x >= 0.0 && x <= n) return x;
-    return closed ? wrap(x, cells) : std::clamp(x, 0.0, n);
-  };
+  // a value past a side: wrapped on a closed grid (closure looked up only then), else clamped
+  auto placeU = [&](R8 x) { return x >= 0.0 && x <= nu ? x : g.closedU() ? wrap(x, g.nu()) : std::clamp(x, 0.0, nu); };
+  auto placeV = [&](R8 x) { return x >= 0.0 && x <= nv ? x : g.closedV() ? wrap(x, g.nv()) : std::clamp(x, 0.0, nv); };
   for (I4 it = 0; it < kNewtonSteps && !converged; ++it) {
     Step s = newtonStep(j, p);
     // at most half a cell per step
@@ -377,8 +376,8 @@ GridFoot refineOnGrid(const Grid& g, const Point3& p, R8 U, R8 Vg) {
     R8 fraction = 1.0;
     bool accepted = false;
     for (int h = 0; h < 20 && !accepted; ++h, fraction *= 0.5) {
-      const R8 pU = place(U + (tU - U) * fraction, nu, g.closedU(), g.nu());
-      const R8 pV = place(Vg + (tV - Vg) * fraction, nv, g.closedV(), g.nv());
+      const R8 pU = placeU(U + (tU - U) * fraction);
+      const R8 pV = placeV(Vg + (tV - Vg) * fraction);
       const Jet k = g.jet(pU, pV);
       const R8 e2 = dot(sub(p, k.p), sub(p, k.p));
       if (e2 <= d2 * (1.0 + 1e-14) + 1e-300) {
@@ -427,6 +426,38 @@ GridFoot refineInCell(const Grid& g, I4 i, I4 jc, const Point3& p, R8 u, R8 v) {
   return {u, v, j, d2, converged, orthogonalAt(j, p)};
 }
 
+namespace {
+
+constexpr I4 kCellSamples = 8;  // 9 x 9 points per cell
+
+// The squared distances from p of the cell's points at u, v = 0, 1/8, .. 1 (v fastest),
+// by the tensor form: each row's polynomial in u at the nine u first.
+void cellSamples(const void* patch, const Point3& p, R8* d2) {
+  const auto h = rec::load<rec::PatchRecord>(patch);
+  const I4 cu = std::clamp<I4>(h.cu, 1, rec::PatchSurfaceRecord::kMaxOrder);
+  const I4 cv = std::clamp<I4>(h.cv, 1, rec::PatchSurfaceRecord::kMaxOrder);
+  constexpr I4 n = kCellSamples + 1;
+  for (I4 i = 0; i < n * n; ++i) d2[i] = 0.0;
+  for (I4 k = 1; k <= 3; ++k) {
+    R8 rows[rec::PatchSurfaceRecord::kMaxOrder][n];  // rows[j][a]: row j's polynomial at u_a
+    for (I4 j = 1; j <= cv; ++j) {
+      R8 c[rec::PatchSurfaceRecord::kMaxOrder];
+      std::memcpy(c, rec::word(patch, rec::PatchRecord::coefWord(cu, cv, 1, j, k)), sizeof(R8) * std::size_t(cu));
+      for (I4 a = 0; a < n; ++a) rows[j - 1][a] = horner(c, cu, R8(a) / kCellSamples);
+    }
+    for (I4 a = 0; a < n; ++a)
+      for (I4 b = 0; b < n; ++b) {
+        const R8 v = R8(b) / kCellSamples;
+        R8 x = 0.0;
+        for (I4 j = cv - 1; j >= 0; --j) x = x * v + rows[j][a];
+        const R8 d = x - p[std::size_t(k - 1)];
+        d2[a * n + b] += d * d;
+      }
+  }
+}
+
+}  // namespace
+
 GridFoot nearestOnGrid(const Grid& g, const Point3& p) {
   struct Cell {
     R8 lower;
@@ -439,22 +470,16 @@ GridFoot nearestOnGrid(const Grid& g, const Point3& p) {
   std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.lower < b.lower; });
   GridFoot best{};
   best.distance2 = kInfinity;
-  constexpr I4 kSamples = 8;
+  constexpr I4 n = kCellSamples + 1;
   for (const Cell& c : cells) {
     if (best.distance2 < kInfinity && c.lower * c.lower > best.distance2) break;
-    R8 bu = 0.0, bv = 0.0, bd = kInfinity;
-    for (I4 a = 0; a <= kSamples; ++a)
-      for (I4 b = 0; b <= kSamples; ++b) {
-        const R8 u = R8(a) / kSamples, v = R8(b) / kSamples;
-        const Point3 q = patchEval(g.patch(c.i, c.j), u, v);
-        const R8 d = dot(sub(q, p), sub(q, p));
-        if (d < bd) {
-          bd = d;
-          bu = u;
-          bv = v;
-        }
-      }
-    if (bd > best.distance2 * 4.0 + 1e-300 && best.distance2 < kInfinity) continue;
+    R8 d2[n * n];
+    cellSamples(g.patch(c.i, c.j), p, d2);
+    I4 at = 0;
+    for (I4 m = 1; m < n * n; ++m)
+      if (d2[m] < d2[at]) at = m;
+    if (d2[at] > best.distance2 * 4.0 + 1e-300 && best.distance2 < kInfinity) continue;
+    const R8 bu = R8(at / n) / kCellSamples, bv = R8(at % n) / kCellSamples;
     const GridFoot f = refineOnGrid(g, p, R8(c.i - 1) + bu, R8(c.j - 1) + bv);
     if (f.distance2 < best.distance2) best = f;
   }
