@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "geometry/kernel.h"
+#include "kernel.h"
 
 #include "cdb_internal.h"
 #include "platform/records.h"

@@ -313,4 +313,24 @@ I4 typcrv(cV limits, cV curve, I cls, R8* plane, R8* line, R8* lineLimits, I ier
 // target untouched).  The second source and the work outputs are not read.
 I4 reosrf(cI operation, cI length, cV source, cV source2, V target, V work1 = nullptr, V work2 = nullptr);
 
+
+// ---- box and position tests ----
+// flag 0 when the infinite line (direction, then point: 6 doubles) meets the closed box
+// (six f32, XyzBox order), 1 when it misses.
+I4 xlnvol(const R8* line, cV box, I flag);
+// indicator 0 when the plane meets the box (corners on both sides, or one within TOL(1)
+// of it), 1 when the box lies on the side of U x V, -1 on the other.
+I4 xplvol(cV plane, cV box, I indicator);
+// indicator 0 when the two records describe one surface within the tolerance (planes:
+// normals within TOL(5) either way and each origin within the tolerance of the other
+// plane; grids: 3 x 3 samples of every cell of each within the tolerance of the other),
+// 1 otherwise (a plane and a grid are never the same).  IER 27 an unreadable record.
+// The mode is not read.
+I4 surega(cV record1, cV record2, cI mode, cR tolerance, I indicator, I ier);
+// result 1 when the planes of the two designations (first word: the element number)
+// coincide: normals parallel within the angle either way and each origin within the
+// distance of the other plane; 0 otherwise.  IER 14 a number that does not convert, 27
+// not a plane.
+I4 ysiiee(cI designation1, cI designation2, cR distance, cR angle, I result, I ier);
+
 }  // extern "C"
