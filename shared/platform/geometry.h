@@ -314,6 +314,30 @@ I4 typcrv(cV limits, cV curve, I cls, R8* plane, R8* line, R8* lineLimits, I ier
 I4 reosrf(cI operation, cI length, cV source, cV source2, V target, V work1 = nullptr, V work2 = nullptr);
 
 
+// ---- surface against surface, plane against surface (table sets: see the block head) ----
+// The common line of two planes, clipped to the model cube (half-size TOL(3)), as one
+// order-2 arc on each plane.  IER 0 one curve; 6 parallel distinct planes, 7 the line
+// misses the model cube, 129 coincident planes (no curve).
+I4 wxplpl(cV plane1, cV plane2, V base1, I handle1, I position1, I end1, I capacity1, V base2, I handle2,
+          I position2, I end2, I capacity2, I ier);
+// General plane against limited surface: every curve of the section inside the surface's
+// domain (its zone 45's domain when the flag is 1), on the surface and on the plane.
+// IER 0 (N 0: none), 36 a table refused, 266 marching stopped at a tangency (the curves
+// found stay).  The pair (the elements' numbers) is not read.
+I4 wxplsrd(cV surface, cI hasLimits, cV zone45, cV plane, const I4* pair, V baseS, I handleS, I positionS,
+           I endS, I capacityS, V baseP, I handleP, I positionP, I endP, I capacityP, I n, I ier);
+// Finishing pass on wxplsrd's curves: curves whose ends meet within the tolerance are
+// joined (on both supports), loops closed exactly, curves lying along an earlier one
+// removed; n in: the curves, out: those left.  The pair and the types (5, 4) are not read.
+I4 wxbouc(cV surface, cV plane, const I4* pair, cI typeS, cI typeP, cR tolerance, V baseS, I handleS,
+          I positionS, I endS, I capacityS, V baseP, I handleP, I positionP, I endP, I capacityP, I n, I ier);
+// General intersection of two limited surfaces inside their PackedUvBoxes (a box applies
+// when its flag is 1), by marching.  IER 0 with n curves; 266 curves found but marching
+// stopped at a tangency (the curves stay); 142 the surfaces cannot meet inside the boxes;
+// 6 no intersection; 36 a table refused.
+I4 tosrsr(cV surface1, cI flag1, const R4* box1, cV surface2, cI flag2, const R4* box2, V base1, I handle1,
+          I position1, I end1, I capacity1, V base2, I handle2, I position2, I end2, I capacity2, I n, I ier);
+
 // ---- box and position tests ----
 // flag 0 when the infinite line (direction, then point: 6 doubles) meets the closed box
 // (six f32, XyzBox order), 1 when it misses.
