@@ -59,6 +59,16 @@ bool deliverCurve(const Words& record, cV base, I& handle, I& position, I& count
   return true;
 }
 
+// The curve of the arcs into the caller's table: IER 0, or 36 on refusal.
+I4 deliverArcs(const std::vector<Words>& arcs, cV base, I handle, I position, I count, I length, V limitsOut, I ier) {
+  if (!deliverCurve(geo::curveRecord(arcs), base, handle, position, count, length, limitsOut)) {
+    ier = kIerRefused;
+    return 1;
+  }
+  ier = 0;
+  return 0;
+}
+
 // ---- a space curve projected on a plane ----
 
 struct PlaneProjection {
@@ -236,7 +246,7 @@ void cellRuns(const Marcher& m, R8 s0, const Foot& f0, R8 s1, std::vector<Run>& 
       if (bestC < 0) break;
       run.s1 = best;
       run.f1 = bestFoot;
-      if (run.s1 > run.s0) runs.push_back(run);
+      if (run.s1 - run.s0 > 1e-12) runs.push_back(run);
       const I4 cur = bestC == 0 ? run.ci : run.cj;
       const I4 to = bestC == 0 ? ti : tj;
       const I4 moved = to > cur ? cur + 1 : cur - 1;
@@ -250,7 +260,7 @@ void cellRuns(const Marcher& m, R8 s0, const Foot& f0, R8 s1, std::vector<Run>& 
     run.s1 = s;
     run.f1 = f;
   }
-  if (run.s1 > run.s0) runs.push_back(run);
+  if (run.s1 - run.s0 > 1e-12) runs.push_back(run);
 }
 
 // The UvArcs of one run: local fractions of its cell fitted in order 10, halved until the
@@ -461,12 +471,7 @@ I4 wtapcp(cV plane, cV curve, cV limits, cV base, I handle, I position, I count,
     geo::finishSpaceArc(arc.data());
     out.push_back(std::move(arc));
   }
-  if (!deliverCurve(geo::curveRecord(out), base, handle, position, count, length, limitsOut)) {
-    ier = kIerRefused;
-    return 1;
-  }
-  ier = 0;
-  return 0;
+  return deliverArcs(out, base, handle, position, count, length, limitsOut, ier);
 }
 
 I4 wlarcr(cV surface, cV curve, cV limits, cV base, I handle, I position, I count, I length, V limitsOut, I ier) {
@@ -493,12 +498,7 @@ I4 wlarcr(cV surface, cV curve, cV limits, cV base, I handle, I position, I coun
     }
     for (auto& p : pieces) out.push_back(std::move(p));
   }
-  if (!deliverCurve(geo::curveRecord(out), base, handle, position, count, length, limitsOut)) {
-    ier = kIerRefused;
-    return 1;
-  }
-  ier = 0;
-  return 0;
+  return deliverArcs(out, base, handle, position, count, length, limitsOut, ier);
 }
 
 I4 wpcrpl(cV curve, cV limits, cV plane, cV base, I handle, I position, I count, I length, V limitsOut, I status) {

@@ -307,6 +307,17 @@ Step newtonStep(const Jet& j, const Point3& p) {
   return {(d * gu - b * gv) / det2, (a * gv - b * gu) / det2};
 }
 
+// The Newton step, at most half a cell long.
+Step limitedStep(const Jet& j, const Point3& p) {
+  Step s = newtonStep(j, p);
+  const R8 big = std::max(std::fabs(s.du), std::fabs(s.dv));
+  if (big > 0.5) {
+    s.du *= 0.5 / big;
+    s.dv *= 0.5 / big;
+  }
+  return s;
+}
+
 bool orthogonalAt(const Jet& j, const Point3& p) {
   const Point3 r = sub(p, j.p);
   const R8 l = norm(r);
@@ -337,13 +348,7 @@ GridFoot refineOnGrid(const Grid& g, const Point3& p, R8 U, R8 Vg) {
   auto placeU = [&](R8 x) { return x >= 0.0 && x <= nu ? x : g.closedU() ? wrap(x, g.nu()) : std::clamp(x, 0.0, nu); };
   auto placeV = [&](R8 x) { return x >= 0.0 && x <= nv ? x : g.closedV() ? wrap(x, g.nv()) : std::clamp(x, 0.0, nv); };
   for (I4 it = 0; it < kNewtonSteps && !converged; ++it) {
-    Step s = newtonStep(j, p);
-    // at most half a cell per step
-    const R8 big = std::max(std::fabs(s.du), std::fabs(s.dv));
-    if (big > 0.5) {
-      s.du *= 0.5 / big;
-      s.dv *= 0.5 / big;
-    }
+    Step s = limitedStep(j, p);
     R8 nU = U + s.du, nV = Vg + s.dv;
     const bool outU = nU < 0.0 || nU > nu, outV = nV < 0.0 || nV > nv;
     if ((outU && !g.closedU()) || (outV && !g.closedV())) {
@@ -401,12 +406,7 @@ GridFoot refineInCell(const Grid& g, I4 i, I4 jc, const Point3& p, R8 u, R8 v) {
   R8 d2 = dot(sub(p, j.p), sub(p, j.p));
   bool converged = false;
   for (I4 it = 0; it < kNewtonSteps && !converged; ++it) {
-    Step s = newtonStep(j, p);
-    const R8 big = std::max(std::fabs(s.du), std::fabs(s.dv));
-    if (big > 0.5) {
-      s.du *= 0.5 / big;
-      s.dv *= 0.5 / big;
-    }
+    const Step s = limitedStep(j, p);
     R8 fraction = 1.0;
     for (int h = 0; h < 20; ++h) {
       const Jet k = patchJet(patch, u + s.du * fraction, v + s.dv * fraction);

@@ -209,13 +209,17 @@ I4 ysrtyp(cI designation, cI k, const I4* codes, I position, I ier) {
   return 0;
 }
 
-I4 ytlfch(cI support, I code) {
+I4 ytlfch(cI support, I code, I ier) {
   host::ensureInit();
   I4 pointer = 0, e = 0;
-  if (giucnz(support, pointer, e) != 0) return 1;
+  if (giucnz(support, pointer, e) != 0) {
+    ier = kIerNumber;
+    return 1;
+  }
   I4 words = 0;
   const std::byte* z = geo::zoneOf(pointer, 197, &words);
   code = z && words > 0 ? rec::i32at(z, 4) : 0;
+  ier = 0;
   return 0;
 }
 

@@ -281,9 +281,9 @@ I4 yprsup(cI designation, cI arc, I support, I ier);
 // order 3 or more; 514 one whose arcs are all of order 2 or less (2/3 elements through
 // their geometry).  IER 14 a number that does not convert.
 I4 ysrtyp(cI designation, cI k, const I4* codes, I position, I ier);
-// code := the i32 at bytes 4-7 of the support's zone 197, 0 without one; 1 when the number
-// does not convert.
-I4 ytlfch(cI support, I code);
+// code := the i32 at bytes 4-7 of the support's zone 197, 0 without one; 1 (and IER 14 when
+// the caller passes one) when the number does not convert.
+I4 ytlfch(cI support, I code, I ier = host::scratchI4());
 // Definition word of the surface record at index (relative to decale[8]): 0 open, 13
 // closed in v, 23 closed in u, 30 both; spheres (zone 51 kind 5, u polar): without a full
 // azimuth 0, 10 pole at u = 0, 11 at u = 1, 12 both; with it 133, 132, 131, 130.

@@ -164,6 +164,9 @@ TEST_F(GeometryElements, SurfaceCodesAndDefinitionWords) {
   ASSERT_EQ(ytlfch(hostmodel::num(plain), code), 0);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(ytlfch(-1, code), 1);
+  I4 e14 = 0;
+  EXPECT_EQ(ytlfch(-1, code, e14), 1);
+  EXPECT_EQ(e14, 14);
   // asurde: closure and poles
   struct Case {
     geomrec::Surface surface;
