@@ -4,17 +4,14 @@
 #include <utility>
 
 #include "booltools/booltools.h"
+#include "booltools/fail.h"
 #include "booltools/walks.h"
 #include "shared/trace.h"
 #include "workbase/records.h"
 
 namespace {
 
-I4 fail(I4& ier, I4 code, const char* name) {
-  ier = ier::kIndexOutOfRange;
-  trace::failure(code, name);
-  return 1;
-}
+I4 fail(I4& ier, I4 code, const char* name) { return bt::fail(ier, ier::kIndexOutOfRange, code, name); }
 
 // A live face (not marked deleted) whose loops and edge rings all stay within their tables.
 bool sound(I4 face) {

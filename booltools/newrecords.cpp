@@ -7,6 +7,7 @@
 
 #include "boolean/driver/driver.h"
 #include "booltools/booltools.h"
+#include "booltools/fail.h"
 #include "booltools/state.h"
 #include "booltools/walks.h"
 #include "elements/growlist.h"
@@ -18,6 +19,8 @@
 
 namespace {
 
+using bt::fail;
+
 constexpr I4 kEdgeType = 249, kFaceType = 6;
 constexpr I4 kEdgeGrowth = 200;   // ARE records added by istf14 to a full table
 constexpr I4 kPointGrowth = 100;  // PNT records beyond the count given by istf17
@@ -25,12 +28,6 @@ constexpr I4 kPointGrowth = 100;  // PNT records beyond the count given by istf1
 // The start and end vertex of an edge in its loop's direction, for a given sense.
 I4 startFor(I4 e, I4 sense) { return sense >= 1 ? wb::are(e).I4AEX1 : wb::are(e).I4AEX2; }
 I4 endFor(I4 e, I4 sense) { return sense >= 1 ? wb::are(e).I4AEX2 : wb::are(e).I4AEX1; }
-
-I4 fail(I4& ier, I4 value, I4 code, const char* name) {
-  ier = value;
-  trace::failure(code, name);
-  return 1;
-}
 
 }  // namespace
 

@@ -2,17 +2,14 @@
 // its ring, the vertex of an edge at a point, and membership of a ring or chain.
 
 #include "booltools/booltools.h"
+#include "booltools/fail.h"
 #include "booltools/walks.h"
 #include "shared/trace.h"
 #include "workbase/records.h"
 
 namespace {
 
-I4 fail(I4& ier, I4 value, I4 code, const char* name) {
-  ier = value;
-  trace::failure(code, name);
-  return 1;
-}
+using bt::fail;
 
 // Follows a ring or chain from x0 by `link` looking for b; 0 ends an open chain, coming back
 // to x0 a closed one.  -1 when a link leaves 1..count or the walk outlasts the table.

@@ -141,6 +141,16 @@ TEST_F(Fields, TurningFacesOver) {
   EXPECT_EQ(wbtest::snapshot(), broken);
 }
 
+TEST_F(Fields, TurnedSolidStaysSound) {
+  I4 ier = 0;
+  ASSERT_EQ(istch22(vol, ier), 0);
+  layPieces();
+  ASSERT_EQ(checkerFaults(0), 0);
+  EXPECT_EQ(istfop(1, 6, ier), 0);
+  EXPECT_EQ(checkerFaults(0), 0);
+  EXPECT_EQ(checkerFaults(1), 0);
+}
+
 TEST_F(Fields, FacesMovedToAnotherSupport) {
   for (const bool flip : {false, true}) {
     SCOPED_TRACE(flip);

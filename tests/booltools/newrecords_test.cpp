@@ -244,6 +244,41 @@ TEST_F(FaceCopy, Refusals) {
   istini();
 }
 
+// istnfc on its own: two loops (three edges and one) of isolated edges; the face and loop
+// records are the tables it takes.
+TEST_F(NewRecords, FaceOfEdgesRefusals) {
+  istdel();
+  std::vector<I4> edges;
+  testsupport::refuseEachAllocationInTurn(
+      [&] {
+        host::reset();
+        istini();
+        edges.clear();
+        for (int k = 0; k < 4; ++k) {
+          I4 a = 0, ier = 0;
+          istnar(0, 0, a, ier);
+          edges.push_back(a);
+        }
+        // full face and loop tables of the work data base, which istnfc grows
+        I4 record = 0, ier = 0;
+        istali(I4(Entity::FAC), record, ier);
+        istali(I4(Entity::LOO), record, ier);
+      },
+      [&] {
+        const I4 senses[4] = {1, 1, 1, 1}, starts[2] = {1, 4};
+        I4 face = 0, ier = 0;
+        istnfc(nullptr, 4, edges.data(), senses, 2, starts, 1, 0, face, ier);
+        if (ier == 0) {
+          EXPECT_EQ(wb::fac(face).I2FNC, 2);
+          EXPECT_EQ(loopEdges(edges[0]), (std::vector<I4>{edges[0], edges[1], edges[2]}));
+          EXPECT_EQ(wb::loo(wb::loo(wb::fac(face).I4FLPR).I4LSUI).I4LAPR, edges[3]);
+        }
+        return ier;
+      },
+      36, [] { istdel(); });
+  istini();
+}
+
 TEST_F(FaceCopy, BadArguments) {
   GrowList list{0, 0, 0, 0, 2};
   I4 copy = 0, ier = 0;
