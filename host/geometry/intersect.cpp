@@ -658,4 +658,106 @@ Intersection intersect(const Pair& pair) {
   return out;
 }
 
+// ---- a line against a sheet ----
+
+namespace {
+
+// True when the line meets the box grown by the margin (slab test).
+bool lineMeets(const Point3& p, const Point3& d, const Extent& e, R8 margin) {
+  R8 t0 = -std::numeric_limits<R8>::infinity(), t1 = std::numeric_limits<R8>::infinity();
+  for (int k = 0; k < 3; ++k) {
+    const R8 lo = e[std::size_t(2 * k)] - margin, hi = e[std::size_t(2 * k + 1)] + margin;
+    if (std::fabs(d[std::size_t(k)]) < 1e-300) {
+      if (p[std::size_t(k)] < lo || p[std::size_t(k)] > hi) return false;
+      continue;
+    }
+    R8 a = (lo - p[std::size_t(k)]) / d[std::size_t(k)], b = (hi - p[std::size_t(k)]) / d[std::size_t(k)];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+struct LineSearch {
+  const Sheet& s;
+  Point3 p, d;
+  R8 leaf, margin;
+  LineHits out;
+  int budget = 100000;
+
+  void piece(const Piece& q, int depth) {
+    if (--budget < 0 || !lineMeets(p, d, q.hull, margin)) return;
+    if (diagonal(q.hull) > leaf && depth < 24) {
+      for (const Piece& c : split(s, q)) piece(c, depth + 1);
+      return;
+    }
+    R8 U = q.i + 0.5 * (q.u0 + q.u1), V = q.j + 0.5 * (q.v0 + q.v1);
+    R8 t = dot(sub(s.point(U, V), p), d);
+    const R8 eps = 1e-10 * (1 + s.size);
+    for (int it = 0; it < 40; ++it) {
+      const auto e = s.at(U, V);
+      const Point3 f = sub(e.p, add(p, scale(d, t)));
+      if (norm(f) <= eps && it > 0) {
+        if (!s.inside(U, V, 1e-9)) return;
+        if (!s.closedU) U = std::clamp(U, s.lo[0], s.hi[0]);
+        if (!s.closedV) V = std::clamp(V, s.lo[1], s.hi[1]);
+        if (s.closedU) U = U - s.nu * std::floor(U / s.nu);
+        if (s.closedV) V = V - s.nv * std::floor(V / s.nv);
+        const auto n = unit(cross(e.su, e.sv));
+        const Point3 at = add(p, scale(d, t));
+        for (const LineHit& h : out.hits)
+          if (distance(h.p, at) <= 1e-7 * (1 + s.size)) return;
+        if (!n || std::fabs(dot(*n, d)) < 1e-3) out.tangent = true;
+        out.hits.push_back({U, V, t, at, n.value_or(Point3{})});
+        return;
+      }
+      // Gauss-Newton on the normal equations, regularised: a line along the sheet (a
+      // singular system) still goes to its nearest approach.
+      const std::array<Point3, 3> cols{e.su, e.sv, scale(d, -1.0)};
+      std::array<std::array<R8, 3>, 3> m{};
+      std::array<R8, 3> r{};
+      R8 trace = 0;
+      for (int a = 0; a < 3; ++a) {
+        for (int b = 0; b < 3; ++b) m[std::size_t(a)][std::size_t(b)] = dot(cols[std::size_t(a)], cols[std::size_t(b)]);
+        r[std::size_t(a)] = -dot(cols[std::size_t(a)], f);
+        trace += m[std::size_t(a)][std::size_t(a)];
+      }
+      for (int a = 0; a < 3; ++a) m[std::size_t(a)][std::size_t(a)] += 1e-12 * trace;
+      if (!solve<3>(m, r)) return;
+      const R8 worst = std::max(std::fabs(r[0]), std::fabs(r[1]));
+      const R8 damp = worst > 0.5 ? 0.5 / worst : 1.0;
+      U += damp * r[0];
+      V += damp * r[1];
+      t += damp * r[2];
+    }
+  }
+};
+
+}  // namespace
+
+LineHits lineHits(const Sheet& s, const Point3& p, const Point3& d) {
+  LineHits out;
+  if (s.isPlane) {
+    const auto pl = plane(s.record);
+    const auto n = unit(cross(pl.u(), pl.v()));
+    if (!n) return out;
+    const R8 dn = dot(d, *n), h = dot(sub(pl.origin(), p), *n);
+    if (std::fabs(dn) < 1e-12) {
+      out.tangent = std::fabs(h) <= tol(1);
+      return out;
+    }
+    const R8 t = h / dn;
+    const Point3 at = add(p, scale(d, t)), r = sub(at, pl.origin());
+    out.hits.push_back({dot(r, pl.u()), dot(r, pl.v()), t, at, *n});
+    return out;
+  }
+  LineSearch search{s, p, d, s.cellSize / 8, tol(1) / 10, {}};
+  for (const Piece& q : domainPieces(s)) search.piece(q, 0);
+  out = std::move(search.out);
+  std::sort(out.hits.begin(), out.hits.end(), [](const LineHit& a, const LineHit& b) { return a.t < b.t; });
+  return out;
+}
+
 }  // namespace geo::ix

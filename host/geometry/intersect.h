@@ -133,6 +133,20 @@ struct Intersection {
 };
 Intersection intersect(const Pair& pair);
 
+// ---- a line against a sheet ----
+struct LineHit {
+  R8 U, V, t;  // global parameters on the sheet, line parameter
+  Point3 p, normal;  // the point, the unit normal Su x Sv (a plane: U x V)
+};
+struct LineHits {
+  std::vector<LineHit> hits;  // sorted by t
+  bool tangent = false;       // a hit where the line touches the sheet or lies on it
+};
+// The hits of the line P + t D (D unit) with the sheet inside its domain: a plane in closed
+// form (parallel: no hit, tangent when within TOL(1) of it), a grid by subdivision of its
+// cells pruned by their hulls and Newton in (U, V, t).
+LineHits lineHits(const Sheet& s, const Point3& p, const Point3& d);
+
 // ---- curves on the supports ----
 // The branch as a curve record (249) on side k of the pair: split at the cell borders of a
 // grid, each run fitted by least squares with its ends kept (order <= 6) until its image

@@ -161,6 +161,40 @@ std::optional<std::vector<StretchArc>> stretchArcs(const rec::EdgeLimits& l, I4 
   return out;
 }
 
+std::optional<Stretch> uvStretch(const void* curve, const void* limits) {
+  if (!curve || !limits) return std::nullopt;
+  auto arcs = arcList(curve);
+  if (!arcs || arcs->empty()) return std::nullopt;
+  for (const auto& a : *arcs)
+    if (!uvArcReadable(a.arc)) return std::nullopt;
+  auto used = stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size()));
+  if (!used) return std::nullopt;
+  return Stretch{std::move(*arcs), std::move(*used)};
+}
+
+std::optional<Stretch> spaceStretch(const void* curve, const void* limits) {
+  if (!curve || !limits || rec::curveWords(curve) < 1) return std::nullopt;
+  auto arcs = arcList(curve);
+  if (!arcs) return std::nullopt;
+  for (const auto& a : *arcs)
+    if (arcKind(a.arc) != ArcKind::Space || !spaceArcReadable(a.arc)) return std::nullopt;
+  if (arcs->empty()) return Stretch{};
+  auto used = stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size()));
+  if (!used) return std::nullopt;
+  return Stretch{std::move(*arcs), std::move(*used)};
+}
+
+std::array<std::pair<R8, R8>, 2> uvArcRange(const void* arc, R8 t0, R8 t1) {
+  const I4 n = rec::load<rec::ArcHeader>(arc).order;
+  R8 cu[rec::kMaxArcOrder], cv[rec::kMaxArcOrder];
+  for (I4 k = 1; k <= n; ++k) {
+    cu[k - 1] = rec::f64w(arc, rec::UvArc::uWord(k));
+    cv[k - 1] = rec::f64w(arc, rec::UvArc::vWord(n, k));
+  }
+  const R8 lo = std::min(t0, t1), hi = std::max(t0, t1);
+  return {polyRange(cu, n, lo, hi), polyRange(cv, n, lo, hi)};
+}
+
 std::optional<Point3> uvImage(const Support& s, const void* arc, R8 t, I4 order) {
   const auto head = rec::load<rec::UvArc>(arc);
   const auto uv = uvArcEval(arc, t, 0);
