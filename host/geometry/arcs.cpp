@@ -1,5 +1,5 @@
 // Points of arcs, sampling hints and iso-parameter lines: appar, appas, appor, aretat,
-// wptcrv, uvare, xptare, propan, arcdip, arcdiv, arcbir, noges, cadias, areti1, teta1,
+// aretan, aretap, wptcrv, uvare, xptare, propan, arcdip, arcdiv, arcbir, noges, cadias, areti1, teta1,
 // teta3, tetar, areiso, areis2, facdia, facdi1.
 
 #include <algorithm>
@@ -222,6 +222,20 @@ I4 aretat(cV plane, cV curve, cI arc, cR t, R8* point, R8* tangent) {
     return 1;
   if (point) std::memcpy(point, p, sizeof p);
   if (tangent) std::memcpy(tangent, d, sizeof d);
+  return 0;
+}
+
+I4 aretan(cV curve, cV surface, cI arc, cR t, R8* point, R8* /*scratch*/) {
+  const auto p = curve && surface ? geo::uvCurvePoint(curve, arc, t, surface, geo::kLimitedSurface) : std::nullopt;
+  if (!p || !point) return 1;
+  put3(point, *p);
+  return 0;
+}
+
+I4 aretap(cV plane, cV curve, cI arc, cR t, R8* point) {
+  const auto p = curve && plane ? geo::uvCurvePoint(curve, arc, t, plane, geo::kPlane) : std::nullopt;
+  if (!p || !point) return 1;
+  put3(point, *p);
   return 0;
 }
 

@@ -1,6 +1,6 @@
 // Finishing, relimiting, cleaning, reversing and joining curve records, and their boxes:
 // cadico, voiles, resaa1, resat1, resmaa, elicou, rebour, parvo, parva, dardar, l1sbor,
-// iferm, tstlar, volcol, canenc.
+// iferm, tstlar, tstlam, volcol, canenc.
 
 #include <algorithm>
 #include <cmath>
@@ -595,6 +595,12 @@ I4 tstlar(cI mode, cV support, cV curve, cV limits) {
     total += im.length(a, u.t0, u.t1);
   }
   return total >= geo::tol(2) ? 0 : 1;
+}
+
+I4 tstlam(cI mode, cV surface, cV arc) {
+  if (!surface || !arc || !geo::uvArcReadable(arc)) return 0;
+  const R8 length = mode == geo::kPlane ? places(surface, arc, 0.0, 1.0) : pouces(surface, arc, 0.0, 1.0);
+  return length < geo::tol(2) ? 1 : 0;
 }
 
 I4 volcol(cV curve, cV limits, V box) {

@@ -1,9 +1,12 @@
-// Record lengths, end points of stretches and their closure: loncrb, mnpext, itoclo, ifermt.
+// Record lengths, end points of stretches and of elements, and their closure: loncrb, mnpext,
+// tmnext, itoclo, ifermt.
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
-#include "geometry/eval.h"
+#include "geometry/kernel.h"
+#include "platform/cdb.h"
 #include "host.h"
 #include "platform/geometry.h"
 #include "platform/records.h"
@@ -73,9 +76,106 @@ void put(R8* out, const Point3& p) {
   for (int k = 0; k < 3; ++k) out[k] = p[std::size_t(k)];
 }
 
+constexpr I4 kIerNumber = 14, kIerKind = 27;
+constexpr I4 kComposite = 12;
+
+struct ElementEnds {
+  Point3 start, end;
+};
+
+// The two ends of a geometric element (246, 247, 248) or an edge (249) in its own sense;
+// nullopt when a zone or the support is missing.
+std::optional<ElementEnds> endsOf(I4 pointer, I4 type) {
+  const std::byte* z2 = geo::zoneOf(pointer, 2);
+  const std::byte* z3 = geo::zoneOf(pointer, 3);
+  const void* y = nullptr;
+  I4 x = 0;
+  if (!z2) return std::nullopt;
+  if (type == kConic || type == kUvCurve) {
+    I4 support = 0, supportType = 0;
+    if (recfon(pointer, support, supportType) != 0) return std::nullopt;
+    y = geo::zoneOf(support, 2);
+    x = supportType;
+    if (!y) return std::nullopt;
+  }
+  if (type != kConic && !z3) return std::nullopt;
+  I4 a1 = 0, a2 = 0;
+  R8 t1 = 0.0, t2 = 0.0;
+  ElementEnds e{};
+  if (mnpext(type, z2, z3, x, y, a1, a2, t1, t2, e.start.data(), e.end.data()) != 0) return std::nullopt;
+  return e;
+}
+
+// The ends of a curve element (2, 3 through its geometry; 246 .. 249), an IER otherwise.
+std::optional<ElementEnds> curveEnds(I4 pointer, I4& ier) {
+  I4 type = geo::resolvedType(pointer);
+  if (type == 0) {
+    ier = kIerNumber;
+    return std::nullopt;
+  }
+  if (type == 2 || type == 3) {
+    pointer = geo::geometryOf(pointer);
+    type = pointer != 0 ? geo::resolvedType(pointer) : 0;
+  }
+  if (type != kLine && type != kSpaceCurve && type != kConic && type != kUvCurve) {
+    ier = kIerKind;
+    return std::nullopt;
+  }
+  auto e = endsOf(pointer, type);
+  if (!e) ier = kIerKind;
+  return e;
+}
+
+// A composite curve: its first member's start and its last member's end, each member taken
+// in its sense (zone 2: i16 member count, then one sense bit per member, 1 = reversed).
+std::optional<ElementEnds> compositeEnds(I4 pointer, I4& ier) {
+  I4 words = 0;
+  const std::byte* z2 = geo::zoneOf(pointer, 2, &words);
+  if (!z2 || words < 1) {
+    ier = kIerKind;
+    return std::nullopt;
+  }
+  const I4 n = rec::i16at(z2, 0);
+  std::vector<I4> members;
+  I4 cursor = 0, next = 0;
+  for (I4 guard = 0; guard < n && lecchn(122, pointer, cursor, next) == 0; ++guard) {
+    members.push_back(next);
+    cursor = next;
+  }
+  if (n < 1 || I4(members.size()) != n || (n + 15) / 64 + 1 > words) {
+    ier = kIerKind;
+    return std::nullopt;
+  }
+  const auto reversed = [&](I4 p) {
+    const auto byte = rec::get<std::uint8_t>(z2, 2 + std::size_t(p - 1) / 8);
+    return (byte & (0x80u >> ((p - 1) % 8))) != 0;
+  };
+  const auto first = curveEnds(members.front(), ier);
+  const auto last = curveEnds(members.back(), ier);
+  if (!first || !last) return std::nullopt;
+  return ElementEnds{reversed(1) ? first->end : first->start, reversed(n) ? last->start : last->end};
+}
+
 }  // namespace
 
 extern "C" {
+
+I4 tmnext(cI element, R8* ends, I ier) {
+  host::ensureInit();
+  I4 code = 0;
+  const std::optional<ElementEnds> e =
+      geo::resolvedType(element) == kComposite ? compositeEnds(element, code) : curveEnds(element, code);
+  if (!e) {
+    ier = code;
+    return 1;
+  }
+  if (ends) {
+    put(ends, e->start);
+    put(ends + 3, e->end);
+  }
+  ier = 0;
+  return 0;
+}
 
 I4 loncrb(cV curve, I length) {
   I4 soFar = 0;

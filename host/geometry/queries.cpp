@@ -1,9 +1,13 @@
-// Evaluation of elements by designation: ypreva.
+// Evaluation and kinds of elements by designation: ypreva, yprsup, ysrtyp, ytlfch, asurde.
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "geometry/kernel.h"
+#include "geometry/owner.h"
+#include "shared/blocks.h"
 #include "host.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
@@ -106,9 +110,144 @@ I4 evaluate(I4 pointer, I4 type, const I4* cellsIn, I4 n, const R8* parametersIn
   }
 }
 
+// ---- kind codes ----
+
+// The codes an element matches, as 32-bit words of the bytes (class, form, variant, 0).
+constexpr I4 code(I4 klass, I4 form, I4 variant) { return klass | form << 8 | variant << 16; }
+constexpr I4 kPlaneCode = code(3, 18, 0), kSurfaceCode = code(4, 33, 1), kDescribedCode = code(4, 33, 3);
+constexpr I4 kCurveCode = code(4, 17, 1), kPolylineCode = code(2, 2, 0);
+constexpr I4 kCanalCodes[4] = {code(5, 33, 83), code(5, 33, 115), code(5, 33, 147), code(5, 33, 179)};
+static_assert(kPlaneCode == 4611 && kSurfaceCode == 73988 && kDescribedCode == 205060 && kCurveCode == 69892 &&
+              kPolylineCode == 514 && kCanalCodes[0] == 5447941 && kCanalCodes[3] == 11739397);
+
+std::vector<I4> codesOf(I4 pointer) {
+  I4 type = geo::resolvedType(pointer);
+  if (type == 2 || type == 3) {
+    const I4 g = geo::geometryOf(pointer);
+    if (g == 0) return {};
+    pointer = g;
+    type = geo::resolvedType(g);
+  }
+  if (type == geo::kPlane) return {kPlaneCode};
+  if (type == geo::kLimitedSurface) {
+    I4 words = 0;
+    const std::byte* z51 = geo::zoneOf(pointer, 51, &words);
+    const I2 kind = z51 && words > 0 ? rec::load<rec::CanonicalSurfaceRecord>(z51).kind : I2(0);
+    if (kind == 0) return {kSurfaceCode};
+    if (kind >= rec::CanonicalSurfaceRecord::kCanal1 && kind <= rec::CanonicalSurfaceRecord::kCanal4)
+      return {kDescribedCode, kCanalCodes[kind - rec::CanonicalSurfaceRecord::kCanal1]};
+    return {kDescribedCode};
+  }
+  if (type == 247) {
+    const std::byte* z2 = geo::zoneOf(pointer, 2);
+    const auto arcs = z2 ? geo::arcList(z2) : std::nullopt;
+    if (!arcs) return {};
+    for (const auto& a : *arcs)
+      if (a.order >= 3) return {kCurveCode};
+    return {kPolylineCode};
+  }
+  return {};
+}
+
+// ---- definition words of surfaces ----
+
+// True when side u = side of the grid (0 or 1 as a fraction of the first or last column)
+// collapses to one point within TOL(1).
+bool sideCollapses(const void* surface, bool atOne) {
+  const auto head = rec::load<rec::PatchSurfaceRecord>(surface);
+  const I4 column = atOne ? head.nu : 1;
+  const R8 u = atOne ? 1.0 : 0.0;
+  std::optional<Point3> first;
+  for (I4 j = 1; j <= head.nv; ++j)
+    for (I4 k = 0; k <= 16; ++k) {
+      const auto p = geo::patchPoint(surface, column, j, u, R8(k) / 16);
+      if (!p) return false;
+      if (!first) first = p;
+      if (geo::distance(*p, *first) > geo::tol(1)) return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
+
+I4 yprsup(cI designation, cI arc, I support, I ier) {
+  host::ensureInit();
+  I4 pointer = 0, e = 0;
+  if (giucnz(designation, pointer, e) != 0) {
+    ier = kIerNumber;
+    return 1;
+  }
+  I4 s = 0, type = 0, number = 0;
+  const std::byte* z2 = geo::zoneOf(pointer, 2);
+  if (geo::resolvedType(pointer) != 249 || !z2 || recfon(pointer, s, type) != 0 || giurec(s, number, e) != 0) {
+    ier = kIerKind;
+    return 1;
+  }
+  if (rec::arcWord(z2, arc) == 0) {
+    ier = kIerHeader;
+    return 1;
+  }
+  support = number;
+  ier = 0;
+  return 0;
+}
+
+I4 ysrtyp(cI designation, cI k, const I4* codes, I position, I ier) {
+  host::ensureInit();
+  I4 pointer = 0, e = 0;
+  if (giucnz(designation, pointer, e) != 0) {
+    ier = kIerNumber;
+    return 1;
+  }
+  const std::vector<I4> mine = codesOf(pointer);
+  position = 0;
+  for (I4 i = 0; codes && i < k && position == 0; ++i)
+    if (std::find(mine.begin(), mine.end(), codes[i]) != mine.end()) position = i + 1;
+  ier = 0;
+  return 0;
+}
+
+I4 ytlfch(cI support, I code, I ier) {
+  host::ensureInit();
+  I4 pointer = 0, e = 0;
+  if (giucnz(support, pointer, e) != 0) {
+    ier = kIerNumber;
+    return 1;
+  }
+  I4 words = 0;
+  const std::byte* z = geo::zoneOf(pointer, 197, &words);
+  code = z && words > 0 ? rec::i32at(z, 4) : 0;
+  ier = 0;
+  return 0;
+}
+
+I4 asurde(cI index, I word) {
+  host::ensureInit();
+  const std::byte* surface = blk::zoneStart(index);
+  if (rec::surfaceWords(surface) <= 0) {
+    word = 0;
+    return 1;
+  }
+  const I4 closure = geo::gridClosure(surface, geo::tol(1));
+  I2 kind = 0;
+  if (const auto o = geo::whoOwns(surface); o && o->zone == 2) {
+    I4 words = 0;
+    if (const std::byte* z51 = geo::zoneOf(o->element, 51, &words); z51 && words > 0)
+      kind = rec::load<rec::CanonicalSurfaceRecord>(z51).kind;
+  }
+  if (kind == rec::CanonicalSurfaceRecord::kSphere) {
+    const bool low = sideCollapses(surface, false), high = sideCollapses(surface, true);
+    const I4 poles = (low ? 1 : 0) + (high ? 2 : 0);  // 1 at u = 0, 2 at u = 1
+    static constexpr I4 kOpen[4] = {0, 10, 11, 12}, kFull[4] = {133, 132, 131, 130};
+    word = (closure & 2) != 0 ? kFull[poles] : kOpen[poles];
+    return 0;
+  }
+  static constexpr I4 kWords[4] = {0, 23, 13, 30};
+  word = kWords[closure & 3];
+  return 0;
+}
 
 I4 ypreva(cI designation, const I4* cells, cI n, const R8* parameters, cI selector, R8* results, I ier) {
   host::ensureInit();

@@ -310,4 +310,12 @@ I4 visreg(cI face) {
 
 I4 msgid() { return 0; }
 
+I4 mbushp(const std::int8_t& shown, cI element) {
+  host::ensureInit();
+  Entry* e = obtainEntry(element);
+  if (!e) return 1;
+  e->shown = (shown & 1) != 0;
+  return 0;
+}
+
 }  // extern "C"

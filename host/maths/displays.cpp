@@ -16,6 +16,7 @@ namespace {
 
 struct DisplayState {
   bool boxDump = false;
+  I4 faceSelection = -1;
   std::vector<test::DisplayCall> log;
 };
 
@@ -24,9 +25,12 @@ DisplayState& state() {
   return s;
 }
 
-void logCall(const char* routine, std::vector<I8> integers, std::vector<R8> reals = {}) {
-  state().log.push_back({routine, std::move(integers), std::move(reals)});
+void logCall(const char* routine, std::vector<I8> integers, std::vector<R8> reals = {},
+             std::vector<std::string> texts = {}) {
+  state().log.push_back({routine, std::move(integers), std::move(reals), std::move(texts)});
 }
+
+std::string text(const char* s, I4 length) { return s && length > 0 ? std::string(s, std::size_t(length)) : std::string(); }
 
 constexpr I4 kOutputUnit = 6;
 
@@ -36,8 +40,10 @@ namespace k7maths::test {
 
 const std::vector<DisplayCall>& displayLog() { return state().log; }
 void setBoxDump(bool on) { state().boxDump = on; }
+void setFaceSelection(I4 selection) { state().faceSelection = selection; }
 void reset() {
   state().boxDump = false;
+  state().faceSelection = -1;
   state().log.clear();
 }
 
@@ -76,6 +82,42 @@ I4 dumboit(cI face, cI a2, cI a3, cI a4, cR a5, cV xyzBox, cR a7, cI a8, cI a9, 
           {a5, bound[0], bound[1], bound[2], bound[3], bound[4], bound[5], a7});
   rt::write(kOutputUnit, "' DUMBOI XYZ ',6(1X,R14.6)",
             {bound[0], bound[1], bound[2], bound[3], bound[4], bound[5]});
+  return 0;
+}
+
+// ---- debug displays of the Boolean phases (logged only) ----
+
+I4 isdcmr(cI code, I word) {
+  const I4 c = code;
+  if (c == 1) word = state().faceSelection;
+  if (c == 3 || c == 5) word = 0;
+  logCall("isdcmr", {c, word});
+  return 0;
+}
+
+I4 isdmre(cI mode, const char* title, cI count, const I4* /*entries*/, const char* labels, cI kind, const I4* /*faces*/,
+          I4 titleLength, I4 labelLength) {
+  logCall("isdmre", {mode, count, kind}, {}, {text(title, titleLength), text(labels, labelLength)});
+  return 0;
+}
+
+I4 isdmbn() {
+  logCall("isdmbn", {});
+  return 0;
+}
+
+I4 isdvza(cI a, cI b, cI edge) {
+  logCall("isdvza", {a, b, edge});
+  return 0;
+}
+
+I4 isdfak(cI face, cI colour) {
+  logCall("isdfak", {face, colour});
+  return 0;
+}
+
+I4 isdvzto(const I4* chain, const char* label, I4 labelLength) {
+  logCall("isdvzto", {chain ? chain[0] : 0}, {}, {text(label, labelLength)});
   return 0;
 }
 

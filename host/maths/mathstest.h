@@ -15,12 +15,15 @@ struct DisplayCall {
   std::string routine;
   std::vector<I8> integers;
   std::vector<R8> reals;
+  std::vector<std::string> texts;  // titles and labels, as passed (lengths applied)
 };
 
 const std::vector<DisplayCall>& displayLog();
 // The switch that dumboia answers; off at start.
 void setBoxDump(bool on);
-// Switch off, log emptied.
+// The face selection that isdcmr answers for code 1 (-1, every face, at start).
+void setFaceSelection(I4 selection);
+// Switch off, face selection -1, log emptied.
 void reset();
 
 }  // namespace k7maths::test

@@ -96,6 +96,24 @@ I4 ynuepp(cI /*k1*/, cI /*k2*/, const I4* orders, const R8* block, cI /*k5*/, cI
   return 0;
 }
 
+I4 ynucvc(cI /*mode*/, const R8* first, const R8* second, cR a, cR b, cR tolNormal, cR tolMetric, R curvature,
+          I ier) {
+  const Vec3 su = Vec3::load(first), sv = Vec3::load(first + 3);
+  const Vec3 suu = Vec3::load(second), suv = Vec3::load(second + 3), svv = Vec3::load(second + 6);
+  const R8 x = a, y = b;
+  const Vec3 c = cross(su, sv);
+  const R8 l = norm(c);
+  const R8 metric = dot(su, su) * x * x + 2.0 * dot(su, sv) * x * y + dot(sv, sv) * y * y;
+  if (!(l > tolNormal) || !(metric > tolMetric)) {
+    ier = kNullVector;
+    return 1;
+  }
+  const Vec3 n = c * (1.0 / l);
+  curvature = (dot(suu, n) * x * x + 2.0 * dot(suv, n) * x * y + dot(svv, n) * y * y) / metric;
+  ier = 0;
+  return 0;
+}
+
 R8 ynf1po(cV polynomial, cR t) {
   const I4 n = rec::i32at(polynomial, kPolynomialOrderByte);
   const R8 x = t;

@@ -78,6 +78,20 @@ I4 xptln(const R8* p, const R8* line, R8* foot) {
   return 0;
 }
 
+I4 xptpln(const R8* p, const R8* plane, R8* foot) {
+  const PlaneFrame f = PlaneFrame::load(plane);
+  const Vec3 point = Vec3::load(p);
+  const Vec3 n = cross(f.u, f.v);
+  const R8 l = norm(n);
+  if (!(l >= kNullLength)) {
+    point.store(foot);
+    return 1;
+  }
+  const Vec3 unit = n * (1.0 / l);
+  (point - unit * dot(point - f.origin, unit)).store(foot);
+  return 0;
+}
+
 I4 ynphoh(cI n, const R8* p, cR constant, const R8* coefficients, R value, I ier) {
   const I4 count = n;
   if (count < 1) {

@@ -2,6 +2,7 @@
 // unit vectors and the split of a vector along an axis.
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "maths/vec.h"
 #include "platform/maths.h"
@@ -93,6 +94,85 @@ I4 foucos(const R8* w, const R8* axis, R8* along, R8* across, I ier) {
   const Vec3 part = unit * dot(ww, unit);
   part.store(along);
   (ww - part).store(across);
+  ier = 0;
+  return 0;
+}
+
+// ---- vector family of the Boolean steps ----
+
+I4 parvis(const R8* a, const R8* b, R8* c, cI n) { return parbis(a, b, c, n); }
+
+I4 ynvvvv(cI n, const R8* pair, R8* w, I ier) {
+  if (n != 3) {
+    ier = kBadArgument;
+    return 1;
+  }
+  const Vec3 c = cross(Vec3::load(pair), Vec3::load(pair + 3));
+  const R8 l = norm(c);
+  if (!(l >= kNullLength)) {
+    Vec3{}.store(w);
+    ier = kNullVector;
+    return 1;
+  }
+  (c * (1.0 / l)).store(w);
+  ier = 0;
+  return 0;
+}
+
+I4 ynvpvv(cI n, const R8* a, const R8* b, R dot, I ier) {
+  const I4 count = n;
+  if (count < 1) {
+    ier = kBadArgument;
+    return 1;
+  }
+  R8 s = 0.0;
+  for (I4 k = 0; k < count; ++k) s += a[k] * b[k];
+  dot = s;
+  ier = 0;
+  return 0;
+}
+
+I4 ynvovv(cI n, const R8* a, const R8* b, cR angleTol, I parallel, I ier) {
+  if (n != 3) {
+    ier = kBadArgument;
+    return 1;
+  }
+  const Vec3 u = Vec3::load(a), v = Vec3::load(b);
+  const R8 lu = norm(u), lv = norm(v);
+  if (!(lu >= kNullLength) || !(lv >= kNullLength)) {
+    parallel = kLogicalFalse;
+    ier = kNullVector;
+    return 1;
+  }
+  // the angle between the two lines, in [0, pi/2]
+  const R8 angle = std::atan2(norm(cross(u, v)), std::fabs(dot(u, v)));
+  parallel = angle <= angleTol ? kLogicalTrue : kLogicalFalse;
+  ier = 0;
+  return 0;
+}
+
+I4 ynvavv(cI n, const R8* n1, const R8* n2, const R8* axis, R angle, I ier) {
+  if (n != 3) {
+    ier = kBadArgument;
+    return 1;
+  }
+  const Vec3 a = Vec3::load(axis);
+  const R8 la = norm(a);
+  if (!(la >= kNullLength)) {
+    ier = kNullVector;
+    return 1;
+  }
+  const Vec3 unit = a * (1.0 / la);
+  const Vec3 v1 = Vec3::load(n1), v2 = Vec3::load(n2);
+  const Vec3 p1 = v1 - unit * dot(v1, unit), p2 = v2 - unit * dot(v2, unit);
+  if (!(norm(p1) >= kNullLength) || !(norm(p2) >= kNullLength)) {
+    ier = kNullVector;
+    return 1;
+  }
+  // atan2 answers (-pi, pi]; -pi is read as pi
+  R8 value = std::atan2(dot(cross(p1, p2), unit), dot(p1, p2));
+  if (value <= -std::numbers::pi) value = std::numbers::pi;
+  angle = value;
   ier = 0;
   return 0;
 }

@@ -235,6 +235,137 @@ I4 canenc(cV curve, cV support, V box);
 // or cell outside the record).
 I4 ypreva(cI designation, const I4* cells, cI n, const R8* parameters, cI selector, R8* results, I ier);
 
+// ==== Second share, part 1: conics, queries, curves carried between supports, points
+// onto curves and surfaces, coincidence and matching ====
+//
+// Curve kinds of the projections: 3 a space curve (247), 4 a curve of kind 249 on a plane,
+// 5 one on a limited surface.  Support flags: 1 plane, 0 limited surface.  A plane-section
+// record (records.h) whose word 3 is the straight tag is a segment P + t D, any other a
+// conic.  Table outputs (base, handle, position, count, length): handle 0 in allocates a
+// table (altes, kind 3) of the record's length, a lent table is reused when count (its
+// capacity) suffices and grown through its handle otherwise; word position + 1 of base is
+// the record's first word; count := the capacity, length := the record's words; the caller
+// releases the handle, also after a failure.  A refused allocation answers 36 (IER or
+// status).
+
+// Point and d/dt of a conic or segment record at t (the frame: its plane's PlaneRecord);
+// tangents 3 doubles per parameter, not normalised.  1 for a record that is not a conic.
+I4 canpt(cV record, cV frame, cR t, R8* point);
+I4 cantan(cV record, cV frame, cI count, const R8* parameters, R8* tangents);
+// The parameter of each point's foot: circles and ellipses in [t1, t1 + 2 pi) with t1 the
+// record's word 6; open conics and segments the foot's own parameter.
+I4 limcop(const R8* points, cV record, cV frame, cI count, R8* parameters);
+// The conic parameter of the point's foot (as limcop), the foot and the plain distance.
+I4 xptca2(const R8* point, cV record, cV frame, cI mode, R parameter, R8* foot, R distance);
+// The segment (LineRecord and LineParameters, or a plane-section record from its words 4
+// and 1) as one order-2 space arc: an 11-word record, limits (1, 1, 0.0, 1.0).
+I4 lncr1(cV line, cV parameters, I length, V curve, V limits);
+// The conic over t1..t2 (unbounded branches within their class range) as a space curve:
+// order-10 arcs, a quarter turn or less each for circles and ellipses, halved until within
+// TOL(1)/10; a branch shorter than TOL(2) gives the empty record (length 1).  limits out
+// (1, m, 0.0, 1.0).
+I4 cancrt(cV record, cV frame, V curve, V limits, I length);
+
+// Point of arc k (numbers up to 2A wrap) of a curve of kind 249 on a limited surface /
+// on a plane.  The scratch is not written.
+I4 aretan(cV curve, cV surface, cI arc, cR t, R8* point, R8* scratch = nullptr);
+I4 aretap(cV plane, cV curve, cI arc, cR t, R8* point);
+
+// The support (element number) that carries the arc of the edge.  IER 14 the number does
+// not convert, 27 not an edge, 161 an arc outside the record.
+I4 yprsup(cI designation, cI arc, I support, I ier);
+// position := the first of the k codes the element matches (1..k), 0 for none.  Codes
+// (bytes class, form, variant, 0): 4611 plane; 73988 limited surface without a
+// description; 205060 with a description of kind other than 0; 5447941, 7545093, 9642245,
+// 11739397 canal types 1-4 (zone 51 kinds 21-24); 69892 a general curve with an arc of
+// order 3 or more; 514 one whose arcs are all of order 2 or less (2/3 elements through
+// their geometry).  IER 14 a number that does not convert.
+I4 ysrtyp(cI designation, cI k, const I4* codes, I position, I ier);
+// code := the i32 at bytes 4-7 of the support's zone 197, 0 without one; 1 (and IER 14 when
+// the caller passes one) when the number does not convert.
+I4 ytlfch(cI support, I code, I ier = host::scratchI4());
+// Definition word of the surface record at index (relative to decale[8]): 0 open, 13
+// closed in v, 23 closed in u, 30 both; spheres (zone 51 kind 5, u polar): without a full
+// azimuth 0, 10 pole at u = 0, 11 at u = 1, 12 both; with it 133, 132, 131, 130.
+I4 asurde(cI index, I word);
+
+// Start and end points (six doubles) of an element in its own direction: curve elements
+// 2/3 through their geometry, 246, 247, 248, edges 249, composite curves 12 (first
+// member's start, last member's end, by the members' senses).  IER 14 not an element, 27
+// another type or a record missing.
+I4 tmnext(cI element, R8* ends, I ier);
+
+// 1 when the linking arc's image (mode 5 limited surface, 4 plane) is shorter than TOL(2).
+I4 tstlam(cI mode, cV surface, cV arc);
+
+// The foot of point g (np 1 or 2) on the stretch, in group g: arc (the stretch's
+// numbering), t, foot, d/dt of the image there, squared distance, flag 0 an orthogonal
+// foot, 1 the nearest end.  kind 3, 4, 5; support not read for kind 3; mode not read.  IER
+// 27 a bad kind or count, 161 an unreadable record, 23 no foot.
+I4 xptcr3(const R8* points, cI np, cI kind, cV curve, cV limits, cV support, cI mode, I arc1, R t1, R8* foot1,
+          R8* tangent1, R distance1, I flag1, I arc2, R t2, R8* foot2, R8* tangent2, R distance2, I flag2, I ier);
+// The nearest point of the surface (designation's first word the element number): its
+// plain distance, cells and local fractions (plane: cells 1, 1 and plane parameters).  IER
+// 14, 27 not a support, 161 an unreadable record, 23 no convergence.
+I4 wsddow(const R8* point, cI designation, R distance, I4* cells, R8* fractions, I ier);
+// Newton from the given cells and fractions (overwritten), across cells: the surface point,
+// its squared distance, Su, Sv.  IER 23 when it does not converge within the squared
+// tolerance (the outputs are written), 161 an unreadable record.  mode is not read.
+I4 wpptsr(cV surface, const R8* point, cI mode, cR tolerance, R uFraction, R vFraction, I uCell, I vCell,
+          R8* surfacePoint, R distance2, R8* su, R8* sv, I ier);
+// Canonical parameters of a point (zone-51 record): cylinder, cone p = angle from the
+// reference in [theta0, theta0 + 2 pi), q = axial fraction from A; sphere p = azimuth, q =
+// polar angle; torus p = angle around the axis, q = tube angle.  status (and function
+// value) 1 when the point is farther than the tolerance, on the axis, or the kind is not
+// served.
+I4 ptsucb(const R8* point, cV description, cR tolerance, R p, R q, I status);
+// Cells and local fractions of each point on the surface (canonical description or
+// nullptr): status 0 within the tolerance, 1 projected but farther, 2 no orthogonal foot
+// in the domain.  IER 161 an unreadable record (statuses 2).
+I4 xyzuv(const R8* points, cI count, cV surface, cV description, cR tolerance, I4* uCells, I4* vCells, R8* u, R8* v,
+         I4* statuses, I ier);
+
+// Coincidence of two stretches on their supports within TOL(1): 0 no, 1 the same way, -1
+// opposite ways.  IER 0, 161 an unreadable record.  The elements are not read.
+I4 comare(cV limits1, cV curve1, cI element1, cV record1, cI flag1, cV limits2, cV curve2, cI element2, cV record2,
+          cI flag2, I ier);
+// The position on stretch 2 matching (arc 1, t1) on curve 1 (Newton from the same relative
+// position, then the nearest point): IER 23 when none lies within 1.1 TOL(1), 161 an
+// unreadable record.  The work record is not read.
+I4 wmarto1b(cV record1, cI flag1, cV curve1, cV limits1, cI arc1, cR t1, cV record2, cI flag2, cV curve2, cV limits2,
+            I arc2, R t2, cV work, I ier);
+// The stretch of curve B between the points matching the two ends of the stretch on A; a
+// closed B is walked past its closing point.  1 with IER 23 when an end has no match.
+I4 wmarto(cV recordA, cI flagA, cV curveA, cV stretchA, cV recordB, cI flagB, cV curveB, V stretchB, I ier);
+I4 marto(cV recordCut, cI flagCut, cV curveCut, cV span, cV recordOther, cI flagOther, cV curveOther, V spanOut);
+
+// The stretch of a curve of kind 249 on a plane as a space curve (exact), on a limited
+// surface (order-10 arcs within TOL(1)/10); limits out (1, m, 0.0, 1.0).  IER 36, 161, 23
+// (no fit).
+I4 wtapcp(cV plane, cV curve, cV limits, cV base, I handle, I position, I count, I length, V limitsOut, I ier);
+I4 wlarcr(cV surface, cV curve, cV limits, cV base, I handle, I position, I count, I length, V limitsOut, I ier);
+// The orthogonal projection of a stretch of a space curve on a plane (cells 1, 1): status 1
+// every point within TOL(1) of the plane, 2 written but farther, 0 shorter than TOL(2)
+// (nothing written), 36 refused.
+I4 wpcrpl(cV curve, cV limits, cV plane, cV base, I handle, I position, I count, I length, V limitsOut, I status);
+// The same into destination; 1 when the curve leaves the plane by more than TOL(1).
+I4 mnpare(cI kind, cV curve, cV limits, cV plane, I length, V destination, V span);
+// The stretch in a limited surface's parameters, split at cell borders (the seam of a
+// closed grid by continuity): status 1 every point within TOL(1) of the surface, 0 it
+// leaves it (no curve), 36 refused.  wpcrs2 is the same for a two-cell surface (the
+// direction and seam value are not read).
+I4 wpcrsr(cV curve, cV limits, cV surface, cI element, cV base, I handle, I position, I count, I length,
+          V limitsOut, I status);
+I4 wpcrs2(cV curve, cV limits, cV surface, cI element, cI direction, cR seam, cV base, I handle, I position,
+          I count, I length, V limitsOut, I status);
+// The same restricted to a UvBox: the march starts at arc slot 1 / parameter slot 1 (arc
+// 0: the stretch's first end; its last end: backward).  Status 1 the whole stretch, 3 a
+// part (slots 1 and 2 its first and last end on the space curve, in curve order), 0
+// nothing, 36 refused.  The start point is not read.
+I4 wpcrs4(cV curve, cV limits, cV surface, cV uvBox, I4* arcSlots, R8* parameterSlots, const R8* startPoint,
+          cV base, I handle, I position, I count, I length, V limitsOut, I status);
+// ==== end of second share, part 1 ====
+
 // ---- definition of elements ----
 // A new edge (249) on the support from the curve record (kind 249) and its limits; with a
 // fifth word the edge joins the 124 ring of that element (a 2/3 owner: of its geometry).

@@ -109,4 +109,9 @@ I4 visele(cI element);  // marks the element displayed; 1 when unknown
 I4 visreg(cI face);     // records the face for display refresh; 1 when unknown
 I4 msgid();             // display refresh: no effect
 
+// ==== Second share, part 1 ====
+// The element's shown flag := bit 0 of the one-byte logical; 1 for an unknown element.
+I4 mbushp(const std::int8_t& shown, cI element);
+// ==== end of second share, part 1 ====
+
 }  // extern "C"

@@ -74,6 +74,38 @@ I4 ynvuvv(cI n, const R8* v, R8* unit, R length, I ier = host::scratchI4());  //
 // along = (w . a) a with a the unit axis, across = w - along; null axis: 4702.
 I4 foucos(const R8* w, const R8* axis, R8* along, R8* across, I ier);
 
+// ==== Second share, part 1: angles between normals, normal curvature, projections onto a
+// plane and the debug displays of the Boolean phases ====
+I4 parvis(const R8* a, const R8* b, R8* c, cI n = 3);  // as parbis: c = a x b
+// w = unit(a x b) of the two vectors in a row (pair = a then b); null a x b: w = 0 and
+// 4702; n other than 3: 4701.
+I4 ynvvvv(cI n, const R8* pair, R8* w, I ier);
+I4 ynvpvv(cI n, const R8* a, const R8* b, R dot, I ier);  // dot = a . b
+// parallel (logical) := the lines of a and b make an angle at most angleTol, either
+// sense; null vector: 4702.
+I4 ynvovv(cI n, const R8* a, const R8* b, cR angleTol, I parallel, I ier);
+// The signed angle in (-pi, pi] turning n1 into n2 about the axis (right-hand rule),
+// between their projections on the plane normal to the axis; a null axis or projection:
+// 4702.
+I4 ynvavv(cI n, const R8* n1, const R8* n2, const R8* axis, R angle, I ier);
+// Normal curvature in the parameter direction (a, b), first = Su, Sv, second = Suu, Suv,
+// Svv: (L a2 + 2 M a b + N b2) / (E a2 + 2 F a b + G b2) with n = unit(Su x Sv);
+// |Su x Sv| <= tolNormal or a metric <= tolMetric: 4702.  mode is not read.
+I4 ynucvc(cI mode, const R8* first, const R8* second, cR a, cR b, cR tolNormal, cR tolMetric, R curvature, I ier);
+// Foot of p on the PlaneRecord: p - ((p - O) . n) n, n = unit(U x V); foot may be p; 1
+// (foot = p) when U x V is null.
+I4 xptpln(const R8* p, const R8* plane, R8* foot);
+// Debug displays, logged only (k7maths::test::displayLog), result 0.  isdcmr: code 1
+// word := the face selection (-1 every face), codes 3 and 5 word := 0, 4 and 6 nothing.
+I4 isdcmr(cI code, I word);
+I4 isdmre(cI mode, const char* title, cI count, const I4* entries, const char* labels, cI kind, const I4* faces,
+          I4 titleLength = 0, I4 labelLength = 0);
+I4 isdmbn();
+I4 isdvza(cI a, cI b, cI edge);
+I4 isdfak(cI face, cI colour);
+I4 isdvzto(const I4* chain, const char* label, I4 labelLength = 0);
+// ==== end of second share, part 1 ====
+
 // ---- points, lines and planes ----
 // normal = unit(U x V) of a PlaneRecord, extra = |U x V|; 1 when U x V is null.
 I4 provec(const R8* plane, R8* normal, R extra);

@@ -404,6 +404,26 @@ static_assert(sizeof(CanonicalCurveRecord) == 56 && offsetof(CanonicalCurveRecor
               offsetof(CanonicalCurveRecord, a) == 24 && offsetof(CanonicalCurveRecord, phi) == 32 &&
               offsetof(CanonicalCurveRecord, t1) == 40 && offsetof(CanonicalCurveRecord, t2) == 48);
 
+// ==== Second share, part 1: plane-section records ====
+// PlaneSectionRecord (9 words; one per curve of a plane section): a conic (words 1-7 a
+// CanonicalCurveRecord in the section plane's frame, words 8-9 zero), or a straight
+// segment: parameters t0, t1, word 3 the straight tag, unit direction D and point P in
+// model space (point(t) = P + t D).  A record whose word 3 is the tag is straight.
+struct PlaneSectionRecord {
+  R8 w1, w2, w3;
+  R8 w4, w5, w6;
+  R8 w7, w8, w9;
+
+  static constexpr I4 kWords = 9;
+  static constexpr std::uint64_t kStraightTag = 0x7FF8000053545254ull;  // a quiet NaN
+  static constexpr I4 kLineWord = 4;        // D, then P: a LineRecord
+  static constexpr I4 kParametersWord = 1;  // t0, t1, tag: LineParameters
+  static bool straight(const void* r) { return get<std::uint64_t>(r, 16) == kStraightTag; }
+};
+static_assert(sizeof(PlaneSectionRecord) == 72 && offsetof(PlaneSectionRecord, w3) == 16 &&
+              offsetof(PlaneSectionRecord, w4) == 24);
+// ==== end of plane-section records ====
+
 // Point record (zone 2 of a point element): x, y, z, 0.0.
 struct PointRecord {
   R8 x, y, z, spare;

@@ -205,6 +205,22 @@ TEST_F(GutilDisplay, GraphicAttributesAndDisplayMarksAreStoredPerElement) {
   EXPECT_EQ(ier, 0);
 }
 
+TEST_F(GutilDisplay, MbushpSetsTheShownFlag) {
+  const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
+  const Ptr edge = box.edges[0][0];
+  I4 before = 0, after = 0;
+  lecivi(edge, before);
+  const std::int8_t no = 0, yes = -1;
+  EXPECT_EQ(mbushp(no, edge), 0);
+  ASSERT_TRUE(store::entry(edge).has_value());
+  EXPECT_FALSE(store::entry(edge)->shown);
+  EXPECT_EQ(mbushp(yes, edge), 0);
+  EXPECT_TRUE(store::entry(edge)->shown);
+  lecivi(edge, after);
+  EXPECT_EQ(after, before);  // the element's own word is the element database's
+  EXPECT_EQ(mbushp(no, 987654), 1);
+}
+
 TEST_F(GutilDisplay, TheStoreNeverChangesTheVisualAttributeWord) {
   const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
   const Ptr face = box.faces[4];

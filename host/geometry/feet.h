@@ -1,0 +1,146 @@
+// Points onto curves and surfaces (internal to the stand-in): stretches of curves seen as
+// one parameter, patch grids seen as one parameter plane, nearest points by sampling and
+// Newton, and the polynomial fits of curves carried from one form into another.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "geometry/kernel.h"
+#include "platform/records.h"
+#include "platform/types.h"
+
+namespace geo {
+
+// ---- patch cells ----
+// Point and derivatives up to order 2 of a patch cell at local (u, v), not clamped.
+struct Jet {
+  Point3 p, su, sv, suu, suv, svv;
+};
+Jet patchJet(const void* patch, R8 u, R8 v);
+// Lower bound of the distance from p to an f32 box.
+R8 boxDistance(const rec::XyzBox& box, const Point3& p);
+
+// ---- stretches of curves ----
+// Curve kinds of the projections: 3 a space curve (247), 4 a curve of kind 249 on a plane,
+// 5 one on a limited surface.
+inline constexpr I4 kSpaceKind = 3, kPlaneKind = 4, kSurfaceKind = 5;
+
+// One arc of a stretch: its number in the stretch's own numbering (above the arc count
+// when the stretch runs past the closing point) and its used parameter range.
+struct CurvePiece {
+  const std::byte* arc;
+  I4 arcNumber;
+  R8 t0, t1;
+};
+
+// A stretch of a curve as one parameter s in [0, n]: piece k covers [k, k + 1], its arc
+// parameter running from t0 to t1.
+class CurveStretch {
+ public:
+  // nullopt for a damaged record, limits outside it, or arcs of the wrong kind.
+  static std::optional<CurveStretch> make(I4 kind, const void* curve, const void* limits, const void* support);
+  // The whole curve, (1, A, 0.0, 1.0).
+  static std::optional<CurveStretch> whole(I4 kind, const void* curve, const void* support);
+
+  std::size_t size() const { return pieces_.size(); }
+  const CurvePiece& piece(std::size_t k) const { return pieces_[k]; }
+  I4 arcCount() const { return arcCount_; }
+  I4 kind() const { return kind_; }
+  R8 end() const { return R8(pieces_.size()); }
+
+  // Derivative of order 0..2 in the arc parameter t of piece k.
+  std::optional<Point3> atArc(std::size_t k, R8 t, I4 order = 0) const;
+  // Piece and arc parameter of position s (clamped into [0, n]).
+  std::pair<std::size_t, R8> locate(R8 s) const;
+  // Position of (piece k, t).
+  R8 position(std::size_t k, R8 t) const;
+  // Position of (arc number, t) given in the curve's numbering; nullopt when that arc is
+  // not one of the stretch's (numbers above A are tried as the same arc a turn later).
+  std::optional<R8> positionOf(I4 arc, R8 t) const;
+  // Point, and derivatives in s.
+  Point3 point(R8 s) const;
+  Point3 derivative(R8 s, I4 order) const;
+
+ private:
+  I4 kind_ = 0;
+  I4 arcCount_ = 0;
+  Support support_{nullptr, 0};
+  std::vector<CurvePiece> pieces_;
+};
+
+struct CurveFoot {
+  R8 s;
+  I4 arc;
+  R8 t;
+  Point3 foot, tangent;  // tangent: d/dt of the arc's image
+  R8 distance2;
+  bool atEnd;  // the nearest point is an end of the stretch, not an orthogonal foot
+};
+// Newton on the squared distance from position s0, across the pieces, clamped to [0, n].
+CurveFoot refineOnCurve(const CurveStretch& c, const Point3& p, R8 s0);
+// The nearest point of the stretch: every piece sampled, Newton from the local minima.
+CurveFoot nearestOnCurve(const CurveStretch& c, const Point3& p);
+
+// ---- patch grids ----
+// A grid of nu x nv cells seen in global parameters U in [0, nu], V in [0, nv] (cell
+// i covers [i - 1, i]).  Closure is looked up when a walk reaches a side.
+class Grid {
+ public:
+  static std::optional<Grid> make(const void* surface);
+  I4 nu() const { return nu_; }
+  I4 nv() const { return nv_; }
+  const void* record() const { return record_; }
+  const std::byte* patch(I4 i, I4 j) const { return patches_[std::size_t((i - 1) * nv_ + (j - 1))]; }
+  // Cell and local fraction of a global value (the last cell takes its upper side).
+  static std::pair<I4, R8> cellOf(R8 x, I4 cells);
+  Jet jet(R8 U, R8 Vg) const;
+  bool closedU() const;
+  bool closedV() const;
+
+ private:
+  const void* record_ = nullptr;
+  I4 nu_ = 0, nv_ = 0;
+  std::vector<const std::byte*> patches_;
+  mutable I4 closure_ = -1;
+};
+
+struct GridFoot {
+  R8 U, V;
+  Jet jet;
+  R8 distance2;
+  bool converged;   // the last step was below 1e-12
+  bool orthogonal;  // P - S is normal to the surface at the foot
+  I4 iu() const;
+  I4 iv() const;
+};
+// Newton from (U, V), crossing cells (and the seam of a closed grid), clamped to the grid.
+GridFoot refineOnGrid(const Grid& g, const Point3& p, R8 U, R8 Vg);
+// Newton in the polynomial of cell (i, j) from local (u, v), not clamped (U, V of the
+// answer are local fractions of that cell).
+GridFoot refineInCell(const Grid& g, I4 i, I4 j, const Point3& p, R8 u, R8 v);
+// The nearest point of the grid: cells taken by their boxes' distance, each sampled 9 x 9,
+// Newton from its best sample; cells whose box lies farther than the best foot are skipped.
+GridFoot nearestOnGrid(const Grid& g, const Point3& p);
+
+// ---- fits ----
+// Space arcs (order 10, Chebyshev) following f on [a, b], split in halves until each arc
+// is within `limit` of f at 33 points; each arc passes through f at its ends.  The arcs'
+// boxes and sampling hints are written.  Empty when no fit is found within 12 halvings.
+std::vector<Words> fitSpaceArcs(const std::function<Point3(R8)>& f, R8 a, R8 b, R8 limit);
+// One order-n UvArc in cell (iu, iv) interpolating (u, v) = f(s) on [0, 1] (Chebyshev,
+// ends exact).
+Words uvArcThrough(const std::function<std::array<R8, 2>(R8)>& f, I4 n, I4 iu, I4 iv);
+// A curve record (head, arcs one after another).
+Words curveRecord(const std::vector<Words>& arcs);
+
+// ---- tables (the single-table outputs of the curve routines) ----
+// Writes the record into the caller's table: handle 0 allocates one of the record's length,
+// a lent table is reused when its capacity suffices and grown through its handle otherwise.
+// position: word position + 1 of base is the first word; count: the capacity.  false when
+// the host refuses (the handle, when set, stays with the caller).
+bool deliver(const Words& record, const void* base, I4& handle, I4& position, I4& count);
+
+}  // namespace geo

@@ -1,0 +1,173 @@
+// Coincidence and matching of stretches of curves on their supports: comare, wmarto1b,
+// wmarto, marto.
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "geometry/feet.h"
+#include "host.h"
+#include "platform/geometry.h"
+#include "platform/records.h"
+
+namespace {
+
+using geo::Point3;
+
+constexpr I4 kIerGeometry = 23, kIerHeader = 161;
+
+// The curve kind of a support flag (1 plane, 0 limited surface); another flag is taken
+// from the record.
+I4 kindOfFlag(I4 flag, const void* record) {
+  if (flag == 1) return geo::kPlaneKind;
+  if (flag == 0) return geo::kSurfaceKind;
+  return geo::supportType(record, 0) == geo::kPlane ? geo::kPlaneKind : geo::kSurfaceKind;
+}
+
+// Point of a curve of kind 249 at (arc, t), arc numbers up to 2A.
+std::optional<Point3> pointOf(I4 kind, const void* curve, I4 arc, R8 t, const void* support) {
+  if (!curve || !support) return std::nullopt;
+  return geo::uvCurvePoint(curve, arc, t, support, kind == geo::kPlaneKind ? geo::kPlane : geo::kLimitedSurface);
+}
+
+// The position on stretch b matching a point: Newton from the guess, else the nearest
+// point; nullopt when none lies within `reach`.
+std::optional<geo::CurveFoot> matchOn(const geo::CurveStretch& b, const Point3& p, R8 guess, R8 reach) {
+  const geo::CurveFoot near = geo::refineOnCurve(b, p, guess);
+  if (near.distance2 <= reach * reach) return near;
+  const geo::CurveFoot best = geo::nearestOnCurve(b, p);
+  if (best.distance2 <= reach * reach) return best;
+  return std::nullopt;
+}
+
+R8 reachOf() { return 1.1 * geo::tol(1); }
+
+// True when the whole curve closes on itself in space.
+bool closedCurve(const geo::CurveStretch& c) { return geo::distance(c.point(0.0), c.point(c.end())) <= geo::tol(1); }
+
+// The stretch of whole curve B matching the stretch (a1, t1)-(a2, t2) of curve A.
+std::optional<rec::EdgeLimits> transport(I4 kindA, const void* recordA, const void* curveA, const rec::EdgeLimits& l,
+                                         I4 kindB, const void* recordB, const void* curveB) {
+  const auto a = geo::CurveStretch::whole(kindA, curveA, recordA);
+  const auto b = geo::CurveStretch::whole(kindB, curveB, recordB);
+  const auto piece = geo::CurveStretch::make(kindA, curveA, &l, recordA);
+  if (!a || !b || !piece) return std::nullopt;
+  const Point3 p = piece->point(0.0), q = piece->point(piece->end());
+  const auto sp = a->positionOf(l.firstArc, l.t1), sq = a->positionOf(l.lastArc, l.t2);
+  const R8 scale = b->end() / a->end();
+  const auto f = matchOn(*b, p, sp.value_or(0.0) * scale, reachOf());
+  const auto g = matchOn(*b, q, sq.value_or(a->end()) * scale, reachOf());
+  if (!f || !g) return std::nullopt;
+  rec::EdgeLimits out{I2(f->arc), I2(g->arc), 0, f->t, g->t};
+  const bool pieceClosed = geo::distance(p, q) <= geo::tol(1) &&
+                           geo::distance(p, piece->point(0.5 * piece->end())) > geo::tol(1);
+  const I4 count = b->arcCount();
+  // a turn later: (arc + A, t), or (arc + A - 1, 1.0) at the start of an arc
+  auto turnLater = [&](I4 arc, R8 t) {
+    if (t == 0.0 && arc > 1) {
+      out.lastArc = I2(arc - 1 + count);
+      out.t2 = 1.0;
+    } else {
+      out.lastArc = I2(arc + count);
+      out.t2 = t;
+    }
+  };
+  if (pieceClosed && closedCurve(*b)) {
+    turnLater(f->arc, f->t);
+  } else if (g->s < f->s) {
+    if (closedCurve(*b)) {
+      turnLater(g->arc, g->t);
+    } else {
+      std::swap(out.firstArc, out.lastArc);
+      std::swap(out.t1, out.t2);
+    }
+  }
+  if (!geo::stretchArcs(out, count)) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+I4 comare(cV limits1, cV curve1, cI /*element1*/, cV record1, cI flag1, cV limits2, cV curve2, cI /*element2*/,
+          cV record2, cI flag2, I ier) {
+  host::ensureInit();
+  ier = 0;
+  const auto c1 = geo::CurveStretch::make(kindOfFlag(flag1, record1), curve1, limits1, record1);
+  const auto c2 = geo::CurveStretch::make(kindOfFlag(flag2, record2), curve2, limits2, record2);
+  if (!c1 || !c2) {
+    ier = kIerHeader;
+    return 0;
+  }
+  const R8 tolerance = geo::tol(1);
+  const R8 t2 = tolerance * tolerance;
+  // the two ends and seven interior samples of each within the tolerance of the other
+  constexpr I4 kSamples = 8;
+  R8 sense = 0.0;
+  for (int side = 0; side < 2; ++side) {
+    const geo::CurveStretch& a = side == 0 ? *c1 : *c2;
+    const geo::CurveStretch& b = side == 0 ? *c2 : *c1;
+    for (I4 k = 0; k <= kSamples; ++k) {
+      const R8 s = a.end() * R8(k) / kSamples;
+      const Point3 p = a.point(s);
+      const geo::CurveFoot f = geo::nearestOnCurve(b, p);
+      if (!(f.distance2 <= t2)) return 0;
+      if (side == 0) {
+        const Point3 ta = a.derivative(s, 1);
+        const auto [piece, t] = b.locate(f.s);
+        const Point3 tb = b.atArc(piece, t, 1).value_or(Point3{});
+        sense += geo::dot(ta, tb) / std::max(1e-300, geo::norm(ta) * geo::norm(tb));
+      }
+    }
+  }
+  return sense < 0.0 ? -1 : 1;
+}
+
+I4 wmarto1b(cV record1, cI flag1, cV curve1, cV limits1, cI arc1, cR t1, cV record2, cI flag2, cV curve2, cV limits2,
+            I arc2, R t2, cV /*work*/, I ier) {
+  host::ensureInit();
+  const I4 k1 = kindOfFlag(flag1, record1), k2 = kindOfFlag(flag2, record2);
+  const auto c1 = geo::CurveStretch::make(k1, curve1, limits1, record1);
+  const auto c2 = geo::CurveStretch::make(k2, curve2, limits2, record2);
+  const auto p = pointOf(k1, curve1, arc1, t1, record1);
+  if (!c1 || !c2 || !p) {
+    ier = kIerHeader;
+    return 1;
+  }
+  // start at the same relative position of stretch 2
+  const R8 s1 = c1->positionOf(arc1, t1).value_or(0.5 * c1->end());
+  const auto f = matchOn(*c2, *p, s1 / c1->end() * c2->end(), reachOf());
+  if (!f) {
+    ier = kIerGeometry;
+    return 1;
+  }
+  arc2 = f->arc;
+  t2 = f->t;
+  ier = 0;
+  return 0;
+}
+
+I4 wmarto(cV recordA, cI flagA, cV curveA, cV stretchA, cV recordB, cI flagB, cV curveB, V stretchB, I ier) {
+  host::ensureInit();
+  if (!stretchA || !stretchB) {
+    ier = kIerHeader;
+    return 1;
+  }
+  const auto out = transport(kindOfFlag(flagA, recordA), recordA, curveA, rec::load<rec::EdgeLimits>(stretchA),
+                             kindOfFlag(flagB, recordB), recordB, curveB);
+  if (!out) {
+    ier = kIerGeometry;
+    return 1;
+  }
+  rec::store(stretchB, *out);
+  ier = 0;
+  return 0;
+}
+
+I4 marto(cV recordCut, cI flagCut, cV curveCut, cV span, cV recordOther, cI flagOther, cV curveOther, V spanOut) {
+  I4 ier = 0;
+  return wmarto(recordCut, flagCut, curveCut, span, recordOther, flagOther, curveOther, spanOut, ier);
+}
+
+}  // extern "C"
