@@ -72,13 +72,8 @@ TEST_F(BoxPieces, ModesPickTheirVectorsInOrder) {
     std::vector<R8> values;
   };
   const Case cases[] = {
-      {1, {0, 0, 4}},
-      {2, {0, 0, 4}},
-      {3, {0, 0, 4, 0, 0, 4}},
-      {4, {-1, 0, 0}},
-      {5, {0, 0, 4, -1, 0, 0}},
-      {6, {0, 0, 4, -1, 0, 0}},
-      {34, {4, 0}},  // plane parameters (u along z, v along y)
+      {1, {0, 0, 4}},           {2, {0, 0, 4}}, {3, {0, 0, 4, 0, 0, 4}}, {4, {-1, 0, 0}}, {5, {0, 0, 4, -1, 0, 0}},
+      {6, {0, 0, 4, -1, 0, 0}}, {34, {4, 0}},  // plane parameters (u along z, v along y)
   };
   for (const Case& c : cases) {
     R8 v[10];
@@ -107,13 +102,11 @@ TEST_F(BoxPieces, RefusedRequestsOfIsgeva) {
     I4 count, mode, point, ier, code;
   };
   const Case cases[] = {
-      {0, 99, -1, 4812, 481201},     // the count before the mode
-      {1, 8, -1, 4818, 481802},      // mode outside the table
-      {1, 35, -1, 4818, 481802},
-      {1, 1, beyond, 4818, 481803},  // EXT record beyond the list
-      {1, 1, 0, 4818, 481804},       // no point
-      {1, 1, -999, 4818, 481804},
-      {1, 1, other, 4818, 481806},   // EXT record of another piece
+      {0, 99, -1, 4812, 481201},                                 // the count before the mode
+      {1, 8, -1, 4818, 481802},                                  // mode outside the table
+      {1, 35, -1, 4818, 481802},  {1, 1, beyond, 4818, 481803},  // EXT record beyond the list
+      {1, 1, 0, 4818, 481804},                                   // no point
+      {1, 1, -999, 4818, 481804}, {1, 1, other, 4818, 481806},   // EXT record of another piece
   };
   for (const Case& c : cases) {
     hostlog::clear();
@@ -196,11 +189,11 @@ TEST_F(BoxPieces, RefusedPiecesAndArcs) {
   };
   const I4 piece = pieces_[0][0].piece;
   const Case cases[] = {
-      {0, 1, 27, 1},                              // piece 0
-      {wb::isgLists.ZBL.count + 1, 1, 27, 5},     // beyond the list
-      {piece, 0, 27, 9},                          // no such arc
-      {piece, 3, 27, 9},                          // beyond twice the arc count: outside the record
-      {-999999, 1, 27, 3},                        // no such edge
+      {0, 1, 27, 1},                           // piece 0
+      {wb::isgLists.ZBL.count + 1, 1, 27, 5},  // beyond the list
+      {piece, 0, 27, 9},                       // no such arc
+      {piece, 3, 27, 9},                       // beyond twice the arc count: outside the record
+      {-999999, 1, 27, 3},                     // no such edge
   };
   for (const Case& c : cases) {
     hostlog::clear();
@@ -359,7 +352,7 @@ TEST_F(BoxPieces, SenseOfRuns) {
 }
 
 TEST_F(BoxPieces, AProjectedFootIsRecordedAtItsParameter) {
-  const Recorded& r = pieces_[2][0];  // (0,0,0) -> (2,0,0) on y = 0
+  const Recorded& r = pieces_[2][0];   // (0,0,0) -> (2,0,0) on y = 0
   const R8 off[3] = {0.6, -0.1, 0.0};  // 0.1 outside the face, at 0.3 of the edge
   const R8 inPlane[3] = {0.6, 0.0, 0.1};
   for (const R8* point : {off, inPlane}) {

@@ -165,23 +165,22 @@ TEST_F(BoxPieces, EachRefusedAllocationOfTheBoxWriters) {
   Counts before{};
   for (const bool uv : {true, false}) {
     I4 face = num(box_.faces[2]);
-    const I4 requests = testsupport::refuseEachAllocationInTurn(
-        [&] { before = counts(); },
-        [&] {
-          rec::UvBox u{};
-          rec::XyzBox x{};
-          I4 record = -5, ier = 0;
-          if (uv) {
-            isgwrv(face, record, &u, ier);
-          } else {
-            isgwrx(face, record, &x.xmin, ier);
-          }
-          if (ier != 0) {
-            EXPECT_EQ(counts(), before);
-          }
-          return ier;
-        },
-        36);
+    const I4 requests = testsupport::refuseEachAllocationInTurn([&] { before = counts(); },
+                                                                [&] {
+                                                                  rec::UvBox u{};
+                                                                  rec::XyzBox x{};
+                                                                  I4 record = -5, ier = 0;
+                                                                  if (uv) {
+                                                                    isgwrv(face, record, &u, ier);
+                                                                  } else {
+                                                                    isgwrx(face, record, &x.xmin, ier);
+                                                                  }
+                                                                  if (ier != 0) {
+                                                                    EXPECT_EQ(counts(), before);
+                                                                  }
+                                                                  return ier;
+                                                                },
+                                                                36);
     EXPECT_GE(requests, 1) << uv;
   }
 }
@@ -317,11 +316,10 @@ TEST_F(Fixture, ALineAgainstABox) {
     I4 answer;
   };
   const Case cases[] = {
-      {{0.5, 0.5, -3}, {0, 0, 1}, 1},   // through
-      {{2, 2, 0}, {0, 0, 1}, 0},        // beside
-      {{-1, 0.5, 0.5}, {1, 0, 0}, 1},
-      {{-1, 2.5, 0.5}, {1, 1, 0}, 0},   // passes by the corner
-      {{-1, 1.5, 0.5}, {1, -1, 0}, 1},  // cuts the corner
+      {{0.5, 0.5, -3}, {0, 0, 1}, 1},                                   // through
+      {{2, 2, 0}, {0, 0, 1}, 0},                                        // beside
+      {{-1, 0.5, 0.5}, {1, 0, 0}, 1},  {{-1, 2.5, 0.5}, {1, 1, 0}, 0},  // passes by the corner
+      {{-1, 1.5, 0.5}, {1, -1, 0}, 1},                                  // cuts the corner
   };
   for (const Case& c : cases) {
     I4 answer = 7, ier = 5;

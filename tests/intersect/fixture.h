@@ -31,7 +31,9 @@ using P3 = std::array<R8, 3>;
 inline I4 num(I4 pointer) { return hostmodel::num(pointer); }
 
 inline P3 sub(P3 a, P3 b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-inline R8 dist(P3 a, P3 b) { return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2])); }
+inline R8 dist(P3 a, P3 b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
 inline P3 at(const R8* v) { return {v[0], v[1], v[2]}; }
 
 // A recorded edge: its piece and end points.

@@ -81,18 +81,18 @@ TEST_F(BoxPieces, AnUnreadableStretchIsNotReversed) {
 TEST_F(BoxPieces, EachRefusedTableOfAReversal) {
   const I4 whole[2] = {-1, -2};
   Counts before{};
-  const I4 requests = testsupport::refuseEachAllocationInTurn(
-      [&] { before = counts(); },
-      [&] {
-        I4 newpiece = 0, newpoints[2] = {}, ier = 0;
-        isgin1(pieces_[0][0].piece, whole, newpiece, newpoints, ier);
-        if (ier != 0) {
-          EXPECT_EQ(counts(), before);
-          EXPECT_EQ(newpiece, 0);
-        }
-        return ier;
-      },
-      36);
+  const I4 requests =
+      testsupport::refuseEachAllocationInTurn([&] { before = counts(); },
+                                              [&] {
+                                                I4 newpiece = 0, newpoints[2] = {}, ier = 0;
+                                                isgin1(pieces_[0][0].piece, whole, newpiece, newpoints, ier);
+                                                if (ier != 0) {
+                                                  EXPECT_EQ(counts(), before);
+                                                  EXPECT_EQ(newpiece, 0);
+                                                }
+                                                return ier;
+                                              },
+                                              36);
   EXPECT_EQ(requests, 2);
 }
 
