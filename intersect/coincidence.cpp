@@ -22,28 +22,14 @@ constexpr I4 kExtendedRequest = -666;
 // How TOL(1) is set for the comparison.
 enum class Tolerance { Reduced, Kept, Given };
 
-// A stretch read for comparison: its curve, limits and support.
-struct Stretch {
-  I4 position = 0;
-  EdgeArcRange limits{};
-  isg::Support support;
-};
-
-// 0, or the failing stage with IER set.
-I4 readStretch(I4 piece, I4 first, I4 second, I4 unreadableStage, Stretch& s, I& ier) {
-  I4 supportNumber = 0;
-  if (isglcz(piece, first, second, s.position, s.limits, supportNumber, ier) != 0) return unreadableStage;
-  return isg::readSupportOrStage(supportNumber, s.support, 2, ier::kMissingOrWrongType, ier);
-}
-
 I4 compareBody(Tolerance how, I4 piece1, I4 first1, I4 second1, I4 piece2, I4 first2, I4 second2, R8 tolerance, I& code,
                I& ier) {
   const bool extended = ier == kExtendedRequest;
   ier = 0;
   code = 0;
-  Stretch a, b;
-  I4 stage = readStretch(piece1, first1, second1, 1, a, ier);
-  if (stage == 0) stage = readStretch(piece2, first2, second2, 4, b, ier);
+  isg::Stretch a, b;
+  I4 stage = isg::readStretch(piece1, first1, second1, 1, 2, ier::kMissingOrWrongType, a, ier);
+  if (stage == 0) stage = isg::readStretch(piece2, first2, second2, 4, 2, ier::kMissingOrWrongType, b, ier);
   if (stage == 0) {
     R8& tol1 = blk::TOL(1);
     const R8 saved = tol1;

@@ -221,17 +221,14 @@ void projectBody(const R8* point, I4 piece, I4 first, I4 second, I& newpoint, R8
   };
   if (piece == 0) return fail(-1, 1);
   isg::openEnds(first, second);
-  I4 position = 0, supportNumber = 0;
-  EdgeArcRange limits{};
-  if (isglcz(piece, first, second, position, limits, supportNumber, ier) != 0) return fail(ier, 2);
-  isg::Support support;
-  if (const I4 stage = isg::readSupportOrStage(supportNumber, support, 3, ier::kMissingOrWrongType, ier); stage != 0)
+  isg::Stretch s;
+  if (const I4 stage = isg::readStretch(piece, first, second, 2, 3, ier::kMissingOrWrongType, s, ier); stage != 0)
     return fail(ier, stage);
   I4 arc = 0, flag = 0;
   R8 t = 0, d1 = 0, d2 = 0, foot[3], tangent[3];
   const I4 one = 1;
-  if (xptcr3(point, one, support.type, blk::dataWord(position), &limits, support.record, one, arc, t, foot, tangent, d1,
-             flag, arc, t, foot, tangent, d2, flag, ier) != 0)
+  if (xptcr3(point, one, s.support.type, s.curve(), &s.limits, s.support.record, one, arc, t, foot, tangent, d1, flag,
+             arc, t, foot, tangent, d2, flag, ier) != 0)
     return fail(ier != 0 ? ier : 23, 5);
   t = isg::snapEnds(isg::clamp01(t));
   if (distance != nullptr) *distance = d1;

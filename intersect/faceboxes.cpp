@@ -172,13 +172,10 @@ void isgvua(cI piece, cI first, cI second, V box, I ier) {
     ier = value;
     trace::failure(stage, "ISGVUA;");
   };
-  I4 position = 0, supportNumber = 0;
-  EdgeArcRange limits{};
-  if (isglcz(piece, first, second, position, limits, supportNumber, ier) != 0) return fail(ier, 1);
-  isg::Support s;
-  if (const I4 stage = isg::readSupportOrStage(supportNumber, s, 2, 23, ier); stage != 0) return fail(ier, stage);
+  isg::Stretch s;
+  if (const I4 stage = isg::readStretch(piece, first, second, 1, 2, 23, s, ier); stage != 0) return fail(ier, stage);
   const I4 fresh = 0;
-  tovare(blk::dataWord(position), &limits, s.record, s.type, fresh, box, ier);
+  tovare(s.curve(), &s.limits, s.support.record, s.support.type, fresh, box, ier);
   if (ier != 0) fail(ier, 4);
 }
 

@@ -11,6 +11,7 @@
 #include "shared/elemtypes.h"
 #include "workbase/records.h"
 #include "workbase/state.h"
+#include "workbase/workbase.h"
 
 namespace isg {
 
@@ -89,6 +90,23 @@ inline I4 readSupportOrStage(I4 number, Support& s, I4 conversionStage, I4 recor
       break;
   }
   return 0;
+}
+
+// A stretch read with its support: the curve's data word, its limits, the support.
+struct Stretch {
+  I4 position = 0;
+  EdgeArcRange limits{};
+  Support support;
+  const std::byte* curve() const { return blk::dataWord(position); }
+};
+
+// The stretch from first to second (isglcz) and its support: 0, or `stretchStage` with
+// isglcz's IER, or the stages of readSupportOrStage from `conversionStage`.
+inline I4 readStretch(I4 piece, I4 first, I4 second, I4 stretchStage, I4 conversionStage, I4 recordIer, Stretch& s,
+                      I4& ier) {
+  I4 supportNumber = 0;
+  if (isglcz(piece, first, second, s.position, s.limits, supportNumber, ier) != 0) return stretchStage;
+  return readSupportOrStage(supportNumber, s.support, conversionStage, recordIer, ier);
 }
 
 }  // namespace isg

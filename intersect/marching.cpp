@@ -21,16 +21,8 @@ constexpr R8 kSamePosition = 1e-15;
 constexpr I4 kCheckedMode = 1;
 constexpr I4 kTrustingMode = 0;
 
-// A stretch with its support, read for marching.
-struct Stretch {
-  I4 position = 0;
-  EdgeArcRange limits{};
-  isg::Support support;
-  const std::byte* curve() const { return blk::dataWord(position); }
-};
-
 // The model point at (arc, t) of a stretch's curve on its support.
-bool pointOn(const Stretch& s, I4 arc, R8 t, R8* point) {
+bool pointOn(const isg::Stretch& s, I4 arc, R8 t, R8* point) {
   I4 word = 0;
   if (adrarc(s.curve(), arc, word) != 0) return false;
   const std::byte* a = rec::word(s.curve(), word);
@@ -87,7 +79,7 @@ I4 isgmto(cI piece1, cI first1, cI second1, cI piece2, cI first2, cI second2, cI
   };
   const I4 pieces[2] = {piece1, piece2};
   I4 ends[2][2] = {{first1, second1}, {first2, second2}};
-  Stretch s[2];
+  isg::Stretch s[2];
   I4 supports[2] = {};
   for (int k = 0; k < 2; ++k) {
     isg::openEnds(ends[k][0], ends[k][1]);

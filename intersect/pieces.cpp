@@ -135,13 +135,10 @@ I4 isglar(cI piece, cI first, cI second, R length, I ier) {
     trace::failure(trace::ierHundred(ier, stage), "ISGLAR  ");
     return 1;
   };
-  I4 position = 0, supportNumber = 0;
-  EdgeArcRange limits{};
-  if (isglcz(piece, first, second, position, limits, supportNumber, ier) != 0) return fail(ier, 1);
-  isg::Support support;
-  if (const I4 stage = isg::readSupportOrStage(supportNumber, support, 2, ier::kAddressNotFound, ier); stage != 0)
+  isg::Stretch s;
+  if (const I4 stage = isg::readStretch(piece, first, second, 1, 2, ier::kAddressNotFound, s, ier); stage != 0)
     return fail(ier, stage);
-  if (longa2(support.type, support.record, blk::dataWord(position), &limits, length) != 0)
+  if (longa2(s.support.type, s.support.record, s.curve(), &s.limits, length) != 0)
     return fail(ier::kIndexOutOfRange, 4);
   return 0;
 }

@@ -92,15 +92,10 @@ TEST_F(Fixture, TheToleranceIsRestoredBitForBit) {
     EXPECT_EQ(ier, c.ier) << c.which << " " << c.b;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(blk::TOL(1)), bits) << c.which << " " << c.b;
   }
-  const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->text, "ISGCAA  ");
-  EXPECT_EQ(e->code, 2704);  // the second stretch unreadable
+  expectLastTrace(2704, "ISGCAA  ");  // the second stretch unreadable
   I4 code = 9, ier = 0;
   isgcaa(a, -1, -2, bad, -1, -2, code, ier);
-  e = hostlog::last(hostlog::Kind::Trace);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->code, 16105);
+  expectLastTrace(16105, "ISGCAA  ");
 }
 
 TEST_F(BoxPieces, TheExtendedRequestIsClearedLikeAnyOther) {
@@ -146,10 +141,7 @@ TEST_F(BoxPieces, EqualPointsLeaveTheSenseAsItWas) {
     EXPECT_EQ(r, 1);
     EXPECT_EQ(ier, -1);
     EXPECT_EQ(sense, 7);
-    const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->code, -98);
-    EXPECT_EQ(e->text, "ISGSEN  ");
+    expectLastTrace(-98, "ISGSEN  ");
   }
 }
 

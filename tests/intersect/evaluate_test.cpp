@@ -114,10 +114,7 @@ TEST_F(BoxPieces, RefusedRequestsOfIsgeva) {
     I4 ier = 0;
     EXPECT_EQ(isgeva(piece, c.count, &c.point, c.mode, v, ier), 1);
     EXPECT_EQ(ier, c.ier);
-    const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->code, c.code);
-    EXPECT_EQ(e->text, "ISGEVA  ");
+    expectLastTrace(c.code, "ISGEVA  ");
   }
 }
 
@@ -201,10 +198,7 @@ TEST_F(BoxPieces, RefusedPiecesAndArcs) {
     I4 ier = 0;
     isgwpek(c.piece, c.arc, 0.5, 1, p, t, n, ier);
     EXPECT_EQ(ier, c.ier) << c.piece << " " << c.arc;
-    const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->code, c.stage);
-    EXPECT_EQ(e->text, "ISGWPE  ");
+    expectLastTrace(c.stage, "ISGWPE  ");
   }
   // Arc 2 of a one-arc piece is arc 1 passed once more.
   R8 p[3], t[3], n[3];
@@ -221,9 +215,7 @@ TEST_F(Fixture, NormalisingAZeroTangentIsRefused) {
   I4 ier = 0;
   isgwpek(z, 1, 0.5, kEvalTangent | kEvalUnitTangent, p, t, n, ier);
   EXPECT_EQ(ier, 27);
-  const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->code, 7);
+  expectLastTrace(7, "ISGWPE  ");
 }
 
 // Mode -1 on a limited surface takes values within 1e-12 outside [0, 1] as the border;
@@ -387,17 +379,12 @@ TEST_F(BoxPieces, RefusedProjections) {
   isgwpcd(point, 0, -1, -2, newpoint, distance, ier);
   EXPECT_EQ(ier, -1);
   EXPECT_EQ(distance, 1e10);
-  const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->code, -101);
-  EXPECT_EQ(e->text, "ISGWPC  ");
+  expectLastTrace(-101, "ISGWPC  ");
   const I4 before = wb::isgLists.EXT.count;
   isgwpcd(point, pieces_[0][0].piece, pieces_[1][0].first, -2, newpoint, distance, ier);
   EXPECT_EQ(ier, 27);
   EXPECT_EQ(distance, 1e10);
-  e = hostlog::last(hostlog::Kind::Trace);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->code, 2702);
+  expectLastTrace(2702, "ISGWPC  ");
   EXPECT_EQ(wb::isgLists.EXT.count, before);
 }
 

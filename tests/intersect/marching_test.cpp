@@ -73,11 +73,7 @@ TEST_F(Offset, AProjectionTooFarIsRecordedAndRefused) {
     EXPECT_EQ(newpoint, before + 1);  // recorded all the same
     EXPECT_NEAR(wb::ext(newpoint).EWPARM, 0.25, 1e-9);
     EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, "ISGMTO  "), mode == 1 ? 0u : 1u);
-    if (mode == 0) {
-      const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-      ASSERT_NE(e, nullptr);
-      EXPECT_EQ(e->code, 10506);
-    }
+    if (mode == 0) expectLastTrace(10506, "ISGMTO  ");
   }
 }
 
@@ -107,10 +103,7 @@ TEST_F(BoxPieces, UnreadableStretchesAndStarts) {
     const I4 before = wb::isgLists.EXT.count;
     EXPECT_EQ(isgmto(a.piece, c.first1, -2, b.piece, -1, -2, c.start, newpoint, 0.5, 1, ier), 1);
     EXPECT_EQ(ier, c.ier);
-    const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->code, c.code);
-    EXPECT_EQ(e->text, "ISGMTO  ");
+    expectLastTrace(c.code, "ISGMTO  ");
     EXPECT_EQ(wb::isgLists.EXT.count, before);
   }
 }
@@ -166,10 +159,7 @@ TEST_F(BoxPieces, ValuesThatAreNoPointOfThePiece) {
     I4 index = 0, found = 0, ier = 0;
     EXPECT_EQ(isgcee(c.point, &c.listed, 1, r.piece, 0.1, index, found, ier), 1);
     EXPECT_EQ(ier, 27);
-    const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->code, c.code);
-    EXPECT_EQ(e->text, "ISGCEE  ");
+    expectLastTrace(c.code, "ISGCEE  ");
   }
 }
 

@@ -102,8 +102,8 @@ TEST_P(BoxTransfer, RefusedPiecesAndPoints) {
   struct Case {
     I4 piece, first, second;
   };
-  const Case cases[] = {{kind5, -1, -2}, {0, -1, -2}, {r.piece, pieces_[1][0].first, -2},
-                        {r.piece, -1, wb::isgLists.EXT.count + 4}};
+  const Case cases[] = {
+      {kind5, -1, -2}, {0, -1, -2}, {r.piece, pieces_[1][0].first, -2}, {r.piece, -1, wb::isgLists.EXT.count + 4}};
   for (const Case& c : cases) {
     const Counts before = counts();
     I4 newpiece = 0, newfirst = 0, newsecond = 0, ier = 0;
@@ -207,10 +207,7 @@ TEST_F(CircleOntoSurface, AProjectionOffTheSurfaceIsRefused) {
   EXPECT_EQ(isgwpf(edge_.piece, edge_.first, edge_.last, num(wider.surface), newpiece, newfirst, newsecond, ier), 1);
   EXPECT_EQ(ier, 23);
   EXPECT_EQ(counts(), (Counts{before.blo, before.zbl + 1, before.ext + 2, 0, 0}));
-  const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->code, 9023);
-  EXPECT_EQ(e->text, "ISGWPF  ");
+  expectLastTrace(9023, "ISGWPF  ");
   EXPECT_TRUE(onlyListTables());
 }
 
