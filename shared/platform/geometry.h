@@ -552,4 +552,54 @@ I4 xrplca(cV plane, cV zone51, cV zone2, cI one, I n, I kind, V baseC, I handleC
           V baseP, I handleP, I positionP, I endP, I capacityP, V baseS, I handleS, I positionS, I endS,
           I capacityS, I ier);
 
+// ---- two cylinders ----
+// flag 1 when the two cylinders (element pointers, zone 51 of kind 7) cannot meet: their
+// axis segments farther apart than r1 + r2 + tolerance, or parallel axes farther than that,
+// closer than |r1 - r2| - tolerance or with disjoint axial ranges; 0 otherwise.  IER 27 a
+// surface without a cylinder description.
+I4 ysxjj0(cI cylinder1, cI cylinder2, cR tolerance, I flag, I ier);
+// A PatchSurfaceRecord of the cylinder of a 14-word kind-7 description (one column per
+// quarter turn of its angles, as the host's cylinders are made) in a table it allocates:
+// base word index, length in words.  IER 27 not a usable kind-7 description, 36 refused.
+I4 catcat(cV buffer, V base, I handle, I index, I length, I ier);
+// Two cylinder surfaces (designations: element numbers; zone 51 of kind 7): parallel axes
+// give the common generators, crossing axes with equal radii the two ellipses in the
+// planes halving their angle, other pairs are marched on the grids.  IER 0 with n curves,
+// 6 none; 1 with IER 266 when the marching stopped at a tangency, 14, 27, 36.  The third
+// argument is not read.
+I4 ysxjj1(cI designation1, cI designation2, cI zero, V base1, I handle1, I position1, I end1, I capacity1, V base2,
+          I handle2, I position2, I end2, I capacity2, I n, I ier);
+// Open and close the general-method bracket (a depth counter; nothing reads it to compute).
+I4 wscond();
+I4 wscont();
+
+// ---- canonical descriptions against their grids ----
+// IER 0: the description (copy of zone 51, kinds 5, 7, 9, 11) fits the grid's cell corners
+// and centres within TOL(1); cylinders and cones are regenerated from the grid in the copy
+// (A at the grid's axial start, B at its end, their radii, the reference towards the first
+// corner, angles 0 to the grid's signed span), spheres and tori get the first angle's range
+// of the grid (and a sphere its unit reference); only words 1-14 are written.  27 when it
+// does not fit or the kind is not served.
+I4 vercan(cV zone2, V copy, I ier);
+// 0: the buffer (14 words) holds the cylinder's description limited to its grid (as vercan
+// regenerates it); 1 with IER 27: not a cylinder grid.
+I4 relcyl(cV zone51, cV zone2, V buffer, I ier);
+// One-byte logicals: g1 true when the description's first angle (around the axis; a canal
+// surface's spine) runs along the grid's u; g2 true when the grid parameter that carries
+// the second angle increases with it.  1 for a kind not served.
+I4 orisca(cV zone2, cV canonical, std::int8_t& g1, std::int8_t& g2);
+// Cylinders and cones: h1 true when the circles are the grid's lines of constant v (the
+// angle along u); h2 true when end A (radius word 8) is at the start of the axial
+// parameter; the third is written false.  1 for another kind.
+I4 cylcon(cV zone2, cV canonical, std::int8_t& h1, std::int8_t& h2, std::int8_t& third);
+// The knot lists of the description's parameters at the grid's cell borders (list 1 the
+// first canonical parameter, along the grid direction that carries it, cells + 1 values;
+// list 2 the second; angles unwrapped, the smallest where ptsucb counts from) in one table
+// of the base (start1, start2: their first words); order true when the first canonical
+// parameter runs along u; sense1 / sense2 true when u / v increase with the canonical
+// parameter they carry.  IER 27 kind not served, 23 a parameter not found, 36 refused.
+// The tolerance is not read; further := 0.
+I4 wlican(cV surface, cV canonical, cR tolerance, std::int8_t& order, std::int8_t& sense1, std::int8_t& sense2,
+          I count1, I count2, V base, I handle, I further, I start1, I start2, I ier);
+
 }  // extern "C"
