@@ -602,4 +602,31 @@ I4 cylcon(cV zone2, cV canonical, std::int8_t& h1, std::int8_t& h2, std::int8_t&
 I4 wlican(cV surface, cV canonical, cR tolerance, std::int8_t& order, std::int8_t& sense1, std::int8_t& sense2,
           I count1, I count2, V base, I handle, I further, I start1, I start2, I ier);
 
+// ---- limiting curves of a surface ----
+// The two sub-records of a zone-75 copy (i16 count, then sub-records: i16 length with the
+// header, i16 direction flag, i16 curve kind, 0, then the data), for direction flag 1 and
+// then 0: value = the length, position = the header's word (from 1 in the copy), word = 0,
+// kind = the curve kind.  IER 6 (answer 1) when a direction has none, 27 malformed.
+I4 wisbsp(cV copy, I value1, I position1, I word1, I kind1, I value0, I position0, I word0, I kind0, I ier);
+// A circle element (3 + 248) on the subtype-24 plane of the frame (12 doubles: U, V, 3 not
+// read, centre; an equal plane reused) from the circle record (5.0, then a
+// CanonicalCurveRecord).  1 with IER always set: 27 not a circle record, the definers'.
+I4 crecrb(const R8* circle, const R8* frame, I newElement, I ier);
+// An edge on the surface element along its iso line (direction flag, fraction, cell:
+// areiso), on the 124 ring of the circle element.  The circle's records, the iso record
+// and the further word are not read.  IER 142 a collapsed side, the definers' codes.
+I4 conli1(cI surface, cV surfaceRecord, cV circleRecord, cV frame, cI direction, cR fraction, cI cell, cV iso,
+          cI circle, cI further, I ier);
+// The stretch of an iso curve of the grid as a curve element: a line (type 2) when straight
+// within TOL(2), else a general curve (type 3).
+I4 conli2(cV surfaceRecord, cV iso, cV limits, I newElement, I ier);
+// The whole iso curve on the surface element's grid (type 47 or a limited surface) as a
+// general curve element.  IER 201 no surface, 27 no grid.
+I4 c1nuis(cI surface, cV iso, I newElement, I ier);
+// count (in: wanted, 2..11; out: written) points at equal parameter steps of a curve: a
+// conic's zone 2 with its plane's record, a curve of kind 247 or an edge's of kind 249 with
+// its support, over the stretch of its element's zone 3 (the whole curve for a record of
+// no element).  IER 27 an unreadable record.
+I4 cerdis(cV curve, cV support, I count, R8* points, I ier);
+
 }  // extern "C"
