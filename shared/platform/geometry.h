@@ -633,15 +633,14 @@ I4 cerdis(cV curve, cV support, I count, R8* points, I ier);
 // s arcs of one degree d (in: the largest wanted; out: d, at most kept - 1) through the
 // kept points' fractions (u column, v column n entries further), from the first point to
 // the last, consecutive arcs meeting at points: each within the tolerance of its points in
-// the weighted measure W1 du^2 + W2 dv^2 (weights: W1 column, W2 column m entries further),
-// at its inner points along the directions (du column, dv column n entries further; (0, 0)
-// not read) within
-// their cosines, inside the box (u min, u max, v min, v max); the end tangents (2 x 2:
-// start du, end du, start dv, end dv) followed where their flags (two i32) are 1.  In a
-// table of the base (handle in: reused and grown): arc after arc, d + 1 u coefficients then
-// d + 1 v coefficients, t in [0, 1]; first := the word of the first coefficient.  failure
-// 0, or 1 with IER 23 (no fit), 27 (bad counts), 36 (refused).  The other arguments are not
-// read.
+// the weighted measure W1 du^2 + W2 dv^2 (weights: W1 column, W2 column m entries
+// further), at its inner points along the directions (du column, dv column n entries
+// further; (0, 0) not read) within their cosines, inside the box (u min, u max, v min,
+// v max); the end tangents (2 x 2: start du, end du, start dv, end dv) followed where
+// their flags (two i32) are 1.  In a table of the base (handle in: reused and grown): arc
+// after arc, d + 1 u coefficients then d + 1 v coefficients, t in [0, 1]; first := the
+// word of the first coefficient.  failure 0, or 1 with IER 23 (no fit), 27 (bad counts),
+// 36 (refused).  The other arguments are not read.
 I4 lisaco(cI kept, cI two, cI n, const R8* fractions, cL flag, cI m, const R8* weights, const R8* box,
           const I4* tangentFlags, const R8* tangents, const R8* directions, const R8* cosines, I degree, cI two2,
           cI zero, V scratch1, cI four, V scratch2, cR tolerance, cI code111, V base, I arcs, I handle, I first,
