@@ -432,6 +432,12 @@ I4 surdes(cI surface, cI flag, I ier);
 // .. maximum (u, v) of the plane (element number), with zone 45; its element number out.
 // IER 14 a number that does not convert, 27 not a plane or an empty rectangle.
 I4 ysmtps(cI plane, const R8* minimum, const R8* maximum, I surfaceNumber, I ier);
+// Places an edge (number) on the support S (number): the edge's stretch in space, reversed
+// when the option's i32 (word 2) is negative, projected onto S and defined there as a
+// temporary edge.  result 1: placed, the new edge and its limits out; 2: placed in part
+// (the caller erases the new edge); 0: nothing made.  IER 14, 27, 36, or the codes of the
+// curves carried.  The option's distance (word 1) is not read: TOL(1) decides.
+I4 ytddmbs(cI edge, cI surface, cV options, I result, V limits, I newElement, I ier);
 // The line through two points: limits (0.0, |P2 - P1|, 0.0) and LineRecord (unit
 // direction, origin P1).  IER 23 when the points are closer than TOL(1).
 I4 ptptln(const R8* p1, const R8* p2, R8* limits, R8* line, I ier);
