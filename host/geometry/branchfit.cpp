@@ -294,6 +294,30 @@ I4 table(V base, I4& handle, I4& position, I4& capacity, I4 words) {
 
 }  // namespace
 
+I4 writeCurves(const Pair& pair, const std::vector<Branch>& branches, const SupportSet& first,
+               const SupportSet& second, I4& n, bool& incomplete) {
+  std::vector<Words> a, b;
+  const Between between = betweenOn(pair);
+  for (const auto& br : branches) {
+    auto ca = sideCurve(br, pair, 0, between), cb = sideCurve(br, pair, 1, between);
+    if (!ca || !cb || rec::load<rec::CurveHead>(ca->data()).arcs < 1 || rec::load<rec::CurveHead>(cb->data()).arcs < 1) {
+      incomplete = true;
+      continue;
+    }
+    a.push_back(std::move(*ca));
+    b.push_back(std::move(*cb));
+  }
+  n = 0;
+  if (writeSet(first, a) != 0 || writeSet(second, b) != 0) return 36;
+  n = I4(a.size());
+  return 0;
+}
+
+I4& generalMethodDepth() {
+  static I4 depth = 0;
+  return depth;
+}
+
 I4 writeSet(const SupportSet& set, const std::vector<Words>& curves) {
   I4 words = 0;
   for (const auto& c : curves) words += I4(c.size()) + 3;
