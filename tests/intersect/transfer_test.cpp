@@ -5,13 +5,14 @@
 #include <set>
 
 #include "fixture.h"
+#include "support/refusal.h"
 
 namespace {
 
 using namespace isgtest;
 
 using Transfer = I4 (*)(cI, cI, cI, cI, I, I, I, I);
-constexpr Transfer kTransfers[] = {isgwpf};
+constexpr Transfer kTransfers[] = {isgwpt, isgwpf};
 
 // Every live work table is a list's own or the curve of a piece.
 bool onlyListTables() {
@@ -209,6 +210,72 @@ TEST_F(CircleOntoSurface, AProjectionOffTheSurfaceIsRefused) {
   EXPECT_EQ(counts(), (Counts{before.blo, before.zbl + 1, before.ext + 2, 0, 0}));
   expectLastTrace(9023, "ISGWPF  ");
   EXPECT_TRUE(onlyListTables());
+}
+
+TEST_F(CircleOntoSurface, PlacedThroughATemporaryEdge) {
+  const Counts before = counts();
+  const std::size_t elements = hosttest::liveCount();
+  I4 newpiece = 0, newfirst = 0, newsecond = 0, ier = 0;
+  ASSERT_EQ(isgwpt(edge_.piece, edge_.first, edge_.last, num(cyl_.surface), newpiece, newfirst, newsecond, ier), 0);
+  EXPECT_EQ(counts(), (Counts{before.blo, before.zbl + 1, before.ext + 2, 0, 0}));
+  const ZblRecord& z = wb::zbl(newpiece);
+  EXPECT_EQ(z.I2ZTYP, 1);
+  EXPECT_EQ(z.IZFON, num(cyl_.surface));
+  EXPECT_EQ(z.I4ZBLO, wb::zbl(edge_.piece).I4ZBLO);
+  EXPECT_NE(z.IZIR, 0);
+  expectOnCircle(newpiece, newfirst, newsecond);
+  EXPECT_LE(dist(pointAt(newpiece, newfirst), pointAt(edge_.piece, edge_.first)), blk::TOL(1));
+  EXPECT_LE(dist(pointAt(newpiece, newsecond), pointAt(edge_.piece, edge_.last)), blk::TOL(1));
+  EXPECT_EQ(hosttest::liveCount(), elements);
+  EXPECT_EQ(hosttest::temporaryCount(), 0u);
+  EXPECT_TRUE(hosttest::checkStore().empty());
+  // The ends of the stretch come back as they were.
+  I4 piece2 = 0;
+  ASSERT_EQ(isgwpt(edge_.piece, -1, -2, num(cyl_.surface), piece2, newfirst, newsecond, ier), 0);
+  EXPECT_EQ(piece2, newpiece);
+  EXPECT_EQ(newfirst, -1);
+  EXPECT_EQ(newsecond, -2);
+}
+
+TEST_F(CircleOntoSurface, APlacementRefusedBothWaysWritesNothing) {
+  const hostmodel::Cylinder wider = hostmodel::cylinder({0, 0, -1}, {0, 0, 3}, 2 * kR);
+  const Counts before = counts();
+  const std::size_t elements = hosttest::liveCount();
+  hostlog::clear();
+  I4 newpiece = 0, newfirst = 0, newsecond = 0, ier = 0;
+  EXPECT_EQ(isgwpt(edge_.piece, edge_.first, edge_.last, num(wider.surface), newpiece, newfirst, newsecond, ier), 1);
+  EXPECT_EQ(ier, 23);
+  EXPECT_EQ(counts(), before);
+  EXPECT_EQ(hostlog::count(hostlog::Kind::Trace), 1u);  // no stage trace for IER 23
+  expectLastTrace(23, " ISGWPT ");
+  EXPECT_EQ(hosttest::liveCount(), elements);
+  EXPECT_EQ(hosttest::temporaryCount(), 0u);
+  EXPECT_TRUE(onlyListTables());
+}
+
+TEST_F(CircleOntoSurface, EachRefusedAllocationOfAPlacement) {
+  I4 sized = 0;
+  ASSERT_EQ(isgalo(10, sized), 0);
+  Counts before{};
+  std::size_t elements = 0;
+  const I4 requests = testsupport::refuseEachAllocationInTurn(
+      [&] {
+        before = counts();
+        elements = hosttest::liveCount();
+      },
+      [&] {
+        I4 newpiece = 0, newfirst = 0, newsecond = 0, ier = 0;
+        isgwpt(edge_.piece, edge_.first, edge_.last, num(cyl_.surface), newpiece, newfirst, newsecond, ier);
+        if (ier != 0) {
+          EXPECT_EQ(counts(), before);
+        }
+        EXPECT_EQ(hosttest::liveCount(), elements);
+        EXPECT_EQ(hosttest::temporaryCount(), 0u);
+        return ier;
+      },
+      36);
+  EXPECT_GE(requests, 3);
+  EXPECT_TRUE(hosttest::checkStore().empty());
 }
 
 // Each allocation refused in turn: IER 36, no table but the lists' and their pieces', and
