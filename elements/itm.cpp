@@ -236,7 +236,7 @@ void soorfa(cI /*unused*/, cI n, cI face, cL valid, I4* senses, I ier) {
       ier = ier::kIndexOutOfRange;
       return;
     }
-    for (I4 k = 1; k <= n; ++k) senses[k - 1] = blk::tableItem<I4>(base, start, loops + edges + k);
+    for (I4 k = 1; k <= n; ++k) senses[k - 1] = blk::tableItem<I4>(base, start + 1, loops + edges + k);
   }();
   if (handle != 0) detes(handle);
   if (stage != 0) trace::failure(trace::ierHundred(ier, stage), "SOORFA  ");
