@@ -47,18 +47,18 @@ void dumpLine(I4 j, const char* which, I4 number) {
 
 void dump() {
   const std::string dashes(53, '-');
-  rt::writeFree(kStdout, {dashes});
+  rt::write(kStdout, "A", {dashes});
   if (registry.list.handle == 0) {
-    rt::writeFree(kStdout, {" DUMP YTSMAR STRUCTURE NON ALOUEE "});
-    rt::writeFree(kStdout, {dashes});
+    rt::write(kStdout, "1X,A", {" DUMP YTSMAR STRUCTURE NON ALOUEE "});
+    rt::write(kStdout, "A", {dashes});
     return;
   }
-  rt::writeFree(kStdout, {" DUMP YTSMAR DES JELES MODIFIABLES "});
-  rt::writeFree(kStdout, {dashes});
+  rt::write(kStdout, "1X,A", {" DUMP YTSMAR DES JELES MODIFIABLES "});
+  rt::write(kStdout, "A", {dashes});
   for (I4 j = 1; j <= registry.pairs(); ++j) {
     dumpLine(j, "NEW", registry.fresh(j));
     dumpLine(j, "OLD", registry.old(j));
-    rt::writeFree(kStdout, {});
+    rt::write(kStdout, "");
   }
 }
 
