@@ -34,12 +34,6 @@ bool restricted(I4 type) { return type == 81 || type == 92 || type == 100 || typ
 // The drawing calls' error word: 7 for the host's refusals 200 and 201, else 1997.
 I4 drawingCode(I4 word) { return word == 200 || word == 201 ? kDrawRefused : kDrawFailed; }
 
-struct GisofaState {
-  alignas(8) I4 header[2] = {};
-  I4 list[4] = {};  // handle, start, capacity, leading words kept
-};
-GisofaState gs;
-
 }  // namespace
 
 extern "C" {
@@ -50,32 +44,18 @@ I4 gisofa(cI face, cI isoStandard, cI boundaryStandard, cI uCount, cI vCount, I 
   ier = 0;
   I4 address = 0, length = 0;
   const bool present = adres1(face, kIsoZone, address, length) == 0;
-  gs.list[0] = gs.list[1] = gs.list[2] = 0;
-  gs.list[3] = 1;
-  const void* words = gs.header;
-  I4 zoneWords = 1;
-  if (uCount + vCount > 0) {
-    I4 c1 = 0, c2 = 0;
-    if (toisof(face, -1, 0, uCount, vCount, gs.header, gs.list, c1, c2, ier) != 0) {
-      stage = 1;
-    } else {
-      zoneWords = 3 * (c1 + c2) + 1;
-      if (zoneWords > 1) words = reinterpret_cast<std::byte*>(gs.header) + I8(gs.list[1]) * 8;
-    }
-  }
-  if (stage == 0) {
-    auto* header = static_cast<I4*>(const_cast<void*>(words));
-    header[0] = isoStandard;
-    header[1] = boundaryStandard;
+  iso::HeaderedLines lines;
+  if (!lines.build(face, uCount, vCount, isoStandard, boundaryStandard, ier)) {
+    stage = 1;
+  } else {
     const std::int8_t no = 0;
     I4 written = 0;
     if (present) {
-      if (moddes(face, kIsoZone, zoneWords, words, no, written, ier) != 0) stage = 2;
-    } else if (ajodes(face, kIsoZone, zoneWords, words, no, written, ier) != 0) {
+      if (moddes(face, kIsoZone, lines.length(), lines.words(), no, written, ier) != 0) stage = 2;
+    } else if (ajodes(face, kIsoZone, lines.length(), lines.words(), no, written, ier) != 0) {
       stage = 3;
     }
   }
-  if (gs.list[0] != 0) detes(gs.list[0]);
   if (stage == 0) return 0;
   trace::failure(trace::ierHundred(ier, stage), " GISOFA ");
   return 1;
