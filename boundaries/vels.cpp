@@ -69,11 +69,8 @@ I4 defvel(cI reference, cL volume, cV descriptor, cI length, cV senses, cI sense
   stage = 0;
   ier = 0;
   newElement = 0;
-  auto fail = [&](I4 s) {
-    stage = s;
-    trace::failure(trace::stageThousand(stage, ier), "DEFVEL  ");
-    return 1;
-  };
+  const trace::Exit exit{stage, ier, trace::stageThousand, "DEFVEL  "};
+  auto fail = [&](I4 s) { return exit(s, ier); };
   if (reference != 0) {
     I4 type = 0, subtype = 0;
     lectyp(reference, type, subtype);
@@ -182,15 +179,14 @@ I4 slxvoz(cI vel, cL skin, V record, I2* head, I4* faces, I4* second, I n, I new
   stage = 0;
   ier = 0;
   newElement = 0;
+  const trace::Exit exit{stage, ier, trace::stageThousand, "SLXVOZ  "};
   auto fail = [&](I4 s) {
-    stage = s;
     if (newElement != 0) {  // the element made is not left without its zone or display
       I4 eraseIer = 0;
       mbueff(newElement, eraseIer);
       newElement = 0;
     }
-    trace::failure(trace::stageThousand(stage, ier), "SLXVOZ  ");
-    return 1;
+    return exit(s, ier);
   };
   I4 address = 0, length = 0;
   if (adres1(vel, kSenseZone, address, length) != 0) {

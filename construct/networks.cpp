@@ -23,12 +23,7 @@ I4 ytgrel(cI ownerNumber, cI width, cI rows, cI elementColumn, cI /*senseColumn*
   ier = 0;
   result.count = 0;
   result.kind = 2;
-  auto fail = [&](I4 s, I4 code) {
-    stage = s;
-    ier = code;
-    trace::failure(trace::stepHundred(stage, ier), "YTGREL;");
-    return 1;
-  };
+  const trace::Exit fail{stage, ier, trace::stepHundred, "YTGREL;"};
   I4 first = 0, owner = 0;
   if (rows < 1 || elementColumn < 1 || elementColumn > width) return fail(11, kNoOwner);
   if (giucnz(table[elementColumn - 1], first, ier) != 0) return fail(1, ier);
@@ -49,12 +44,7 @@ I4 ytormo(const I4* table, cI elementColumn, cI /*senseColumn*/, cI width, I row
   static I4 stage;
   stage = 0;
   ier = 0;
-  auto fail = [&](I4 s, I4 code) {
-    stage = s;
-    ier = code;
-    trace::failure(trace::stepHundred(stage, ier), "YTORMO;");
-    return 1;
-  };
+  const trace::Exit fail{stage, ier, trace::stepHundred, "YTORMO;"};
   if (width < 1 || elementColumn < 1 || elementColumn > width) return fail(3, kBadRow);
   ordered.kind = -4 * width;
   for (I4 r = 1; r <= rows; ++r) {

@@ -174,12 +174,7 @@ I4 itmlim(I element, const I4* references, cI count, V base, GrowList& result, I
   stage = 0;
   ier = 0;
   result = GrowList{0, 0, 0, 0, 2};
-  auto fail = [&](I4 s, I4 code) {
-    stage = s;
-    ier = code;
-    trace::failure(trace::stageThousand(stage, ier), "ITMLIM;");
-    return 1;
-  };
+  const trace::Exit fail{stage, ier, trace::stageThousand, "ITMLIM;"};
   I4 pointer = 0, chosen = element;
   if (giucnz(element, pointer, ier) != 0) return fail(2, ier::kMissingOrWrongType);
   if (isItm(pointer)) {

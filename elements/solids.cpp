@@ -52,12 +52,7 @@ I4 skiori(cI skin, I count, I4* faces, I4* flags, I ier) {
   static I4 stage;
   stage = 0;
   ier = 0;
-  auto fail = [&](I4 s, I4 code) {
-    stage = s;
-    ier = code;
-    trace::failure(trace::stageThousand(stage, ier), "SKIORI ");
-    return 1;
-  };
+  const trace::Exit fail{stage, ier, trace::stageThousand, "SKIORI "};
   if (elemtype::resolvedType(skin) != elemtype::kSkin) return fail(1, ier::kMissingOrWrongType);
   lectp1(skin, count, faces);
   I4 address = 0, length = 0;
@@ -73,12 +68,7 @@ I4 sofaje(cI solid, cI face, cI mode, I4* values, I block, I ier) {
   static I4 stage;
   stage = 0;
   ier = 0;
-  auto fail = [&](I4 s, I4 code) {
-    stage = s;
-    ier = code;
-    trace::failure(trace::stageThousand(stage, ier), "SOFAJE ;");
-    return 1;
-  };
+  const trace::Exit fail{stage, ier, trace::stageThousand, "SOFAJE ;"};
   I4 number = face;
   if (mode == 0) {
     I4 pointer = 0;
