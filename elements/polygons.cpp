@@ -90,6 +90,7 @@ I4 plytop(const R8* points, const I4* counts, const R8* plane, cL crossings, cL 
       const I4 m = g.edges(i);
       R8 area = 0;
       I4 isConvex = askConvex && g.closed ? 1 : 0, sign = 0;
+      if (isConvex == 1) convex[i - 1] = 1;  // the output starts at 1
       for (I4 k = 1; k <= m; ++k) {
         I4 p = 0, q = 0;
         g.edge(i, k, p, q);
@@ -142,14 +143,13 @@ I4 plytop(const R8* points, const I4* counts, const R8* plane, cL crossings, cL 
             if (sign == 0)
               sign = s;
             else if (s != sign)
-              isConvex = 0;
+              convex[i - 1] = isConvex = 0;
           }
         }
       }
       if (!g.closed) continue;
       if (askCross && askConvex && sign == 0) return fail(2, kBad);
       if (std::abs(area) <= tol4) return fail(3, kBad);
-      if (askConvex) convex[i - 1] = isConvex;
       if (askOrient) orient[i - 1] = i == 1 ? (area > 0 ? 1 : -1) : (area <= 0 ? 1 : -1);
     }
   }
