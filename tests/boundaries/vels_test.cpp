@@ -399,4 +399,27 @@ TEST_F(Vels, Expfr2Refusals) {
       36);
 }
 
+TEST_F(Vels, DefvelRefusingEachAllocation) {
+  std::vector<I4> faces;
+  std::size_t vels = 0;
+  testsupport::refuseEachAllocationInTurn(
+      [&] {
+        host::reset();
+        const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
+        faces.assign(box.faces.begin(), box.faces.end());
+        vels = hosttest::liveCount(254);
+      },
+      [&] {
+        const Made m = define(0, true, faces);
+        if (m.ier != 0 && m.vel != 0) {  // defined, its zone 59 refused: the caller's to erase
+          EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 5036);
+          I4 e = 0;
+          mbueff(m.vel, e);
+        }
+        EXPECT_EQ(hosttest::liveCount(254), vels + (m.ier == 0 ? 1 : 0));
+        return m.ier;
+      },
+      36);
+}
+
 }  // namespace

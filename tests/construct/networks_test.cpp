@@ -174,4 +174,48 @@ TEST_F(Construct, YtormoLeastFormAppendsTheRowsInOrder) {
   EXPECT_EQ(hosttest::liveTableCount(), 0u);
 }
 
+TEST_F(Construct, XgcwskiRefusingEachAllocation) {
+  // The creator's refusals come back as 7 (its definition refused, status 200) or 1997
+  // (a table refused, status 36); the two tables beyond ten faces are
+  // XgcwskiBeyondTenFacesTakesTwoTables's.
+  std::vector<I4> faces;
+  testsupport::refuseEachAllocationInTurn(
+      [&] {
+        host::reset();
+        faces = numbersOf(hostmodel::box({0, 0, 0}, {1, 1, 1}));
+      },
+      [&] {
+        std::vector<R8> offsets(6, 0.0);
+        I4 skin = 0, ier = 0;
+        xgcwski(6, faces.data(), offsets.data(), 1, skin, ier);
+        if (ier == 7 || ier == 1997) {
+          EXPECT_EQ(gmacerWord(12), ier == 7 ? 200 : 36);
+          EXPECT_EQ(skin, 0);
+          return 36;
+        }
+        return ier;
+      },
+      36);
+}
+
+TEST_F(Construct, YtormoRefusingEachAllocation) {
+  I4* table = nullptr;
+  testsupport::refuseEachAllocationInTurn(
+      [&] {
+        host::reset();
+        const auto faces = numbersOf(hostmodel::box({0, 0, 0}, {1, 1, 1}));
+        table = hosttest::area<I4>(8);
+        table[0] = faces[0];
+        table[4] = faces[1];
+      },
+      [&] {
+        GrowList ordered{0, 0, 0, 0, 2};
+        I4 rows = 2, ier = 0;
+        ytormo(table, 1, 4, 4, rows, ordered, ier);
+        if (ordered.handle != 0) detes(ordered.handle);
+        return ier;
+      },
+      36);
+}
+
 }  // namespace

@@ -519,4 +519,34 @@ TEST_F(FaceLook, GsfiskFailuresFreeTheStacks) {
   }
 }
 
+TEST_F(FaceLook, GisofaAndFacsamRefusingEachAllocation) {
+  I4 face = 0;
+  testsupport::refuseEachAllocationInTurn(
+      [&] {
+        host::reset();
+        face = hostmodel::squareFace({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1);
+      },
+      [&] {
+        I4 ier = 0;
+        gisofa(face, 1, 2, 2, 1, ier);
+        return ier;
+      },
+      36);
+  Source s;
+  I4 cut = 0;
+  testsupport::refuseEachAllocationInTurn(
+      [&] {
+        host::reset();
+        s = sourceWithEverything();
+        cut = hostmodel::squareFace({1, 0, 1}, {1, 0, 0}, {0, 0, 1}, 2, 1);
+      },
+      [&] {
+        I4 ier = 0;
+        const I4 r = facsam(s.source, &cut, 1, ier);
+        EXPECT_EQ(r, ier != 0 ? 1 : 0);
+        return ier;
+      },
+      36);
+}
+
 }  // namespace

@@ -476,4 +476,20 @@ TEST_F(Itm, SurlisRefusals) {
       36);
 }
 
+TEST_F(Itm, SoorfaRefusingEachAllocation) {
+  I4 face = 0;
+  testsupport::refuseEachAllocationInTurn(
+      [&] {
+        host::reset();
+        face = hostmodel::box({0, 0, 0}, {1, 1, 1}).faces[0];
+      },
+      [&] {
+        I4 senses[4] = {}, ier = 0;
+        const std::int8_t yes = -1;
+        soorfa(0, 4, face, yes, senses, ier);
+        return ier;
+      },
+      36);
+}
+
 }  // namespace

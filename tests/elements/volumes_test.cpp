@@ -492,4 +492,25 @@ TEST_F(Volumes, GcwskiLoadsTheContextThenMakesTheSkin) {
   EXPECT_NE(ier, 0);
 }
 
+TEST_F(Volumes, GcwvolRefusingEachAllocation) {
+  std::vector<I4> numbers;
+  testsupport::refuseEachAllocationInTurn(
+      [&] {
+        host::reset();
+        numbers.clear();
+        for (I4 f : hostmodel::box({0, 0, 0}, {1, 1, 1}).faces) numbers.push_back(num(f));
+      },
+      [&] {
+        const I4 counts[] = {6};
+        I4 result = 0, ier = 0;
+        gcwvol(hosttest::currentModel(), 1, counts, numbers.data(), result, ier);
+        if (ier == 1997) {  // crevol's refusal, in gmacer word 4
+          EXPECT_EQ(gmacerWord(12), 36);
+          return 36;
+        }
+        return ier;
+      },
+      36);
+}
+
 }  // namespace
