@@ -44,9 +44,10 @@ struct Temporaries {
   }
 };
 
-// isgwpt off the planes: a temporary edge of the stretch placed on the support, tried
-// again the other way round.  0, or the failing stage.
-I4 placeOnSupport(const Context& c, Table& table, EdgeArcRange& newLimits, I& ier) {
+}  // namespace
+
+// A temporary edge of the stretch placed on the support, tried again the other way round.
+I4 isg::transfer::placeOnSupport(Context& c, Table& table, EdgeArcRange& newLimits, I& ier) {
   Temporaries made;
   const I4 length = lonare(c.curve());
   const I4 noRing = 0;
@@ -106,23 +107,12 @@ I4 placeOnSupport(const Context& c, Table& table, EdgeArcRange& newLimits, I& ie
   return 0;
 }
 
-}  // namespace
-
 extern "C" {
 
 I4 isgwpt(cI piece, cI first, cI second, cI support, I newpiece, I newfirst, I newsecond, I ier) {
-  Context c;
-  I4 stage = 0;
-  const Walk walk = openTransfer(true, piece, first, second, support, newpiece, newfirst, newsecond, c, stage, ier);
-  if (walk == Walk::Found) return 0;
-  Table curve;
-  EdgeArcRange newLimits = c.limits;
-  if (walk == Walk::Continue) {
-    stage =
-        c.from.plane() && c.to.plane() ? rewriteOnPlane(c, curve, 6, 7, ier) : placeOnSupport(c, curve, newLimits, ier);
-    if (stage == 0)
-      stage = writePiece(c, support, curve, newLimits, first, second, newpiece, newfirst, newsecond, 15, 16, ier);
-  }
+  using namespace isg::transfer;
+  const I4 stage =
+      transfer(true, placeOnSupport, {6, 7, 15, 16}, piece, first, second, support, newpiece, newfirst, newsecond, ier);
   if (stage == 0) return 0;
   if (ier != kNoMatch) trace::failure(trace::stageThousand(stage, ier), "ISGWPT  ");
   trace::failure(ier, " ISGWPT ");

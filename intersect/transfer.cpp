@@ -14,6 +14,15 @@
 
 namespace isg::transfer {
 
+namespace {
+
+inline constexpr I4 kSpaceKind = 4;  // a block's curve in model space
+
+enum class Walk { Found, Continue, Failed };
+
+// The opening both routines share: the piece checked, and a piece of the block already on
+// the support found and the EXT points carried over to it.  Failed: the stage is 1 (a bad
+// piece or point) or 12 (isgwpf: a march onto an existing piece failed).
 Walk openTransfer(bool place, I4 piece, I4 first, I4 second, I4 support, I& newpiece, I& newfirst, I& newsecond,
                   Context& c, I4& stage, I& ier) {
   newfirst = first;
@@ -71,6 +80,8 @@ Walk openTransfer(bool place, I4 piece, I4 first, I4 second, I4 support, I& newp
   return Walk::Continue;
 }
 
+// Between two planes: the curve rewritten in the parameters of the target plane, checked
+// against the stretch.  0, or the failing stage (toprar's, comare's, or 8).
 I4 rewriteOnPlane(const Context& c, Table& table, I4 toprarStage, I4 comareStage, I& ier) {
   PlaneCurveTable t{0, 0, 0};
   toprar(c.position, reinterpret_cast<const R8*>(c.from.record), reinterpret_cast<const R8*>(c.to.record),
@@ -96,6 +107,8 @@ I4 rewriteOnPlane(const Context& c, Table& table, I4 toprarStage, I4 comareStage
   return 0;
 }
 
+// The new kind-1 piece of the block on the support and the EXT points for first and second.
+// 0, or the failing stage.
 I4 writePiece(const Context& c, I4 support, Table& curve, const EdgeArcRange& limits, I4 first, I4 second, I& newpiece,
               I& newfirst, I& newsecond, I4 pieceStage, I4 pointStage, I& ier) {
   if (isgwrz(c.block, 1, support, curve.start, curve.handle, newpiece, ier) != 0) return pieceStage;
@@ -104,12 +117,6 @@ I4 writePiece(const Context& c, I4 support, Table& curve, const EdgeArcRange& li
   if (second > 0 && isgwre(newpiece, limits.secondArc, limits.secondParameter, newsecond, ier) != 0) return pointStage;
   return 0;
 }
-
-}  // namespace isg::transfer
-
-namespace {
-
-using namespace isg::transfer;
 
 constexpr I4 kRelimitMargin = 52;  // words: one space arc of order 16 more
 constexpr I4 kProjected = 1;       // wpcrpl / wpcrsr: the stretch lies on the support
@@ -171,21 +178,29 @@ I4 projectOnSupport(Context& c, Table& table, EdgeArcRange& newLimits, I& ier) {
 
 }  // namespace
 
+I4 transfer(bool place, OffPlanes offPlanes, const Stages& stages, I4 piece, I4 first, I4 second, I4 support,
+            I& newpiece, I& newfirst, I& newsecond, I& ier) {
+  Context c;
+  I4 stage = 0;
+  const Walk walk = openTransfer(place, piece, first, second, support, newpiece, newfirst, newsecond, c, stage, ier);
+  if (walk != Walk::Continue) return walk == Walk::Found ? 0 : stage;
+  Table curve;
+  EdgeArcRange newLimits = c.limits;
+  stage = c.from.plane() && c.to.plane() ? rewriteOnPlane(c, curve, stages.toprar, stages.comare, ier)
+                                         : offPlanes(c, curve, newLimits, ier);
+  if (stage != 0) return stage;
+  return writePiece(c, support, curve, newLimits, first, second, newpiece, newfirst, newsecond, stages.piece,
+                    stages.point, ier);
+}
+
+}  // namespace isg::transfer
+
 extern "C" {
 
 I4 isgwpf(cI piece, cI first, cI second, cI support, I newpiece, I newfirst, I newsecond, I ier) {
-  Context c;
-  I4 stage = 0;
-  const Walk walk = openTransfer(false, piece, first, second, support, newpiece, newfirst, newsecond, c, stage, ier);
-  if (walk == Walk::Found) return 0;
-  Table curve;
-  EdgeArcRange newLimits = c.limits;
-  if (walk == Walk::Continue) {
-    stage = c.from.plane() && c.to.plane() ? rewriteOnPlane(c, curve, 13, 11, ier)
-                                           : projectOnSupport(c, curve, newLimits, ier);
-    if (stage == 0)
-      stage = writePiece(c, support, curve, newLimits, first, second, newpiece, newfirst, newsecond, 10, 10, ier);
-  }
+  using namespace isg::transfer;
+  const I4 stage = transfer(false, projectOnSupport, {13, 11, 10, 10}, piece, first, second, support, newpiece,
+                            newfirst, newsecond, ier);
   if (stage == 0) return 0;
   if (ier != 0) trace::failure(trace::stageThousand(stage, ier), "ISGWPF  ");
   return 1;

@@ -1,7 +1,6 @@
-// The parts the two transfer routines share: the table of a new curve, what is read of the
-// stretch and its supports, the opening (the piece checked, a piece of the block already on
-// the support looked for), the rewriting between two planes and the writing of the new
-// piece.
+// What the two transfer routines share: the table of a new curve, what is read of the
+// stretch and its supports, and the transfer itself, to which each gives its own way of
+// making the curve off the planes and its own stage numbers.
 #pragma once
 
 #include "intersect/internal.h"
@@ -9,8 +8,7 @@
 
 namespace isg::transfer {
 
-inline constexpr I4 kNoMatch = 23;   // the curve on the other support is not the stretch
-inline constexpr I4 kSpaceKind = 4;  // a block's curve in model space
+inline constexpr I4 kNoMatch = 23;  // the curve on the other support is not the stretch
 
 // A work table of 8-byte words over `data` that is released unless a piece takes it.
 struct Table {
@@ -42,21 +40,18 @@ struct Context {
   const std::byte* curve() const { return blk::dataWord(position); }
 };
 
-enum class Walk { Found, Continue, Failed };
+// The curve of the stretch on a support that is not a plane (or whose stretch is not on
+// one): into the table, with its limits; 0, or the failing stage with IER set.
+using OffPlanes = I4 (*)(Context& c, Table& table, EdgeArcRange& newLimits, I& ier);
+// isgwpt: a temporary model edge placed on the support.
+I4 placeOnSupport(Context& c, Table& table, EdgeArcRange& newLimits, I& ier);
 
-// The opening both routines share: the piece checked, and a piece of the block already on
-// the support found and the EXT points carried over to it.  Failed: the stage is 1 (a bad
-// piece or point) or 12 (isgwpf: a march onto an existing piece failed).
-Walk openTransfer(bool place, I4 piece, I4 first, I4 second, I4 support, I& newpiece, I& newfirst, I& newsecond,
-                  Context& c, I4& stage, I& ier);
-
-// Between two planes: the curve rewritten in the parameters of the target plane, checked
-// against the stretch.  0, or the failing stage (toprar's, comare's, or 8).
-I4 rewriteOnPlane(const Context& c, Table& table, I4 toprarStage, I4 comareStage, I& ier);
-
-// The new kind-1 piece of the block on the support and the EXT points for first and second.
-// 0, or the failing stage.
-I4 writePiece(const Context& c, I4 support, Table& curve, const EdgeArcRange& limits, I4 first, I4 second, I& newpiece,
-              I& newfirst, I& newsecond, I4 pieceStage, I4 pointStage, I& ier);
+// The stages each routine gives to the steps both make.
+struct Stages {
+  I4 toprar, comare, piece, point;
+};
+// The whole transfer: 0, or the failing stage with IER set.
+I4 transfer(bool place, OffPlanes offPlanes, const Stages& stages, I4 piece, I4 first, I4 second, I4 support,
+            I& newpiece, I& newfirst, I& newsecond, I& ier);
 
 }  // namespace isg::transfer
