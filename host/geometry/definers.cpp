@@ -24,12 +24,7 @@ using geo::Words;
 using geo::kIerClean;
 using geo::kIerKind;
 using geo::kIerMissing;
-
-Words copyWords(const void* from, I4 words) {
-  Words w(static_cast<std::size_t>(words));
-  std::memcpy(w.data(), from, std::size_t(words) * 8);
-  return w;
-}
+using geo::copyWords;
 
 bool finite(const R8* v, int n) {
   for (int k = 0; k < n; ++k)

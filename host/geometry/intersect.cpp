@@ -287,11 +287,6 @@ std::array<R8, 2> paramStep(const Sheet& s, R8 U, R8 V, const Point3& t) {
 // The sample where the step from `prev` to `next` leaves the domain, on the border it
 // crosses first; nullopt when none is found.
 std::optional<Sample> exitPoint(const Pair& pair, const Sample& prev, const Sample& next) {
-  struct Cut {
-    R8 lambda;
-    int index;
-    R8 bound;
-  };
   std::vector<Cut> cuts;
   for (int k = 0; k < 4; ++k) {
     const Sheet& s = pair.side(k / 2);
@@ -309,8 +304,8 @@ std::optional<Sample> exitPoint(const Pair& pair, const Sample& prev, const Samp
     std::array<R8, 4> x{};
     for (int k = 0; k < 4; ++k)
       x[std::size_t(k)] = prev.x[std::size_t(k)] + c.lambda * (next.x[std::size_t(k)] - prev.x[std::size_t(k)]);
-    x[std::size_t(c.index)] = c.bound;
-    auto s = pair.correct(x, Constraint{c.index, c.bound, {}, {}});
+    x[std::size_t(c.index)] = c.value;
+    auto s = pair.correct(x, Constraint{c.index, c.value, {}, {}});
     if (s && pair.side(0).inside(s->x[0], s->x[1], 1e-9) && pair.side(1).inside(s->x[2], s->x[3], 1e-9)) return s;
   }
   return std::nullopt;

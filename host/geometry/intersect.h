@@ -97,6 +97,13 @@ class Pair {
   const Sheet& b_;
 };
 
+// Where a coordinate (index into Sample::x) reaches a value, at a fraction of a step.
+struct Cut {
+  R8 lambda;
+  int index;
+  R8 value;
+};
+
 // ---- branches ----
 // A point between two consecutive samples of a branch at fraction f.
 using Between = std::function<std::optional<Sample>(const Sample&, const Sample&, R8)>;

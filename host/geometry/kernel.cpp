@@ -77,6 +77,28 @@ R8 integrate(const std::function<R8(R8)>& f, R8 a, R8 b, R8 relative, R8 absolut
 
 // ---- polynomials ----
 
+bool solveLinear(std::vector<R8> a, std::vector<R8>& b, I4 n) {
+  for (I4 c = 0; c < n; ++c) {
+    I4 p = c;
+    for (I4 r = c + 1; r < n; ++r)
+      if (std::fabs(a[std::size_t(r * n + c)]) > std::fabs(a[std::size_t(p * n + c)])) p = r;
+    if (!(std::fabs(a[std::size_t(p * n + c)]) > 1e-300)) return false;
+    for (I4 j = 0; j < n; ++j) std::swap(a[std::size_t(c * n + j)], a[std::size_t(p * n + j)]);
+    std::swap(b[std::size_t(c)], b[std::size_t(p)]);
+    for (I4 r = c + 1; r < n; ++r) {
+      const R8 f = a[std::size_t(r * n + c)] / a[std::size_t(c * n + c)];
+      for (I4 j = c; j < n; ++j) a[std::size_t(r * n + j)] -= f * a[std::size_t(c * n + j)];
+      b[std::size_t(r)] -= f * b[std::size_t(c)];
+    }
+  }
+  for (I4 c = n - 1; c >= 0; --c) {
+    R8 s = b[std::size_t(c)];
+    for (I4 j = c + 1; j < n; ++j) s -= a[std::size_t(c * n + j)] * b[std::size_t(j)];
+    b[std::size_t(c)] = s / a[std::size_t(c * n + c)];
+  }
+  return std::all_of(b.begin(), b.end(), [](R8 x) { return std::isfinite(x); });
+}
+
 void reparametrise(R8* c, I4 n, R8 scale, R8 offset) {
   R8 scratch = 0.0;
   fosfor(c, c, n, scale, offset, scratch);

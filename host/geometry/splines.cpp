@@ -29,30 +29,6 @@ struct Data {
   R8 box[4];  // u min, u max, v min, v max
 };
 
-// Solves the symmetric system a x = b (n unknowns) by Gaussian elimination with partial
-// pivoting; false when singular.
-bool solveDense(std::vector<R8> a, std::vector<R8>& b, int n) {
-  for (int c = 0; c < n; ++c) {
-    int p = c;
-    for (int r = c + 1; r < n; ++r)
-      if (std::fabs(a[std::size_t(r * n + c)]) > std::fabs(a[std::size_t(p * n + c)])) p = r;
-    if (!(std::fabs(a[std::size_t(p * n + c)]) > 1e-300)) return false;
-    for (int j = 0; j < n; ++j) std::swap(a[std::size_t(c * n + j)], a[std::size_t(p * n + j)]);
-    std::swap(b[std::size_t(c)], b[std::size_t(p)]);
-    for (int r = c + 1; r < n; ++r) {
-      const R8 f = a[std::size_t(r * n + c)] / a[std::size_t(c * n + c)];
-      for (int j = c; j < n; ++j) a[std::size_t(r * n + j)] -= f * a[std::size_t(c * n + j)];
-      b[std::size_t(r)] -= f * b[std::size_t(c)];
-    }
-  }
-  for (int c = n - 1; c >= 0; --c) {
-    R8 s = b[std::size_t(c)];
-    for (int j = c + 1; j < n; ++j) s -= a[std::size_t(c * n + j)] * b[std::size_t(j)];
-    b[std::size_t(c)] = s / a[std::size_t(c * n + c)];
-  }
-  return std::all_of(b.begin(), b.end(), [](R8 x) { return std::isfinite(x); });
-}
-
 // Power coefficients of (1 - t)^i t^j products, as polynomials of degree d.
 std::vector<R8> poly(std::initializer_list<R8> c, int d) {
   std::vector<R8> out(std::size_t(d + 1), 0.0);
@@ -152,7 +128,7 @@ std::optional<Arc> fitArc(const Data& data, std::size_t first, std::size_t last,
   R8 trace = 0;
   for (int i = 0; i < n; ++i) trace += ata[std::size_t(i * n + i)];
   for (int i = 0; i < n; ++i) ata[std::size_t(i * n + i)] += 1e-12 * trace + 1e-300;  // few points: the smallest
-  if (!solveDense(ata, atb, n)) return std::nullopt;
+  if (!geo::solveLinear(ata, atb, n)) return std::nullopt;
   arc.u = base0;
   arc.v = base1;
   for (int i = 0; i < n; ++i) {
