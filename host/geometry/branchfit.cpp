@@ -116,7 +116,8 @@ class RunFitter {
     if (depth >= kMaxSplits) return false;
     if (run.size() >= 3) {
       const std::size_t mid = run.size() / 2;
-      std::vector<RunPoint> left(run.begin(), run.begin() + std::ptrdiff_t(mid) + 1), right(run.begin() + std::ptrdiff_t(mid), run.end());
+      std::vector<RunPoint> left(run.begin(), run.begin() + std::ptrdiff_t(mid) + 1),
+          right(run.begin() + std::ptrdiff_t(mid), run.end());
       return fit(std::move(left), out, depth + 1) && fit(std::move(right), out, depth + 1);
     }
     const auto m = between_(run[0].sample, run[1].sample, 0.5);
@@ -279,13 +280,14 @@ I4 table(V base, I4& handle, I4& position, I4& capacity, I4 words) {
 
 }  // namespace
 
-I4 writeCurves(const Pair& pair, const std::vector<Branch>& branches, const SupportSet& first,
-               const SupportSet& second, I4& n, bool& incomplete) {
+I4 writeCurves(const Pair& pair, const std::vector<Branch>& branches, const SupportSet& first, const SupportSet& second,
+               I4& n, bool& incomplete) {
   std::vector<Words> a, b;
   const Between between = betweenOn(pair);
   for (const auto& br : branches) {
     auto ca = sideCurve(br, pair, 0, between), cb = sideCurve(br, pair, 1, between);
-    if (!ca || !cb || rec::load<rec::CurveHead>(ca->data()).arcs < 1 || rec::load<rec::CurveHead>(cb->data()).arcs < 1) {
+    if (!ca || !cb || rec::load<rec::CurveHead>(ca->data()).arcs < 1 ||
+        rec::load<rec::CurveHead>(cb->data()).arcs < 1) {
       incomplete = true;
       continue;
     }

@@ -7,9 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "kernel.h"
-
 #include "cdb_internal.h"
+#include "kernel.h"
 #include "platform/records.h"
 #include "platform/types.h"
 

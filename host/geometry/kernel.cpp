@@ -423,10 +423,10 @@ R8 creaseAngle(const void* surface, I4 after, bool rowBorder) {
   R8 worst = 0.0;
   const I4 cells = rowBorder ? head.nu : head.nv;
   for (I4 c = 1; c <= cells; ++c) {
-    const std::byte* a = rec::word(surface, rowBorder ? rec::patchWord(surface, c, after)
-                                                       : rec::patchWord(surface, after, c));
-    const std::byte* b = rec::word(surface, rowBorder ? rec::patchWord(surface, c, after + 1)
-                                                       : rec::patchWord(surface, after + 1, c));
+    const std::byte* a =
+        rec::word(surface, rowBorder ? rec::patchWord(surface, c, after) : rec::patchWord(surface, after, c));
+    const std::byte* b =
+        rec::word(surface, rowBorder ? rec::patchWord(surface, c, after + 1) : rec::patchWord(surface, after + 1, c));
     for (I4 k = 0; k <= kBorderSamples; ++k) {
       const R8 s = R8(k) / kBorderSamples;
       const auto na = rowBorder ? cellNormal(a, s, 1.0) : cellNormal(a, 1.0, s);
@@ -468,7 +468,8 @@ Words surfaceLimits(const void* surface) {
     if (sideCollapses(surface, side, distance)) mask = I2(mask | (1 << (side - 1)));
   rec::store(w.data(), SurfaceLimitsHead{head.nu, head.nv, I2(gridClosure(surface, distance)), mask,
                                          rec::UvBox{1, head.nu, 1, head.nv, 0.0, 1.0, 0.0, 1.0}});
-  for (I4 i = 1; i < head.nu; ++i) rec::setF64w(w.data(), SurfaceLimitsHead::columnCreaseWord(i), creaseAngle(surface, i, false));
+  for (I4 i = 1; i < head.nu; ++i)
+    rec::setF64w(w.data(), SurfaceLimitsHead::columnCreaseWord(i), creaseAngle(surface, i, false));
   for (I4 j = 1; j < head.nv; ++j)
     rec::setF64w(w.data(), SurfaceLimitsHead::rowCreaseWord(head.nu, j), creaseAngle(surface, j, true));
   return w;

@@ -47,7 +47,9 @@ Point3 sectionPoint(const double* r, const double* f, double t) {
 struct Planca {
   double table[36] = {}, frame[12] = {};
   I4 kind = -1, count = -1, ier = -1;
-  I4 run(const Words& plane, const Words& z51) { return planca(plane.data(), z51.data(), table, frame, kind, count, ier); }
+  I4 run(const Words& plane, const Words& z51) {
+    return planca(plane.data(), z51.data(), table, frame, kind, count, ier);
+  }
   const double* record(int k) const { return table + 9 * k; }
   // Every point of every record lies on both shapes.
   void expectOn(const ixtest::Distance& a, const ixtest::Distance& b, double tol) const {
@@ -261,7 +263,8 @@ TEST_F(GeometrySections, XrplcaCutsTheCylinderInLinesCirclesAndEllipses) {
       EXPECT_EQ(straight, c.kind == 4);
     }
     if (c.kind == 4) {
-      const auto a = ixtest::points(x.s.curve(1), cyl.grid.data(), 5), b = ixtest::points(x.s.curve(2), cyl.grid.data(), 5);
+      const auto a = ixtest::points(x.s.curve(1), cyl.grid.data(), 5),
+                 b = ixtest::points(x.s.curve(2), cyl.grid.data(), 5);
       EXPECT_NEAR(dist(a[0], b[0]), 2 * r, t1);
     }
     if (c.kind == 5) {  // semi-axes r and r sqrt 2: the farthest points from the centre
@@ -288,13 +291,16 @@ TEST_F(GeometrySections, XrplcaCutsTheCylinderInLinesCirclesAndEllipses) {
   ASSERT_EQ(h.run(plane, half), 0);
   EXPECT_EQ(h.kind, 2);
   ASSERT_EQ(h.n, 1);
-  ixtest::expectOnBoth(h.p, plane.data(), 4, ixtest::toPlane({0, 0, 1}, {0, 0, 1}), h.s, half.grid.data(), 5, onCyl, 1, t1);
+  ixtest::expectOnBoth(h.p, plane.data(), 4, ixtest::toPlane({0, 0, 1}, {0, 0, 1}), h.s, half.grid.data(), 5, onCyl, 1,
+                       t1);
   for (const auto& q : ixtest::points(h.s.curve(1), half.grid.data(), 5)) EXPECT_GE(q[1], 2 - t1);
-  testsupport::refuseEachAllocationInTurn([] {}, [&] {
-    Xrplca x;
-    x.run(plane, cyl);
-    return x.ier;
-  }, 36);
+  testsupport::refuseEachAllocationInTurn([] {},
+                                          [&] {
+                                            Xrplca x;
+                                            x.run(plane, cyl);
+                                            return x.ier;
+                                          },
+                                          36);
 }
 
 }  // namespace
