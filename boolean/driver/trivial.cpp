@@ -5,10 +5,12 @@
 // Takes model element numbers; leaves the lists as they came (a degenerate solid is marked
 // by negating its number while the routine runs) and appends its answer to the result
 // list.  Reads the boxes: the stored box of a volume element (words 3 to 5 of its zone 2),
-// else the union of the boxes of the solid's faces, nothing stored.
+// else the union of the boxes of the solid's faces, nothing stored; each box of list2 once
+// (a scratch table beyond sixteen solids, its refusal costing only the reads again).
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -20,6 +22,7 @@
 #include "shared/blocks.h"
 #include "shared/trace.h"
 #include "shared/types.h"
+#include "shared/worktable.h"
 
 namespace {
 
@@ -102,9 +105,38 @@ Failure answer(std::initializer_list<std::pair<const I4*, I4>> lists, I4 room, I
   return {};
 }
 
+// The boxes of list2, each read once: seven words a solid (known flag, the six floats),
+// in a fixed area for a few solids and a table beyond; without the table each box is read
+// again when needed.
+class SecondBoxes {
+ public:
+  explicit SecondBoxes(I4 count) : usable_(words_.reserve(kWords * count)) {}
+
+  Failure box(I4 number, I4 j, Solid& s) {
+    if (Failure f = convert(number, s); f.stage) return f;
+    if (usable_ && words_(kWords * j + 1) != 0) {
+      std::memcpy(s.box, &words_(kWords * j + 2), sizeof s.box);
+      return {};
+    }
+    if (Failure f = readBox(s); f.stage) return f;
+    if (usable_) {
+      words_(kWords * j + 1) = 1;
+      std::memcpy(&words_(kWords * j + 2), s.box, sizeof s.box);
+    }
+    return {};
+  }
+
+ private:
+  static constexpr I4 kWords = 7, kFixedSolids = 16;
+  I4 fixed_[kWords * kFixedSolids] = {};
+  work::Words words_{fixed_, kWords * kFixedSolids};
+  bool usable_;
+};
+
 Failure test(I4* list1, I4 count1, I4* list2, I4 count2, I4 opcode, I4& done, I4* result, GrowList& header,
              ResultCounts& counts) {
   const R8 tol = blk::TOL(1);
+  SecondBoxes boxes(count2);
   for (I4 i = 0; i < count1; ++i) {
     Solid a;
     if (Failure f = convert(list1[i], a); f.stage) return f;
@@ -116,8 +148,7 @@ Failure test(I4* list1, I4 count1, I4* list2, I4 count2, I4 opcode, I4& done, I4
     for (I4 j = 0; j < count2; ++j) {
       if (list2[j] < 0) continue;
       Solid b;
-      if (Failure f = convert(list2[j], b); f.stage) return f;
-      if (Failure f = readBox(b); f.stage) return f;
+      if (Failure f = boxes.box(list2[j], j, b); f.stage) return f;
       if (!meet(a, b, tol)) continue;
       if (!degenerate(b)) return {};  // not trivial
       markDegenerate(list2[j]);

@@ -130,6 +130,30 @@ TEST_F(Boolean, AnswerAppendedToAListInUse) {
   EXPECT_EQ(r.entries, (std::vector<I4>{77, 78, 79, a, b}));
 }
 
+// Beyond sixteen solids in list2 their boxes are kept in a scratch table; refused, the boxes
+// are read again for each pair and the answer is the same.
+TEST_F(Boolean, ManySecondOperandsWithAndWithoutTheirScratchTable) {
+  std::vector<I4> list2;
+  for (int k = 0; k < 20; ++k) list2.push_back(num(hostmodel::box({3.0 * k, 3, 0}, {3.0 * k + 1, 4, 1}).volume));
+  const I4 a = num(hostmodel::box({0, 0, 0}, {1, 1, 1}).volume);
+  const I4 meets = num(hostmodel::box({57, 3.5, 0}, {58, 5, 1}).volume);  // meets the last of list2
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "table refused" : "table granted");
+    ResultList result;
+    hosttest::refuseAllocation(refused ? 1 : 0);
+    Answer r = trivial({a}, list2, 1, result);
+    hosttest::refuseAllocation(0);
+    EXPECT_EQ(r.done, 1);
+    EXPECT_EQ(r.counts.group0, 21);
+    EXPECT_EQ(r.entries.front(), a);
+    EXPECT_EQ(r.entries.back(), list2.back());
+    result.release();
+    r = trivial({a, meets}, list2, 1, result);
+    EXPECT_EQ(r.done, 0);
+    EXPECT_EQ(hosttest::liveTableCount(), 0u);
+  }
+}
+
 TEST_F(Boolean, TrivialFailures) {
   const I4 a = num(hostmodel::box({0, 0, 0}, {1, 1, 1}).volume);
   const I4 b = num(hostmodel::box({2, 2, 2}, {3, 3, 3}).volume);
