@@ -330,6 +330,38 @@ TEST_F(Scripted, ModeAboveThreeRefused) {
   }
 }
 
+// Modes (1, 2): operand 2's list holds VOL records, which are not reported as consumed
+// model elements; phase 5 does not run and the result holds VOL records.
+TEST_F(Scripted, RecordOperandsNotReportedAsConsumedElements) {
+  Boxes s;
+  istini();
+  // The VOL record given bears the number of a solid of the model that takes no part.
+  I4 v = 0, e = 0;
+  while (v < s.far) ASSERT_EQ(istali(I4(Entity::VOL), v, e), 0);
+  ASSERT_EQ(ZORRptObject::BeginReport(), 0);
+  script().skins = [&](I4, I4* result, GrowList& produced, ResultCounts& counts, I& ier) {
+    produce(result, produced, counts, {v}, {1, 0, 0}, ier);
+  };
+  const Outcome o = boolean({{s.a}, {v}, 1, 2}, 1);
+  EXPECT_EQ(o.ier, 0);
+  EXPECT_EQ(o.entries, (std::vector<I4>{v}));
+  for (const PhaseCall& c : script().calls) EXPECT_NE(c.phase, "5");
+  // Only the faces of operand 1 are recorded as erased.
+  std::vector<I4> faces;
+  I4 pointer = 0;
+  giucnz(s.a, pointer, e);
+  I4 n = 0;
+  lectp0(pointer, n);
+  std::vector<I4> parts(std::size_t(n), 0);
+  lectp1(pointer, n, parts.data());
+  for (const I4 p : parts) faces.push_back(num(p));
+  for (const Record& r : reportRecords()) {
+    EXPECT_EQ(r.type, 1);
+    for (const I4 listed : r.listed) EXPECT_NE(std::find(faces.begin(), faces.end(), listed), faces.end()) << listed;
+  }
+  EXPECT_EQ(wb::WorkBaseNesting, 1);
+}
+
 // VOL record numbers given as operands must name records of the open work data base.
 TEST_F(Scripted, RecordNumbersOutsideTheTableRefused) {
   Boxes s;
@@ -655,8 +687,17 @@ TEST_F(Scripted, EachAllocationRefusedInTurn) {
                  ier);
           EXPECT_EQ(l1, (std::vector<I4>{a, a2}));
           EXPECT_EQ(l2, (std::vector<I4>{b, b2}));
+          EXPECT_TRUE(traceCodes("ISTDEL;").empty());  // it closes only what it opened
           if (ier != 0) {
             EXPECT_EQ(result.header.count, 0);
+            // Traced at one of the steps that take tables: loading, phase 3's list, the
+            // save or restore, the operand tables.
+            const std::vector<I4> codes = traceCodes("ISS000;");
+            EXPECT_EQ(codes.size(), 1u);
+            const I4 code = codes.empty() ? 0 : codes[0];
+            EXPECT_TRUE(code == 3601 || code == 3602 || code == 3605 || code == 3606 || code == 3609 ||
+                        code == 3610)
+                << code;
           }
           while (wb::WorkBaseNesting > 0) istdel();
           return ier;
