@@ -6,9 +6,6 @@ namespace {
 
 I4 vadswiCell = 0, vpdswiCell = 0, vacswiCell = 0, vorswiCell = 0, vcxswiCell = 0, vctareCell = 0;
 I4 contextCell = 0;
-I4 reportSwitch = 0, reportValue = 0;
-
-bool reportSwitchOn() { return (reportSwitch & 1) != 0; }
 
 I4 query(I4& cell, I answer, bool flip) {
   answer = cell >= 1 ? 1 : 0;
@@ -35,26 +32,6 @@ I4 fr2cxt(cI newValue, I oldValue) {
   const I4 value = newValue;  // read before oldValue is written: the two may be one word
   oldValue = contextCell;
   if (value >= 0) contextCell = value;
-  return 0;
-}
-
-I4 swcxr1(cI mode, I value) {
-  if (mode == 1) reportSwitch = value;
-  if (mode == 2) value = reportSwitch;
-  return 0;
-}
-
-I4 swcrep(cI mode, I value) {
-  if (mode == 1) {
-    if (reportSwitchOn()) {
-      reportValue = value;
-    } else {
-      reportValue = 0;
-      value = 0;
-    }
-  } else if (mode == 2) {
-    value = reportSwitchOn() ? reportValue : 0;
-  }
   return 0;
 }
 

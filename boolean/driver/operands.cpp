@@ -16,7 +16,7 @@
 #include "boolean/driver/driver.h"
 #include "construct/construct.h"
 #include "elements/erasure.h"
-#include "elements/switches.h"
+#include "elements/registry.h"
 #include "platform/cdb.h"
 #include "platform/sysserv.h"
 #include "report/boolreport.h"

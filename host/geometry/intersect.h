@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "feet.h"
 #include "kernel.h"
 #include "platform/records.h"
 #include "platform/types.h"
@@ -29,7 +30,7 @@ struct Sheet {
   R8 lo[2] = {0, 0}, hi[2] = {0, 0};  // domain in global parameters
   R8 cellSize = 0;                    // smallest cell box diagonal (a plane: 0)
   R8 size = 0;                        // surface box diagonal (a plane: 0)
-  std::vector<const std::byte*> patches;  // cell (i, j) at (i - 1) nv + (j - 1)
+  std::optional<Grid> grid;               // the cells of a grid
 
   struct Eval {
     Point3 p, su, sv;
@@ -54,14 +55,14 @@ void restrict(Sheet& s, const R4* packedBox);
 // The grid restricted to the valid domain of its zone 45 (SurfaceLimits).
 void restrictToLimits(Sheet& s, const void* zone45);
 
-// Newton foot of a point on a sheet from (U, V): the nearest point near the start, the
-// parameters continuous from it; nullopt when it does not converge.
+// The foot of a point on a sheet by Newton from (U, V) (refineOnGrid), its parameters
+// brought next to the start across the seam of a closed grid; a plane in closed form.
 struct Foot {
   R8 U, V;
   R8 distance;
 };
 std::optional<Foot> footFrom(const Sheet& s, const Point3& p, R8 U, R8 V);
-// The foot from the best of a coarse sampling of the whole domain (8 x 8 per cell).
+// The nearest point of the whole sheet (nearestOnGrid).
 std::optional<Foot> footAnywhere(const Sheet& s, const Point3& p);
 
 // ---- points of two sheets ----
@@ -161,6 +162,12 @@ struct SupportSet {
   I4& endPosition;
   I4& capacity;
 };
+// Both sides of every branch into the two sets (n := the curves written); a branch whose
+// curves cannot be fitted is left out and `incomplete` set.  0 or 36.
+I4 writeCurves(const Pair& pair, const std::vector<Branch>& branches, const SupportSet& first,
+               const SupportSet& second, I4& n, bool& incomplete);
+// The depth of the general-method bracket (wscond +1, wscont -1).
+I4& generalMethodDepth();
 struct PlaneSet {
   V base;
   I4& handle;

@@ -310,7 +310,7 @@ std::optional<Point3> conicDerivative(const void* canonical, const void* planeRe
   R8 dx = 0.0, dy = 0.0;
   if (std::fabs(c.e - 1.0) <= 1e-12) {
     dx = 2.0 * c.a * t;
-    dy = 1.0;
+    dy = c.a;
   } else if (c.e < 1.0) {
     dx = -c.a * std::sin(t);
     dy = c.a * std::sqrt(1.0 - c.e * c.e) * std::cos(t);
@@ -318,7 +318,7 @@ std::optional<Point3> conicDerivative(const void* canonical, const void* planeRe
     dx = c.a * std::sinh(t);
     dy = c.a * std::sqrt(c.e * c.e - 1.0) * std::cosh(t);
   }
-  const R8 cp = std::cos(c.phi), sp = std::sin(c.phi);
+  const R8 cp = c.e == 0.0 ? 1.0 : std::cos(c.phi), sp = c.e == 0.0 ? 0.0 : std::sin(c.phi);
   const R8 da = dx * cp - dy * sp, db = dx * sp + dy * cp;
   const auto p = plane(planeRecord);
   return add(scale(p.u(), da), scale(p.v(), db));

@@ -56,38 +56,4 @@ TEST(Switches, StubsAcceptAnything) {
   EXPECT_EQ(ier, 0);
 }
 
-// The report switch cell: its value is answered only while the switch is on, and mode 1
-// with the switch off clears both the stored and the caller's value.
-TEST(Switches, ReportSwitchCell) {
-  I4 value = -1, word = -1;
-  swcrep(2, value);
-  EXPECT_EQ(value, 0);  // nothing set since load
-  I4 on = 1, five = 5;
-  swcxr1(1, on);
-  swcrep(1, five);
-  swcrep(2, value);
-  EXPECT_EQ(value, 5);
-  swcxr1(2, word);
-  EXPECT_EQ(word, 1);
-  I4 even = 2;  // bit 0 clear: the switch is off
-  swcxr1(1, even);
-  swcrep(2, value);
-  EXPECT_EQ(value, 0);
-  swcxr1(1, on);
-  swcrep(2, value);
-  EXPECT_EQ(value, 5);  // stored all along
-  I4 off = 0, seven = 7;
-  swcxr1(1, off);
-  swcrep(1, seven);
-  EXPECT_EQ(seven, 0);
-  swcxr1(1, on);
-  swcrep(2, value);
-  EXPECT_EQ(value, 0);
-  I4 other = 9;
-  swcrep(3, other);  // other modes do nothing
-  swcxr1(4, other);
-  EXPECT_EQ(other, 9);
-  swcxr1(1, off);
-}
-
 }  // namespace

@@ -16,7 +16,7 @@
 #include "boolean/driver/state.h"
 #include "booltools/booltools.h"
 #include "booltools/state.h"
-#include "elements/switches.h"
+#include "elements/registry.h"
 #include "host/host.h"
 #include "host/hostlog.h"
 #include "host/hosttest.h"

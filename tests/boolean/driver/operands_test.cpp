@@ -3,7 +3,7 @@
 // the erasure of the results on failure, and the work data base it closes.
 
 #include "construct/construct.h"
-#include "elements/switches.h"
+#include "elements/registry.h"
 #include "fixture.h"
 #include "platform/cdb.h"
 
