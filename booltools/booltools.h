@@ -62,6 +62,11 @@ I4 istch23(cI vol, I ier);
 I4 istch22(cI vol, I ier);
 // The same without the sense test, tracing every fault and going on.
 void istch2(cI vol);
+// Consolidation of a loaded solid whose check asked for it (trace "ISTCH3;" with vol).
+// Least form: the points on edges and the vertex rings are reset, and a load with an edge
+// whose twin does not name it back is refused (IER 27, "CH3_ORN;" 815, trace 2715); twins
+// of one sense are left as they are.  A walk out of the tables: IER -1 (trace -99).
+I4 istch3(cI vol, I ier);
 
 // ---- new edges, faces and loops ----
 // Lists without a reference area (istnfs, istrct) are lists of 32-bit entries (kind 2)
