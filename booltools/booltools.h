@@ -118,6 +118,47 @@ static_assert(offsetof(PlaneCurveTable, start) == 0 && offsetof(PlaneCurveTable,
 // record (2702, 2703).
 void toprar(cI curve, const R8* from, const R8* to, V base, PlaneCurveTable& table, I ier);
 
+// ---- points against faces (parameter points: two cells, then two fractions) ----
+// A work-area descriptor of a caller: handle, start (data word), capacity in 8-byte words,
+// count.
+struct WorkAreaDescriptor {
+  I4 handle;
+  I4 start;
+  I4 capacity;
+  I4 count;
+};
+static_assert(sizeof(WorkAreaDescriptor) == 16);
+static_assert(offsetof(WorkAreaDescriptor, handle) == 0 && offsetof(WorkAreaDescriptor, start) == 4 &&
+              offsetof(WorkAreaDescriptor, capacity) == 8 && offsetof(WorkAreaDescriptor, count) == 12);
+// Vertex `vertex` (PNT record), or for a vertex below 1 the parameter point (cells,
+// fractions), against face `face` loop by loop: result negative inside, 0 on a loop, 1 in
+// a hole or outside the first loop (or for a face without a loop), else the first loop's
+// positive answer.  A result preset to -222 tests with TOL(2), else TOL(1).  IER 14 a face
+// below 1 or a vertex not on the face's support, 36, 161 a broken loop, or the loop test's;
+// trace "ISTPINF", stage x 1000 + IER.
+I4 istpinf(cI vertex, cI face, I result, const I4* cells, const R8* fractions, I ier);
+// The same with the caller's two descriptors: area[0] the edge lists (at least 200 words,
+// doubled as needed), area[1] the curve table of isgpcp.  The caller releases both.
+I4 istping(cI vertex, cI face, I result, const I4* cells, const R8* fractions, WorkAreaDescriptor* area, I ier);
+// The point against one loop of n edges given as four lists (pieces, first ends' and
+// second ends' EXT points, senses): result negative inside, 0 within the tolerance (TOL(2)
+// when result is -222 on entry, else TOL(1)), positive outside.  isgpcp keeps its curve
+// table (6 n words) in the caller's descriptor.  Trace "ISGPCO  " with the stage.
+I4 isgpco(const I4* cells, const R8* fractions, const I4* pieces, const I4* firsts, const I4* seconds,
+          const I4* senses, cI n, I result, I ier);
+I4 isgpcp(const I4* cells, const R8* fractions, const I4* pieces, const I4* firsts, const I4* seconds,
+          const I4* senses, cI n, I result, WorkAreaDescriptor& table, I ier);
+// A parameter point inside the face of `loops` loops (edgeCounts) of n edges, edges three
+// words each (piece, first end's EXT point, second end's), one sense each; the search
+// starts at edge `designated` (0: the first).  isgvpu: orientation 1 when the one loop has
+// positive area in the parameter plane, else -1.  Trace "ISGPPU  ", stage + 100 x IER.
+I4 isgppu(cI loops, const I4* edgeCounts, cI n, const I4* edges, const I4* senses, cI designated, I iu, I iv, R u,
+          R v, I ier);
+I4 isgvpu(cI n, const I4* edges, const I4* senses, I orientation, I ier);
+// A parameter point inside face `face`, searched from its edge `edge` (any other value:
+// from its first edge).  Trace "ISTPPU  ", stage + 100 x IER.
+I4 istppu(cI face, cI edge, I iu, I iv, R u, R v, I ier);
+
 // ---- loading ----
 // Loads the solid of element number `element` (a volume, skin, explicit boundary, volume
 // element or face) into the open work data base and answers its VOL record; a solid

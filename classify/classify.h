@@ -4,6 +4,8 @@
 // C linkage, every argument by reference, IER last; no function value except tofaed's status.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/types.h"
 
 extern "C" {
@@ -40,5 +42,34 @@ void ornsk1(const I4* faces, cI count, std::int8_t* flags, I ier);
 // Orients the faces of a skin and adds its zone 31 (an 8-byte word 0, then +-1.0 per face
 // in part order).  IER 36, or that of ornsk1 or ajodes; no trace of its own.
 void ornski(cI skin, I ier);
+
+// ---- a parameter point against loops of curve stretches (the toolkit's point-in-face
+// tests).  A loop is given by the word numbers, in the area `area` (8-byte words from 1),
+// of each edge's curve record in its support's parameters and of its EdgeLimits, and the
+// edge's running sense (-1 backwards) ----
+// Position of the point against the one loop: 1 outside, 0 on the loop in the parameter
+// plane (within TOL(2) for pptfpx, a plane's parameters; within the cell tolerance of the
+// support for pptfdx, which takes the point's cells), -1 inside with the loop winding
+// counter-clockwise about it, -2 inside winding clockwise (also for n = 0).  The distance
+// T serves only the assembly of loops, which these entries do not make.  Least forms: no
+// seam treatment; the cell tolerance is TOL(2).
+void pptfdx(cI iu, cI iv, cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits,
+            const I4* senses, cR tolerance, I position);
+void pptfpx(cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, const I4* senses,
+            cR tolerance, I position);
+// Orientation of one loop (curve records and limits as absolute words of `data`): flag
+// true when its signed area in the parameter plane (cell numbers added to the fractions)
+// is positive; pptfaa also answers the area.  n = 0 writes no flag.  IER 0.
+void pptfaw(cI n, const I4* arcs, const I4* ranges, const I4* senses, std::int8_t& flag, I ier);
+void pptfaa(cI n, const I4* arcs, const I4* ranges, const I4* senses, std::int8_t& flag, R area, I ier);
+// The integrand of the area, (P - R) x P', at t on the current arc.
+R8 pptfa0(cR t);
+// A parameter point inside the face bounded by `loops` loops (edgeCounts[k] edges each, n in
+// all): edges holds the n curve-record words then the n limits words (absolute words of
+// `data`), senses one per edge; the search starts at edge `first` (0: 1).  support is the
+// data word of the support record, kind its type (5 a cell surface, else a plane).  IER
+// 142 no point found, 15 too many trials from one edge point (trace "PPUFAC  " with IER).
+void ppuisg(cI loops, const I4* edgeCounts, cI n, const I4* edges, const I4* senses, cI first, cI support, cI kind,
+            I iu, I iv, R u, R v, I ier);
 
 }  // extern "C"
