@@ -6,6 +6,7 @@
 #include "platform/records.h"
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
+#include "shared/copy.h"
 #include "shared/trace.h"
 #include "shared/types.h"
 
@@ -47,7 +48,7 @@ void toprar(cI curve, const R8* from, const R8* to, V base, PlaneCurveTable& tab
   // The record is copied whole, so that arc words after the coefficients come along, and
   // then each arc's coefficients are rewritten; the translation enters the constant terms.
   std::byte* copy = static_cast<std::byte*>(base) + (I8(table.start) - 1) * 8;
-  crccop(record, w * 8, copy);
+  work::copyBytes(record, I8(w) * 8, copy);
   const I4 arcs = rec::load<rec::CurveHead>(record).arcs;
   for (I4 k = 0, p = 2; k < arcs; ++k) {
     const auto head = rec::load<rec::ArcHeader>(record, p);

@@ -9,6 +9,7 @@
 #include "booltools/state.h"
 #include "platform/rt.h"
 #include "platform/sysserv.h"
+#include "shared/copy.h"
 #include "shared/trace.h"
 #include "workbase/records.h"
 
@@ -29,7 +30,7 @@ bool growTable(Entity e, I8 capacity) {
   d.IRX = handle;
   d.ILM = static_cast<I4>(capacity);
   if (leavesInline && d.NBX > 0)
-    crccop(inlineRecords, d.NBX * wb::recordWords(e) * 8, wb::recordAddress(e, 1));
+    work::copyBytes(inlineRecords, I8(d.NBX) * wb::recordWords(e) * 8, wb::recordAddress(e, 1));
   return true;
 }
 }  // namespace bt

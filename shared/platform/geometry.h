@@ -528,4 +528,28 @@ I4 xlnsur(cV surface, const R8* line, I4* uCells, I4* vCells, R8* u, R8* v, R8* 
 // does not convert, 27 not a support, 36 the table refused.
 I4 isgxlf(const R8* point, const R8* direction, cI support, V base, I4* descriptor, I degenerate, I ier);
 
+// ---- plane sections of quadrics ----
+// Section kinds: 1 a circle over a full turn, 2 circle or ellipse arcs, 3 hyperbola
+// branches, 4 straight lines, 5 an ellipse over a full turn, 6 a parabola.
+// The section of a sphere, cylinder or cone (zone-51 record) by the plane: count
+// PlaneSectionRecords (at most 4, 9 words each) in the table, in the frame F (12 doubles:
+// U, V in the plane, W = U x V, the origin: the foot of the sphere's centre, where the axis
+// meets the plane, or the foot of the axis point A for a plane along the axis).  The
+// conics of a cylinder or cone are limited to its axial range.  IER 6 with kind 1 and
+// count 0: empty; 23 a tangent section (the sphere: no curve; a cylinder: its tangent line);
+// 27 another kind.
+I4 planca(cV plane, cV canonical, V table, R8* frame, I kind, I count, I ier);
+// Defines, when the element word is 0, the subtype-24 plane of frame F (an equal one
+// reused), and rewrites the conic record (the header: i32 kind, i32 0, the record's first
+// 7 words) in that plane's parameters.  1 with IER 27, or the definer's code.
+I4 cancal(cV header, const R8* frame, I planeElement, V record, I ier);
+// The plane against a cylinder or cone (zone 51 and its grid): n curves limited to the
+// description's angular and axial ranges, their PlaneSectionRecords in the plane set (in
+// the frame planca gives) and their images on the plane and on the grid.  IER 0 (n 0: no
+// section); 23 a tangent section; 27 another kind; 36 a table refused.  The fourth
+// argument is not read.
+I4 xrplca(cV plane, cV zone51, cV zone2, cI one, I n, I kind, V baseC, I handleC, I positionC, I capacityC,
+          V baseP, I handleP, I positionP, I endP, I capacityP, V baseS, I handleS, I positionS, I endS,
+          I capacityS, I ier);
+
 }  // extern "C"
