@@ -19,6 +19,7 @@
 #include "host/hostlog.h"
 #include "host/hosttest.h"
 #include "host/testmodel.h"
+#include "intersect/intersect.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/records.h"
@@ -150,24 +151,15 @@ inline void layPieces() {
   }
 }
 
-// Every loaded edge on a face gets an intersection piece of kind 1 on its face's support:
-// its model edge's curve, with the EXT points of the curve's start and end as the I4PEXT of
-// its I4AEX1 and I4AEX2 vertices (what the loader does with its pieces).
+// Every loaded edge on a face gets its model edge recorded as an intersection piece
+// (isgjar) on its face's support, the piece's two end points the I4PEXT of its I4AEX1 and
+// I4AEX2 vertices (what the loader does with its pieces).
 inline void layEdgePieces() {
-  I4 block = 0, ier = 0;
-  ASSERT_EQ(isgwrb(1, 0, block, ier), 0);
   for (I4 a = 1; a <= wb::areTable().NBX; ++a) {
     AreRecord& e = wb::are(a);
     if (e.I4ANF < 1 || e.IAJELO < 1 || e.I4AZM != 0) continue;
-    const I4 pointer = hostmodel::ptr(e.IAJELO);
-    I4 address = 0, words = 0, piece = 0, first = 0, second = 0;
-    ASSERT_EQ(adres1(pointer, 2, address, words), 0);
-    const std::byte* limits = zoneOf(pointer, 3);
-    ASSERT_NE(limits, nullptr);
-    const auto l = rec::load<rec::EdgeLimits>(limits);
-    ASSERT_EQ(isgwrz(block, 1, wb::fon(e.I4AS1).ISJEL, blk::elementRecordBase() + address, 0, piece, ier), 0);
-    ASSERT_EQ(isgwre(piece, l.firstArc, l.t1, first, ier), 0);
-    ASSERT_EQ(isgwre(piece, l.lastArc, l.t2, second, ier), 0);
+    I4 piece = 0, first = 0, second = 0, ier = 0;
+    ASSERT_EQ(isgjar(hostmodel::ptr(e.IAJELO), wb::fon(e.I4AS1).ISJEL, piece, first, second, ier), 0);
     e.I4AZM = piece;
     wb::pnt(e.I4AEX1).I4PEXT = first;
     wb::pnt(e.I4AEX2).I4PEXT = second;
