@@ -8,6 +8,7 @@
 
 #include "platform/types.h"
 #include "shared/growlist.h"
+#include "workbase/records.h"
 
 extern "C" {
 
@@ -158,6 +159,34 @@ I4 isgvpu(cI n, const I4* edges, const I4* senses, I orientation, I ier);
 // A parameter point inside face `face`, searched from its edge `edge` (any other value:
 // from its first edge).  Trace "ISTPPU  ", stage + 100 x IER.
 I4 istppu(cI face, cI edge, I iu, I iv, R u, R v, I ier);
+
+// ---- face boxes: the xyz box (XyzRecord) and uv box (VuvBox) of a face, cached in the XYZ
+// and VUV records that I4FXYZ and I4FVUV name ----
+// Mode 1 the xyz box, 2 the uv box, 3 both, from the model face (IFJEL > 0), the face it
+// came from when on the same support (IFJEL 0, IFJELO > 0), the boundary pieces (IFJEL <
+// 0, IFJELO < 0, or another support), or the support surface (IFJEL = IFJELO = 0: no
+// record, computed again at each call).  A face below 1: the whole boxes (cells 1 to 9999,
+// +-1e10).  IER -1 no support, their IER; 161 a face above NBX.  Trace "ISTVXY  ", stage.
+I4 istvxy(cI face, cI mode, XyzRecord& xyz, VuvBox& uv, I ier);
+// The boxes from the face's boundary: mode 2 the uv box (stored), 1 the xyz box of the
+// support over it (stored; a uv box computed for it is not), 3 both; the records answered.
+// Trace "ISTVFA;", stage x 1000 + IER.
+I4 istvfa(cI face, cI mode, XyzRecord& xyz, VuvBox& uv, I xyzRecord, I uvRecord, I ier);
+// The union of the uv boxes of the pieces of the face's first loop.  Trace "ISTVUF  ".
+I4 istvuf(cI face, VuvBox& uv, I ier);
+// Mode 1 the face's own uv box (cached); another mode the box of its whole support, unless
+// the support is a plane.  Trace "ISTVUV  ", stage.
+I4 istvuv(cI face, cI mode, VuvBox& uv, I ier);
+// Face 1's uv box becomes the union of both faces' boxes, in a new VUV record; its xyz
+// reference is cleared.  Trace "ISTUEF  ", stage.
+I4 istuef(cI face1, cI face2, I ier);
+// Stores the uv box as the face's VUV record (rewritten, or appended and named in I4FVUV).
+// IER 161 a face outside FAC.  Trace "ISTWWUV ", stage + 100 x IER.
+I4 istwwuv(cI face, const VuvBox& uv, I ier);
+// index 0: appends a VUV record (the list grows by 50 records when full) and answers its
+// number; 1 to the count: rewrites that record.  A nonzero element goes into IVJELF.  IER
+// 89 an index outside 0 to the count, 36.  Trace "ISGWUV;", stage.
+I4 isgwuv(const VuvBox& uv, cI element, I index, I ier);
 
 // ---- loading ----
 // Loads the solid of element number `element` (a volume, skin, explicit boundary, volume
