@@ -188,6 +188,41 @@ I4 istwwuv(cI face, const VuvBox& uv, I ier);
 // 89 an index outside 0 to the count, 36.  Trace "ISGWUV;", stage.
 I4 isgwuv(const VuvBox& uv, cI element, I index, I ier);
 
+// ---- a point against a domain by ray casting ----
+// One crossing of a line with a face (40 bytes): the crossing's parameter point, the line
+// parameter t (signed distance from the point along the unit direction), 1 when it lies on
+// the face's boundary, and -1 when the point lies behind the face's oriented normal there.
+struct RayCrossing {
+  I4 iu, iv;
+  R8 u, v;
+  R8 t;
+  I4 onBoundary;
+  I4 side;
+};
+static_assert(sizeof(RayCrossing) == 40);
+static_assert(offsetof(RayCrossing, iu) == 0 && offsetof(RayCrossing, iv) == 4 && offsetof(RayCrossing, u) == 8 &&
+              offsetof(RayCrossing, v) == 16 && offsetof(RayCrossing, t) == 24 &&
+              offsetof(RayCrossing, onBoundary) == 32 && offsetof(RayCrossing, side) == 36);
+// The point (three doubles) against domain `domain`: result -1 inside, +1 outside, 0 on a
+// face (then face, cells and fractions of that crossing), -88 / +88 inside / outside with a
+// crossing closer than 10 x tolerance, 99 undecided; with IER -666 on entry every ray is
+// tried and -9999 answers two rays that disagree.  Rays along (0.9, 0.1, 0.1), (0.1, 0.9,
+// 0.1), (0.1, 0.1, 0.9), (1, 2, 3); istpdo1 first along the caller's direction (tilted off
+// an axis, (3, 2, 1) for a short one).  area: the two descriptors of istping.  Trace
+// "ISTPDO;", 1 + 100 x IER (istxpf failed) or 2 + 100 x IER (161: no such domain).
+I4 istpdo(WorkAreaDescriptor* area, cR tolerance, const R8* point, cI domain, I result, I face, I4* cells,
+          R8* fractions, I ier);
+I4 istpdo1(WorkAreaDescriptor* area, cR tolerance, const R8* point, const R8* direction, cI domain, I result, I face,
+           I4* cells, R8* fractions, I ier);
+// The crossings of the line (point, unit direction) with face `face`, in the caller's table
+// of RayCrossings (descriptor over crossingArea, reallocated to the count when too small);
+// degenerate 1 when the line lies on or touches the support, boundary 1 when a crossing
+// lies on the face's boundary.  Trace "ISTXPF;", stage x 1000 + IER.
+I4 istxpf(WorkAreaDescriptor* area, const R8* point, const R8* direction, cI face, V crossingArea,
+          WorkAreaDescriptor& crossings, I degenerate, I boundary, I ier);
+// answer -1 when the parameter point lies in the uv box (bounds included), +1 otherwise.
+I4 isgptv(const I4* cells, const R8* fractions, const VuvBox& box, I answer, I ier);
+
 // ---- loading ----
 // Loads the solid of element number `element` (a volume, skin, explicit boundary, volume
 // element or face) into the open work data base and answers its VOL record; a solid

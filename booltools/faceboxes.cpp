@@ -8,6 +8,7 @@
 
 #include "booltools/booltools.h"
 #include "booltools/fail.h"
+#include "booltools/faces.h"
 #include "intersect/intersect.h"
 #include "platform/cdb.h"
 #include "shared/blocks.h"
@@ -31,17 +32,6 @@ constexpr bool wantsXyz(I4 mode) { return mode == 1 || mode == 3; }
 constexpr VuvBox kWholeUv{1, 9999, 1, 9999, -1e10, 1e10, -1e10, 1e10};
 constexpr XyzRecord kWholeXyz{-1e10f, 1e10f, -1e10f, 1e10f, -1e10f, 1e10f};
 
-// The support surface element of a face: ISJEL of the FON of its first loop's first edge;
-// 0 when a link is missing.
-I4 supportOf(I4 face) {
-  const I4 loop = wb::fac(face).I4FLPR;
-  if (!wb::exists(Entity::LOO, loop)) return 0;
-  const I4 edge = wb::loo(loop).I4LAPR;
-  if (!wb::exists(Entity::ARE, edge)) return 0;
-  const I4 fon = wb::are(edge).I4AS1;
-  return wb::exists(Entity::FON, fon) ? wb::fon(fon).ISJEL : 0;
-}
-
 // Where a face's boxes come from: a model element (a face or the support surface), or the
 // face's boundary.
 struct Source {
@@ -62,7 +52,7 @@ I4 decideSource(I4 face, Source& source, I4& ier) {
     source.boundary = true;
     return 0;
   }
-  const I4 support = supportOf(face);
+  const I4 support = bt::faceSupport(face);
   if (f.IFJELO == 0) {
     if (support == 0) {
       ier = -1;
@@ -149,7 +139,7 @@ I4 istwwuv(cI face, const VuvBox& box, I ier) {
     return failed(1);
   }
   I4 index = wb::fac(face).I4FVUV > 0 ? wb::fac(face).I4FVUV : 0;
-  if (isgwuv(box, supportOf(face), index, ier) != 0) return failed(2);
+  if (isgwuv(box, bt::faceSupport(face), index, ier) != 0) return failed(2);
   wb::fac(face).I4FVUV = index;
   return 0;
 }
@@ -199,7 +189,7 @@ I4 istvfa(cI face, cI mode, XyzRecord& xyz, VuvBox& uv, I xyzRecord, I uvRecord,
   }
   if (wantsXyz(mode)) {
     XyzRecord b{};
-    isgvfo(supportOf(face), &box, &b.xmin, ier);
+    isgvfo(bt::faceSupport(face), &box, &b.xmin, ier);
     if (ier != 0) return failed(4);
     if (istwxyz(face, &b.xmin, ier) != 0) return failed(5);
     xyz = b;
@@ -271,7 +261,7 @@ I4 istvuv(cI face, cI mode, VuvBox& uv, I ier) {
     ier = ier::kIndexOutOfRange;
     return failed(5);
   }
-  const I4 support = supportOf(face);
+  const I4 support = bt::faceSupport(face);
   bool own = mode == 1;
   if (!own) {
     if (support == 0) {
