@@ -246,11 +246,21 @@ void isterz1();
 I4 isterw(cV a1, cV a2, cV a3, cV a4, cV a5, cV a6, I ier);
 
 // ---- edge-chain walk ----
-// The chain of edges from `start` (ARE record): its count, the starts (data words) of four
-// parallel lists of 32-bit entries (edges, twins, their faces), the handle of their work
-// table (the caller releases it), the end faces and edges of passes 2 and 1, the closed flag
-// and the last edges of passes 2 and 1.  Least form: the start edge alone, with its twin.
+// The chain of edges of the start edge's class (I2AVIF, 0 unmarked) across the vertices,
+// turning about each vertex through its faces' loops: pass 1 along I4ASUI, appending; pass
+// 2 along I4APRC, in front.  walkMode 1 extends pass 2 only, 2 pass 1 only, 3 both.
+// stopMode 0 runs the curvature test where the chain meets another marked edge; 2 makes
+// every edge of role 6 stop a turn.  Answers the count, the starts (data words) of four
+// lists of 32-bit entries (edges, twins, their faces) in one table (its handle: the caller
+// releases it), the end face and edge of passes 2 and 1 (0, 0 at a tangent end or after a
+// full turn; -1, 0 nothing found), the closed flag and the last edges of passes 2 and 1.
+// Trace "ISTF01  " with the stage.
 I4 istf01(cI start, cI stopMode, cI walkMode, I count, I edges, I twins, I faces, I twinFaces, I handle,
           I endFace2, I endFace1, I endEdge2, I endEdge1, I closed, I lastEdge2, I lastEdge1, I ier);
+// The chain of both passes as a table of 2 x count 32-bit entries in `area` (altes kind 2):
+// its edges from item `position`, their twins from item `twinPosition`.  Trace "KISTF01 ",
+// stage + 100 x IER.
+I4 kistf01(cI start, cI stopMode, V area, I count, I handle, I position, I twinPosition, I endFace2, I endFace1,
+           I closed, I ier);
 
 }  // extern "C"
