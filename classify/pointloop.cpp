@@ -46,7 +46,17 @@ class Winding {
       if (n < 1) continue;
       const R8* cu = reinterpret_cast<const R8*>(rec::word(arc, rec::UvArc::uWord(1)));
       const R8* cv = reinterpret_cast<const R8*>(rec::word(arc, rec::UvArc::vWord(n, 1)));
-      const I4 m = chordsPerArc(n);
+      // Far from the point, the arc's angle is its chord's: the arc lies in the box of its
+      // constant terms widened by the sums of the other coefficients' magnitudes, a convex
+      // set that does not hold the point.
+      const R8 du = head.iu - iu_ - u_, dv = head.iv - iv_ - v_;
+      R8 su = 0, sv = 0;
+      for (I4 c = 1; c < n; ++c) {
+        su += std::fabs(cu[c]);
+        sv += std::fabs(cv[c]);
+      }
+      const R8 gu = std::fmax(std::fabs(cu[0] + du) - su, 0.0), gv = std::fmax(std::fabs(cv[0] + dv) - sv, 0.0);
+      const I4 m = gu * gu + gv * gv > tol2_ ? 1 : chordsPerArc(n);
       for (I4 j = 0; j <= m; ++j) {
         const R8 f = R8(j) / R8(m);
         const R8 t = reversed ? tb + f * (ta - tb) : ta + f * (tb - ta);
