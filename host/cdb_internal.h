@@ -30,6 +30,10 @@ struct NewElement {
 
 // Returns the new element's pointer, 0 on refusal (ier set).
 I4 create(const NewElement& element, I4& ier);
+// As create, telling the refusals apart: IER 200 when the definition itself is refused
+// (refuseDefinitions), 36 when the memory of a zone is, 27 for a bad request.
+inline constexpr I4 kDefinitionRefused = 200;
+I4 createTelling(const NewElement& element, I4& ier);
 // Exactly ajochn: splices the element's ring on link `link` in just before `place`.
 I4 joinRing(I4 link, I4 element, I4 place);
 void setSynonym(I4 element, I4 synonym);

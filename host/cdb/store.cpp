@@ -381,6 +381,17 @@ I4 create(const NewElement& element, I4& ier) {
   return define(element, ier);
 }
 
+I4 createTelling(const NewElement& element, I4& ier) {
+  host::ensureInit();
+  if (!admitDefinition()) {
+    ier = kDefinitionRefused;
+    return 0;
+  }
+  DefineOptions options;
+  options.countDefinition = false;  // counted above
+  return define(element, ier, options);
+}
+
 I4 joinRing(I4 link, I4 element, I4 place) {
   host::ensureInit();
   return join(link, element, place);

@@ -1,25 +1,131 @@
-// Definition of elements from geometric records: defare, dftare, defpt, defski.
+// Definition of elements from geometric records: defare, dftare, defpt, defski, and the
+// element creation the other definers share.
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "cdb_internal.h"
+#include "geometry/define.h"
 #include "geometry/kernel.h"
+#include "platform/gutil.h"
 #include "host.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/records.h"
 
+namespace geo {
+
+bool live(I4 pointer) { return pointer != 0 && cdb::flags(pointer).live; }
+
+I4 createElement(const cdb::NewElement& element, I4& ier) {
+  I4 code = 0;
+  const I4 p = cdb::createTelling(element, code);
+  if (p == 0) ier = code == kIerMemory || code == cdb::kDefinitionRefused ? code : kIerKind;
+  return p;
+}
+
+I4 ringPlace(I4 edge, I4& ier) {
+  if (edge == 0) return 0;
+  if (!live(edge)) {
+    ier = kIerMissing;
+    return -1;
+  }
+  const I4 type = resolvedType(edge);
+  if (type == 2 || type == 3) {
+    const I4 g = geometryOf(edge);
+    if (g == 0) ier = kIerMissing;
+    return g == 0 ? -1 : g;
+  }
+  if (type == 246 || type == 247 || type == 248 || type == 249) return edge;
+  ier = kIerKind;
+  return -1;
+}
+
+I4 createCurveElement(I4 ownerType, I4 subtype, const cdb::NewElement& geometry, I4 place, I4& ier) {
+  const I4 g = createElement(geometry, ier);
+  if (g == 0) return 0;
+  cdb::NewElement owner;
+  owner.type = ownerType;
+  owner.subtype = subtype;
+  owner.temporary = geometry.temporary;
+  const I4 o = createElement(owner, ier);
+  if (o == 0) {
+    supele(g);
+    return 0;
+  }
+  if (cdb::joinRing(122, o, g) != 0 || (place != 0 && cdb::joinRing(124, g, place) != 0)) {
+    supele(o);
+    supele(g);
+    ier = kIerRefused;
+    return 0;
+  }
+  return o;
+}
+
+I4 definePlane(I4 subtype, const rec::PlaneRecord& record, bool reuse, I4& ier) {
+  const auto p = orthonormalPlane(record);
+  if (!p) {
+    ier = kIerKind;
+    return 0;
+  }
+  if (reuse && subtype == 24)
+    if (const I4 existing = iadp24(&p->x0); existing != 0) return existing;
+  cdb::NewElement e;
+  e.type = 4;
+  e.subtype = subtype;
+  Words z(rec::PlaneRecord::kWords, 0);
+  rec::store(z.data(), *p);
+  e.zones = {{2, std::move(z)}};
+  return createElement(e, ier);
+}
+
+I4 elementOfNumber(I4 number, I4& ier) {
+  I4 pointer = 0, code = 0;
+  if (giucnz(number, pointer, code) != 0 || pointer == 0) {
+    ier = kIerNumber;
+    return 0;
+  }
+  return pointer;
+}
+
+I4 numberOf(I4 pointer) {
+  I4 number = 0, code = 0;
+  if (giurec(pointer, number, code) != 0) return 0;
+  return number;
+}
+
+I4 stretchCode(const std::vector<StretchArc>& used, const std::vector<ArcRef>& arcs,
+               const std::function<R8(const void*, R8, R8)>& length,
+               const std::function<std::optional<Point3>(const void*, R8)>& point) {
+  const R8 shortest = tol(2);
+  R8 total = 0.0;
+  std::optional<Point3> previousEnd;
+  for (const auto& u : used) {
+    const std::byte* a = arcs[u.index].arc;
+    if (rec::load<rec::ArcHeader>(a).order > kMaxStoredOrder) return kIerClean;
+    const R8 l = length(a, u.t0, u.t1);
+    if (!(l >= shortest)) return kIerClean;
+    total += l;
+    const auto start = point(a, u.t0), end = point(a, u.t1);
+    if (!start || !end) return kIerKind;
+    if (previousEnd && !(distance(*previousEnd, *start) <= shortest)) return kIerClean;
+    previousEnd = end;
+  }
+  return total >= shortest ? 0 : kIerClean;
+}
+
+}  // namespace geo
+
 namespace {
 
 using geo::Point3;
 using geo::Words;
-
-constexpr I4 kIerKind = 27, kIerClean = 142, kIerRefused = 200, kIerMissing = 201;
-constexpr I4 kMaxStoredOrder = 16;
-
-bool live(I4 pointer) { return pointer != 0 && cdb::flags(pointer).live; }
+using geo::kIerClean;
+using geo::kIerKind;
+using geo::kIerMissing;
+using geo::live;
 
 Words copyWords(const void* from, I4 words) {
   Words w(static_cast<std::size_t>(words));
@@ -41,39 +147,9 @@ I4 checkEdgeCurve(I4 length, const void* curve, const void* limits, const geo::S
   }
   const auto used = geo::stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size()));
   if (!used) return kIerKind;
-  const R8 shortest = geo::tol(2);
-  R8 total = 0.0;
-  std::optional<Point3> previousEnd;
-  for (const auto& u : *used) {
-    const std::byte* a = (*arcs)[u.index].arc;
-    if (rec::load<rec::ArcHeader>(a).order > kMaxStoredOrder) return kIerClean;
-    const R8 l = geo::uvArcLength(s, a, u.t0, u.t1);
-    if (!(l >= shortest)) return kIerClean;
-    total += l;
-    const auto start = geo::uvImage(s, a, u.t0, 0), end = geo::uvImage(s, a, u.t1, 0);
-    if (!start || !end) return kIerKind;
-    if (previousEnd && !(geo::distance(*previousEnd, *start) <= shortest)) return kIerClean;
-    previousEnd = end;
-  }
-  return total >= shortest ? 0 : kIerClean;
-}
-
-// The ring member an edge joins for the fifth argument of defare: 0 none, -1 refused.
-I4 ringPlace(I4 fifth, I4& ier) {
-  if (fifth == 0) return 0;
-  if (!live(fifth)) {
-    ier = kIerMissing;
-    return -1;
-  }
-  const I4 type = geo::resolvedType(fifth);
-  if (type == 2 || type == 3) {
-    const I4 g = geo::geometryOf(fifth);
-    if (g == 0) ier = kIerMissing;
-    return g == 0 ? -1 : g;
-  }
-  if (type == 246 || type == 247 || type == 248 || type == 249) return fifth;
-  ier = kIerKind;
-  return -1;
+  return geo::stretchCode(
+      *used, *arcs, [&](const void* a, R8 t0, R8 t1) { return geo::uvArcLength(s, a, t0, t1); },
+      [&](const void* a, R8 t) { return geo::uvImage(s, a, t, 0); });
 }
 
 I4 defineEdge(I4 length, cV curve, cV limits, I4 support, I4 fifth, bool temporary, I edge, I ier) {
@@ -97,7 +173,7 @@ I4 defineEdge(I4 length, cV curve, cV limits, I4 support, I4 fifth, bool tempora
     ier = code;
     return 1;
   }
-  const I4 place = ringPlace(fifth, ier);
+  const I4 place = geo::ringPlace(fifth, ier);
   if (place < 0) return 1;
   cdb::NewElement e;
   e.type = 249;
@@ -105,15 +181,11 @@ I4 defineEdge(I4 length, cV curve, cV limits, I4 support, I4 fifth, bool tempora
   e.support = support;
   e.supportKind = 0;
   e.zones = {{2, copyWords(curve, rec::curveWords(curve))}, {3, copyWords(limits, rec::EdgeLimits::kWords)}};
-  I4 code = 0;
-  const I4 p = cdb::create(e, code);
-  if (p == 0) {
-    ier = kIerRefused;
-    return 1;
-  }
+  const I4 p = geo::createElement(e, ier);
+  if (p == 0) return 1;
   if (place != 0 && cdb::joinRing(124, p, place) != 0) {
     supele(p);
-    ier = kIerRefused;
+    ier = geo::kIerRefused;
     return 1;
   }
   edge = p;
@@ -143,12 +215,8 @@ I4 defpt(cI /*first*/, const R8* point, I newPoint, I ier) {
   Words z(rec::PointRecord::kWords, 0);
   rec::store(z.data(), rec::PointRecord{point[0], point[1], point[2], 0.0});
   e.zones = {{2, std::move(z)}};
-  I4 code = 0;
-  const I4 p = cdb::create(e, code);
-  if (p == 0) {
-    ier = kIerRefused;
-    return 1;
-  }
+  const I4 p = geo::createElement(e, ier);
+  if (p == 0) return 1;
   newPoint = p;
   ier = 0;
   return 0;
@@ -183,12 +251,8 @@ I4 defski(cI /*zero*/, cI n, const I4* /*zeros*/, const I4* faces, cI /*zero2*/,
   texecr(1, visibility, 2, 1, anchor, 0, no, 0, 1, no, no, no, 0, text.data(), words);
   text.resize(std::size_t(words));
   e.zones = {{4, std::move(text)}};
-  I4 code = 0;
-  const I4 p = cdb::create(e, code);
-  if (p == 0) {
-    ier = kIerRefused;
-    return 1;
-  }
+  const I4 p = geo::createElement(e, ier);
+  if (p == 0) return 1;
   skin = p;
   ier = 0;
   return 0;

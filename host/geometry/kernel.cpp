@@ -321,4 +321,101 @@ void appendWords(Words& out, const void* from, I4 words) {
   std::memcpy(out.data() + at, from, std::size_t(words) * 8);
 }
 
+// ---- planes and grids as the definers store them ----
+
+std::optional<rec::PlaneRecord> orthonormalPlane(const rec::PlaneRecord& p) {
+  for (R8 x : {p.x0, p.ux, p.vx, p.y0, p.uy, p.vy, p.z0, p.uz, p.vz})
+    if (!std::isfinite(x)) return std::nullopt;
+  const auto U = unit(p.u());
+  const auto v = unit(p.v());
+  if (!U || !v || norm(cross(*U, *v)) < 1e-12) return std::nullopt;
+  const auto V = unit(sub(*v, scale(*U, dot(*v, *U))));
+  if (!V) return std::nullopt;
+  return rec::PlaneRecord{p.x0, (*U)[0], (*V)[0], p.y0, (*U)[1], (*V)[1], p.z0, (*U)[2], (*V)[2]};
+}
+
+bool finishGrid(void* surface) {
+  if (rec::surfaceWords(surface) <= 0) return false;
+  const auto head = rec::load<rec::PatchSurfaceRecord>(surface);
+  const R8 margin = tol(1) / 100;
+  Extent all = emptyExtent();
+  for (I4 i = 1; i <= head.nu; ++i)
+    for (I4 j = 1; j <= head.nv; ++j) {
+      std::byte* patch = rec::word(surface, rec::patchWord(surface, i, j));
+      auto h = rec::load<rec::PatchRecord>(patch);
+      const auto [su, sv] = cellSampling(patch);
+      h.su = su;
+      h.sv = sv;
+      h.box = outwardBox(patchHull(patch), margin);
+      rec::store(patch, h);
+      widen(all, Extent{h.box.xmin, h.box.xmax, h.box.ymin, h.box.ymax, h.box.zmin, h.box.zmax});
+    }
+  auto out = head;
+  out.box = {R4(all[0]), R4(all[1]), R4(all[2]), R4(all[3]), R4(all[4]), R4(all[5])};
+  rec::store(surface, out);
+  return true;
+}
+
+namespace {
+
+constexpr I4 kBorderSamples = 16;
+
+// Largest angle between the normals of the two cells that meet along a border, sampled
+// along it: column border after column i (alongU false) or row border after row j.
+R8 creaseAngle(const void* surface, I4 after, bool rowBorder) {
+  const auto head = rec::load<rec::PatchSurfaceRecord>(surface);
+  R8 worst = 0.0;
+  const I4 cells = rowBorder ? head.nu : head.nv;
+  for (I4 c = 1; c <= cells; ++c) {
+    const std::byte* a = rec::word(surface, rowBorder ? rec::patchWord(surface, c, after)
+                                                       : rec::patchWord(surface, after, c));
+    const std::byte* b = rec::word(surface, rowBorder ? rec::patchWord(surface, c, after + 1)
+                                                       : rec::patchWord(surface, after + 1, c));
+    for (I4 k = 0; k <= kBorderSamples; ++k) {
+      const R8 s = R8(k) / kBorderSamples;
+      const auto na = rowBorder ? cellNormal(a, s, 1.0) : cellNormal(a, 1.0, s);
+      const auto nb = rowBorder ? cellNormal(b, s, 0.0) : cellNormal(b, 0.0, s);
+      if (na && nb) worst = std::max(worst, angleBetween(*na, *nb));
+    }
+  }
+  return worst;
+}
+
+// True when side k (1 u = 1, 2 v = 1, 3 u = 0, 4 v = 0) is one point within distance.
+bool sideCollapses(const void* surface, I4 side, R8 distance) {
+  const auto head = rec::load<rec::PatchSurfaceRecord>(surface);
+  const bool fixedU = side == 1 || side == 3;
+  const R8 fixed = side == 1 || side == 2 ? 1.0 : 0.0;
+  const I4 cells = fixedU ? head.nv : head.nu;
+  std::optional<Point3> first;
+  for (I4 c = 1; c <= cells; ++c)
+    for (I4 k = 0; k <= kBorderSamples; ++k) {
+      const R8 s = R8(k) / kBorderSamples;
+      const auto p = fixedU ? patchPoint(surface, fixed > 0.5 ? head.nu : 1, c, fixed, s)
+                            : patchPoint(surface, c, fixed > 0.5 ? head.nv : 1, s, fixed);
+      if (!p) return false;
+      if (!first) first = p;
+      if (!(geo::distance(*first, *p) <= distance)) return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+Words surfaceLimits(const void* surface) {
+  const auto head = rec::load<rec::PatchSurfaceRecord>(surface);
+  if (rec::surfaceWords(surface) <= 0) return {};
+  Words w(std::size_t(SurfaceLimitsHead::words(head.nu, head.nv)), 0);
+  const R8 distance = tol(1);
+  I2 mask = 0;
+  for (I4 side = 1; side <= 4; ++side)
+    if (sideCollapses(surface, side, distance)) mask = I2(mask | (1 << (side - 1)));
+  rec::store(w.data(), SurfaceLimitsHead{head.nu, head.nv, I2(gridClosure(surface, distance)), mask,
+                                         rec::UvBox{1, head.nu, 1, head.nv, 0.0, 1.0, 0.0, 1.0}});
+  for (I4 i = 1; i < head.nu; ++i) rec::setF64w(w.data(), SurfaceLimitsHead::columnCreaseWord(i), creaseAngle(surface, i, false));
+  for (I4 j = 1; j < head.nv; ++j)
+    rec::setF64w(w.data(), SurfaceLimitsHead::rowCreaseWord(head.nu, j), creaseAngle(surface, j, true));
+  return w;
+}
+
 }  // namespace geo

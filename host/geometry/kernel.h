@@ -140,6 +140,18 @@ using Words = std::vector<std::uint64_t>;
 // Appends an arc (its L words) to a record under construction.
 void appendWords(Words& out, const void* from, I4 words);
 
+// ---- planes and grids as the definers store them ----
+// The record with U := unit(U), V := unit(V - (V.U)U), the origin kept; nullopt when a value
+// is not finite or U, V are zero or parallel.
+std::optional<rec::PlaneRecord> orthonormalPlane(const rec::PlaneRecord& p);
+// Recomputes, in place, every cell's box (Bezier hull widened by TOL(1)/100, rounded
+// outward) and sampling counts, and the surface box (union of the cell boxes).  false for
+// a record that is not a readable grid (nothing written).
+bool finishGrid(void* surface);
+// Zone 45 (SurfaceLimits) of a readable grid: counts, closure within TOL(1), collapsed
+// sides, the whole domain, the crease angles between columns and between rows.
+Words surfaceLimits(const void* surface);
+
 }  // namespace geo
 
 template <std::size_t N>

@@ -9,6 +9,7 @@
 #include "geomrec.h"
 #include "geometry/eval.h"
 #include "geometry/fit.h"
+#include "geometry/kernel.h"
 #include "host.h"
 #include "shared/blocks.h"
 
@@ -44,11 +45,10 @@ R8 tol(int k) {
 // ---- planes, lines, points ----
 
 Words planeRecord(Point3 o, Point3 u, Point3 v) {
-  const Point3 U = unitOrThrow(u, "planeRecord: zero first axis");
-  const auto V = geo::unit(sub(v, scale(U, dot(v, U))));
-  if (!V || geo::norm(cross(U, unitOrThrow(v, "planeRecord: zero second axis"))) < 1e-12)
-    throw std::invalid_argument("planeRecord: parallel axes");
-  return words(rec::PlaneRecord{o[0], U[0], (*V)[0], o[1], U[1], (*V)[1], o[2], U[2], (*V)[2]});
+  const auto p = geo::orthonormalPlane(
+      rec::PlaneRecord{o[0], u[0], v[0], o[1], u[1], v[1], o[2], u[2], v[2]});
+  if (!p) throw std::invalid_argument("planeRecord: zero or parallel axes");
+  return words(*p);
 }
 
 Words lineRecord(Point3 p, Point3 q) {
@@ -178,23 +178,16 @@ Words patchGridRecord(I4 nu, I4 nv, const std::vector<Cell>& cells) {
     total += rec::PatchRecord::words(c.cu, c.cv);
   }
   Words w(std::size_t(total), 0);
-  const R8 margin = tol(1) / 100;
-  geo::Extent all = geo::emptyExtent();
+  rec::store(w.data(), rec::PatchSurfaceRecord{I2(nu), I2(nv), 3, 0, {}});
   I4 at = rec::PatchSurfaceRecord::kHeadWords + 1;
   for (const auto& c : cells) {
     std::byte* patch = rec::word(w.data(), at);
     for (std::size_t k = 0; k < c.coef.size(); ++k)
       rec::setF64w(patch, rec::PatchRecord::kHeadWords + 1 + I8(k), c.coef[k]);
     rec::store(patch, rec::PatchRecord{I2(rec::PatchRecord::words(c.cu, c.cv)), I2(c.cu), I2(c.cv), 0, 0, 0, 0, 0, {}});
-    const auto [su, sv] = geo::cellSampling(patch);
-    const rec::XyzBox box = geo::outwardBox(geo::patchHull(patch), margin);
-    rec::store(patch, rec::PatchRecord{I2(rec::PatchRecord::words(c.cu, c.cv)), I2(c.cu), I2(c.cv), su, sv, 0, 0, 0,
-                                       box});
-    geo::widen(all, geo::Extent{box.xmin, box.xmax, box.ymin, box.ymax, box.zmin, box.zmax});
     at += rec::PatchRecord::words(c.cu, c.cv);
   }
-  rec::store(w.data(), rec::PatchSurfaceRecord{I2(nu), I2(nv), 3, 0,
-                                               {R4(all[0]), R4(all[1]), R4(all[2]), R4(all[3]), R4(all[4]), R4(all[5])}});
+  geo::finishGrid(w.data());
   return w;
 }
 

@@ -388,3 +388,104 @@ I4 gconsu(cI surface, cI standard, I error);
 I4 gisosu(cI surface, cI standard, cI uCount, cI vCount, I error);
 
 }  // extern "C"
+
+// ======== Second share, part 2: definers, box tests, intersections, plane sections ========
+//
+// Table sets (the intersection routines' outputs): a support set is five arguments (base,
+// handle, position, end-data position, capacity); a plane set four (base, handle, position,
+// capacity).  Handle 0 in: the routine allocates (altes kind 3 on the base); a lent handle
+// is reused, or grown when too small.  Out: word position + 1 of the base is the first
+// curve record, the records follow one another (loncrb lengths), and word end-data
+// position + 3(i - 1) + 1 starts curve i's CurveLimits over the whole curve; a plane set
+// holds one 9-word PlaneSectionRecord per curve.  The caller releases every table made,
+// also after a failure; a refused table answers IER 36.
+
+extern "C" {
+
+// ---- definers: owner + geometry elements, planes, surfaces ----
+// Codes: 27 malformed data or a support of the wrong type, 142 data that must be cleaned
+// first or an extent below TOL(2), 200 the definition refused, 201 an element missing,
+// 36 storage refused; nothing is left after a failure.  A non-zero `edge` puts the new
+// geometry on the 124 ring of that edge (of the geometry of a 2/3 owner).
+// A curve element (type 3 of the subtype) on a new 247: zone 2 the record (arc boxes that
+// are all zero recomputed), zone 3 the limits.  142: a stretch shorter than TOL(2), an arc
+// of it shorter than TOL(2) or of order above 16, a gap above TOL(2).  nw: the words
+// available (at least the record's length).
+I4 defcrv(cI subtype, cI nw, cV curve, cV limits, cI edge, I newCurve, I ier);
+// A line element (type 2) on a new 246: unit direction, the limits scaled to it
+// (t1, t2, 0.0).  27 zero direction, 142 extent below TOL(2).  The first word is not read.
+I4 defln(cI zero, const R8* line, const R8* limits, cI edge, I newCurve, I ier);
+// A curve element (type 3) on a new 248 whose support is the plane element.  27 e < 0 or
+// a <= 0 or a plane of another type, 142 length over t1..t2 below TOL(2), 201 no plane.
+I4 defcan(cI zero, const R8* canonical, cI plane, cI edge, I newCurve, I ier);
+// A plane element of the subtype, its record orthonormalised.  27 U, V parallel or a
+// value not finite.  The flag (visibility) is not stored.
+I4 defpl(cL flag, cI subtype, const R8* plane, I newPlane, I ier);
+// A limited surface whose zone 2 is a copy of the record.  27 when the head and the patch
+// lengths do not add up to `length` or an order exceeds 21.
+I4 defsur(cI zero, cI length, cV surface, I newSurface, I ier);
+// Completes a limited surface (element pointer): cell boxes, sampling counts and surface
+// box recomputed in zone 2, zone 45 (SurfaceLimits) written; zone 51 kept.  The flag is
+// not read.  IER 27 not a readable grid, 36 zone storage refused.
+I4 surdes(cI surface, cI flag, I ier);
+// A temporary limited surface of one bilinear cell covering the rectangle minimum (u, v)
+// .. maximum (u, v) of the plane (element number), with zone 45; its element number out.
+// IER 14 a number that does not convert, 27 not a plane or an empty rectangle.
+I4 ysmtps(cI plane, const R8* minimum, const R8* maximum, I surfaceNumber, I ier);
+// The line through two points: limits (0.0, |P2 - P1|, 0.0) and LineRecord (unit
+// direction, origin P1).  IER 23 when the points are closer than TOL(1).
+I4 ptptln(const R8* p1, const R8* p2, R8* limits, R8* line, I ier);
+// The class of a stretch of a space curve (32 samples per arc): 3 a point, 1 straight
+// within TOL(2) (line: its LineRecord, lineLimits: its LineParameters), 2 planar within
+// TOL(2) (plane: its PlaneRecord, origin the start point), 0 neither.  IER 27 unreadable.
+I4 typcrv(cV limits, cV curve, I cls, R8* plane, R8* line, R8* lineLimits, I ier);
+// The grid re-parametrised into the target (same length): operation 1 reverses u, 2
+// reverses v, 3 both, 4 exchanges u and v.  1 for an unreadable record or operation (the
+// target untouched).  The second source and the work outputs are not read.
+I4 reosrf(cI operation, cI length, cV source, cV source2, V target, V work1 = nullptr, V work2 = nullptr);
+
+
+// ---- surface against surface, plane against surface (table sets: see the block head) ----
+// The common line of two planes, clipped to the model cube (half-size TOL(3)), as one
+// order-2 arc on each plane.  IER 0 one curve; 6 parallel distinct planes, 7 the line
+// misses the model cube, 129 coincident planes (no curve).
+I4 wxplpl(cV plane1, cV plane2, V base1, I handle1, I position1, I end1, I capacity1, V base2, I handle2,
+          I position2, I end2, I capacity2, I ier);
+// General plane against limited surface: every curve of the section inside the surface's
+// domain (its zone 45's domain when the flag is 1), on the surface and on the plane.
+// IER 0 (N 0: none), 36 a table refused, 266 marching stopped at a tangency (the curves
+// found stay).  The pair (the elements' numbers) is not read.
+I4 wxplsrd(cV surface, cI hasLimits, cV zone45, cV plane, const I4* pair, V baseS, I handleS, I positionS,
+           I endS, I capacityS, V baseP, I handleP, I positionP, I endP, I capacityP, I n, I ier);
+// Finishing pass on wxplsrd's curves: curves whose ends meet within the tolerance are
+// joined (on both supports), loops closed exactly, curves lying along an earlier one
+// removed; n in: the curves, out: those left.  The pair and the types (5, 4) are not read.
+I4 wxbouc(cV surface, cV plane, const I4* pair, cI typeS, cI typeP, cR tolerance, V baseS, I handleS,
+          I positionS, I endS, I capacityS, V baseP, I handleP, I positionP, I endP, I capacityP, I n, I ier);
+// General intersection of two limited surfaces inside their PackedUvBoxes (a box applies
+// when its flag is 1), by marching.  IER 0 with n curves; 266 curves found but marching
+// stopped at a tangency (the curves stay); 142 the surfaces cannot meet inside the boxes;
+// 6 no intersection; 36 a table refused.
+I4 tosrsr(cV surface1, cI flag1, const R4* box1, cV surface2, cI flag2, const R4* box2, V base1, I handle1,
+          I position1, I end1, I capacity1, V base2, I handle2, I position2, I end2, I capacity2, I n, I ier);
+
+// ---- box and position tests ----
+// flag 0 when the infinite line (direction, then point: 6 doubles) meets the closed box
+// (six f32, XyzBox order), 1 when it misses.
+I4 xlnvol(const R8* line, cV box, I flag);
+// indicator 0 when the plane meets the box (corners on both sides, or one within TOL(1)
+// of it), 1 when the box lies on the side of U x V, -1 on the other.
+I4 xplvol(cV plane, cV box, I indicator);
+// indicator 0 when the two records describe one surface within the tolerance (planes:
+// normals within TOL(5) either way and each origin within the tolerance of the other
+// plane; grids: 3 x 3 samples of every cell of each within the tolerance of the other),
+// 1 otherwise (a plane and a grid are never the same).  IER 27 an unreadable record.
+// The mode is not read.
+I4 surega(cV record1, cV record2, cI mode, cR tolerance, I indicator, I ier);
+// result 1 when the planes of the two designations (first word: the element number)
+// coincide: normals parallel within the angle either way and each origin within the
+// distance of the other plane; 0 otherwise.  IER 14 a number that does not convert, 27
+// not a plane.
+I4 ysiiee(cI designation1, cI designation2, cR distance, cR angle, I result, I ier);
+
+}  // extern "C"

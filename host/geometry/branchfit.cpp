@@ -1,0 +1,343 @@
+// Intersection branches written as curves on their supports, and the table sets.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "geometry/eval.h"
+#include "geometry/intersect.h"
+#include "geometry/kernel.h"
+#include "platform/geometry.h"
+#include "platform/sysserv.h"
+
+namespace geo::ix {
+
+namespace {
+
+constexpr I4 kMaxDegree = 5;  // arcs of order <= 6
+constexpr int kMaxSplits = 24;
+
+// One run of a branch inside one cell of a side: the samples with their local fractions.
+struct RunPoint {
+  Point3 p;
+  R8 u, v;
+  Sample sample;
+  std::optional<Point3> mid;  // the branch's point halfway to the next run point
+};
+
+struct Fitted {
+  I4 iu, iv;
+  std::vector<R8> u, v;  // power coefficients, constant first
+};
+
+// Image of local (u, v) in the run's cell.
+Point3 image(const Sheet& s, I4 iu, I4 iv, R8 u, R8 v) {
+  if (s.isPlane) return planePoint(plane(s.record), u, v);
+  return patchEval(s.patches[std::size_t((iu - 1) * s.nv + (iv - 1))], u, v);
+}
+
+// Least squares polynomial of degree d through the two end values exactly:
+// p(t) = a + (b - a) t + t (1 - t) sum c_j t^j.  Power coefficients, constant first.
+std::optional<std::vector<R8>> fixedEnds(const std::vector<R8>& t, const std::vector<R8>& y, I4 d) {
+  const std::size_t n = t.size();
+  const R8 a = y.front(), b = y.back();
+  std::vector<R8> p(std::size_t(d + 1), 0.0);
+  p[0] = a;
+  if (d >= 1) p[1] = b - a;
+  const I4 m = d - 1;
+  if (m > 0) {
+    if (n < std::size_t(m) + 2) return std::nullopt;
+    std::vector<R8> ata(std::size_t(m * m), 0.0), atr(std::size_t(m), 0.0);
+    for (std::size_t k = 1; k + 1 < n; ++k) {
+      const R8 base = t[k] * (1 - t[k]);
+      const R8 r = y[k] - (a + (b - a) * t[k]);
+      std::vector<R8> phi(static_cast<std::size_t>(m));
+      R8 pw = base;
+      for (I4 j = 0; j < m; ++j) {
+        phi[std::size_t(j)] = pw;
+        pw *= t[k];
+      }
+      for (I4 i = 0; i < m; ++i) {
+        atr[std::size_t(i)] += phi[std::size_t(i)] * r;
+        for (I4 j = 0; j < m; ++j) ata[std::size_t(i * m + j)] += phi[std::size_t(i)] * phi[std::size_t(j)];
+      }
+    }
+    // Gaussian elimination with partial pivoting.
+    std::vector<R8> c = atr;
+    for (I4 col = 0; col < m; ++col) {
+      I4 piv = col;
+      for (I4 r = col + 1; r < m; ++r)
+        if (std::fabs(ata[std::size_t(r * m + col)]) > std::fabs(ata[std::size_t(piv * m + col)])) piv = r;
+      if (!(std::fabs(ata[std::size_t(piv * m + col)]) > 1e-300)) return std::nullopt;
+      for (I4 j = 0; j < m; ++j) std::swap(ata[std::size_t(col * m + j)], ata[std::size_t(piv * m + j)]);
+      std::swap(c[std::size_t(col)], c[std::size_t(piv)]);
+      for (I4 r = col + 1; r < m; ++r) {
+        const R8 f = ata[std::size_t(r * m + col)] / ata[std::size_t(col * m + col)];
+        for (I4 j = col; j < m; ++j) ata[std::size_t(r * m + j)] -= f * ata[std::size_t(col * m + j)];
+        c[std::size_t(r)] -= f * c[std::size_t(col)];
+      }
+    }
+    for (I4 col = m - 1; col >= 0; --col) {
+      R8 s = c[std::size_t(col)];
+      for (I4 j = col + 1; j < m; ++j) s -= ata[std::size_t(col * m + j)] * c[std::size_t(j)];
+      c[std::size_t(col)] = s / ata[std::size_t(col * m + col)];
+    }
+    // t (1 - t) t^j = t^(j+1) - t^(j+2)
+    for (I4 j = 0; j < m; ++j) {
+      p[std::size_t(j + 1)] += c[std::size_t(j)];
+      p[std::size_t(j + 2)] -= c[std::size_t(j)];
+    }
+  }
+  for (R8 x : p)
+    if (!std::isfinite(x)) return std::nullopt;
+  return p;
+}
+
+class RunFitter {
+ public:
+  RunFitter(const Sheet& s, I4 iu, I4 iv, R8 baseU, R8 baseV, int side, const Between& between)
+      : s_(s), iu_(iu), iv_(iv), baseU_(baseU), baseV_(baseV), side_(side), between_(between), tol_(tol(1) / 4) {}
+
+  RunPoint point(const Sample& x) const {
+    R8 u = x.x[std::size_t(2 * side_)] - baseU_, v = x.x[std::size_t(2 * side_ + 1)] - baseV_;
+    if (!s_.isPlane) {
+      u = std::clamp(u, 0.0, 1.0);
+      v = std::clamp(v, 0.0, 1.0);
+    }
+    return {x.p, u, v, x, std::nullopt};
+  }
+
+  bool fit(std::vector<RunPoint> run, std::vector<Fitted>& out, int depth) {
+    if (run.size() < 2) return true;
+    for (std::size_t k = 0; k + 1 < run.size(); ++k)
+      if (!run[k].mid) {
+        const auto m = between_(run[k].sample, run[k + 1].sample, 0.5);
+        if (!m) return false;
+        run[k].mid = m->p;
+      }
+    std::vector<R8> t(run.size(), 0.0);
+    for (std::size_t k = 1; k < run.size(); ++k) t[k] = t[k - 1] + distance(run[k - 1].p, run[k].p);
+    const R8 total = t.back();
+    if (!(total > 0)) return true;  // one point: nothing to write
+    for (auto& x : t) x /= total;
+    std::vector<R8> us, vs;
+    for (const auto& r : run) {
+      us.push_back(r.u);
+      vs.push_back(r.v);
+    }
+    for (I4 d = 1; d <= kMaxDegree; ++d) {
+      const auto cu = fixedEnds(t, us, d), cv = fixedEnds(t, vs, d);
+      if (!cu || !cv || !good(run, t, *cu, *cv)) continue;
+      out.push_back({iu_, iv_, *cu, *cv});
+      return true;
+    }
+    if (depth >= kMaxSplits) return false;
+    if (run.size() >= 3) {
+      const std::size_t mid = run.size() / 2;
+      std::vector<RunPoint> left(run.begin(), run.begin() + std::ptrdiff_t(mid) + 1), right(run.begin() + std::ptrdiff_t(mid), run.end());
+      return fit(std::move(left), out, depth + 1) && fit(std::move(right), out, depth + 1);
+    }
+    const auto m = between_(run[0].sample, run[1].sample, 0.5);
+    if (!m) return false;
+    RunPoint first = run[0];
+    first.mid.reset();
+    return fit({first, point(*m), run[1]}, out, depth + 1);
+  }
+
+ private:
+  bool good(const std::vector<RunPoint>& run, const std::vector<R8>& t, const std::vector<R8>& cu,
+            const std::vector<R8>& cv) const {
+    const I4 n = I4(cu.size());
+    if (!s_.isPlane) {
+      const auto ru = polyRange(cu.data(), n, 0.0, 1.0), rv = polyRange(cv.data(), n, 0.0, 1.0);
+      if (ru.first < -1e-9 || ru.second > 1 + 1e-9 || rv.first < -1e-9 || rv.second > 1 + 1e-9) return false;
+    }
+    auto at = [&](R8 x) { return image(s_, iu_, iv_, horner(cu.data(), n, x), horner(cv.data(), n, x)); };
+    for (std::size_t k = 0; k < run.size(); ++k) {
+      if (!(distance(at(t[k]), run[k].p) <= tol_)) return false;
+      if (k + 1 < run.size() && !(distance(at(0.5 * (t[k] + t[k + 1])), *run[k].mid) <= tol_)) return false;
+    }
+    return true;
+  }
+
+  const Sheet& s_;
+  I4 iu_, iv_;
+  R8 baseU_, baseV_;
+  int side_;
+  const Between& between_;
+  R8 tol_;
+};
+
+// The sample on the branch between a and b where coordinate k reaches value.
+std::optional<Sample> crossing(const Sample& a, const Sample& b, int k, R8 value, const Between& between) {
+  R8 lo = 0, hi = 1;
+  R8 xlo = a.x[std::size_t(k)] - value, xhi = b.x[std::size_t(k)] - value;
+  std::optional<Sample> best;
+  for (int it = 0; it < 60; ++it) {
+    R8 f = xhi != xlo ? lo + (hi - lo) * (-xlo) / (xhi - xlo) : 0.5 * (lo + hi);
+    if (!(f > lo && f < hi) || it % 3 == 2) f = 0.5 * (lo + hi);  // keep bisecting now and then
+    auto s = between(a, b, f);
+    if (!s) return std::nullopt;
+    const R8 x = s->x[std::size_t(k)] - value;
+    best = s;
+    if (std::fabs(x) <= 1e-13 * (1 + std::fabs(value))) break;
+    if ((x < 0) == (xlo < 0)) {
+      lo = f;
+      xlo = x;
+    } else {
+      hi = f;
+      xhi = x;
+    }
+    if (hi - lo < 1e-15) break;
+  }
+  if (best) best->x[std::size_t(k)] = value;
+  return best;
+}
+
+void appendArc(Words& w, const Fitted& f, const Support& support) {
+  const I4 n = I4(f.u.size());
+  const std::size_t at = w.size();
+  w.resize(at + std::size_t(rec::UvArc::words(n)), 0);
+  std::byte* arc = rec::word(w.data(), I8(at) + 1);
+  for (I4 k = 1; k <= n; ++k) {
+    rec::setF64w(arc, rec::UvArc::uWord(k), f.u[std::size_t(k - 1)]);
+    rec::setF64w(arc, rec::UvArc::vWord(n, k), f.v[std::size_t(k - 1)]);
+  }
+  rec::store(arc, rec::UvArc{{I2(rec::UvArc::words(n)), I2(n), 0, 0}, I2(f.iu), I2(f.iv), 0});
+  const R8 length = uvArcLength(support, arc, 0.0, 1.0);
+  const R8 turn = turning([&](R8 t) { return uvImage(support, arc, t, 1).value_or(Point3{}); });
+  rec::store(arc, rec::ArcHeader{I2(rec::UvArc::words(n)), I2(n), arcSamples(n, turn, length, tol(2)), 0});
+}
+
+}  // namespace
+
+std::optional<Words> sideCurve(const Branch& b, const Pair& pair, int k, const Between& between) {
+  const Sheet& s = pair.side(k);
+  std::vector<Sample> samples;
+  if (b.samples.empty()) return std::nullopt;
+  // Parameters within 1e-9 of a cell border are on it: a branch along a border stays in
+  // one cell.
+  std::vector<Sample> given = b.samples;
+  if (!s.isPlane)
+    for (auto& x : given)
+      for (int d = 0; d < 2; ++d) {
+        R8& c = x.x[std::size_t(2 * k + d)];
+        if (std::fabs(c - std::round(c)) <= 1e-9) c = std::round(c);
+      }
+  samples.push_back(given[0]);
+  for (std::size_t n = 0; n + 1 < given.size(); ++n) {
+    const Sample& a = given[n];
+    const Sample& c = given[n + 1];
+    if (!s.isPlane) {
+      struct Cut {
+        R8 lambda;
+        int index;
+        R8 value;
+      };
+      std::vector<Cut> cuts;
+      for (int d = 0; d < 2; ++d) {
+        const int idx = 2 * k + d;
+        const R8 x0 = a.x[std::size_t(idx)], x1 = c.x[std::size_t(idx)];
+        const R8 lo = std::min(x0, x1), hi = std::max(x0, x1);
+        for (R8 m = std::floor(lo) + 1; m < hi; m += 1)
+          if (m > lo) cuts.push_back({(m - x0) / (x1 - x0), idx, m});
+      }
+      std::sort(cuts.begin(), cuts.end(), [](const Cut& p, const Cut& q) { return p.lambda < q.lambda; });
+      for (const Cut& cut : cuts) {
+        const auto x = crossing(a, c, cut.index, cut.value, between);
+        if (!x) return std::nullopt;
+        samples.push_back(*x);
+      }
+    }
+    samples.push_back(c);
+  }
+  // Runs: consecutive segments whose midpoints lie in one cell.
+  std::vector<Fitted> arcs;
+  const Support support{s.record, s.isPlane ? kPlane : kLimitedSurface};
+  std::size_t start = 0;
+  auto cellOfSegment = [&](std::size_t n) {
+    const R8 U = 0.5 * (samples[n].x[std::size_t(2 * k)] + samples[n + 1].x[std::size_t(2 * k)]);
+    const R8 V = 0.5 * (samples[n].x[std::size_t(2 * k + 1)] + samples[n + 1].x[std::size_t(2 * k + 1)]);
+    return std::pair{std::floor(U), std::floor(V)};
+  };
+  while (start + 1 < samples.size()) {
+    std::size_t end = start + 1;
+    const auto cell = s.isPlane ? std::pair{0.0, 0.0} : cellOfSegment(start);
+    while (!s.isPlane && end + 1 < samples.size() && cellOfSegment(end) == cell) ++end;
+    if (s.isPlane) end = samples.size() - 1;
+    const I4 iu = s.isPlane ? 1 : s.cellOf(0, cell.first), iv = s.isPlane ? 1 : s.cellOf(1, cell.second);
+    RunFitter fitter(s, iu, iv, s.isPlane ? 0.0 : cell.first, s.isPlane ? 0.0 : cell.second, k, between);
+    std::vector<RunPoint> run;
+    for (std::size_t n = start; n <= end; ++n) run.push_back(fitter.point(samples[n]));
+    if (!fitter.fit(std::move(run), arcs, 0)) return std::nullopt;
+    start = end;
+  }
+  Words w(1, 0);
+  for (const Fitted& f : arcs) appendArc(w, f, support);
+  rec::store(w.data(), rec::CurveHead{I2(arcs.size()), rec::CurveHead::kFormat, 0, 0});
+  return w;
+}
+
+// ---- table sets ----
+
+namespace {
+
+// Makes or reuses a table of `words` words; 0 or 36.
+I4 table(V base, I4& handle, I4& position, I4& capacity, I4 words) {
+  if (handle != 0 && capacity >= words) return 0;
+  I4 start = 0;
+  if (altes(base, 3, std::max(words, 1), start, handle) != 0) return 36;
+  position = start - 1;
+  capacity = std::max(words, 1);
+  return 0;
+}
+
+}  // namespace
+
+I4 writeSet(const SupportSet& set, const std::vector<Words>& curves) {
+  I4 words = 0;
+  for (const auto& c : curves) words += I4(c.size()) + 3;
+  if (curves.empty()) {
+    set.endPosition = set.position;
+    return 0;
+  }
+  if (const I4 code = table(set.base, set.handle, set.position, set.capacity, words); code != 0) return code;
+  I4 at = set.position + 1;
+  for (const auto& c : curves) {
+    std::memcpy(baseWord(set.base, at), c.data(), c.size() * 8);
+    at += I4(c.size());
+  }
+  set.endPosition = at - 1;
+  for (const auto& c : curves) {
+    const rec::EdgeLimits l{1, rec::load<rec::CurveHead>(c.data()).arcs, 0, 0.0, 1.0};
+    rec::store(baseWord(set.base, at), l);
+    at += 3;
+  }
+  return 0;
+}
+
+I4 writePlaneSet(const PlaneSet& set, const std::vector<std::array<R8, 9>>& records) {
+  if (records.empty()) return 0;
+  const I4 words = 9 * I4(records.size());
+  if (const I4 code = table(set.base, set.handle, set.position, set.capacity, words); code != 0) return code;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    std::memcpy(baseWord(set.base, set.position + 1 + 9 * I4(i)), records[i].data(), 72);
+  return 0;
+}
+
+std::vector<Words> readSet(const SupportSet& set, I4 n) {
+  std::vector<Words> out;
+  I4 at = set.position + 1;
+  for (I4 i = 0; i < n; ++i) {
+    const std::byte* c = baseWord(set.base, at);
+    const I4 len = rec::curveWords(c);
+    if (len < 1) break;
+    Words w(static_cast<std::size_t>(len));
+    std::memcpy(w.data(), c, std::size_t(len) * 8);
+    out.push_back(std::move(w));
+    at += len;
+  }
+  return out;
+}
+
+}  // namespace geo::ix

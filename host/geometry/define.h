@@ -1,0 +1,51 @@
+// Element creation shared by the definers of the curve and surface library (internal to
+// the stand-in): creation through the element store with the definers' codes, curve owners
+// with their geometry, the 124 ring an "edge" argument names, planes reused by equality.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "kernel.h"
+
+#include "cdb_internal.h"
+#include "platform/records.h"
+#include "platform/types.h"
+
+namespace geo {
+
+inline constexpr I4 kIerNumber = 14, kIerGeometry = 23, kIerKind = 27, kIerMemory = 36, kIerClean = 142,
+                    kIerRefused = 200, kIerMissing = 201;
+
+// True for a live element.
+bool live(I4 pointer);
+// A new element; 0 with IER 200 (the definition refused), 36 (zone storage refused) or 27.
+I4 createElement(const cdb::NewElement& element, I4& ier);
+// The geometric element whose 124 ring an "edge" argument designates: 0 for none, the
+// argument itself for an edge or a geometric element (246, 247, 248), the geometry of a
+// curve owner (2, 3); -1 with IER 201 (missing) or 27 (another type).
+I4 ringPlace(I4 edge, I4& ier);
+// A curve element: the owner (type 2 or 3, of the subtype) linked by 122 to the geometric
+// element made from `geometry`, which joins the 124 ring at `place` when it is not 0.
+// Answers the owner; 0 with the IER of createElement, nothing left behind.
+I4 createCurveElement(I4 ownerType, I4 subtype, const cdb::NewElement& geometry, I4 place, I4& ier);
+// A plane element of the subtype from the record, orthonormalised; with `reuse`, an equal
+// existing plane of subtype 24 (iadp24) is answered instead.  0 with IER 27 (parallel or
+// not finite) or that of createElement.
+I4 definePlane(I4 subtype, const rec::PlaneRecord& record, bool reuse, I4& ier);
+// The element of a number (giucnz); 0 with IER 14 when it does not convert.
+I4 elementOfNumber(I4 number, I4& ier);
+// The element's number (giurec); 0 for an unknown element.
+I4 numberOf(I4 pointer);
+
+// Orders above this are refused in stored curves.
+inline constexpr I4 kMaxStoredOrder = 16;
+// The checks of a stretch before it is stored: every used arc of order <= 16 and at least
+// TOL(2) long, consecutive arcs meeting within TOL(2), the whole at least TOL(2); 0, 142,
+// or 27 when an arc cannot be evaluated.
+I4 stretchCode(const std::vector<StretchArc>& used, const std::vector<ArcRef>& arcs,
+               const std::function<R8(const void*, R8, R8)>& length,
+               const std::function<std::optional<Point3>(const void*, R8)>& point);
+
+}  // namespace geo

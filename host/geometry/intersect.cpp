@@ -1,0 +1,661 @@
+// Intersection kernel: sheets, feet, the corrector, marching, seeds.
+
+#include "geometry/intersect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+
+#include "geometry/eval.h"
+#include "geometry/kernel.h"
+#include "platform/sysserv.h"
+
+namespace geo::ix {
+
+namespace {
+
+constexpr R8 kPi = std::numbers::pi;
+
+// Solves the n x n system m y = r in place by Gaussian elimination with partial pivoting;
+// false when it is singular relative to its size.
+template <int N>
+bool solve(std::array<std::array<R8, N>, N> m, std::array<R8, N>& r) {
+  R8 scale = 0;
+  for (auto& row : m)
+    for (R8 x : row) scale = std::max(scale, std::fabs(x));
+  if (!(scale > 0)) return false;
+  for (int c = 0; c < N; ++c) {
+    int p = c;
+    for (int k = c + 1; k < N; ++k)
+      if (std::fabs(m[k][c]) > std::fabs(m[p][c])) p = k;
+    if (!(std::fabs(m[p][c]) > 1e-14 * scale)) return false;
+    std::swap(m[p], m[c]);
+    std::swap(r[p], r[c]);
+    for (int k = c + 1; k < N; ++k) {
+      const R8 f = m[k][c] / m[c][c];
+      for (int j = c; j < N; ++j) m[k][j] -= f * m[c][j];
+      r[k] -= f * r[c];
+    }
+  }
+  for (int c = N - 1; c >= 0; --c) {
+    R8 s = r[c];
+    for (int j = c + 1; j < N; ++j) s -= m[c][j] * r[j];
+    r[c] = s / m[c][c];
+  }
+  for (R8 x : r)
+    if (!std::isfinite(x)) return false;
+  return true;
+}
+
+R8 wrap(R8 x, R8 period) { return x - period * std::floor(x / period); }
+
+// Global parameter to cell index (from 0) and local fraction.
+std::pair<I4, R8> local(R8 X, I4 n, bool periodic) {
+  if (periodic) X = wrap(X, n);
+  const I4 i = std::clamp(I4(std::floor(X)), 0, n - 1);
+  return {i, X - i};
+}
+
+R8 diagonal(const Extent& e) {
+  return std::sqrt((e[1] - e[0]) * (e[1] - e[0]) + (e[3] - e[2]) * (e[3] - e[2]) + (e[5] - e[4]) * (e[5] - e[4]));
+}
+
+}  // namespace
+
+// ---- sheets ----
+
+Sheet::Eval Sheet::at(R8 U, R8 V) const {
+  if (isPlane) {
+    const auto pl = plane(record);
+    return {planePoint(pl, U, V), pl.u(), pl.v()};
+  }
+  const auto [i, u] = local(U, nu, closedU);
+  const auto [j, v] = local(V, nv, closedV);
+  const std::byte* patch = patches[std::size_t(i * nv + j)];
+  return {patchEval(patch, u, v), patchEval(patch, u, v, 1, 0), patchEval(patch, u, v, 0, 1)};
+}
+
+I4 Sheet::cellOf(int d, R8 base) const {
+  const I4 n = d == 0 ? nu : nv;
+  I4 c = I4(std::floor(base));
+  if (periodic(d)) c = ((c % n) + n) % n;
+  return std::clamp(c, 0, n - 1) + 1;
+}
+
+bool Sheet::inside(R8 U, R8 V, R8 slack) const {
+  const R8 x[2] = {U, V};
+  for (int d = 0; d < 2; ++d) {
+    if (periodic(d)) continue;
+    if (x[d] < lo[d] - slack || x[d] > hi[d] + slack) return false;
+  }
+  return true;
+}
+
+std::optional<Sheet> sheetOf(const void* record, I4 type) {
+  if (!record) return std::nullopt;
+  Sheet s;
+  s.record = record;
+  if (supportType(record, type) == kPlane) {
+    const auto pl = plane(record);
+    if (!unit(cross(pl.u(), pl.v()))) return std::nullopt;
+    s.isPlane = true;
+    const R8 t3 = tol(3);
+    s.lo[0] = s.lo[1] = -t3;
+    s.hi[0] = s.hi[1] = t3;
+    return s;
+  }
+  if (rec::surfaceWords(record) <= 0) return std::nullopt;
+  const auto head = rec::load<rec::PatchSurfaceRecord>(record);
+  s.nu = head.nu;
+  s.nv = head.nv;
+  s.hi[0] = head.nu;
+  s.hi[1] = head.nv;
+  const I4 closure = gridClosure(record, tol(1) / 10);
+  s.closedU = (closure & 1) != 0;
+  s.closedV = (closure & 2) != 0;
+  s.cellSize = std::numeric_limits<R8>::infinity();
+  Extent all = emptyExtent();
+  for (I4 i = 1; i <= s.nu; ++i)
+    for (I4 j = 1; j <= s.nv; ++j) {
+      const std::byte* patch = rec::word(record, rec::patchWord(record, i, j));
+      s.patches.push_back(patch);
+      const Extent h = patchHull(patch);
+      widen(all, h);
+      s.cellSize = std::min(s.cellSize, diagonal(h));
+    }
+  s.size = diagonal(all);
+  if (!(s.cellSize > 0)) s.cellSize = s.size;
+  return s;
+}
+
+void restrict(Sheet& s, const R4* packedBox) {
+  if (s.isPlane || !packedBox) return;
+  const R8 n[2] = {R8(s.nu), R8(s.nv)};
+  for (int d = 0; d < 2; ++d) {
+    const R8 a = std::clamp(R8(packedBox[2 * d]) - 1.0, 0.0, n[d]);
+    const R8 b = std::clamp(R8(packedBox[2 * d + 1]) - 1.0, 0.0, n[d]);
+    if (!(b > a)) continue;
+    s.lo[d] = a;
+    s.hi[d] = b;
+    if (a > 1e-9 || b < n[d] - 1e-9) (d == 0 ? s.closedU : s.closedV) = false;
+  }
+}
+
+void restrictToLimits(Sheet& s, const void* zone45) {
+  if (s.isPlane || !zone45) return;
+  const auto h = rec::load<SurfaceLimitsHead>(zone45);
+  if (h.nu != s.nu || h.nv != s.nv) return;
+  const R4 box[4] = {R4(h.domain.uCellMin + h.domain.uMin), R4(h.domain.uCellMax + h.domain.uMax),
+                     R4(h.domain.vCellMin + h.domain.vMin), R4(h.domain.vCellMax + h.domain.vMax)};
+  restrict(s, box);
+}
+
+std::optional<Foot> footFrom(const Sheet& s, const Point3& p, R8 U, R8 V) {
+  for (int it = 0; it < 60; ++it) {
+    const auto e = s.at(U, V);
+    const Point3 r = sub(p, e.p);
+    std::array<std::array<R8, 2>, 2> h{{{dot(e.su, e.su), dot(e.su, e.sv)}, {dot(e.su, e.sv), dot(e.sv, e.sv)}}};
+    std::array<R8, 2> g{dot(e.su, r), dot(e.sv, r)};
+    if (!solve<2>(h, g)) {
+      // A collapsed side (a pole): regularise the normal equations.
+      const R8 lambda = 1e-9 * (h[0][0] + h[1][1]) + 1e-300;
+      h[0][0] += lambda;
+      h[1][1] += lambda;
+      g = {dot(e.su, r), dot(e.sv, r)};
+      if (!solve<2>(h, g)) return Foot{U, V, norm(r)};
+    }
+    if (!s.isPlane)
+      for (R8& d : g) d = std::clamp(d, -0.5, 0.5);
+    U += g[0];
+    V += g[1];
+    if (!s.closedU) U = std::clamp(U, s.lo[0], s.hi[0]);
+    if (!s.closedV) V = std::clamp(V, s.lo[1], s.hi[1]);
+    if (std::fabs(g[0]) + std::fabs(g[1]) <= 1e-12 * (1 + std::fabs(U) + std::fabs(V)))
+      return Foot{U, V, distance(p, s.point(U, V))};
+  }
+  const R8 d = distance(p, s.point(U, V));
+  if (std::isfinite(d)) return Foot{U, V, d};
+  return std::nullopt;
+}
+
+std::optional<Foot> footAnywhere(const Sheet& s, const Point3& p) {
+  if (s.isPlane) {
+    const auto pl = plane(s.record);
+    const Point3 d = sub(p, pl.origin());
+    return footFrom(s, p, dot(d, pl.u()), dot(d, pl.v()));
+  }
+  constexpr int kGrid = 8;
+  R8 best = std::numeric_limits<R8>::infinity(), bu = 0, bv = 0;
+  const I4 i0 = I4(std::floor(s.lo[0])), i1 = std::max(i0 + 1, I4(std::ceil(s.hi[0])));
+  const I4 j0 = I4(std::floor(s.lo[1])), j1 = std::max(j0 + 1, I4(std::ceil(s.hi[1])));
+  for (I4 i = i0; i < i1; ++i)
+    for (I4 j = j0; j < j1; ++j)
+      for (int a = 0; a <= kGrid; ++a)
+        for (int b = 0; b <= kGrid; ++b) {
+          const R8 U = std::clamp(i + R8(a) / kGrid, s.lo[0], s.hi[0]);
+          const R8 V = std::clamp(j + R8(b) / kGrid, s.lo[1], s.hi[1]);
+          const R8 d = distance(p, s.point(U, V));
+          if (d < best) {
+            best = d;
+            bu = U;
+            bv = V;
+          }
+        }
+  return footFrom(s, p, bu, bv);
+}
+
+// ---- the corrector ----
+
+namespace {
+
+// Residual accepted by the Newton iterations: far below TOL(1), above the gaps that the
+// fitting of a grid leaves between neighbouring cells.
+R8 residualOf(const Pair& pair) {
+  return 1e-10 * (1.0 + std::max(pair.side(0).size, pair.side(1).size));
+}
+
+// Largest grid-parameter change of a Newton step, limited to half a cell.
+void damp(const Pair& pair, std::array<R8, 4>& dx) {
+  R8 worst = 0;
+  for (int k = 0; k < 4; ++k)
+    if (!pair.side(k / 2).isPlane) worst = std::max(worst, std::fabs(dx[std::size_t(k)]));
+  if (worst > 0.5)
+    for (R8& d : dx) d *= 0.5 / worst;
+}
+
+}  // namespace
+
+std::optional<Sample> Pair::correct(const std::array<R8, 4>& start, const Constraint& c) const {
+  std::array<R8, 4> x = start;
+  const R8 eps = residualOf(*this);
+  for (int it = 0; it < 30; ++it) {
+    const auto ea = a_.at(x[0], x[1]), eb = b_.at(x[2], x[3]);
+    const Point3 f = sub(ea.p, eb.p);
+    const R8 g = c.fixed >= 0 ? x[std::size_t(c.fixed)] - c.value : dot(sub(ea.p, c.q), c.t);
+    if (norm(f) <= eps && std::fabs(g) <= eps && it > 0) return Sample{ea.p, x, 0};
+    std::array<std::array<R8, 4>, 4> m{};
+    for (int i = 0; i < 3; ++i)
+      m[std::size_t(i)] = {ea.su[std::size_t(i)], ea.sv[std::size_t(i)], -eb.su[std::size_t(i)], -eb.sv[std::size_t(i)]};
+    if (c.fixed >= 0)
+      m[3][std::size_t(c.fixed)] = 1.0;
+    else
+      m[3] = {dot(c.t, ea.su), dot(c.t, ea.sv), 0.0, 0.0};
+    std::array<R8, 4> r{-f[0], -f[1], -f[2], -g};
+    if (!solve<4>(m, r)) return std::nullopt;
+    damp(*this, r);
+    for (int k = 0; k < 4; ++k) x[std::size_t(k)] += r[std::size_t(k)];
+    if (c.fixed >= 0) x[std::size_t(c.fixed)] = c.value;
+  }
+  return std::nullopt;
+}
+
+std::optional<Sample> Pair::settle(const std::array<R8, 4>& start) const {
+  std::array<R8, 4> x = start;
+  const R8 eps = residualOf(*this);
+  for (int it = 0; it < 40; ++it) {
+    const auto ea = a_.at(x[0], x[1]), eb = b_.at(x[2], x[3]);
+    const Point3 f = sub(ea.p, eb.p);
+    if (norm(f) <= eps) return Sample{ea.p, x, 0};
+    // dx = -J^T (J J^T)^-1 f
+    const std::array<Point3, 4> cols{ea.su, ea.sv, scale(eb.su, -1.0), scale(eb.sv, -1.0)};
+    std::array<std::array<R8, 3>, 3> jj{};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        for (const auto& col : cols) jj[std::size_t(i)][std::size_t(j)] += col[std::size_t(i)] * col[std::size_t(j)];
+    std::array<R8, 3> y{-f[0], -f[1], -f[2]};
+    if (!solve<3>(jj, y)) return std::nullopt;
+    std::array<R8, 4> dx{};
+    for (int k = 0; k < 4; ++k) dx[std::size_t(k)] = dot(cols[std::size_t(k)], Point3{y[0], y[1], y[2]});
+    damp(*this, dx);
+    for (int k = 0; k < 4; ++k) x[std::size_t(k)] += dx[std::size_t(k)];
+  }
+  return std::nullopt;
+}
+
+std::optional<Point3> Pair::tangent(const std::array<R8, 4>& x) const {
+  const auto ea = a_.at(x[0], x[1]), eb = b_.at(x[2], x[3]);
+  const Point3 na = cross(ea.su, ea.sv), nb = cross(eb.su, eb.sv);
+  const Point3 t = cross(na, nb);
+  const R8 n = norm(na) * norm(nb);
+  if (!(norm(t) > kSingular * n) || !(n > 0)) return std::nullopt;
+  return unit(t);
+}
+
+Between betweenOn(const Pair& pair) {
+  return [&pair](const Sample& a, const Sample& b, R8 f) -> std::optional<Sample> {
+    std::array<R8, 4> x{};
+    for (int k = 0; k < 4; ++k) x[std::size_t(k)] = a.x[std::size_t(k)] + f * (b.x[std::size_t(k)] - a.x[std::size_t(k)]);
+    const auto t = unit(sub(b.p, a.p));
+    if (!t) return a;
+    auto s = pair.correct(x, Constraint{-1, 0, add(a.p, scale(sub(b.p, a.p), f)), *t});
+    if (s) s->s = a.s + f * (b.s - a.s);
+    return s;
+  };
+}
+
+// ---- marching ----
+
+namespace {
+
+// Parameter steps on a sheet that move its point along t by one unit (least squares).
+std::array<R8, 2> paramStep(const Sheet& s, R8 U, R8 V, const Point3& t) {
+  const auto e = s.at(U, V);
+  std::array<std::array<R8, 2>, 2> h{{{dot(e.su, e.su), dot(e.su, e.sv)}, {dot(e.su, e.sv), dot(e.sv, e.sv)}}};
+  std::array<R8, 2> g{dot(e.su, t), dot(e.sv, t)};
+  if (!solve<2>(h, g)) return {0, 0};
+  return g;
+}
+
+// The sample where the step from `prev` to `next` leaves the domain, on the border it
+// crosses first; nullopt when none is found.
+std::optional<Sample> exitPoint(const Pair& pair, const Sample& prev, const Sample& next) {
+  struct Cut {
+    R8 lambda;
+    int index;
+    R8 bound;
+  };
+  std::vector<Cut> cuts;
+  for (int k = 0; k < 4; ++k) {
+    const Sheet& s = pair.side(k / 2);
+    const int d = k % 2;
+    if (s.periodic(d)) continue;
+    const R8 x = next.x[std::size_t(k)], x0 = prev.x[std::size_t(k)];
+    for (const R8 bound : {s.lo[d], s.hi[d]}) {
+      const bool out = bound == s.lo[d] ? x < bound - 1e-10 : x > bound + 1e-10;
+      if (!out || x == x0) continue;
+      cuts.push_back({std::clamp((bound - x0) / (x - x0), 0.0, 1.0), k, bound});
+    }
+  }
+  std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.lambda < b.lambda; });
+  for (const Cut& c : cuts) {
+    std::array<R8, 4> x{};
+    for (int k = 0; k < 4; ++k)
+      x[std::size_t(k)] = prev.x[std::size_t(k)] + c.lambda * (next.x[std::size_t(k)] - prev.x[std::size_t(k)]);
+    x[std::size_t(c.index)] = c.bound;
+    auto s = pair.correct(x, Constraint{c.index, c.bound, {}, {}});
+    if (s && pair.side(0).inside(s->x[0], s->x[1], 1e-9) && pair.side(1).inside(s->x[2], s->x[3], 1e-9)) return s;
+  }
+  return std::nullopt;
+}
+
+struct Walk {
+  std::vector<Sample> samples;
+  bool closed = false, singular = false;
+};
+
+R8 segmentDistance(const Point3& p, const Point3& a, const Point3& b, R8& lambda) {
+  const Point3 ab = sub(b, a);
+  const R8 l2 = dot(ab, ab);
+  lambda = l2 > 0 ? dot(sub(p, a), ab) / l2 : 0.0;
+  const R8 c = std::clamp(lambda, 0.0, 1.0);
+  return distance(p, add(a, scale(ab, c)));
+}
+
+Walk walk(const Pair& pair, const Sample& seed, const Point3& t0, bool mayClose) {
+  Walk w;
+  w.samples.push_back(seed);
+  const Sheet& A = pair.side(0);
+  const Sheet& B = pair.side(1);
+  R8 cell = std::numeric_limits<R8>::infinity();
+  for (const Sheet* s : {&A, &B})
+    if (!s->isPlane) cell = std::min(cell, s->cellSize);
+  const R8 t1 = tol(1);
+  const R8 hmax = std::max(std::min(cell / 6, 50 * t1 * 1000), 1e-6);
+  const R8 hmin = 1e-9 * (1 + hmax);
+  const R8 sagitta = t1 / 4;
+  R8 h = hmax / 4;
+  Point3 t = t0;
+  for (int step = 0; step < 200000; ++step) {
+    const Sample& prev = w.samples.back();
+    const auto da = paramStep(A, prev.x[0], prev.x[1], t), db = paramStep(B, prev.x[2], prev.x[3], t);
+    std::array<R8, 4> x{prev.x[0] + h * da[0], prev.x[1] + h * da[1], prev.x[2] + h * db[0], prev.x[3] + h * db[1]};
+    const Point3 q = add(prev.p, scale(t, h));
+    auto next = pair.correct(x, Constraint{-1, 0, q, t});
+    std::optional<Point3> tn;
+    bool accepted = false;
+    if (next) {
+      tn = pair.tangent(next->x);
+      if (tn) {
+        if (dot(*tn, t) < 0) *tn = scale(*tn, -1.0);
+        const R8 turn = angleBetween(t, *tn);
+        const R8 chord = distance(prev.p, next->p);
+        accepted = turn <= kPi / 32 && chord * turn / 8 <= sagitta && chord <= 1.5 * h && chord >= 0.5 * h &&
+                   dot(sub(next->p, prev.p), t) > 0;
+      }
+    }
+    if (!accepted) {
+      h /= 2;
+      if (h < hmin) {
+        w.singular = true;
+        return w;
+      }
+      continue;
+    }
+    if (!A.inside(next->x[0], next->x[1]) || !B.inside(next->x[2], next->x[3])) {
+      if (auto e = exitPoint(pair, prev, *next)) w.samples.push_back(*e);
+      return w;
+    }
+    if (mayClose && w.samples.size() >= 3) {
+      R8 lambda = 0;
+      if (segmentDistance(seed.p, prev.p, next->p, lambda) <= t1 / 4 && lambda > 0 && lambda <= 1.0 + 1e-9 &&
+          dot(*tn, t0) > 0) {
+        Sample end = seed;
+        for (int k = 0; k < 4; ++k) {
+          const Sheet& s = pair.side(k / 2);
+          if (!s.periodic(k % 2)) continue;
+          const R8 p = s.period(k % 2);
+          end.x[std::size_t(k)] += p * std::round((prev.x[std::size_t(k)] - seed.x[std::size_t(k)]) / p);
+        }
+        w.samples.push_back(end);
+        w.closed = true;
+        return w;
+      }
+    }
+    const R8 turn = angleBetween(t, *tn);
+    w.samples.push_back(*next);
+    t = *tn;
+    if (turn < kPi / 128) h = std::min(h * 1.5, hmax);
+  }
+  w.singular = true;
+  return w;
+}
+
+}  // namespace
+
+std::optional<Traced> march(const Pair& pair, const Sample& seed) {
+  const auto t0 = pair.tangent(seed.x);
+  if (!t0) return std::nullopt;
+  Traced out;
+  Walk forward = walk(pair, seed, *t0, true);
+  out.singular = forward.singular;
+  if (forward.closed) {
+    out.branch.samples = std::move(forward.samples);
+    out.branch.closed = true;
+    return out;
+  }
+  Walk backward = walk(pair, seed, scale(*t0, -1.0), false);
+  out.singular = out.singular || backward.singular;
+  std::reverse(backward.samples.begin(), backward.samples.end());
+  out.branch.samples = std::move(backward.samples);
+  out.branch.samples.insert(out.branch.samples.end(), forward.samples.begin() + 1, forward.samples.end());
+  return out;
+}
+
+bool onBranch(const Branch& b, const Point3& p, R8 d) {
+  if (b.samples.size() == 1) return distance(b.samples[0].p, p) <= d;
+  for (std::size_t k = 0; k + 1 < b.samples.size(); ++k) {
+    R8 lambda = 0;
+    if (segmentDistance(p, b.samples[k].p, b.samples[k + 1].p, lambda) <= d) return true;
+  }
+  return false;
+}
+
+// ---- seeds ----
+
+namespace {
+
+// A piece of a sheet: a rectangle of one cell in local fractions, with its Bezier hull.
+struct Piece {
+  I4 i, j;  // cell from 0
+  R8 u0, u1, v0, v1;
+  Extent hull;
+};
+
+// Control net of a patch over a sub-rectangle of local fractions (per coordinate, Bernstein
+// in both directions, u fastest).
+std::array<std::vector<R8>, 3> subNet(const std::byte* patch, R8 u0, R8 u1, R8 v0, R8 v1) {
+  const auto h = rec::load<rec::PatchRecord>(patch);
+  const I4 cu = h.cu, cv = h.cv;
+  std::array<std::vector<R8>, 3> net;
+  std::vector<R8> line(std::size_t(std::max(cu, cv))), bern(std::size_t(std::max(cu, cv)));
+  for (I4 k = 1; k <= 3; ++k) {
+    std::vector<R8> c(std::size_t(cu * cv));
+    for (I4 a = 1; a <= cu; ++a)
+      for (I4 b = 1; b <= cv; ++b)
+        c[std::size_t((b - 1) * cu + (a - 1))] = rec::f64w(patch, rec::PatchRecord::coefWord(cu, cv, a, b, k));
+    for (I4 b = 0; b < cv; ++b) {
+      reparametrise(c.data() + b * cu, cu, u1 - u0, u0);
+      powerToBernstein(c.data() + b * cu, cu, bern.data());
+      std::copy(bern.begin(), bern.begin() + cu, c.begin() + b * cu);
+    }
+    for (I4 a = 0; a < cu; ++a) {
+      for (I4 b = 0; b < cv; ++b) line[std::size_t(b)] = c[std::size_t(b * cu + a)];
+      reparametrise(line.data(), cv, v1 - v0, v0);
+      powerToBernstein(line.data(), cv, bern.data());
+      for (I4 b = 0; b < cv; ++b) c[std::size_t(b * cu + a)] = bern[std::size_t(b)];
+    }
+    net[std::size_t(k - 1)] = std::move(c);
+  }
+  return net;
+}
+
+Extent hullOf(const Sheet& s, I4 i, I4 j, R8 u0, R8 u1, R8 v0, R8 v1) {
+  const auto net = subNet(s.patches[std::size_t(i * s.nv + j)], u0, u1, v0, v1);
+  Extent e = emptyExtent();
+  for (std::size_t n = 0; n < net[0].size(); ++n) widen(e, Point3{net[0][n], net[1][n], net[2][n]});
+  return e;
+}
+
+bool overlap(const Extent& a, const Extent& b, R8 slack) {
+  for (int k = 0; k < 3; ++k)
+    if (a[std::size_t(2 * k)] > b[std::size_t(2 * k + 1)] + slack || b[std::size_t(2 * k)] > a[std::size_t(2 * k + 1)] + slack)
+      return false;
+  return true;
+}
+
+// The pieces of a grid's domain, one per cell (clipped to the domain).
+std::vector<Piece> domainPieces(const Sheet& s) {
+  std::vector<Piece> out;
+  for (I4 i = 0; i < s.nu; ++i)
+    for (I4 j = 0; j < s.nv; ++j) {
+      const R8 u0 = std::max(0.0, s.lo[0] - i), u1 = std::min(1.0, s.hi[0] - i);
+      const R8 v0 = std::max(0.0, s.lo[1] - j), v1 = std::min(1.0, s.hi[1] - j);
+      if (!(u1 > u0) || !(v1 > v0)) continue;
+      out.push_back({i, j, u0, u1, v0, v1, hullOf(s, i, j, u0, u1, v0, v1)});
+    }
+  return out;
+}
+
+std::array<Piece, 4> split(const Sheet& s, const Piece& p) {
+  const R8 um = 0.5 * (p.u0 + p.u1), vm = 0.5 * (p.v0 + p.v1);
+  std::array<Piece, 4> q{Piece{p.i, p.j, p.u0, um, p.v0, vm, {}}, Piece{p.i, p.j, um, p.u1, p.v0, vm, {}},
+                         Piece{p.i, p.j, p.u0, um, vm, p.v1, {}}, Piece{p.i, p.j, um, p.u1, vm, p.v1, {}}};
+  for (auto& x : q) x.hull = hullOf(s, x.i, x.j, x.u0, x.u1, x.v0, x.v1);
+  return q;
+}
+
+struct SeedSearch {
+  const Pair& pair;
+  R8 leaf;
+  R8 slack;
+  std::vector<Sample> found;
+  int budget = 200000;
+
+  bool near(const Sample& s, const Piece& p, int side) const {
+    const R8 U = s.x[std::size_t(2 * side)], V = s.x[std::size_t(2 * side + 1)];
+    const R8 du = p.u1 - p.u0, dv = p.v1 - p.v0;
+    const Sheet& sh = pair.side(side);
+    const R8 lu = p.i + p.u0 - du, hu = p.i + p.u1 + du, lv = p.j + p.v0 - dv, hv = p.j + p.v1 + dv;
+    auto within = [&](R8 x, R8 a, R8 b, int d) {
+      if (!sh.periodic(d)) return x >= a && x <= b;
+      const R8 n = sh.period(d);
+      const R8 y = x - n * std::floor((x - a) / n);
+      return y <= b;
+    };
+    return within(U, lu, hu, 0) && within(V, lv, hv, 1);
+  }
+
+  void grids(const Piece& a, const Piece& b, int depth) {
+    if (--budget < 0 || !overlap(a.hull, b.hull, slack)) return;
+    const R8 da = diagonal(a.hull), db = diagonal(b.hull);
+    if ((da <= leaf && db <= leaf) || depth >= 24) {
+      std::array<R8, 4> x{a.i + 0.5 * (a.u0 + a.u1), a.j + 0.5 * (a.v0 + a.v1), b.i + 0.5 * (b.u0 + b.u1),
+                          b.j + 0.5 * (b.v0 + b.v1)};
+      if (auto s = pair.settle(x); s && near(*s, a, 0) && near(*s, b, 1) &&
+                                   pair.side(0).inside(s->x[0], s->x[1]) && pair.side(1).inside(s->x[2], s->x[3]))
+        found.push_back(*s);
+      return;
+    }
+    if (da >= db) {
+      for (const Piece& q : split(pair.side(0), a)) grids(q, b, depth + 1);
+    } else {
+      for (const Piece& q : split(pair.side(1), b)) grids(a, q, depth + 1);
+    }
+  }
+
+  // The grid on side g against the plane on the other side.
+  void plane(const Piece& a, int g, int depth) {
+    if (--budget < 0) return;
+    const Sheet& grid = pair.side(g);
+    const auto pl = geo::plane(pair.side(1 - g).record);
+    const auto n = unit(cross(pl.u(), pl.v()));
+    const auto net = subNet(grid.patches[std::size_t(a.i * grid.nv + a.j)], a.u0, a.u1, a.v0, a.v1);
+    R8 lo = std::numeric_limits<R8>::infinity(), hi = -lo;
+    for (std::size_t k = 0; k < net[0].size(); ++k) {
+      const R8 d = dot(sub(Point3{net[0][k], net[1][k], net[2][k]}, pl.origin()), *n);
+      lo = std::min(lo, d);
+      hi = std::max(hi, d);
+    }
+    if (lo > slack || hi < -slack) return;
+    if (diagonal(a.hull) <= leaf || depth >= 24) {
+      const R8 U = a.i + 0.5 * (a.u0 + a.u1), V = a.j + 0.5 * (a.v0 + a.v1);
+      const Point3 p = sub(grid.point(U, V), pl.origin());
+      const R8 pu = dot(p, pl.u()), pv = dot(p, pl.v());
+      const std::array<R8, 4> x = g == 0 ? std::array<R8, 4>{U, V, pu, pv} : std::array<R8, 4>{pu, pv, U, V};
+      if (auto s = pair.settle(x); s && near(*s, a, g) && grid.inside(s->x[std::size_t(2 * g)], s->x[std::size_t(2 * g + 1)]))
+        found.push_back(*s);
+      return;
+    }
+    for (const Piece& q : split(grid, a)) plane(q, g, depth + 1);
+  }
+};
+
+}  // namespace
+
+std::vector<Sample> seeds(const Pair& pair) {
+  const Sheet& A = pair.side(0);
+  const Sheet& B = pair.side(1);
+  if (A.isPlane && B.isPlane) return {};
+  R8 cell = std::numeric_limits<R8>::infinity();
+  for (const Sheet* s : {&A, &B})
+    if (!s->isPlane) cell = std::min(cell, s->cellSize);
+  SeedSearch search{pair, cell / 4, tol(1) / 10, {}};
+  if (A.isPlane || B.isPlane) {
+    const int g = A.isPlane ? 1 : 0;
+    for (const Piece& p : domainPieces(pair.side(g))) search.plane(p, g, 0);
+  } else {
+    const auto pa = domainPieces(A), pb = domainPieces(B);
+    for (const Piece& a : pa)
+      for (const Piece& b : pb) search.grids(a, b, 0);
+  }
+  return search.found;
+}
+
+bool mayMeet(const Pair& pair) {
+  const Sheet& A = pair.side(0);
+  const Sheet& B = pair.side(1);
+  if (A.isPlane && B.isPlane) return true;
+  const R8 slack = tol(1);
+  if (A.isPlane || B.isPlane) {
+    const Sheet& grid = A.isPlane ? B : A;
+    const auto pl = geo::plane((A.isPlane ? A : B).record);
+    const auto n = unit(cross(pl.u(), pl.v()));
+    if (!n) return true;
+    R8 lo = std::numeric_limits<R8>::infinity(), hi = -lo;
+    for (const Piece& p : domainPieces(grid))
+      for (int c = 0; c < 8; ++c) {
+        const Point3 corner{p.hull[std::size_t(c & 1)], p.hull[std::size_t(2 + ((c >> 1) & 1))],
+                            p.hull[std::size_t(4 + ((c >> 2) & 1))]};
+        const R8 d = dot(sub(corner, pl.origin()), *n);
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+      }
+    return lo <= slack && hi >= -slack;
+  }
+  const auto pa = domainPieces(A), pb = domainPieces(B);
+  for (const Piece& a : pa)
+    for (const Piece& b : pb)
+      if (overlap(a.hull, b.hull, slack)) return true;
+  return false;
+}
+
+Intersection intersect(const Pair& pair) {
+  Intersection out;
+  const R8 same = tol(1) / 4;
+  for (const Sample& s : seeds(pair)) {
+    if (std::any_of(out.branches.begin(), out.branches.end(), [&](const Branch& b) { return onBranch(b, s.p, same); }))
+      continue;
+    const auto traced = march(pair, s);
+    if (!traced) {
+      out.singular = true;
+      continue;
+    }
+    out.singular = out.singular || traced->singular;
+    if (traced->branch.samples.size() >= 2) out.branches.push_back(traced->branch);
+  }
+  return out;
+}
+
+}  // namespace geo::ix

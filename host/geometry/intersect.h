@@ -1,0 +1,166 @@
+// Intersection kernel of the curve and surface library (internal to the stand-in): supports
+// seen as parametric sheets of global parameters, the Newton corrector on two sheets,
+// marching with step control, seeds by subdivision, branches of exact intersection points,
+// their per-cell fits into UvArcs on each support, and the table sets the routines answer.
+//
+// Global parameters: on a limited surface (U, V) = (iu - 1 + u, iv - 1 + v), cells from 1
+// and local fractions; on a plane the plane parameters.  A branch keeps its parameters
+// continuous (unwrapped across the seam of a closed grid), so that U may leave [0, nu].
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "kernel.h"
+#include "platform/records.h"
+#include "platform/types.h"
+
+namespace geo::ix {
+
+// ---- sheets ----
+struct Sheet {
+  const void* record = nullptr;
+  bool isPlane = false;
+  I4 nu = 1, nv = 1;
+  bool closedU = false, closedV = false;
+  R8 lo[2] = {0, 0}, hi[2] = {0, 0};  // domain in global parameters
+  R8 cellSize = 0;                    // smallest cell box diagonal (a plane: 0)
+  R8 size = 0;                        // surface box diagonal (a plane: 0)
+  std::vector<const std::byte*> patches;  // cell (i, j) at (i - 1) nv + (j - 1)
+
+  struct Eval {
+    Point3 p, su, sv;
+  };
+  // Point and first derivatives at global (U, V): periodic directions wrap, a grid is
+  // extrapolated past its border cells.
+  Eval at(R8 U, R8 V) const;
+  Point3 point(R8 U, R8 V) const { return at(U, V).p; }
+  // Cell (from 1) and local fraction of a global parameter along direction d (0 u, 1 v),
+  // the cell taken from `base`, the floor of a value inside the run.
+  bool periodic(int d) const { return d == 0 ? closedU : closedV; }
+  R8 period(int d) const { return d == 0 ? nu : nv; }
+  I4 cellOf(int d, R8 base) const;
+  // True when the global point lies in the domain (periodic directions always do).
+  bool inside(R8 U, R8 V, R8 slack = 1e-10) const;
+};
+// A plane (type 4) or a grid (type 5; another type inferred); nullopt when unreadable.  A
+// plane's domain is the model cube of half-size TOL(3).
+std::optional<Sheet> sheetOf(const void* record, I4 type = 0);
+// The grid restricted to a PackedUvBox (four f32 cell + fraction values).
+void restrict(Sheet& s, const R4* packedBox);
+// The grid restricted to the valid domain of its zone 45 (SurfaceLimits).
+void restrictToLimits(Sheet& s, const void* zone45);
+
+// Newton foot of a point on a sheet from (U, V): the nearest point near the start, the
+// parameters continuous from it; nullopt when it does not converge.
+struct Foot {
+  R8 U, V;
+  R8 distance;
+};
+std::optional<Foot> footFrom(const Sheet& s, const Point3& p, R8 U, R8 V);
+// The foot from the best of a coarse sampling of the whole domain (8 x 8 per cell).
+std::optional<Foot> footAnywhere(const Sheet& s, const Point3& p);
+
+// ---- points of two sheets ----
+struct Sample {
+  Point3 p;
+  std::array<R8, 4> x;  // (U, V) on sheet A, (U, V) on sheet B
+  R8 s = 0;             // the branch's own parameter where it has one
+};
+
+inline constexpr R8 kSingular = 0.01;
+
+// What a corrector keeps fixed besides A(x) = B(x).
+struct Constraint {
+  int fixed = -1;  // >= 0: x[fixed] = value
+  R8 value = 0;
+  Point3 q{}, t{};  // fixed < 0: (A(x) - q) . t = 0
+};
+class Pair {
+ public:
+  Pair(const Sheet& a, const Sheet& b) : a_(a), b_(b) {}
+  const Sheet& side(int k) const { return k == 0 ? a_ : b_; }
+  // Newton on A(x) - B(x) = 0 and the constraint from x; nullopt without convergence.
+  std::optional<Sample> correct(const std::array<R8, 4>& x, const Constraint& c) const;
+  // Least-norm Newton on A(x) = B(x) alone (seeds).
+  std::optional<Sample> settle(const std::array<R8, 4>& x) const;
+  // Unit tangent of the intersection at x (nA x nB); nullopt where the sheets are tangent
+  // (their normals less than kSingular radians apart), where marching stops.
+  std::optional<Point3> tangent(const std::array<R8, 4>& x) const;
+
+ private:
+  const Sheet& a_;
+  const Sheet& b_;
+};
+
+// ---- branches ----
+// A point between two consecutive samples of a branch at fraction f.
+using Between = std::function<std::optional<Sample>(const Sample&, const Sample&, R8)>;
+struct Branch {
+  std::vector<Sample> samples;
+  bool closed = false;
+};
+// The corrector between two samples: from the blend of their parameters, on the plane
+// normal to their chord through the blend of their points.
+Between betweenOn(const Pair& pair);
+
+// Marching (step control: turning <= pi/32 and chord error <= TOL(1)/4 per step) from a
+// seed both ways to the domain's boundary, to the seed again (a loop), or to a point where
+// the sheets are tangent or Newton fails (singular: the branch is kept as far as it got).
+struct Traced {
+  Branch branch;
+  bool singular = false;
+};
+std::optional<Traced> march(const Pair& pair, const Sample& seed);
+
+// Seeds of the intersection of two sheets: subdivision of both domains pruned by the
+// Bezier hulls, Newton from each small pair of pieces that still meet.  A plane is pruned
+// by the signed distance of the other sheet's hull.
+std::vector<Sample> seeds(const Pair& pair);
+// False when the hulls of the two domains cannot meet (within TOL(1)).
+bool mayMeet(const Pair& pair);
+// True when the point lies within distance of a branch's chords.
+bool onBranch(const Branch& b, const Point3& p, R8 distance);
+
+// Every branch of the intersection inside both domains; singular set when a branch stopped
+// at a tangency or a seed could not be followed.
+struct Intersection {
+  std::vector<Branch> branches;
+  bool singular = false;
+};
+Intersection intersect(const Pair& pair);
+
+// ---- curves on the supports ----
+// The branch as a curve record (249) on side k of the pair: split at the cell borders of a
+// grid, each run fitted by least squares with its ends kept (order <= 6) until its image
+// deviates by at most TOL(1)/4 at the samples and between them; nullopt when no fit is found.
+std::optional<Words> sideCurve(const Branch& b, const Pair& pair, int k, const Between& between);
+
+// ---- table sets ----
+struct SupportSet {
+  V base;
+  I4& handle;
+  I4& position;
+  I4& endPosition;
+  I4& capacity;
+};
+struct PlaneSet {
+  V base;
+  I4& handle;
+  I4& position;
+  I4& capacity;
+};
+// Writes the curves into the set with their whole-curve CurveLimits; 0 or 36.
+I4 writeSet(const SupportSet& set, const std::vector<Words>& curves);
+// Writes the 9-word PlaneSectionRecords; 0 or 36.
+I4 writePlaneSet(const PlaneSet& set, const std::vector<std::array<R8, 9>>& records);
+// The curves of a set, as the set describes them (n records from word position + 1).
+std::vector<Words> readSet(const SupportSet& set, I4 n);
+
+// Words (from 1) of a table set's base: the address of word w.
+inline std::byte* baseWord(V base, I4 w) { return static_cast<std::byte*>(base) + std::ptrdiff_t(w - 1) * 8; }
+
+}  // namespace geo::ix

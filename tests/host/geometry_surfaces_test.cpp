@@ -1,0 +1,317 @@
+// Plane against plane and against patch grids, surface against surface: wxplpl, wxplsrd,
+// wxbouc, tosrsr.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "geometry_fixture.h"
+#include "host/geometry/kernel.h"
+#include "host/hosttest.h"
+#include "host/testmodel.h"
+#include "intersection_fixture.h"
+#include "platform/geometry.h"
+#include "support/refusal.h"
+#include "host/geometry/intersect.h"
+
+namespace {
+
+using namespace geotest;
+using ixtest::Set;
+
+class GeometrySurfaces : public ::testing::Test {
+ protected:
+  void SetUp() override { host::reset(); }
+};
+
+// Radius about the z axis and height of the points of curve i on a support.
+struct Circle {
+  double rMin = 1e300, rMax = 0, zMin = 1e300, zMax = -1e300;
+};
+Circle circleOf(const std::vector<Point3>& pts, Point3 centre, Point3 e1, Point3 e2, Point3 axis) {
+  Circle c;
+  for (const auto& p : pts) {
+    const Point3 d = sub(p, centre);
+    const double r = std::hypot(dot(d, e1), dot(d, e2)), z = dot(d, axis);
+    c.rMin = std::min(c.rMin, r);
+    c.rMax = std::max(c.rMax, r);
+    c.zMin = std::min(c.zMin, z);
+    c.zMax = std::max(c.zMax, z);
+  }
+  return c;
+}
+
+TEST_F(GeometrySurfaces, WxplsrdCutsTheTorusInTwoCircles) {
+  const double R = 5, r = 1, h = 0.5;
+  const auto torus = geomrec::torus({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, R, r, 0, 2 * kPi, 0, 2 * kPi);
+  const I4 surface = hostmodel::surface(torus.grid);  // no zone 51
+  const std::byte* grid = zone(surface, 2);
+  const Words plane = geomrec::planeRecord({0, 0, h}, {1, 0, 0}, {0, 1, 0});
+  Set s, p;
+  I4 n = -1, ier = -1;
+  const I4 pair[2] = {0, 0};
+  ASSERT_EQ(wxplsrd(grid, 0, nullptr, plane.data(), pair, Set::base(), s.handle, s.position, s.end, s.capacity,
+                    Set::base(), p.handle, p.position, p.end, p.capacity, n, ier),
+            0);
+  EXPECT_EQ(ier, 0);
+  ASSERT_EQ(n, 2);
+  const double t1 = geo::tol(1);
+  std::vector<double> radii;
+  for (I4 i = 1; i <= n; ++i) {
+    ixtest::expectOnBoth(s, grid, 5, ixtest::toTorus({0, 0, 0}, {0, 0, 1}, R, r), p, plane.data(), 4,
+                         ixtest::toPlane({0, 0, h}, {0, 0, 1}), i, t1);
+    const auto c = circleOf(ixtest::points(s.curve(i), grid, 5), {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    EXPECT_LE(c.rMax - c.rMin, t1);
+    radii.push_back(0.5 * (c.rMin + c.rMax));
+    // closed
+    EXPECT_LE(dist(ixtest::endPoint(s.curve(i), grid, 5, false), ixtest::endPoint(s.curve(i), grid, 5, true)), 1e-9);
+  }
+  std::sort(radii.begin(), radii.end());
+  EXPECT_NEAR(radii[0], R - std::sqrt(r * r - h * h), t1);
+  EXPECT_NEAR(radii[1], R + std::sqrt(r * r - h * h), t1);
+  s.release();
+  p.release();
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
+TEST_F(GeometrySurfaces, WxplsrdCutsTheTorusThroughItsAxisInTwoTubeCircles) {
+  const double R = 5, r = 1;
+  const auto torus = geomrec::torus({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, R, r, 0, 2 * kPi, 0, 2 * kPi);
+  const I4 surface = hostmodel::surface(torus.grid);
+  const std::byte* grid = zone(surface, 2);
+  const Words plane = geomrec::planeRecord({0, 0, 0}, {0, 1, 0}, {0, 0, 1});  // x = 0
+  Set s, p;
+  I4 n = -1, ier = -1;
+  ASSERT_EQ(wxplsrd(grid, 0, nullptr, plane.data(), nullptr, Set::base(), s.handle, s.position, s.end, s.capacity,
+                    Set::base(), p.handle, p.position, p.end, p.capacity, n, ier),
+            0);
+  EXPECT_EQ(ier, 0);
+  ASSERT_EQ(n, 2);
+  const double t1 = geo::tol(1);
+  std::vector<double> centres;
+  for (I4 i = 1; i <= n; ++i) {
+    ixtest::expectOnBoth(s, grid, 5, ixtest::toTorus({0, 0, 0}, {0, 0, 1}, R, r), p, plane.data(), 4,
+                         ixtest::toPlane({0, 0, 0}, {1, 0, 0}), i, t1);
+    const auto pts = ixtest::points(p.curve(i), plane.data(), 4);
+    const Point3 c{0, pts[0][1] > 0 ? R : -R, 0};
+    const auto circle = circleOf(pts, c, {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+    EXPECT_NEAR(circle.rMin, r, t1);
+    EXPECT_NEAR(circle.rMax, r, t1);
+    centres.push_back(c[1]);
+  }
+  EXPECT_NE(centres[0], centres[1]);
+  // The surface limited by its zone 45 to the half y > 0 (columns 1 and 2: angles 0 to pi):
+  // the same plane meets it in one of the two circles.
+  Words limits = geo::surfaceLimits(grid);
+  auto head = rec::load<geo::SurfaceLimitsHead>(limits.data());
+  head.domain = {1, 2, 1, 4, 0.0, 1.0, 0.0, 1.0};
+  rec::store(limits.data(), head);
+  Set s2, p2;
+  ASSERT_EQ(wxplsrd(grid, 1, limits.data(), plane.data(), nullptr, Set::base(), s2.handle, s2.position, s2.end,
+                    s2.capacity, Set::base(), p2.handle, p2.position, p2.end, p2.capacity, n, ier),
+            0);
+  EXPECT_EQ(ier, 0);
+  ASSERT_EQ(n, 1);
+  const auto pts = ixtest::points(p2.curve(1), plane.data(), 4);
+  const auto circle = circleOf(pts, {0, R, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+  EXPECT_NEAR(circle.rMin, r, t1);
+  EXPECT_NEAR(circle.rMax, r, t1);
+  for (Set* x : {&s, &p, &s2, &p2}) x->release();
+}
+
+TEST_F(GeometrySurfaces, WxplsrdAnswers36WhenATableIsRefused) {
+  const auto torus = geomrec::torus({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 5, 1, 0, 2 * kPi, 0, 2 * kPi);
+  const Words plane = geomrec::planeRecord({0, 0, 0.5}, {1, 0, 0}, {0, 1, 0});
+  testsupport::refuseEachAllocationInTurn([] {}, [&] {
+    Set s, p;
+    I4 n = 0, ier = 0;
+    wxplsrd(torus.grid.data(), 0, nullptr, plane.data(), nullptr, Set::base(), s.handle, s.position, s.end, s.capacity,
+            Set::base(), p.handle, p.position, p.end, p.capacity, n, ier);
+    s.release();
+    p.release();
+    return ier;
+  }, 36);
+}
+
+TEST_F(GeometrySurfaces, WxboucJoinsCurvesAndRemovesDuplicates) {
+  const auto torus = geomrec::torus({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 5, 1, 0, 2 * kPi, 0, 2 * kPi);
+  const Words plane = geomrec::planeRecord({0, 0, 0.5}, {1, 0, 0}, {0, 1, 0});
+  Set s, p;
+  I4 n = 0, ier = 0;
+  ASSERT_EQ(wxplsrd(torus.grid.data(), 0, nullptr, plane.data(), nullptr, Set::base(), s.handle, s.position, s.end,
+                    s.capacity, Set::base(), p.handle, p.position, p.end, p.capacity, n, ier),
+            0);
+  ASSERT_EQ(n, 2);
+  auto copy = [](const std::byte* c) {
+    Words w(std::size_t(rec::curveWords(c)));
+    std::memcpy(w.data(), c, w.size() * 8);
+    return w;
+  };
+  // Curve 1 on the surface cut after its second arc: two curves whose ends meet.
+  const Words c1 = copy(s.curve(1)), c2 = copy(s.curve(2));
+  auto arcs = [&](const Words& c, I4 first, I4 last) {
+    Words w(1, 0);
+    I4 at = 2;
+    for (I4 k = 1; k <= last; ++k) {
+      const I4 len = rec::load<rec::ArcHeader>(c.data(), at).length;
+      if (k >= first) w.insert(w.end(), c.begin() + at - 1, c.begin() + at - 1 + len);
+      at += len;
+    }
+    rec::store(w.data(), rec::CurveHead{I2(last - first + 1), 11, 0, 0});
+    return w;
+  };
+  const I4 a1 = rec::load<rec::CurveHead>(c1.data()).arcs;
+  const Words head = arcs(c1, 1, 2), rest = arcs(c1, 3, a1);
+  const Words p1 = copy(p.curve(1)), p2 = copy(p.curve(2));
+  Set s2, q2;
+  const geo::ix::SupportSet ss{Set::base(), s2.handle, s2.position, s2.end, s2.capacity};
+  const geo::ix::SupportSet sp{Set::base(), q2.handle, q2.position, q2.end, q2.capacity};
+  ASSERT_EQ(geo::ix::writeSet(ss, {rest, c2, head, c2}), 0);
+  ASSERT_EQ(geo::ix::writeSet(sp, {p1, p2, p1, p2}), 0);
+  n = 4;
+  ASSERT_EQ(wxbouc(torus.grid.data(), plane.data(), nullptr, 5, 4, geo::tol(1) / 10, Set::base(), s2.handle,
+                   s2.position, s2.end, s2.capacity, Set::base(), q2.handle, q2.position, q2.end, q2.capacity, n, ier),
+            0);
+  EXPECT_EQ(ier, 0);
+  ASSERT_EQ(n, 2);
+  // The joined curve: the rest of curve 1 followed by its head, closed.
+  EXPECT_EQ(rec::load<rec::CurveHead>(s2.curve(1)).arcs, a1);
+  EXPECT_LE(dist(ixtest::endPoint(s2.curve(1), torus.grid.data(), 5, false),
+                 ixtest::endPoint(s2.curve(1), torus.grid.data(), 5, true)),
+            1e-9);
+  EXPECT_EQ(rec::curveWords(s2.curve(2)), I4(c2.size()));
+  EXPECT_EQ(s2.limits(1).lastArc, a1);
+  for (Set* x : {&s, &p, &s2, &q2}) x->release();
+}
+
+TEST_F(GeometrySurfaces, WxplplGivesTheCommonLine) {
+  const Words a = geomrec::planeRecord({0, 0, 0}, {1, 0, 0}, {0, 1, 0});  // z = 0
+  const Words b = geomrec::planeRecord({2, 5, 7}, {0, 0, 1}, {0, 1, 0});  // x = 2
+  Set s1, s2;
+  I4 ier = -1;
+  ASSERT_EQ(wxplpl(a.data(), b.data(), Set::base(), s1.handle, s1.position, s1.end, s1.capacity, Set::base(),
+                   s2.handle, s2.position, s2.end, s2.capacity, ier),
+            0);
+  EXPECT_EQ(ier, 0);
+  const double t3 = geo::tol(3);
+  for (const auto& [set, rec9] : {std::pair{&s1, &a}, std::pair{&s2, &b}}) {
+    const std::byte* c = set->curve(1);
+    ASSERT_EQ(rec::load<rec::CurveHead>(c).arcs, 1);
+    EXPECT_EQ(rec::load<rec::ArcHeader>(c, 2).order, 2);
+    const Point3 p0 = ixtest::endPoint(c, rec9->data(), 4, false), p1 = ixtest::endPoint(c, rec9->data(), 4, true);
+    for (const Point3& q : {p0, p1}) {
+      EXPECT_NEAR(q[0], 2, 1e-9);
+      EXPECT_NEAR(q[2], 0, 1e-9);
+      EXPECT_NEAR(std::fabs(q[1]), t3, 1e-6);  // clipped to the model cube
+    }
+  }
+  // Same direction on both planes.
+  EXPECT_NEAR(ixtest::endPoint(s1.curve(1), a.data(), 4, false)[1], ixtest::endPoint(s2.curve(1), b.data(), 4, false)[1], 1e-9);
+  s1.release();
+  s2.release();
+  struct Case {
+    const char* name;
+    Words other;
+    I4 ier;
+  };
+  const Case cases[] = {
+      {"parallel", geomrec::planeRecord({0, 0, 1}, {1, 0, 0}, {0, 1, 0}), 6},
+      {"coincident, reversed", geomrec::planeRecord({3, 3, 0}, {0, 1, 0}, {1, 0, 0}), 129},
+      {"meeting outside the model cube", geomrec::planeRecord({0, 0, 2 * t3}, {1, 0, 0}, {0, 0.6, 0.8}), 7},
+  };
+  for (const Case& c : cases) {
+    Set x, y;
+    EXPECT_EQ(wxplpl(a.data(), c.other.data(), Set::base(), x.handle, x.position, x.end, x.capacity, Set::base(),
+                     y.handle, y.position, y.end, y.capacity, ier),
+              0)
+        << c.name;
+    EXPECT_EQ(ier, c.ier) << c.name;
+    EXPECT_EQ(x.handle, 0) << c.name;
+  }
+}
+
+TEST_F(GeometrySurfaces, TosrsrCutsASphereByACylinder) {
+  const double RS = 3, rc = 1, d = 1;
+  const auto sphere = geomrec::sphere({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, RS, -kPi / 2, kPi / 2, 0, 2 * kPi);
+  const auto cyl = geomrec::cylinder({d, 0, -4}, {d, 0, 4}, rc, 0, 2 * kPi, {1, 0, 0});
+  const R4 none[4] = {0, 0, 0, 0};
+  Set s1, s2;
+  I4 n = -1, ier = -1;
+  ASSERT_EQ(tosrsr(sphere.grid.data(), 0, none, cyl.grid.data(), 0, none, Set::base(), s1.handle, s1.position, s1.end,
+                   s1.capacity, Set::base(), s2.handle, s2.position, s2.end, s2.capacity, n, ier),
+            0);
+  EXPECT_EQ(ier, 0);
+  ASSERT_EQ(n, 2);  // one loop above, one below
+  const double t1 = geo::tol(1);
+  for (I4 i = 1; i <= n; ++i)
+    ixtest::expectOnBoth(s1, sphere.grid.data(), 5, ixtest::toSphere({0, 0, 0}, RS), s2, cyl.grid.data(), 5,
+                         ixtest::toCylinder({d, 0, 0}, {0, 0, 1}, rc), i, t1);
+  s1.release();
+  s2.release();
+  // The cylinder's box limited to its upper half (v from 0.5): the upper loop only.
+  const R4 upper[4] = {1.0f, 5.0f, 1.5f, 2.0f};
+  Set u1, u2;
+  ASSERT_EQ(tosrsr(sphere.grid.data(), 0, none, cyl.grid.data(), 1, upper, Set::base(), u1.handle, u1.position, u1.end,
+                   u1.capacity, Set::base(), u2.handle, u2.position, u2.end, u2.capacity, n, ier),
+            0);
+  EXPECT_EQ(ier, 0);
+  ASSERT_EQ(n, 1);
+  for (const auto& q : ixtest::points(u1.curve(1), sphere.grid.data(), 5)) EXPECT_GT(q[2], 0);
+  u1.release();
+  u2.release();
+}
+
+TEST_F(GeometrySurfaces, TosrsrAnswersApartNoneAndIncomplete) {
+  const auto sphere = geomrec::sphere({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 3, -kPi / 2, kPi / 2, 0, 2 * kPi);
+  const R4 none[4] = {0, 0, 0, 0};
+  struct Case {
+    const char* name;
+    geomrec::Surface other;
+    I4 ier;
+  };
+  const Case cases[] = {
+      {"apart", geomrec::cylinder({5, 0, -1}, {5, 0, 1}, 1.0), 142},
+      {"inside without meeting", geomrec::cylinder({0, 0, -1}, {0, 0, 1}, 1.0), 6},
+      // Viviani's curve: a figure of eight whose double point is a tangency.
+      {"through a tangency", geomrec::cylinder({1.5, 0, -4}, {1.5, 0, 4}, 1.5), 266},
+  };
+  for (const Case& c : cases) {
+    Set s1, s2;
+    I4 n = -1, ier = -1;
+    EXPECT_EQ(tosrsr(sphere.grid.data(), 0, none, c.other.grid.data(), 0, none, Set::base(), s1.handle, s1.position,
+                     s1.end, s1.capacity, Set::base(), s2.handle, s2.position, s2.end, s2.capacity, n, ier),
+              0)
+        << c.name;
+    EXPECT_EQ(ier, c.ier) << c.name;
+    if (c.ier == 266) {
+      EXPECT_GE(n, 2) << c.name;  // the curves found stay
+      for (I4 i = 1; i <= n; ++i)
+        ixtest::expectOnBoth(s1, sphere.grid.data(), 5, ixtest::toSphere({0, 0, 0}, 3), s2, c.other.grid.data(), 5,
+                             ixtest::toCylinder({1.5, 0, 0}, {0, 0, 1}, 1.5), i, geo::tol(1));
+    } else {
+      EXPECT_EQ(n, 0) << c.name;
+    }
+    s1.release();
+    s2.release();
+  }
+}
+
+TEST_F(GeometrySurfaces, TosrsrAnswers36WhenATableIsRefused) {
+  const auto sphere = geomrec::sphere({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 3, -kPi / 2, kPi / 2, 0, 2 * kPi);
+  const auto cyl = geomrec::cylinder({1, 0, -4}, {1, 0, 4}, 1.0);
+  const R4 none[4] = {0, 0, 0, 0};
+  testsupport::refuseEachAllocationInTurn([] {}, [&] {
+    Set s1, s2;
+    I4 n = 0, ier = 0;
+    tosrsr(sphere.grid.data(), 0, none, cyl.grid.data(), 0, none, Set::base(), s1.handle, s1.position, s1.end,
+           s1.capacity, Set::base(), s2.handle, s2.position, s2.end, s2.capacity, n, ier);
+    s1.release();
+    s2.release();
+    return ier;
+  }, 36);
+}
+
+}  // namespace
