@@ -25,6 +25,7 @@ inline constexpr I4 kUvCurveKind = 249, kSpaceCurveKind = 247;
 struct Support {
   enum class Failure { None, Convert, Address };
   Failure failure = Failure::None;
+  I4 hostIer = 0;  // giucnz's IER after a failed conversion
   I4 pointer = 0;
   I4 type = 0;
   I4 words = 0;
@@ -35,8 +36,7 @@ struct Support {
 // first failure).
 inline Support support(I4 number) {
   Support s;
-  I4 hostIer = 0;
-  if (giucnz(number, s.pointer, hostIer) != 0) {
+  if (giucnz(number, s.pointer, s.hostIer) != 0) {
     s.failure = Support::Failure::Convert;
     return s;
   }
