@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -83,6 +84,12 @@ inline Point3 uvPoint(const void* curve, I4 arc, R8 t, const void* support, I4 t
 }
 inline R8 distance(const Point3& a, const Point3& b) {
   return std::sqrt(cadis(a.data(), b.data(), 3));
+}
+
+inline void expectNear(const Point3& p, const Point3& q, R8 tolerance = 1e-9) {
+  EXPECT_NEAR(p[0], q[0], tolerance);
+  EXPECT_NEAR(p[1], q[1], tolerance);
+  EXPECT_NEAR(p[2], q[2], tolerance);
 }
 
 inline std::byte* zoneOf(I4 pointer, I4 zone) {

@@ -24,12 +24,6 @@ Joined joinSpace(const Words& c1, const rec::CurveLimits& l1, I4 s1, const Words
   return j;
 }
 
-void expectPoint(const Point3& p, const Point3& q, R8 tolerance = 1e-9) {
-  EXPECT_NEAR(p[0], q[0], tolerance);
-  EXPECT_NEAR(p[1], q[1], tolerance);
-  EXPECT_NEAR(p[2], q[2], tolerance);
-}
-
 class Join : public Lists {};
 
 TEST_F(Join, CollinearSpaceArcsMergeIntoOne) {
@@ -41,8 +35,8 @@ TEST_F(Join, CollinearSpaceArcsMergeIntoOne) {
   ASSERT_EQ(j.arcs(), 1);
   EXPECT_EQ(rec::load<rec::CurveHead>(j.curve.data()).format, 11);
   EXPECT_EQ(j.length, 1 + rec::SpaceArc::words(2));
-  expectPoint(j.at(1, 0.0), {0, 0, 0});
-  expectPoint(j.at(1, 1.0), {3, 0, 0});
+  expectNear(j.at(1, 0.0), {0, 0, 0});
+  expectNear(j.at(1, 1.0), {3, 0, 0});
   EXPECT_EQ(j.limits.firstArc, 1);
   EXPECT_EQ(j.limits.lastArc, 1);
   EXPECT_EQ(j.limits.t1, 0.0);
@@ -67,8 +61,8 @@ TEST_F(Join, AReversedSecondStretchJoinsAtItsLastPointWithMapMinusOneAndOne) {
   ASSERT_EQ(j.ier, 0);
   EXPECT_EQ(j.merges, 0);  // a right angle does not merge
   ASSERT_EQ(j.arcs(), 3);
-  expectPoint(j.at(2, 0.0), {1, 0, 0});
-  expectPoint(j.at(3, 1.0), {1, 1, 0});
+  expectNear(j.at(2, 0.0), {1, 0, 0});
+  expectNear(j.at(3, 1.0), {1, 1, 0});
   // b's first arc is the joined curve's last, its parameter reversed.
   EXPECT_EQ(j.map[1].arc, 3);
   EXPECT_EQ(j.map[2].arc, 2);
@@ -76,7 +70,7 @@ TEST_F(Join, AReversedSecondStretchJoinsAtItsLastPointWithMapMinusOneAndOne) {
     const ArcMapEntry& e = j.map[std::size_t(m)];
     EXPECT_EQ(e.factor, -1.0);
     EXPECT_EQ(e.offset, 1.0);
-    expectPoint(j.at(e.arc, e.factor * 0.25 + e.offset), spacePoint(b.data(), m, 0.25));
+    expectNear(j.at(e.arc, e.factor * 0.25 + e.offset), spacePoint(b.data(), m, 0.25));
   }
 }
 
@@ -114,9 +108,9 @@ TEST_F(Join, AClosedJoinMergesAcrossItsClosingPoint) {
   EXPECT_EQ(j.merges, 1);
   ASSERT_EQ(j.arcs(), 4);
   // The joined curve starts with a's second arc; its last arc is the merged one.
-  expectPoint(j.at(1, 0.0), {1, 0, 0});
-  expectPoint(j.at(4, 0.0), {-1, 0, 0});
-  expectPoint(j.at(4, 1.0), {1, 0, 0});
+  expectNear(j.at(1, 0.0), {1, 0, 0});
+  expectNear(j.at(4, 0.0), {-1, 0, 0});
+  expectNear(j.at(4, 1.0), {1, 0, 0});
   EXPECT_EQ(j.limits.firstArc, 1);
   EXPECT_EQ(j.limits.lastArc, 4);
   EXPECT_EQ(j.map[0].arc, 4);  // a's first arc lies in the merged arc
@@ -129,8 +123,8 @@ TEST_F(Join, AShortJunctionArcDisappearsAndItsJunctionMovesBack) {
   ASSERT_EQ(j.ier, 0);
   EXPECT_EQ(j.merges, 1);
   ASSERT_EQ(j.arcs(), 1);
-  expectPoint(j.at(1, 0.0), {0, 0, 0});
-  expectPoint(j.at(1, 1.0), {2, 0, 0});
+  expectNear(j.at(1, 0.0), {0, 0, 0});
+  expectNear(j.at(1, 1.0), {2, 0, 0});
   // the removed arc collapses onto a point of the merged arc
   EXPECT_EQ(j.map[1].arc, 1);
   EXPECT_EQ(j.map[1].factor, 0.0);
@@ -147,12 +141,12 @@ TEST_F(Join, PartlyUsedEndArcsKeepTheirParametersInteriorOnesAreRewritten) {
   EXPECT_EQ(j.limits.lastArc, 4);
   EXPECT_EQ(j.limits.t2, 0.5);
   // a's arc now runs from 0 to 1 over its used half.
-  expectPoint(j.at(1, 1.0), {1, 0, 0});
-  expectPoint(j.at(1, 0.5), {0.5, 0, 0});
+  expectNear(j.at(1, 1.0), {1, 0, 0});
+  expectNear(j.at(1, 0.5), {0.5, 0, 0});
   EXPECT_NEAR(j.map[0].factor, 2.0, 1e-12);
   EXPECT_EQ(rec::load<rec::ArcHeader>(rec::word(j.curve.data(), 2)).samples, 4);  // trunc(1 / 0.5) x 2
-  expectPoint(j.at(2, 0.0), {1, 0, 0});
-  expectPoint(j.at(4, 0.5), {2, 2, 0});
+  expectNear(j.at(2, 0.0), {1, 0, 0});
+  expectNear(j.at(4, 0.5), {2, 2, 0});
 }
 
 // Mended: an arc that a stretch once round a closed curve uses at both ends is rewritten
@@ -165,11 +159,11 @@ TEST_F(Join, AnArcUsedTwiceIsRewrittenInACopy) {
   ASSERT_EQ(j.arcs(), 6);
   EXPECT_EQ(j.length, 1 + 6 * rec::SpaceArc::words(2));
   EXPECT_EQ(j.limits.t1, 0.5);
-  expectPoint(j.at(1, 0.5), {1, 0.5, 0});
-  expectPoint(j.at(1, 1.0), {1, 1, 0});
-  expectPoint(j.at(5, 0.0), {1, 0, 0});
-  expectPoint(j.at(5, 1.0), {1, 0.25, 0});
-  expectPoint(j.at(6, 1.0), {2, 0.25, 0});
+  expectNear(j.at(1, 0.5), {1, 0.5, 0});
+  expectNear(j.at(1, 1.0), {1, 1, 0});
+  expectNear(j.at(5, 0.0), {1, 0, 0});
+  expectNear(j.at(5, 1.0), {1, 0.25, 0});
+  expectNear(j.at(6, 1.0), {2, 0.25, 0});
 }
 
 // Mended: a merged arc at a free end of the join starts where the stretch starts.
@@ -180,10 +174,10 @@ TEST_F(Join, AMergeOfAPartlyUsedFirstArcKeepsTheStartPoint) {
   ASSERT_EQ(j.ier, 0);
   EXPECT_EQ(j.merges, 1);
   ASSERT_EQ(j.arcs(), 1);
-  expectPoint(j.at(j.limits.firstArc, j.limits.t1), {1, 0, 0});
-  expectPoint(j.at(j.limits.lastArc, j.limits.t2), {3, 0, 0});
+  expectNear(j.at(j.limits.firstArc, j.limits.t1), {1, 0, 0});
+  expectNear(j.at(j.limits.lastArc, j.limits.t2), {3, 0, 0});
   // a's parameter 0.75 (the point (1.5, 0, 0)) maps onto that point of the joined arc.
-  expectPoint(j.at(1, j.map[0].factor * 0.75 + j.map[0].offset), {1.5, 0, 0});
+  expectNear(j.at(1, j.map[0].factor * 0.75 + j.map[0].offset), {1.5, 0, 0});
 }
 
 // Mended: the box of a merged space arc is its last three words, not the last coefficient.
