@@ -1,7 +1,8 @@
 // Solid checking and analysis: the services the model element services call so far.
 // Face linking through shared edges (ytlkf2b, ytlkf2), sharp-edge classification in a
-// least form (tpcrvi, ytviac, tpviar), iso-line regeneration in a least form (ytvito) and
-// the transformation of a polyhedral record in a least form (trapol).
+// least form (tpcrvi, ytviac, tpviar), iso-line regeneration in a least form (ytvito), the
+// transformation of a polyhedral record in a least form (trapol) and the sort of integer
+// tables on key columns (tousor).
 //
 // C linkage, every argument by reference, IER last.
 #pragma once
@@ -34,6 +35,12 @@ I4 tpviar(const I4* shared, const I4* edges1, const I4* senses1, const I4* edges
 // their faces; the iso lines themselves are not drawn yet.  Trace "YTVITO;".
 I4 ytvito(cI n, const I4* elements, cI isoMode, cR step1, cR step2, cI further, const I4* standards,
           cL allFaces, I ier);
+
+// Sorts n rows of ld 32-bit words of `table` into ascending order of the key columns
+// cols[0 .. nk - 1] (from 1; the first the most significant).  Rows wider than 314 words
+// take a scratch row from the work memory (IER 36, trace 1036 "TOUSOR; "); a key column
+// outside the row: IER 161 (2161).  The table is unchanged on failure.
+I4 tousor(cI nk, const I4* cols, cI ld, cI n, I4* table, I ier);
 
 // Least form: transforms the box (words 3-5, XyzBox) of a polyhedral record in place by a
 // TransformMatrix (12 doubles); the record is passed in every record position.

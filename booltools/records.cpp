@@ -9,12 +9,30 @@
 #include "booltools/state.h"
 #include "platform/rt.h"
 #include "platform/sysserv.h"
+#include "shared/copy.h"
 #include "shared/trace.h"
 #include "workbase/records.h"
 
 namespace bt {
 I4 AreFreeList = 0;
 I4 PntFreeList = 0;
+
+bool growTable(Entity e, I8 capacity) {
+  TableDescriptor& d = wb::table(e);
+  if (capacity <= d.ILM) return true;
+  const I8 words = capacity * wb::recordWords(e);
+  if (words > std::numeric_limits<I4>::max()) return false;
+  const bool leavesInline = wb::inlineTable(e) && d.IRX == 0;
+  const std::byte* inlineRecords = wb::recordAddress(e, 1);
+  I4 position = d.JIT, handle = d.IRX;
+  if (altes(wb::baseArea(e), 3, static_cast<I4>(words), position, handle) != 0) return false;
+  d.JIT = position;
+  d.IRX = handle;
+  d.ILM = static_cast<I4>(capacity);
+  if (leavesInline && d.NBX > 0)
+    work::copyBytes(inlineRecords, I8(d.NBX) * wb::recordWords(e) * 8, wb::recordAddress(e, 1));
+  return true;
+}
 }  // namespace bt
 
 namespace {
@@ -35,21 +53,9 @@ I4 growthStage(Entity e) {
 
 // Grows table e to room for `more` records beyond NBX.  False when the host refuses.
 bool makeRoom(Entity e, I4 more) {
-  TableDescriptor& d = wb::table(e);
+  const TableDescriptor& d = wb::table(e);
   if (I8(d.NBX) + more <= d.ILM) return true;
-  const I8 capacity = I8(d.ILM) + std::max<I8>(d.ILM, more);
-  const I8 words = capacity * wb::recordWords(e);
-  if (words > std::numeric_limits<I4>::max()) return false;
-  const bool leavesInline = wb::inlineTable(e) && d.IRX == 0;
-  const std::byte* inlineRecords = wb::recordAddress(e, 1);
-  I4 position = d.JIT, handle = d.IRX;
-  if (altes(wb::baseArea(e), 3, static_cast<I4>(words), position, handle) != 0) return false;
-  d.JIT = position;
-  d.IRX = handle;
-  d.ILM = static_cast<I4>(capacity);
-  if (leavesInline && d.NBX > 0)
-    crccop(inlineRecords, d.NBX * wb::recordWords(e) * 8, wb::recordAddress(e, 1));
-  return true;
+  return bt::growTable(e, I8(d.ILM) + std::max<I8>(d.ILM, more));
 }
 
 bool isEndOf(I4 vertex, I4 edge) {

@@ -1,11 +1,12 @@
 // Process-wide state of the toolkit kept in the library's own storage: the heads of the
 // released-record lists, the debug switches, the two mode words and the failure element
-// list.
+// list; and the growth of a work table that the record makers share.
 #pragma once
 
 #include <cstddef>
 
 #include "platform/types.h"
+#include "workbase/records.h"
 
 namespace bt {
 
@@ -39,5 +40,10 @@ static_assert(offsetof(FailureElementList, taken) == 0 && offsetof(FailureElemen
               offsetof(FailureElementList, handle) == 24 && offsetof(FailureElementList, capacity) == 28);
 
 extern FailureElementList failureElements;
+
+// Raises the capacity of table e to `capacity` records (nothing when it holds that many),
+// keeping its records; DOM and VOL leave `topolo` the first time.  The capacity word is
+// raised only when the host grants the room; false when it refuses.
+bool growTable(Entity e, I8 capacity);
 
 }  // namespace bt

@@ -8,6 +8,7 @@
 
 #include "analysis/analysis.h"
 #include "elements/forms.h"
+#include "shared/copy.h"
 #include "shared/worktable.h"
 #include "platform/cdb.h"
 #include "platform/gutil.h"
@@ -44,7 +45,7 @@ bool fit(V base, GrowList& list, I4 needed, I4 kind, bool above) {
   if (fixedArea && kept > 0) {
     auto* b = static_cast<std::byte*>(base);
     const I8 size = -I8(kind);
-    crccop(b + (I8(oldStart) - 1) * size, static_cast<I4>(kept * size), b + (I8(position) - 1) * size);
+    work::copyBytes(b + (I8(oldStart) - 1) * size, kept * size, b + (I8(position) - 1) * size);
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/sysserv.h"
+#include "shared/copy.h"
 #include "shared/trace.h"
 #include "shared/types.h"
 
@@ -41,7 +42,7 @@ I4 sorall(V area, GrowList& list, cI needed, cI margin, I ier) {
         const I8 size = growlist::entryBytes(list);
         const I4 kept = std::min(list.count, oldCapacity);
         auto* base = static_cast<std::byte*>(area);
-        crccop(base + I8(oldStart) * size, static_cast<I4>(kept * size), base + I8(list.start) * size);
+        work::copyBytes(base + I8(oldStart) * size, kept * size, base + I8(list.start) * size);
       }
       return 0;
     }

@@ -54,7 +54,7 @@ I4 fail(I4& ier, I4 code) {
 
 // count elements (type of each, kind, number of each); a negative count or a missing
 // array gives none.
-std::vector<ZORRptElemSpec> specsOf(I4 count, const I4 types[], I4 type, I4 kind, const I4 numbers[]) {
+std::vector<ZORRptElemSpec> designationsOf(I4 count, const I4 types[], I4 type, I4 kind, const I4 numbers[]) {
   std::vector<ZORRptElemSpec> designations;
   if (count <= 0 || numbers == nullptr) return designations;
   designations.reserve(static_cast<std::size_t>(count));
@@ -63,7 +63,7 @@ std::vector<ZORRptElemSpec> specsOf(I4 count, const I4 types[], I4 type, I4 kind
   return designations;
 }
 
-ZORRptElemSpec specOf(I4 type, I4 kind, I4 number) {
+ZORRptElemSpec designationOf(I4 type, I4 kind, I4 number) {
   return ZORRptElemSpec(static_cast<short>(type), static_cast<short>(kind), number);
 }
 
@@ -99,8 +99,8 @@ I4 giveNth(I4 i, int n, const ZORRptElemSpec* designations, I4& kind, I4& type, 
 }
 
 I4 create(I4 kind, I4 info, I4 type, I4 number, I4 parentKind, I4 count, const I4 types[], const I4 numbers[]) {
-  const std::vector<ZORRptElemSpec> parents = specsOf(count, types, 0, parentKind, numbers);
-  record<ZORRptCreation>(specOf(type, kind, number), static_cast<int>(parents.size()), parents.data(), info);
+  const std::vector<ZORRptElemSpec> parents = designationsOf(count, types, 0, parentKind, numbers);
+  record<ZORRptCreation>(designationOf(type, kind, number), static_cast<int>(parents.size()), parents.data(), info);
   return 0;
 }
 
@@ -154,8 +154,8 @@ I4 istecu(cI kind, cI type, cI old, cI count, const I4 results[], cI, I ier) {
     putNumbers(count, results);
     rt::put(6, "\n");
   }
-  const std::vector<ZORRptElemSpec> designations = specsOf(count, nullptr, type, kind, results);
-  record<ZORRptModification>(specOf(type, kind, old), static_cast<int>(designations.size()), designations.data());
+  const std::vector<ZORRptElemSpec> designations = designationsOf(count, nullptr, type, kind, results);
+  record<ZORRptModification>(designationOf(type, kind, old), static_cast<int>(designations.size()), designations.data());
   return 0;
 }
 
@@ -172,9 +172,9 @@ I4 istesu(cI kind, cI type, cI newNumber, cI count, const I4 elements[], cI, I i
     else
       rt::put(6, "***>>> By Nothing (Erased elements)\n");
   }
-  const std::vector<ZORRptElemSpec> designations = specsOf(count, nullptr, type, kind, elements);
+  const std::vector<ZORRptElemSpec> designations = designationsOf(count, nullptr, type, kind, elements);
   if (newNumber != 0)
-    record<ZORRptAbsorption>(specOf(type, kind, newNumber), static_cast<int>(designations.size()), designations.data());
+    record<ZORRptAbsorption>(designationOf(type, kind, newNumber), static_cast<int>(designations.size()), designations.data());
   else
     record<ZORRptDeletion>(static_cast<int>(designations.size()), designations.data());
   return 0;

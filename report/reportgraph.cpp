@@ -20,7 +20,7 @@ void linkEach(int n, const ZORRptElemSpec* designations, GraphReport* to, bool a
   }
 }
 
-std::vector<ZORRptElemSpec> specsOf(const ZORListPtrGraphReport& nodes) {
+std::vector<ZORRptElemSpec> designationsOf(const ZORListPtrGraphReport& nodes) {
   std::vector<ZORRptElemSpec> designations;
   designations.reserve(static_cast<std::size_t>(nodes.Size()));
   for (int k = 1; k <= nodes.Size(); ++k) designations.push_back(nodes[k]->GetElem());
@@ -108,14 +108,14 @@ void ZORRptObject::ImportFromGraph(ZORListPtrZORRptObject* list) {
     const GraphReport* node = table[it];
     const ZORRptElemSpec& elem = node->GetElem();
     if (node->IsConstructed() && node->GetInverse().Size() == 0) {
-      const std::vector<ZORRptElemSpec> parents = specsOf(node->GetConstructedFrom());
+      const std::vector<ZORRptElemSpec> parents = designationsOf(node->GetConstructedFrom());
       list->Append(rpt::tryNew<ZORRptCreation>(elem, static_cast<int>(parents.size()), parents.data(),
                                                node->GetInfoCsg()));
     }
     if (node->IsDeleted()) {
       list->Append(rpt::tryNew<ZORRptDeletion>(1, &elem));
     } else if (node->GetNext().Size() > 0) {
-      const std::vector<ZORRptElemSpec> results = specsOf(node->GetNext());
+      const std::vector<ZORRptElemSpec> results = designationsOf(node->GetNext());
       list->Append(rpt::tryNew<ZORRptModification>(elem, static_cast<int>(results.size()), results.data()));
     }
   }

@@ -20,7 +20,10 @@ static_assert(offsetof(GrowList, handle) == 0 && offsetof(GrowList, start) == 4 
 
 namespace growlist {
 
+// Bytes of one entry: 2^kind for kinds 0 to 3, -kind below 0; 0 for a kind above 3, for
+// which the host gives no table.
 inline I8 entryBytes(const GrowList& list) {
+  if (list.kind > 3) return 0;
   return list.kind >= 0 ? I8{1} << list.kind : -I8(list.kind);
 }
 

@@ -34,7 +34,8 @@ class Words {
   }
   // Word k, from 1.
   I4& operator()(I8 k) { return handle_ != 0 ? blk::tableItem<I4>(base(), position_, k) : fixed_[k - 1]; }
-  I4* data() { return &(*this)(1); }
+  // Word 1; the caller's fixed area (null when it gave none) while no host table is held.
+  I4* data() { return handle_ != 0 ? &blk::tableItem<I4>(base(), position_, 1) : fixed_; }
   I4 capacity() const { return capacity_; }
   void release() {
     if (handle_ != 0) detes(handle_);

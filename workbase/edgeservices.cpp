@@ -8,6 +8,7 @@
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
 
+#include "shared/copy.h"
 #include "shared/trace.h"
 #include "workbase/edgeservices.h"
 #include "workbase/records.h"
@@ -64,15 +65,15 @@ I4 istfas(cI walk, cI volume, cI modelEdge, I faceCount, I edgeCount, I position
     I4 at = position, h = handle;
     if (altes(blk::data().base, 3, kColumns * grown, at, h) != 0) return fail(2, 36);
     if (handle == 0 && old > 0)  // a table that was not the host's: its rows come along
-      crccop(blk::dataWord(position), kColumns * old * 8, blk::dataWord(at));
+      work::copyBytes(blk::dataWord(position), I8(kColumns) * old * 8, blk::dataWord(at));
     position = at;
     handle = h;
     capacity = grown;
     if (old != 0) {
       const I4 columnRows[kColumns + 1] = {0, 0, edgeCount, edgeCount, edgeCount, std::max(edgeCount, faceCount)};
       for (I4 c = kColumns; c >= 2; --c)
-        crccop(blk::dataWord(position + (c - 1) * old), columnRows[c] * 4,
-               blk::dataWord(position + (c - 1) * grown));
+        work::copyBytes(blk::dataWord(I8(position) + I8(c - 1) * old), I8(columnRows[c]) * 4,
+                        blk::dataWord(I8(position) + I8(c - 1) * grown));
     }
   }
   column2 = position + capacity;

@@ -7,6 +7,7 @@
 #include "platform/geometry.h"
 #include "platform/records.h"
 #include "platform/sysserv.h"
+#include "shared/copy.h"
 #include "shared/trace.h"
 #include "workbase/state.h"
 #include "workbase/workbase.h"
@@ -46,7 +47,7 @@ I4 pieceBody(I4 piece, I4* fields, I& words, V destination, I ier) {
     fields[4] = z.IZFON;
   }
   words = curveWords(z);
-  if (destination != nullptr && words > 0) crccop(wb::curveRecord(z), 8 * words, destination);
+  if (destination != nullptr && words > 0) work::copyBytes(wb::curveRecord(z), 8 * I8(words), destination);
   ier = 0;
   return 0;
 }

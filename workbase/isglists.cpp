@@ -13,19 +13,8 @@
 
 namespace wb {
 IsgLists isgLists = {};
-}  // namespace wb
 
-namespace {
-
-template <class R>
-constexpr I4 wordsOf() {
-  static_assert(sizeof(R) % 8 == 0);
-  return sizeof(R) / 8;
-}
-
-// Asks for room for `capacity` records of `words` 8-byte words; a list with a work table is
-// resized with its records kept.  Refused: the list is unchanged.
-bool grow(IsgListDescriptor& list, I8 capacity, I4 words) {
+bool growList(IsgListDescriptor& list, I8 capacity, I4 words) {
   const I8 total = capacity * words;
   if (capacity < 0 || total > std::numeric_limits<I4>::max()) return false;
   I4 position = list.start, handle = list.handle;
@@ -35,8 +24,15 @@ bool grow(IsgListDescriptor& list, I8 capacity, I4 words) {
   list.capacity = static_cast<I4>(capacity);
   return true;
 }
+}  // namespace wb
 
-bool full(const IsgListDescriptor& list) { return list.handle == 0 || list.count >= list.capacity; }
+namespace {
+
+template <class R>
+constexpr I4 wordsOf() {
+  static_assert(sizeof(R) % 8 == 0);
+  return sizeof(R) / 8;
+}
 
 // Releases the curve-data tables of the pieces, each distinct handle once, then the lists'
 // own tables.
@@ -87,7 +83,7 @@ I4 isgalo(cI n, I ier) {
   };
   for (const Need& need : needs) {
     if (need.list.handle != 0 && need.list.capacity >= need.records) continue;
-    if (!grow(need.list, need.records, need.words)) {
+    if (!wb::growList(need.list, need.records, need.words)) {
       ier = ier::kAllocationRefused;
       trace::failure(1, "ISGALO  ");
       return 1;
@@ -104,7 +100,7 @@ I4 isgwrb(cI type, cI value, I index, I ier) {
     trace::failure(2, "ISGWRB  ");
     return 1;
   }
-  if (full(list) && !grow(list, std::max<I8>(500, 2 * I8(list.capacity)), wordsOf<BloRecord>())) {
+  if (wb::listFull(list) && !wb::growList(list, std::max<I8>(500, 2 * I8(list.capacity)), wordsOf<BloRecord>())) {
     ier = ier::kAllocationRefused;
     trace::failure(1, "ISGWRB  ");
     return 1;
@@ -126,7 +122,7 @@ I4 isgwre(cI piece, cI arc, cR parameter, I index, I ier) {
     trace::failure(1, "ISGWRE  ");
     return 1;
   }
-  if (full(list) && !grow(list, std::max<I8>(500, 2 * I8(list.count)), wordsOf<ExtRecord>())) {
+  if (wb::listFull(list) && !wb::growList(list, std::max<I8>(500, 2 * I8(list.count)), wordsOf<ExtRecord>())) {
     ier = ier::kAllocationRefused;
     trace::failure(2, "ISGWRE  ");
     return 1;
@@ -162,7 +158,7 @@ I4 isgwrz(cI block, cI kind, cI support, cI position, cI handle, I index, I ier)
     trace::failure(3, "ISGWRZ  ");
     return 1;
   }
-  if (full(list) && !grow(list, 2 * I8(list.count) + 200, wordsOf<ZblRecord>())) {
+  if (wb::listFull(list) && !wb::growList(list, 2 * I8(list.count) + 200, wordsOf<ZblRecord>())) {
     ier = ier::kAllocationRefused;
     trace::failure(2, "ISGWRZ  ");
     return 1;
@@ -191,7 +187,7 @@ I4 isgwxy(const XyzRecord& box, I index, I ier) {
     return 1;
   }
   if (index == 0) {
-    if (full(list) && !grow(list, I8(list.capacity) + 50, wordsOf<XyzRecord>())) {
+    if (wb::listFull(list) && !wb::growList(list, I8(list.capacity) + 50, wordsOf<XyzRecord>())) {
       ier = ier::kAllocationRefused;
       trace::failure(1, "ISGWXY;");
       return 1;

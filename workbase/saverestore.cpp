@@ -6,6 +6,7 @@
 #include "booltools/state.h"
 #include "elements/growlist.h"
 #include "platform/sysserv.h"
+#include "shared/copy.h"
 #include "shared/trace.h"
 #include "workbase/state.h"
 #include "workbase/workbase.h"
@@ -94,7 +95,7 @@ I4 saveBody(GrowList& list, I ier) {
   I8 next = kHeaderEntries + 1;
   for (Entity e : kImageOrder) {
     const I4 words = wb::table(e).NBX * wb::recordWords(e);
-    if (words > 0) crccop(wb::recordAddress(e, 1), 8 * words, entry(list, next));
+    if (words > 0) work::copyBytes(wb::recordAddress(e, 1), 8 * I8(words), entry(list, next));
     next += words;
   }
   bt::AreFreeList = 0;
@@ -179,7 +180,7 @@ I4 restoreBody(const GrowList& list, I ier) {
   I8 next = kHeaderEntries + 1;
   for (Entity e : kImageOrder) {
     const I4 words = wb::table(e).NBX * wb::recordWords(e);
-    if (words > 0) crccop(entry(list, next), 8 * words, wb::recordAddress(e, 1));
+    if (words > 0) work::copyBytes(entry(list, next), 8 * I8(words), wb::recordAddress(e, 1));
     next += words;
   }
   bt::AreFreeList = 0;

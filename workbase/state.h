@@ -17,6 +17,12 @@ inline VuvRecord& vuv(I4 i) { return listRecord<VuvRecord>(isgLists.VUV, i); }
 inline ZblRecord& zbl(I4 i) { return listRecord<ZblRecord>(isgLists.ZBL, i); }
 inline XyzRecord& xyz(I4 i) { return listRecord<XyzRecord>(isgLists.XYZ, i); }
 
+// Asks for room for `capacity` records of `words` 8-byte words (altes kind 3 over `data`
+// through the list's own start and handle, the records kept); refused: the list unchanged.
+bool growList(IsgListDescriptor& list, I8 capacity, I4 words);
+// The list has no table yet or no room for one more record.
+inline bool listFull(const IsgListDescriptor& list) { return list.handle == 0 || list.count >= list.capacity; }
+
 // Data word where a piece's curve record begins.
 inline I4 curvePosition(const ZblRecord& piece) {
   return piece.IZIR == 0 ? piece.IZIADM + blk::elementRecordBase() : piece.IZIADM;

@@ -5,6 +5,7 @@
 
 #include "booltools/state.h"
 #include "platform/sysserv.h"
+#include "shared/copy.h"
 #include "shared/trace.h"
 #include "workbase/state.h"
 #include "workbase/workbase.h"
@@ -305,7 +306,7 @@ I4 istrcr(I4* destination, I ier) {
     trace::failure(trace::ierHundred(ier, 1), "ISTRCR;");
     return 1;
   }
-  if (list.count > 0) crccop(&wb::intRecord(1), 4 * list.count, destination);
+  if (list.count > 0) work::copyBytes(&wb::intRecord(1), 4 * I8(list.count), destination);
   return 0;
 }
 

@@ -162,6 +162,8 @@ I4 giuvis(cI number, cI) {
   return 0;
 }
 
+}  // extern "C"
+
 namespace {
 I4 sizeOfZone2(cI pointer, I value, I ier) {
   host::ensureInit();
@@ -191,6 +193,8 @@ I4 matrixOf(cI pointer, I first, I second, I ier) {
   return 0;
 }
 }  // namespace
+
+extern "C" {
 
 I4 giuesi(cI pointer, cI, I value, I ier) { return sizeOfZone2(pointer, value, ier); }
 I4 giues2(cI pointer, cI, I value, I ier) { return sizeOfZone2(pointer, value, ier); }

@@ -134,10 +134,14 @@ bool baseInWindow(std::uintptr_t base) {
   return (base >= r0 && base < r1) || (base >= host::anchorImageStart() && base < host::anchorImageEnd());
 }
 
+bool baseFitsItems(std::uintptr_t base, std::size_t itemSize) {
+  return itemSize != 0 && base % std::gcd<std::size_t>(itemSize, kGranule) == 0;
+}
+
 I4 allocate(Use use, std::uintptr_t base, std::size_t itemSize, std::size_t bytes) {
   host::ensureInit();
   Heap& h = heap();
-  if (itemSize == 0 || !baseInWindow(base) || bytes > h.end - h.start) return 0;
+  if (!baseFitsItems(base, itemSize) || !baseInWindow(base) || bytes > h.end - h.start) return 0;
   std::uintptr_t a = findRoom(base, itemSize, bytes);
   if (a == 0 || !positionFits(a, base, itemSize)) return 0;
   Block b{use, extentStart(a), extentEnd(a, bytes), a, bytes};
@@ -153,7 +157,8 @@ I4 allocate(Use use, std::uintptr_t base, std::size_t itemSize, std::size_t byte
 bool resize(I4 handle, std::uintptr_t base, std::size_t itemSize, std::size_t bytes) {
   Heap& h = heap();
   auto it = h.blocks.find(handle);
-  if (it == h.blocks.end() || itemSize == 0 || !baseInWindow(base) || bytes > h.end - h.start) return false;
+  if (it == h.blocks.end() || !baseFitsItems(base, itemSize) || !baseInWindow(base) || bytes > h.end - h.start)
+    return false;
   Block& b = it->second;
   const std::uintptr_t a = b.payload;
   if (a >= base && (a - base) % itemSize == 0 && positionFits(a, base, itemSize)) {

@@ -4,7 +4,9 @@
 // First fit in 8-byte granules; bookkeeping outside R.  Every block has a guard word before
 // and after it inside R; freed blocks are filled with 0xFF.  A block is placed for a base B
 // and an item size s: its first byte A satisfies A >= B and (A - B) mod s == 0, and A is
-// 8-aligned whenever B and s allow it.
+// 8-aligned whenever B and s allow it.  A base that would leave every item misaligned for
+// its size (B not a multiple of gcd(s, 8): a 4-aligned base for 8-byte items, say) is
+// refused.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +23,7 @@ enum class Use : std::uint8_t { WorkTable, DiagnosticTable, UtilityTable, NamedA
 bool admitRequest();
 
 // A new zero-filled block of `bytes` bytes placed for (base, itemSize); 0 when refused
-// (no room, or the base lies outside the addressable window).  Handles are positive,
+// (no room, or the base lies outside the addressable window or does not fit the items).  Handles are positive,
 // increasing, never reused.
 I4 allocate(Use use, std::uintptr_t base, std::size_t itemSize, std::size_t bytes);
 // Resizes keeping the first min(old, new) bytes, zero-filling the rest; stays in place when
@@ -37,6 +39,9 @@ std::size_t size(I4 handle);
 
 // True when a base may be used for positions: it lies in R or in the anchor image.
 bool baseInWindow(std::uintptr_t base);
+// True when items of this size placed for this base can lie on their alignment
+// (gcd(itemSize, 8)); false for an item size of 0.
+bool baseFitsItems(std::uintptr_t base, std::size_t itemSize);
 // Position of a block for (base, itemSize): item 1 at base + (p - 1) * itemSize.
 I4 positionOf(I4 handle, std::uintptr_t base, std::size_t itemSize);
 

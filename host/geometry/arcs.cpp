@@ -48,41 +48,13 @@ I4 sample(cV patch, cV arc, R8 t0, R8 t1, I4 n, R8* table) {
   return 0;
 }
 
-// Range of the arc's u and v polynomials over [t0, t1].
-std::array<std::pair<R8, R8>, 2> uvRange(const void* arc, R8 t0, R8 t1) {
-  const I4 n = rec::load<rec::ArcHeader>(arc).order;
-  R8 cu[rec::kMaxArcOrder], cv[rec::kMaxArcOrder];
-  for (I4 k = 1; k <= n; ++k) {
-    cu[k - 1] = rec::f64w(arc, rec::UvArc::uWord(k));
-    cv[k - 1] = rec::f64w(arc, rec::UvArc::vWord(n, k));
-  }
-  const R8 lo = std::min(t0, t1), hi = std::max(t0, t1);
-  return {geo::polyRange(cu, n, lo, hi), geo::polyRange(cv, n, lo, hi)};
-}
-
-// The UvArcs of a stretch, each readable; nullopt otherwise.
-struct UvStretch {
-  std::vector<geo::ArcRef> arcs;
-  std::vector<geo::StretchArc> used;
-};
-std::optional<UvStretch> uvStretch(const void* curve, const void* limits) {
-  if (!curve || !limits) return std::nullopt;
-  auto arcs = geo::arcList(curve);
-  if (!arcs || arcs->empty()) return std::nullopt;
-  for (const auto& a : *arcs)
-    if (!geo::uvArcReadable(a.arc)) return std::nullopt;
-  auto used = geo::stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size()));
-  if (!used) return std::nullopt;
-  return UvStretch{std::move(*arcs), std::move(*used)};
-}
-
 struct IsoAnswer {
   I4 status = 0, side = 0, iu = 0, iv = 0;
   R8 value = 0.0, global = 0.0;
 };
 
 std::optional<IsoAnswer> isoTest(cV support, cV curve, cV limits, R8 tolerance) {
-  const auto s = uvStretch(curve, limits);
+  const auto s = geo::uvStretch(curve, limits);
   if (!s || !support) return std::nullopt;
   const I4 type = geo::supportType(support, 0);
   I4 nu = 1, nv = 1;
@@ -386,7 +358,7 @@ I4 arcdip(cV patch, cV arc, cI /*code*/, cR t0, cR t1, cI n, R8* table) { return
 I4 arcdiv(cV patch, cV arc, cI /*code*/, cR t0, cR t1, cI n, R8* table, R uMin, R uMax, R vMin, R vMax) {
   const R8 a = t0, b = t1;
   if (sample(patch, arc, a, b, n, table) != 0) return 1;
-  const auto r = uvRange(arc, a, b);
+  const auto r = geo::uvArcRange(arc, a, b);
   uMin = r[0].first;
   uMax = r[0].second;
   vMin = r[1].first;
@@ -395,7 +367,7 @@ I4 arcdiv(cV patch, cV arc, cI /*code*/, cR t0, cR t1, cI n, R8* table, R uMin, 
 }
 
 I4 areti1(cV curve, cV limits, cI supportType, R uMax, R uMin, R vMax, R vMin) {
-  const auto s = uvStretch(curve, limits);
+  const auto s = geo::uvStretch(curve, limits);
   if (!s) return 1;
   R8 bounds[4] = {uMax, uMin, vMax, vMin};
   for (const auto& u : s->used) {
@@ -403,7 +375,7 @@ I4 areti1(cV curve, cV limits, cI supportType, R uMax, R uMin, R vMax, R vMin) {
     const auto h = rec::load<rec::UvArc>(arc);
     const R8 offU = supportType == geo::kPlane ? 0.0 : R8(h.iu - 1);
     const R8 offV = supportType == geo::kPlane ? 0.0 : R8(h.iv - 1);
-    const auto r = uvRange(arc, u.t0, u.t1);
+    const auto r = geo::uvArcRange(arc, u.t0, u.t1);
     bounds[0] = std::max(bounds[0], offU + r[0].second);
     bounds[1] = std::min(bounds[1], offU + r[0].first);
     bounds[2] = std::max(bounds[2], offV + r[1].second);

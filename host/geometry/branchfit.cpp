@@ -33,7 +33,7 @@ struct Fitted {
 // Image of local (u, v) in the run's cell.
 Point3 image(const Sheet& s, I4 iu, I4 iv, R8 u, R8 v) {
   if (s.isPlane) return planePoint(plane(s.record), u, v);
-  return patchEval(s.patches[std::size_t((iu - 1) * s.nv + (iv - 1))], u, v);
+  return patchEval(s.grid->patch(iu, iv), u, v);
 }
 
 // Least squares polynomial of degree d through the two end values exactly:

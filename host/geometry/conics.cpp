@@ -54,8 +54,8 @@ struct Conic {
   std::array<R8, 2> local(R8 t, I4 k) const {
     switch (kind) {
       case Kind::Parabola:
-        return k == 0 ? std::array<R8, 2>{c.a * t * t, t} : k == 1 ? std::array<R8, 2>{2.0 * c.a * t, 1.0}
-                                                                   : std::array<R8, 2>{2.0 * c.a, 0.0};
+        return k == 0 ? std::array<R8, 2>{c.a * t * t, c.a * t} : k == 1 ? std::array<R8, 2>{2.0 * c.a * t, c.a}
+                                                                         : std::array<R8, 2>{2.0 * c.a, 0.0};
       case Kind::Ellipse: {
         const R8 cs = std::cos(t), sn = std::sin(t);
         return k == 0 ? std::array<R8, 2>{c.a * cs, b * sn} : k == 1 ? std::array<R8, 2>{-c.a * sn, b * cs}
@@ -88,7 +88,7 @@ struct Conic {
 std::array<R8, 2> localOf(const Conic& k, const rec::PlaneRecord& f, const Point3& x) {
   const Point3 d = geo::sub(x, f.origin());
   const R8 a = geo::dot(d, f.u()) - k.c.cx, b = geo::dot(d, f.v()) - k.c.cy;
-  const R8 cp = std::cos(k.c.phi), sp = std::sin(k.c.phi);
+  const R8 cp = k.c.e == 0.0 ? 1.0 : std::cos(k.c.phi), sp = k.c.e == 0.0 ? 0.0 : std::sin(k.c.phi);
   return {a * cp + b * sp, -a * sp + b * cp};
 }
 
@@ -104,7 +104,7 @@ R8 footParameter(const Conic& k, const std::array<R8, 2>& q) {
       t = std::asinh(q[1] / k.b);
       break;
     case Conic::Kind::Parabola:
-      t = q[1];
+      t = q[1] / k.c.a;
       break;
   }
   for (int it = 0; it < 10; ++it) {

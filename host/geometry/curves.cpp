@@ -303,7 +303,7 @@ std::optional<geo::Extent> conicExtent(const void* canonical, const void* plane)
   if (!geo::conicPoint(canonical, plane, c.t1) || !geo::conicPoint(canonical, plane, c.t2)) return std::nullopt;
   const R8 lo = std::min(c.t1, c.t2), hi = std::max(c.t1, c.t2);
   const auto p = geo::plane(plane);
-  const R8 cp = std::cos(c.phi), sp = std::sin(c.phi);
+  const R8 cp = c.e == 0.0 ? 1.0 : std::cos(c.phi), sp = c.e == 0.0 ? 0.0 : std::sin(c.phi);  // circles: no phi
   const bool parabola = std::fabs(c.e - 1.0) <= 1e-12;
   const R8 a = c.a;
   const R8 b = parabola ? 1.0 : c.e < 1.0 ? c.a * std::sqrt(1.0 - c.e * c.e) : c.a * std::sqrt(c.e * c.e - 1.0);
@@ -312,8 +312,8 @@ std::optional<geo::Extent> conicExtent(const void* canonical, const void* plane)
     // coordinate k = alpha + x'(t) beta + y'(t) gamma
     const R8 beta = cp * p.u()[std::size_t(k)] + sp * p.v()[std::size_t(k)];
     const R8 gamma = -sp * p.u()[std::size_t(k)] + cp * p.v()[std::size_t(k)];
-    if (parabola) {  // x' = a t^2, y' = t
-      if (a * beta != 0.0) ts.push_back(-gamma / (2.0 * a * beta));
+    if (parabola) {  // x' = a t^2, y' = a t
+      if (beta != 0.0) ts.push_back(-gamma / (2.0 * beta));
     } else if (c.e < 1.0) {  // x' = a cos t, y' = b sin t: extremes where tan t = b gamma / (a beta)
       const R8 t0 = std::atan2(b * gamma, a * beta);
       for (R8 m = std::floor((lo - t0) / std::numbers::pi); t0 + m * std::numbers::pi <= hi; m += 1.0)

@@ -35,24 +35,6 @@ bool finite(const R8* v, int n) {
   return true;
 }
 
-// The space arcs of a curve record and the used part of each for its limits; nullopt for
-// an unreadable record, arcs that are not SpaceArcs, or limits that do not fit.
-struct SpaceStretch {
-  std::vector<geo::ArcRef> arcs;
-  std::vector<geo::StretchArc> used;
-};
-std::optional<SpaceStretch> spaceStretch(const void* curve, const void* limits) {
-  if (!curve || !limits || rec::curveWords(curve) < 1) return std::nullopt;
-  auto arcs = geo::arcList(curve);
-  if (!arcs) return std::nullopt;
-  for (const auto& a : *arcs)
-    if (geo::arcKind(a.arc) != geo::ArcKind::Space || !geo::spaceArcReadable(a.arc)) return std::nullopt;
-  if (arcs->empty()) return SpaceStretch{};
-  auto used = geo::stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size()));
-  if (!used) return std::nullopt;
-  return SpaceStretch{std::move(*arcs), std::move(*used)};
-}
-
 // Eigen decomposition of a symmetric 3 x 3 matrix by Jacobi rotations: eigenvalues in
 // increasing order and their unit eigenvectors.
 struct Eigen3 {
@@ -108,7 +90,7 @@ I4 defcrv(cI subtype, cI nw, cV curve, cV limits, cI edge, I newCurve, I ier) {
   host::ensureInit();
   ier = 0;
   const I4 words = curve ? rec::curveWords(curve) : -1;
-  const auto stretch = spaceStretch(curve, limits);
+  const auto stretch = geo::spaceStretch(curve, limits);
   if (words < 1 || nw < words || !stretch) {
     ier = kIerKind;
     return 1;
@@ -323,7 +305,7 @@ I4 ptptln(const R8* p1, const R8* p2, R8* limits, R8* line, I ier) {
 I4 typcrv(cV limits, cV curve, I cls, R8* plane, R8* line, R8* lineLimits, I ier) {
   host::ensureInit();
   ier = 0;
-  const auto stretch = spaceStretch(curve, limits);
+  const auto stretch = geo::spaceStretch(curve, limits);
   if (!stretch || stretch->used.empty()) {
     ier = kIerKind;
     return 1;

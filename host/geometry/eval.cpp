@@ -164,7 +164,7 @@ std::optional<Point3> conicPoint(const void* canonical, const void* planeRecord,
   R8 x = 0.0, y = 0.0;
   if (std::fabs(c.e - 1.0) <= 1e-12) {  // parabola: vertex at the centre, axis along e1
     x = c.a * t * t;
-    y = t;
+    y = c.a * t;
   } else if (c.e < 1.0) {
     x = c.a * std::cos(t);
     y = c.a * std::sqrt(1.0 - c.e * c.e) * std::sin(t);
@@ -172,7 +172,8 @@ std::optional<Point3> conicPoint(const void* canonical, const void* planeRecord,
     x = c.a * std::cosh(t);
     y = c.a * std::sqrt(c.e * c.e - 1.0) * std::sinh(t);
   }
-  const R8 cp = std::cos(c.phi), sp = std::sin(c.phi);
+  // A circle's parameter is its angle from the plane's first axis: phi is not used.
+  const R8 cp = c.e == 0.0 ? 1.0 : std::cos(c.phi), sp = c.e == 0.0 ? 0.0 : std::sin(c.phi);
   const R8 a = c.cx + x * cp - y * sp;
   const R8 b = c.cy + x * sp + y * cp;
   return planePoint(plane(planeRecord), a, b);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "geometry/kernel.h"
+#include "kernel.h"
 #include "platform/records.h"
 #include "platform/types.h"
 

@@ -73,7 +73,7 @@ Sheet::Eval Sheet::at(R8 U, R8 V) const {
   }
   const auto [i, u] = local(U, nu, closedU);
   const auto [j, v] = local(V, nv, closedV);
-  const std::byte* patch = patches[std::size_t(i * nv + j)];
+  const std::byte* patch = grid->patch(i + 1, j + 1);
   return {patchEval(patch, u, v), patchEval(patch, u, v, 1, 0), patchEval(patch, u, v, 0, 1)};
 }
 
@@ -117,11 +117,11 @@ std::optional<Sheet> sheetOf(const void* record, I4 type) {
   s.closedV = (closure & 2) != 0;
   s.cellSize = std::numeric_limits<R8>::infinity();
   Extent all = emptyExtent();
+  s.grid = Grid::make(record);
+  if (!s.grid) return std::nullopt;
   for (I4 i = 1; i <= s.nu; ++i)
     for (I4 j = 1; j <= s.nv; ++j) {
-      const std::byte* patch = rec::word(record, rec::patchWord(record, i, j));
-      s.patches.push_back(patch);
-      const Extent h = patchHull(patch);
+      const Extent h = patchHull(s.grid->patch(i, j));
       widen(all, h);
       s.cellSize = std::min(s.cellSize, diagonal(h));
     }
@@ -152,58 +152,33 @@ void restrictToLimits(Sheet& s, const void* zone45) {
   restrict(s, box);
 }
 
-std::optional<Foot> footFrom(const Sheet& s, const Point3& p, R8 U, R8 V) {
-  for (int it = 0; it < 60; ++it) {
-    const auto e = s.at(U, V);
-    const Point3 r = sub(p, e.p);
-    std::array<std::array<R8, 2>, 2> h{{{dot(e.su, e.su), dot(e.su, e.sv)}, {dot(e.su, e.sv), dot(e.sv, e.sv)}}};
-    std::array<R8, 2> g{dot(e.su, r), dot(e.sv, r)};
-    if (!solve<2>(h, g)) {
-      // A collapsed side (a pole): regularise the normal equations.
-      const R8 lambda = 1e-9 * (h[0][0] + h[1][1]) + 1e-300;
-      h[0][0] += lambda;
-      h[1][1] += lambda;
-      g = {dot(e.su, r), dot(e.sv, r)};
-      if (!solve<2>(h, g)) return Foot{U, V, norm(r)};
-    }
-    if (!s.isPlane)
-      for (R8& d : g) d = std::clamp(d, -0.5, 0.5);
-    U += g[0];
-    V += g[1];
-    if (!s.closedU) U = std::clamp(U, s.lo[0], s.hi[0]);
-    if (!s.closedV) V = std::clamp(V, s.lo[1], s.hi[1]);
-    if (std::fabs(g[0]) + std::fabs(g[1]) <= 1e-12 * (1 + std::fabs(U) + std::fabs(V)))
-      return Foot{U, V, distance(p, s.point(U, V))};
-  }
-  const R8 d = distance(p, s.point(U, V));
-  if (std::isfinite(d)) return Foot{U, V, d};
-  return std::nullopt;
+namespace {
+
+// The foot of the grid side, its parameters brought next to (U, V) across a seam.
+Foot near(const Sheet& s, const GridFoot& f, R8 U, R8 V) {
+  R8 fu = f.U, fv = f.V;
+  if (s.closedU) fu += s.nu * std::round((U - fu) / s.nu);
+  if (s.closedV) fv += s.nv * std::round((V - fv) / s.nv);
+  return {fu, fv, std::sqrt(f.distance2)};
 }
 
-std::optional<Foot> footAnywhere(const Sheet& s, const Point3& p) {
+}  // namespace
+
+std::optional<Foot> footFrom(const Sheet& s, const Point3& p, R8 U, R8 V) {
   if (s.isPlane) {
     const auto pl = plane(s.record);
     const Point3 d = sub(p, pl.origin());
-    return footFrom(s, p, dot(d, pl.u()), dot(d, pl.v()));
+    const R8 a = dot(d, pl.u()), b = dot(d, pl.v());
+    return Foot{a, b, distance(p, planePoint(pl, a, b))};
   }
-  constexpr int kGrid = 8;
-  R8 best = std::numeric_limits<R8>::infinity(), bu = 0, bv = 0;
-  const I4 i0 = I4(std::floor(s.lo[0])), i1 = std::max(i0 + 1, I4(std::ceil(s.hi[0])));
-  const I4 j0 = I4(std::floor(s.lo[1])), j1 = std::max(j0 + 1, I4(std::ceil(s.hi[1])));
-  for (I4 i = i0; i < i1; ++i)
-    for (I4 j = j0; j < j1; ++j)
-      for (int a = 0; a <= kGrid; ++a)
-        for (int b = 0; b <= kGrid; ++b) {
-          const R8 U = std::clamp(i + R8(a) / kGrid, s.lo[0], s.hi[0]);
-          const R8 V = std::clamp(j + R8(b) / kGrid, s.lo[1], s.hi[1]);
-          const R8 d = distance(p, s.point(U, V));
-          if (d < best) {
-            best = d;
-            bu = U;
-            bv = V;
-          }
-        }
-  return footFrom(s, p, bu, bv);
+  const R8 u0 = s.closedU ? wrap(U, s.nu) : U, v0 = s.closedV ? wrap(V, s.nv) : V;
+  return near(s, refineOnGrid(*s.grid, p, u0, v0), U, V);
+}
+
+std::optional<Foot> footAnywhere(const Sheet& s, const Point3& p) {
+  if (s.isPlane) return footFrom(s, p, 0, 0);
+  const GridFoot f = nearestOnGrid(*s.grid, p);
+  return Foot{f.U, f.V, std::sqrt(f.distance2)};
 }
 
 // ---- the corrector ----
@@ -492,7 +467,7 @@ std::array<std::vector<R8>, 3> subNet(const std::byte* patch, R8 u0, R8 u1, R8 v
 }
 
 Extent hullOf(const Sheet& s, I4 i, I4 j, R8 u0, R8 u1, R8 v0, R8 v1) {
-  const auto net = subNet(s.patches[std::size_t(i * s.nv + j)], u0, u1, v0, v1);
+  const auto net = subNet(s.grid->patch(i + 1, j + 1), u0, u1, v0, v1);
   Extent e = emptyExtent();
   for (std::size_t n = 0; n < net[0].size(); ++n) widen(e, Point3{net[0][n], net[1][n], net[2][n]});
   return e;
@@ -571,7 +546,7 @@ struct SeedSearch {
     const Sheet& grid = pair.side(g);
     const auto pl = geo::plane(pair.side(1 - g).record);
     const auto n = unit(cross(pl.u(), pl.v()));
-    const auto net = subNet(grid.patches[std::size_t(a.i * grid.nv + a.j)], a.u0, a.u1, a.v0, a.v1);
+    const auto net = subNet(grid.grid->patch(a.i + 1, a.j + 1), a.u0, a.u1, a.v0, a.v1);
     R8 lo = std::numeric_limits<R8>::infinity(), hi = -lo;
     for (std::size_t k = 0; k < net[0].size(); ++k) {
       const R8 d = dot(sub(Point3{net[0][k], net[1][k], net[2][k]}, pl.origin()), *n);
@@ -655,6 +630,108 @@ Intersection intersect(const Pair& pair) {
     out.singular = out.singular || traced->singular;
     if (traced->branch.samples.size() >= 2) out.branches.push_back(traced->branch);
   }
+  return out;
+}
+
+// ---- a line against a sheet ----
+
+namespace {
+
+// True when the line meets the box grown by the margin (slab test).
+bool lineMeets(const Point3& p, const Point3& d, const Extent& e, R8 margin) {
+  R8 t0 = -std::numeric_limits<R8>::infinity(), t1 = std::numeric_limits<R8>::infinity();
+  for (int k = 0; k < 3; ++k) {
+    const R8 lo = e[std::size_t(2 * k)] - margin, hi = e[std::size_t(2 * k + 1)] + margin;
+    if (std::fabs(d[std::size_t(k)]) < 1e-300) {
+      if (p[std::size_t(k)] < lo || p[std::size_t(k)] > hi) return false;
+      continue;
+    }
+    R8 a = (lo - p[std::size_t(k)]) / d[std::size_t(k)], b = (hi - p[std::size_t(k)]) / d[std::size_t(k)];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+struct LineSearch {
+  const Sheet& s;
+  Point3 p, d;
+  R8 leaf, margin;
+  LineHits out;
+  int budget = 100000;
+
+  void piece(const Piece& q, int depth) {
+    if (--budget < 0 || !lineMeets(p, d, q.hull, margin)) return;
+    if (diagonal(q.hull) > leaf && depth < 24) {
+      for (const Piece& c : split(s, q)) piece(c, depth + 1);
+      return;
+    }
+    R8 U = q.i + 0.5 * (q.u0 + q.u1), V = q.j + 0.5 * (q.v0 + q.v1);
+    R8 t = dot(sub(s.point(U, V), p), d);
+    const R8 eps = 1e-10 * (1 + s.size);
+    for (int it = 0; it < 40; ++it) {
+      const auto e = s.at(U, V);
+      const Point3 f = sub(e.p, add(p, scale(d, t)));
+      if (norm(f) <= eps && it > 0) {
+        if (!s.inside(U, V, 1e-9)) return;
+        if (!s.closedU) U = std::clamp(U, s.lo[0], s.hi[0]);
+        if (!s.closedV) V = std::clamp(V, s.lo[1], s.hi[1]);
+        if (s.closedU) U = U - s.nu * std::floor(U / s.nu);
+        if (s.closedV) V = V - s.nv * std::floor(V / s.nv);
+        const auto n = unit(cross(e.su, e.sv));
+        const Point3 at = add(p, scale(d, t));
+        for (const LineHit& h : out.hits)
+          if (distance(h.p, at) <= 1e-7 * (1 + s.size)) return;
+        if (!n || std::fabs(dot(*n, d)) < 1e-3) out.tangent = true;
+        out.hits.push_back({U, V, t, at, n.value_or(Point3{})});
+        return;
+      }
+      // Gauss-Newton on the normal equations, regularised: a line along the sheet (a
+      // singular system) still goes to its nearest approach.
+      const std::array<Point3, 3> cols{e.su, e.sv, scale(d, -1.0)};
+      std::array<std::array<R8, 3>, 3> m{};
+      std::array<R8, 3> r{};
+      R8 trace = 0;
+      for (int a = 0; a < 3; ++a) {
+        for (int b = 0; b < 3; ++b) m[std::size_t(a)][std::size_t(b)] = dot(cols[std::size_t(a)], cols[std::size_t(b)]);
+        r[std::size_t(a)] = -dot(cols[std::size_t(a)], f);
+        trace += m[std::size_t(a)][std::size_t(a)];
+      }
+      for (int a = 0; a < 3; ++a) m[std::size_t(a)][std::size_t(a)] += 1e-12 * trace;
+      if (!solve<3>(m, r)) return;
+      const R8 worst = std::max(std::fabs(r[0]), std::fabs(r[1]));
+      const R8 damp = worst > 0.5 ? 0.5 / worst : 1.0;
+      U += damp * r[0];
+      V += damp * r[1];
+      t += damp * r[2];
+    }
+  }
+};
+
+}  // namespace
+
+LineHits lineHits(const Sheet& s, const Point3& p, const Point3& d) {
+  LineHits out;
+  if (s.isPlane) {
+    const auto pl = plane(s.record);
+    const auto n = unit(cross(pl.u(), pl.v()));
+    if (!n) return out;
+    const R8 dn = dot(d, *n), h = dot(sub(pl.origin(), p), *n);
+    if (std::fabs(dn) < 1e-12) {
+      out.tangent = std::fabs(h) <= tol(1);
+      return out;
+    }
+    const R8 t = h / dn;
+    const Point3 at = add(p, scale(d, t)), r = sub(at, pl.origin());
+    out.hits.push_back({dot(r, pl.u()), dot(r, pl.v()), t, at, *n});
+    return out;
+  }
+  LineSearch search{s, p, d, s.cellSize / 8, tol(1) / 10, {}};
+  for (const Piece& q : domainPieces(s)) search.piece(q, 0);
+  out = std::move(search.out);
+  std::sort(out.hits.begin(), out.hits.end(), [](const LineHit& a, const LineHit& b) { return a.t < b.t; });
   return out;
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "feet.h"
 #include "kernel.h"
 #include "platform/records.h"
 #include "platform/types.h"
@@ -29,7 +30,7 @@ struct Sheet {
   R8 lo[2] = {0, 0}, hi[2] = {0, 0};  // domain in global parameters
   R8 cellSize = 0;                    // smallest cell box diagonal (a plane: 0)
   R8 size = 0;                        // surface box diagonal (a plane: 0)
-  std::vector<const std::byte*> patches;  // cell (i, j) at (i - 1) nv + (j - 1)
+  std::optional<Grid> grid;               // the cells of a grid
 
   struct Eval {
     Point3 p, su, sv;
@@ -54,14 +55,14 @@ void restrict(Sheet& s, const R4* packedBox);
 // The grid restricted to the valid domain of its zone 45 (SurfaceLimits).
 void restrictToLimits(Sheet& s, const void* zone45);
 
-// Newton foot of a point on a sheet from (U, V): the nearest point near the start, the
-// parameters continuous from it; nullopt when it does not converge.
+// The foot of a point on a sheet by Newton from (U, V) (refineOnGrid), its parameters
+// brought next to the start across the seam of a closed grid; a plane in closed form.
 struct Foot {
   R8 U, V;
   R8 distance;
 };
 std::optional<Foot> footFrom(const Sheet& s, const Point3& p, R8 U, R8 V);
-// The foot from the best of a coarse sampling of the whole domain (8 x 8 per cell).
+// The nearest point of the whole sheet (nearestOnGrid).
 std::optional<Foot> footAnywhere(const Sheet& s, const Point3& p);
 
 // ---- points of two sheets ----
@@ -132,6 +133,20 @@ struct Intersection {
   bool singular = false;
 };
 Intersection intersect(const Pair& pair);
+
+// ---- a line against a sheet ----
+struct LineHit {
+  R8 U, V, t;  // global parameters on the sheet, line parameter
+  Point3 p, normal;  // the point, the unit normal Su x Sv (a plane: U x V)
+};
+struct LineHits {
+  std::vector<LineHit> hits;  // sorted by t
+  bool tangent = false;       // a hit where the line touches the sheet or lies on it
+};
+// The hits of the line P + t D (D unit) with the sheet inside its domain: a plane in closed
+// form (parallel: no hit, tangent when within TOL(1) of it), a grid by subdivision of its
+// cells pruned by their hulls and Newton in (U, V, t).
+LineHits lineHits(const Sheet& s, const Point3& p, const Point3& d);
 
 // ---- curves on the supports ----
 // The branch as a curve record (249) on side k of the pair: split at the cell borders of a

@@ -161,6 +161,40 @@ std::optional<std::vector<StretchArc>> stretchArcs(const rec::EdgeLimits& l, I4 
   return out;
 }
 
+std::optional<Stretch> uvStretch(const void* curve, const void* limits) {
+  if (!curve || !limits) return std::nullopt;
+  auto arcs = arcList(curve);
+  if (!arcs || arcs->empty()) return std::nullopt;
+  for (const auto& a : *arcs)
+    if (!uvArcReadable(a.arc)) return std::nullopt;
+  auto used = stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size()));
+  if (!used) return std::nullopt;
+  return Stretch{std::move(*arcs), std::move(*used)};
+}
+
+std::optional<Stretch> spaceStretch(const void* curve, const void* limits) {
+  if (!curve || !limits || rec::curveWords(curve) < 1) return std::nullopt;
+  auto arcs = arcList(curve);
+  if (!arcs) return std::nullopt;
+  for (const auto& a : *arcs)
+    if (arcKind(a.arc) != ArcKind::Space || !spaceArcReadable(a.arc)) return std::nullopt;
+  if (arcs->empty()) return Stretch{};
+  auto used = stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size()));
+  if (!used) return std::nullopt;
+  return Stretch{std::move(*arcs), std::move(*used)};
+}
+
+std::array<std::pair<R8, R8>, 2> uvArcRange(const void* arc, R8 t0, R8 t1) {
+  const I4 n = rec::load<rec::ArcHeader>(arc).order;
+  R8 cu[rec::kMaxArcOrder], cv[rec::kMaxArcOrder];
+  for (I4 k = 1; k <= n; ++k) {
+    cu[k - 1] = rec::f64w(arc, rec::UvArc::uWord(k));
+    cv[k - 1] = rec::f64w(arc, rec::UvArc::vWord(n, k));
+  }
+  const R8 lo = std::min(t0, t1), hi = std::max(t0, t1);
+  return {polyRange(cu, n, lo, hi), polyRange(cv, n, lo, hi)};
+}
+
 std::optional<Point3> uvImage(const Support& s, const void* arc, R8 t, I4 order) {
   const auto head = rec::load<rec::UvArc>(arc);
   const auto uv = uvArcEval(arc, t, 0);
@@ -276,7 +310,7 @@ std::optional<Point3> conicDerivative(const void* canonical, const void* planeRe
   R8 dx = 0.0, dy = 0.0;
   if (std::fabs(c.e - 1.0) <= 1e-12) {
     dx = 2.0 * c.a * t;
-    dy = 1.0;
+    dy = c.a;
   } else if (c.e < 1.0) {
     dx = -c.a * std::sin(t);
     dy = c.a * std::sqrt(1.0 - c.e * c.e) * std::cos(t);
@@ -284,7 +318,7 @@ std::optional<Point3> conicDerivative(const void* canonical, const void* planeRe
     dx = c.a * std::sinh(t);
     dy = c.a * std::sqrt(c.e * c.e - 1.0) * std::cosh(t);
   }
-  const R8 cp = std::cos(c.phi), sp = std::sin(c.phi);
+  const R8 cp = c.e == 0.0 ? 1.0 : std::cos(c.phi), sp = c.e == 0.0 ? 0.0 : std::sin(c.phi);
   const R8 da = dx * cp - dy * sp, db = dx * sp + dy * cp;
   const auto p = plane(planeRecord);
   return add(scale(p.u(), da), scale(p.v(), db));

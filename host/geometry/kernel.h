@@ -72,6 +72,19 @@ struct StretchArc {
 // outside 1 .. 2A, last before first, more than one full turn, parameters not finite).
 std::optional<std::vector<StretchArc>> stretchArcs(const rec::EdgeLimits& limits, I4 arcs);
 
+// The arcs of a curve record with the used part of each for its limits.
+struct Stretch {
+  std::vector<ArcRef> arcs;
+  std::vector<StretchArc> used;
+};
+// A curve of UvArcs (nullopt for an unreadable record, no arc, an arc that is not a UvArc
+// or limits that do not fit) and of SpaceArcs (the same, but a record without arcs gives
+// an empty stretch).
+std::optional<Stretch> uvStretch(const void* curve, const void* limits);
+std::optional<Stretch> spaceStretch(const void* curve, const void* limits);
+// Range of a UvArc's u and v polynomials over [t0, t1] (either order).
+std::array<std::pair<R8, R8>, 2> uvArcRange(const void* arc, R8 t0, R8 t1);
+
 // A support as the curves on it see it.
 struct Support {
   const void* record;

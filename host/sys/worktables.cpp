@@ -30,6 +30,11 @@ I4 obtain(const char* routine, Use use, cV base, I4 kind, I4 count, I& position,
                  "ALTES: BASE OUTSIDE THE ADDRESSABLE WINDOW " + std::to_string(b));
     return 1;
   }
+  if (!host::mem::baseFitsItems(b, s)) {
+    hostlog::add(hostlog::Kind::Warning, routine, kind, 0,
+                 "ALTES: BASE MISALIGNED FOR ITS ITEMS " + std::to_string(b));
+    return 1;
+  }
   const std::size_t bytes = s * static_cast<std::size_t>(count);
   if (handle == 0) {
     I4 h = host::mem::allocate(use, b, s, bytes);

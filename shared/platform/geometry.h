@@ -488,4 +488,68 @@ I4 surega(cV record1, cV record2, cI mode, cR tolerance, I indicator, I ier);
 // not a plane.
 I4 ysiiee(cI designation1, cI designation2, cR distance, cR angle, I result, I ier);
 
+// ---- crossings and common pieces of two curves of kind 249 on one support ----
+// Result columns from entry 1: arcs and parameters on each curve (arc numbers as the
+// stretch counts them, past A on a wrapping stretch), the points in space (3 doubles).
+// Packed count 100 h + s: entries 1..s single crossings in order along the first curve,
+// then the ends of the common pieces, two per piece (its start on the first curve first).
+// IER 50: more than `capacity` entries (the count tells how many, the first entries are
+// written); 27 unreadable records.  Within the tolerance in space.
+// xarart on a limited surface, xararp on a plane (plane parameters in model units).
+I4 xarart(cV support, cV curve1, cV limits1, cV curve2, cV limits2, cR tolerance, I4* arcs1, I4* arcs2, R8* params1,
+          R8* params2, R8* points, I count, I ier, cI capacity);
+I4 xararp(cV support, cV curve1, cV limits1, cV curve2, cV limits2, cR tolerance, I4* arcs1, I4* arcs2, R8* params1,
+          R8* params2, R8* points, I count, I ier, cI capacity);
+// The same, the first curve's arc boxes kept between the calls of one pass in a table of
+// data (handle, position, size: 0, 0 at the start of the pass; the caller frees it).
+// IER 36 that table refused.  IER is written on every call.
+I4 xaratf(cV support, cV curve1, cV limits1, cV curve2, cV limits2, cR tolerance, I4* arcs1, I4* arcs2, R8* params1,
+          R8* params2, R8* points, I count, I ier, cI capacity, I scratchHandle, I scratchPosition, I scratchSize);
+I4 xarapf(cV support, cV curve1, cV limits1, cV curve2, cV limits2, cR tolerance, I4* arcs1, I4* arcs2, R8* params1,
+          R8* params2, R8* points, I count, I ier, cI capacity, I scratchHandle, I scratchPosition, I scratchSize);
+// Reworks an answer in the columns (selector 4 plane, 5 limited surface): every entry
+// refined, a common piece shorter than TOL(1) made one crossing, crossings closer than
+// TOL(1) merged; the count changes accordingly.
+I4 xarard(cI selector, cV support, cV curve1, cV limits1, cV curve2, cV limits2, I4* arcs1, I4* arcs2, R8* params1,
+          R8* params2, R8* points, I count, I ier);
+
+// ---- a line against a support ----
+// All hits (at most 10, sorted by t) of the infinite line (unit direction, then point: the
+// utilit words 1-6) with the limited surface: cells, local fractions, line parameters.
+// 1 when there are more than 10 hits or the line touches the surface or lies on it (the
+// ray is dropped).
+I4 xlnsur(cV surface, const R8* line, I4* uCells, I4* vCells, R8* u, R8* v, R8* t, I count);
+// The hits of the line through the point along the unit direction with the support
+// (element number): a table in the base of 12-word entries, word 1 i32 iu, i32 iv, words 2-3
+// the fractions (plane parameters on a plane), word 4 t, words 5-7 the point, words 8-10
+// the unit normal (Su x Sv, a plane's U x V), words 11-12 zero; the descriptor (handle,
+// start: the first entry's word, capacity in words, count) is reused when large enough.
+// degenerate 1 when the line lies on the support or touches it.  IER 14 a number that
+// does not convert, 27 not a support, 36 the table refused.
+I4 isgxlf(const R8* point, const R8* direction, cI support, V base, I4* descriptor, I degenerate, I ier);
+
+// ---- plane sections of quadrics ----
+// Section kinds: 1 a circle over a full turn, 2 circle or ellipse arcs, 3 hyperbola
+// branches, 4 straight lines, 5 an ellipse over a full turn, 6 a parabola.
+// The section of a sphere, cylinder or cone (zone-51 record) by the plane: count
+// PlaneSectionRecords (at most 4, 9 words each) in the table, in the frame F (12 doubles:
+// U, V in the plane, W = U x V, the origin: the foot of the sphere's centre, where the axis
+// meets the plane, or the foot of the axis point A for a plane along the axis).  The
+// conics of a cylinder or cone are limited to its axial range.  IER 6 with kind 1 and
+// count 0: empty; 23 a tangent section (the sphere: no curve; a cylinder: its tangent line);
+// 27 another kind.
+I4 planca(cV plane, cV canonical, V table, R8* frame, I kind, I count, I ier);
+// Defines, when the element word is 0, the subtype-24 plane of frame F (an equal one
+// reused), and rewrites the conic record (the header: i32 kind, i32 0, the record's first
+// 7 words) in that plane's parameters.  1 with IER 27, or the definer's code.
+I4 cancal(cV header, const R8* frame, I planeElement, V record, I ier);
+// The plane against a cylinder or cone (zone 51 and its grid): n curves limited to the
+// description's angular and axial ranges, their PlaneSectionRecords in the plane set (in
+// the frame planca gives) and their images on the plane and on the grid.  IER 0 (n 0: no
+// section); 23 a tangent section; 27 another kind; 36 a table refused.  The fourth
+// argument is not read.
+I4 xrplca(cV plane, cV zone51, cV zone2, cI one, I n, I kind, V baseC, I handleC, I positionC, I capacityC,
+          V baseP, I handleP, I positionP, I endP, I capacityP, V baseS, I handleS, I positionS, I endS,
+          I capacityS, I ier);
+
 }  // extern "C"

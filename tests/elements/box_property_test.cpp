@@ -123,13 +123,20 @@ TEST_F(BoxProperty, ComputedBoxesAreTrueAndTight) {
 TEST_F(BoxProperty, WholeCellBoxesHoldTheirFaces) {
   // crefas stores the boxes of whole cells (modes 1 and 2): true, and not tighter than the
   // cells they are made of.
+  std::vector<std::string> checked;
   for (const auto& f : testFaces()) {
     I4 support = 0, type = 0;
     recfon(f.face, support, type);
     if (type != 5 || !boxfx::xyzZone(f.face)) continue;
     SCOPED_TRACE(f.name);
     expectTrue(f, 0.0);
+    checked.push_back(f.name);
   }
+  // The faces crefas made: the sphere and the cylinder closed once (two faces each), the
+  // torus twice (four), the half cone not at all (one).
+  EXPECT_EQ(checked, (std::vector<std::string>{"sphere face 0", "sphere face 1", "torus face 0", "torus face 1",
+                                               "torus face 2", "torus face 3", "cone face 0", "cylinder face 0",
+                                               "cylinder face 1"}));
 }
 
 }  // namespace

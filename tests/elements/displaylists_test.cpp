@@ -154,6 +154,7 @@ TEST_F(DisplayLists, FailedClassificationLeavesTheListsAsTheyCame) {
   EXPECT_EQ(l.run(skin, kDisplayEdges), 1);
   EXPECT_NE(l.ier, 0);
   EXPECT_NE(l.ier, 36);  // the classification's own code
+  ASSERT_NE(hostlog::last(hostlog::Kind::Trace), nullptr);
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, "SORSKB; ");
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 23000 + l.ier);
   EXPECT_EQ(l.faces.count, 0);
@@ -178,6 +179,7 @@ TEST_F(DisplayLists, ItmvisTakesTheOverrideOrTheFacesOwnWord) {
   hostlog::clear();
   EXPECT_EQ(itmvis(999999, nullptr, 0, word, ier), 1);
   EXPECT_EQ(ier, 27);
+  ASSERT_NE(hostlog::last(hostlog::Kind::Trace), nullptr);
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 10027);
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, "itmvis;");
 }

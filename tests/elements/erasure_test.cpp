@@ -198,6 +198,7 @@ TEST_F(Erasure, RefusedTypesAndNumbers) {
     EXPECT_EQ(soxeff(c.number, ier), 1);
     EXPECT_EQ(ier, 27);
     EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, "SOXEFF;"), 1u);
+    ASSERT_NE(hostlog::last(hostlog::Kind::Trace), nullptr);
     EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, c.stage * 1000 + 27);
   }
 }
@@ -280,6 +281,7 @@ TEST_F(Erasure, Fr0RefusesOtherElements) {
   hostlog::clear();
   EXPECT_EQ(fr0eff(num(fr1), ier), 1);
   EXPECT_EQ(ier, 27);
+  ASSERT_NE(hostlog::last(hostlog::Kind::Trace), nullptr);
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 27 * 100 + 5);
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, "FR0EFF;");
 }

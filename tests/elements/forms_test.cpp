@@ -179,7 +179,14 @@ TEST_F(Forms, SofrsxEnds) {
 TEST_F(Forms, SecondKindVelIsWalkedAsExactWhateverTheMode) {
   const auto faces = squares(2);
   const I4 vel = fx::make(254, 2, faces, {}, 0, {22, 22});
-  EXPECT_EQ(walk(vel, 0), faces);
+  for (const I4 mode : {-1, 0, 1, 7}) {  // undecided, chained, exact, invalid (405 elsewhere)
+    SCOPED_TRACE(mode);
+    EXPECT_EQ(walk(vel, mode), faces);
+    I4 m = mode, next = 0, end = 0, ier = -1;
+    EXPECT_EQ(sofrsa(vel, m, 0, next, end, ier), 0);
+    EXPECT_EQ(m, 1);
+    EXPECT_EQ(ier, 0);
+  }
 }
 
 TEST_F(Forms, LvisvlRingOrderAndIncorrectElements) {

@@ -166,6 +166,7 @@ TEST_F(Profiles, Refusals) {
   hostlog::clear();
   EXPECT_EQ(soclpgt(profile6, 1, l.flag, l.contours, l.sizesBase, l.sizes, l.curvesBase, l.curves, l.ier), 1);
   EXPECT_EQ(l.ier, 27);
+  ASSERT_NE(hostlog::last(hostlog::Kind::Trace), nullptr);
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 2027);
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, "SOCLPGT ;");
 }
@@ -194,6 +195,7 @@ TEST_F(Profiles, Group3FlagOutsideOneAndTwo) {
   hostlog::clear();
   EXPECT_EQ(soclpg(p.element, 3, l.flag, l.contours, l.sizesBase, l.sizes, l.curvesBase, l.curves, l.ier), 1);
   EXPECT_EQ(l.ier, 186);
+  ASSERT_NE(hostlog::last(hostlog::Kind::Trace), nullptr);
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 7186);
   EXPECT_EQ(flagOf(p.element), 3);
   l.release();
@@ -308,6 +310,7 @@ TEST_F(Profiles, SonscpCountsCurvesLongerThanTheTolerance) {
   hostlog::clear();
   EXPECT_EQ(sonscp(bare, count, ier), 1);
   EXPECT_EQ(ier, 202);
+  ASSERT_NE(hostlog::last(hostlog::Kind::Trace), nullptr);
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 1202);
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, "SONSCP ;");
 }

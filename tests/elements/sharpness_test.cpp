@@ -138,9 +138,11 @@ I4 parent(bool flagged, bool standards = true) {
   return fx::make(7, 0, {}, zones);
 }
 
-// A part of the form: a VEL holding the faces (senses +1), with one parent block per run of
-// faces: (parent position among the solid's parts, positions of its faces).
-I4 part(const std::vector<I4>& faces, const std::vector<std::pair<I4, std::vector<I4>>>& blocks) {
+// A part of the form: a VEL holding the faces (senses +1, or no sense record at all), with
+// one parent block per run of faces: (parent position among the solid's parts, positions of
+// its faces).
+I4 part(const std::vector<I4>& faces, const std::vector<std::pair<I4, std::vector<I4>>>& blocks,
+        bool senses = true) {
   I4 words = rec::VolumeDescriptorHead::kWords;
   for (const auto& b : blocks) words += rec::VolumeBlockHead::words(I4(b.second.size()));
   fx::Words z(std::size_t(words), 0);
@@ -156,8 +158,9 @@ I4 part(const std::vector<I4>& faces, const std::vector<std::pair<I4, std::vecto
       rec::setI32(block, rec::VolumeBlockHead::positionByte(I4(k + 1)), positions[k]);
     at += step;
   }
-  return fx::make(254, 0, faces,
-                  {{2, z}, {59, fx::boundaryRecord({I4(faces.size())}, std::vector<int>(faces.size(), 1))}});
+  fx::Zones zones{{2, z}};
+  if (senses) zones.push_back({59, fx::boundaryRecord({I4(faces.size())}, std::vector<int>(faces.size(), 1))});
+  return fx::make(254, 0, faces, zones);
 }
 
 // A solid of type 16 whose parts are the parents and whose exact form holds the parts.
@@ -190,7 +193,7 @@ struct Model {
   TangentPair pair;
   I4 p1, p2, solid;
 };
-Model model(bool flagSecond) {
+Model model(bool flagSecond, bool pairSenses = true) {
   Model m;
   m.box = hostmodel::box({0, 0, 0}, {1, 2, 3});
   m.pair = tangentPair();
@@ -198,7 +201,7 @@ Model model(bool flagSecond) {
   m.p2 = parent(flagSecond);
   const std::vector<I4> faces(m.box.faces.begin(), m.box.faces.end());
   const I4 boxPart = part(faces, {{1, {1, 2, 3}}, {2, {4, 5, 6}}});
-  const I4 pairPart = part({m.pair.a, m.pair.b}, {{2, {2}}, {1, {1}}});
+  const I4 pairPart = part({m.pair.a, m.pair.b}, {{2, {2}}, {1, {1}}}, pairSenses);
   m.solid = solidOf({m.p1, m.p2}, {boxPart, pairPart});
   return m;
 }
@@ -243,6 +246,29 @@ TEST_F(Sharpness, SohafaCodesSharpTangentAndFlaggedEdges) {
   }
 }
 
+TEST_F(Sharpness, SohafaFailingOnALaterPartWritesNoCode) {
+  // The box part is classified first; the pair part has no sense record, so its faces'
+  // senses cannot be read (klborn, stage 4).
+  const Model m = model(false, false);
+  auto colours = [&] {
+    std::vector<I4> out;
+    for (const auto& w : m.box.wires) out.push_back(colourOf(w.element));
+    out.push_back(colourOf(m.pair.wire.line));
+    return out;
+  };
+  const std::vector<I4> before = colours();
+  hostlog::clear();
+  I4 ier = -1;
+  EXPECT_EQ(sohafa(m.solid, ier), 1);
+  EXPECT_EQ(ier, 27);
+  ASSERT_NE(hostlog::last(hostlog::Kind::Trace), nullptr);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 4027);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, "SOHAFA  ");
+  EXPECT_EQ(colours(), before);
+  EXPECT_NE(before[0], 126);  // the box edges' code (126) would show
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
 TEST_F(Sharpness, SohafsNeedsTheParentsStandards) {
   const hostmodel::Box box = hostmodel::box({0, 0, 0}, {1, 1, 1});
   const I4 bare = parent(false, false);
@@ -254,6 +280,7 @@ TEST_F(Sharpness, SohafsNeedsTheParentsStandards) {
   hostlog::clear();
   sohafs(s, base, list, ier);
   EXPECT_EQ(ier, 27);
+  ASSERT_NE(hostlog::last(hostlog::Kind::Trace), nullptr);
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 2027);
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, "SOHAFS;");
   if (list.handle != 0) detes(list.handle);

@@ -27,9 +27,9 @@ struct ConicCase {
   double e, cx, cy, a, phi;
   Point3 at(double t) const {
     double x = 0, y = 0;
-    if (e == 1.0) {
+    if (e == 1.0) {  // the parabola y'^2 = a x'
       x = a * t * t;
-      y = t;
+      y = a * t;
     } else if (e < 1.0) {
       x = a * std::cos(t);
       y = a * std::sqrt(1 - e * e) * std::sin(t);

@@ -454,7 +454,7 @@ TEST_F(GeometryCurves, CanencGivesTheExactBoxOfConics) {
       {"circle arc over the top", geomrec::canonicalRecord(0, 1, 1, 2, 0, kPi / 4, 3 * kPi / 4), 1 - std::sqrt(2.0),
        1 + std::sqrt(2.0), 1 + std::sqrt(2.0), 3.0},
       {"full ellipse", geomrec::canonicalRecord(0.6, 0, 0, 2, ph, 0, 2 * kPi), -hx, hx, -hy, hy},
-      {"parabola across its vertex", geomrec::canonicalRecord(1.0, 0, 0, 0.5, 0, -2, 1), 0.0, 2.0, -2.0, 1.0},
+      {"parabola across its vertex", geomrec::canonicalRecord(1.0, 0, 0, 0.5, 0, -2, 1), 0.0, 2.0, -1.0, 0.5},  // (a t^2, a t)
       {"hyperbola branch", geomrec::canonicalRecord(std::sqrt(2.0), 0, 0, 1, 0, -1, 0.5), 1.0, std::cosh(1.0),
        -std::sinh(1.0), std::sinh(0.5)},
   };

@@ -65,6 +65,7 @@ TEST(Region, TracesAreLoggedExactlyAndNeverPrinted) {
   EXPECT_EQ(e[2].kind, hostlog::Kind::Operator);
   EXPECT_EQ(e[3].text, "ISKBDD_ENTREE;");
   EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, "SORALL  "), 1u);
+  ASSERT_NE(hostlog::last(hostlog::Kind::Trace), nullptr);
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 2036);
 }
 

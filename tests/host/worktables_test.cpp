@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "host/host.h"
@@ -67,6 +68,53 @@ TEST_F(WorkTable, ItemJLiesAtBasePlusPositionPlusJMinusTwoItems) {
     EXPECT_EQ(handle, 0);
     EXPECT_EQ(hosttest::liveTableCount(), 0u);
   }
+}
+
+TEST_F(WorkTable, ABaseThatLeavesEveryItemMisalignedIsRefused) {
+  std::byte* const word = reinterpret_cast<std::byte*>(hosttest::area<std::uint64_t>(4));  // 8-aligned
+  struct Case {
+    const char* name;
+    I4 kind;
+    std::size_t offset;  // of the base past an 8-byte word
+    bool granted;
+  };
+  const Case cases[] = {
+      {"doubles, base 4 past a word", 3, 4, false},      {"doubles, base on a word", 3, 0, true},
+      {"24-byte records, base 4 past a word", -24, 4, false}, {"4-byte items, base 4 past a word", 2, 4, true},
+      {"4-byte items, base 2 past a word", 2, 2, false}, {"12-byte records, base 4 past a word", -12, 4, true},
+      {"2-byte items, odd base", 1, 1, false},           {"bytes, odd base", 0, 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hostlog::clear();
+    std::byte* const base = word + c.offset;
+    const std::size_t size = c.kind >= 0 ? std::size_t{1} << c.kind : std::size_t(-c.kind);
+    I4 handle = 0, position = -5;
+    const I4 result = altes(base, c.kind, 4, position, handle);
+    EXPECT_EQ(result, c.granted ? 0 : 1);
+    if (result != 0) {
+      EXPECT_EQ(handle, 0);
+      EXPECT_EQ(position, -5);
+      EXPECT_EQ(hosttest::liveTableCount(), 0u);
+      ASSERT_NE(hostlog::last(hostlog::Kind::Warning), nullptr);
+      EXPECT_EQ(hostlog::last(hostlog::Kind::Warning)->text.rfind("ALTES: BASE MISALIGNED FOR ITS ITEMS", 0), 0u);
+      continue;
+    }
+    const std::uintptr_t item1 = addr(base) + (std::uintptr_t(position) - 1) * size;
+    EXPECT_EQ(item1 % (size % 8 == 0 ? 8 : size % 4 == 0 ? 4 : size % 2 == 0 ? 2 : 1), 0u);
+    if (c.kind == 3)  // read and written as doubles: under UBSan a misaligned one would stop here
+      for (I4 j = 1; j <= 4; ++j) blk::tableItem<R8>(base, position, j) = 0.5 * j;
+    EXPECT_EQ(detes(handle), 0);
+  }
+  // A table placed for an aligned base is not resized against a misaligned one.
+  I4 handle = 0, position = 0;
+  ASSERT_EQ(altes(word, 3, 4, position, handle), 0);
+  blk::tableItem<R8>(word, position, 1) = 2.5;
+  const I4 before = position;
+  EXPECT_EQ(altes(word + 4, 3, 100, position, handle), 1);
+  EXPECT_EQ(position, before);
+  EXPECT_EQ(blk::tableItem<R8>(word, position, 1), 2.5);
+  EXPECT_EQ(detes(handle), 0);
 }
 
 TEST_F(WorkTable, GrowthKeepsContentsAndMayMove) {

@@ -2,12 +2,12 @@
 
 #include <numbers>
 
-#include "intersect/fixture.h"
+#include "intersect/listfixture.h"
 #include "support/refusal.h"
 
 namespace {
 
-using namespace isgtest;
+using namespace jointest;
 constexpr R8 kPi = std::numbers::pi;
 
 I4 quarter(R8 theta0, R8 theta1, R8 z0 = 0.0, R8 z1 = 1.0) {

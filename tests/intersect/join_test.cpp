@@ -1,11 +1,11 @@
 // Joining two pieces that follow one another: cctbez on curve records, isgcta on pieces.
 
-#include "intersect/fixture.h"
+#include "intersect/listfixture.h"
 #include "support/refusal.h"
 
 namespace {
 
-using namespace isgtest;
+using namespace jointest;
 
 struct Joined {
   Words curve = Words(400, 0);

@@ -1,12 +1,12 @@
 // isgori and isgccz: a surface re-parametrised with its pieces and boxes, a piece moved
 // onto a merged surface.
 
-#include "intersect/fixture.h"
+#include "intersect/listfixture.h"
 #include "support/refusal.h"
 
 namespace {
 
-using namespace isgtest;
+using namespace jointest;
 
 // A flat grid of nu x nv cells, cell (i, j) mapping (u, v) to (i - 1 + s u, j - 1 + s v, z)
 // with z = (i + 2 j) u v, so that no two cells nor parametrisations look alike.

@@ -1,10 +1,10 @@
 // isgcnf and isgcf1: how the supports of two faces stand to each other.
 
-#include "intersect/fixture.h"
+#include "intersect/listfixture.h"
 
 namespace {
 
-using namespace isgtest;
+using namespace jointest;
 
 // A face as the two routines take it: support element, model box, parameter box.
 struct Face {

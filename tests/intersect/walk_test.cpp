@@ -1,12 +1,12 @@
 // isgwal: a piece between two parameter points of a support, on a plane and across the
 // cells of patch surfaces.
 
-#include "intersect/fixture.h"
+#include "intersect/listfixture.h"
 #include "support/refusal.h"
 
 namespace {
 
-using namespace isgtest;
+using namespace jointest;
 
 // A flat patch grid of nu x nv unit cells in z = 0: cell (i, j) covers x in [i - 1, i], y in
 // [j - 1, j].

@@ -87,6 +87,20 @@ TEST_F(ReportGraph, NodesOfEqualNumbersButOtherKindOrTypeNeverMerge) {
             (std::vector<std::string>{"M 4(6)w>5(6)w", "M 4(6)>9(6)", "M 4(3)>7(3)", "M 5(6)>6(6)"}));
 }
 
+TEST_F(ReportGraph, SimplificationKeepsEachDesignationsKindForTheMigration) {
+  // Work faces (kind 1) still to be converted into model faces, beside model faces (kind 0).
+  new ZORRptModification(workFace(4), 1, std::vector{workFace(5)}.data());
+  new ZORRptModification(workFace(5), 1, std::vector{workFace(6)}.data());
+  new ZORRptCreation(workFace(7), 2, std::vector{face(1), face(2)}.data(), 3);
+  new ZORRptDeletion(1, std::vector{workFace(8)}.data());
+  ZORRptObject::SimplifyCurrentReport();
+  EXPECT_EQ(currentReport(), (std::vector<std::string>{"M 4(6)w>6(6)w", "C 7(6)w<1(6),2(6)#3", "D 8(6)w"}));
+  // The conversion still reaches the work numbers, and only them: model face 1 stays.
+  const int oldNumbers[] = {4, 6, 7, 8, 1}, newNumbers[] = {40, 60, 70, 80, 10};
+  ZORRptObject::sConvertToJele(5, oldNumbers, newNumbers);
+  EXPECT_EQ(currentReport(), (std::vector<std::string>{"M 40(6)>60(6)", "C 70(6)<1(6),2(6)#3", "D 80(6)"}));
+}
+
 TEST_F(ReportGraph, FindLastAndFindFirstFollowTheChains) {
   modify(1, {8, 9});
   erase({9});

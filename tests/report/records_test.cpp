@@ -10,7 +10,7 @@ namespace {
 
 class ReportRecords : public ReportTest {};
 
-TEST_F(ReportRecords, SpecsAreEqualOnlyWhenTypeKindAndNumberAre) {
+TEST_F(ReportRecords, DesignationsAreEqualOnlyWhenTypeKindAndNumberAre) {
   const ZORRptElemSpec base(6, 0, 12);
   EXPECT_TRUE(base == ZORRptElemSpec(6, 0, 12));
   EXPECT_FALSE(base != ZORRptElemSpec(6, 0, 12));
@@ -22,7 +22,7 @@ TEST_F(ReportRecords, SpecsAreEqualOnlyWhenTypeKindAndNumberAre) {
   EXPECT_EQ(none, ZORRptElemSpec(0, 0, 0));
 }
 
-TEST_F(ReportRecords, SpecConversionChangesOnlyKindOneSpecsFoundAmongTheOldNumbers) {
+TEST_F(ReportRecords, ConversionChangesOnlyKindOneDesignationsFoundAmongTheOldNumbers) {
   struct Case {
     short kind;
     int number;
@@ -74,7 +74,7 @@ TEST_F(ReportRecords, EachClassAnswersItsTypeWhileActive) {
   }
 }
 
-TEST_F(ReportRecords, ARecordBuiltWhileFrozenKeepsItsExtraSpecButNoListAndStandsAlone) {
+TEST_F(ReportRecords, ARecordBuiltWhileFrozenKeepsItsExtraDesignationButNoListAndStandsAlone) {
   ASSERT_EQ(ZORRptObject::BeginReport(), 0);
   ZORRptObject::FreezeReport();
   const ZORRptElemSpec parents[] = {face(1), face(2)};
@@ -114,7 +114,7 @@ TEST_F(ReportRecords, CopiesAndAssignmentsAreDeepAndSelfAssignmentKeepsTheList) 
   EXPECT_EQ(describe(&assigned), "A 10(6),20(6)>30(6)");
 }
 
-TEST_F(ReportRecords, EveryClassConvertsItsListAndItsExtraSpec) {
+TEST_F(ReportRecords, EveryClassConvertsItsListAndItsExtraDesignation) {
   const ZORRptElemSpec s[] = {workFace(1), face(1)};
   const int oldNumbers[] = {1, 2}, newNumbers[] = {10, 20};
   ZORRptDeletion d(2, s);

@@ -57,9 +57,18 @@ TEST_F(Shared, GrowListEntriesUnderBothConventions) {
   // The other form: start = position, entry k at item start + k - 1.
   list.start = position;
   EXPECT_EQ(growlist::entryAtPosition<I4>(blk::data().base, list, 3), 30);
-  GrowList wide{0, 0, 0, 0, -12};
-  EXPECT_EQ(growlist::entryBytes(wide), 12);
   detes(list.handle);
+}
+
+TEST_F(Shared, GrowListEntrySizeOfEveryKind) {
+  const struct {
+    I4 kind;
+    I8 bytes;
+  } cases[] = {{0, 1}, {2, 4}, {3, 8}, {4, 0}, {63, 0}, {64, 0}, {2147483647, 0}, {-12, 12}, {-2147483647 - 1, 2147483648}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(growlist::entryBytes(GrowList{0, 0, 0, 0, c.kind}), c.bytes);
+  }
 }
 
 // Builds a list of 8-byte words: count, then (length, tag, headerValue, values...).

@@ -1,0 +1,55 @@
+// Sorting a table of integer rows into lexicographic order of chosen key columns.
+
+#include "analysis/analysis.h"
+#include "platform/sysserv.h"
+#include "shared/trace.h"
+#include "shared/types.h"
+#include "shared/worktable.h"
+
+namespace {
+
+constexpr I4 kFixedScratch = 314;  // rows up to this many words sort without an allocation
+I4 scratchRow[kFixedScratch];
+
+}  // namespace
+
+extern "C" {
+
+I4 tousor(cI nk, const I4* cols, cI ld, cI n, I4* table, I ier) {
+  const I4 keys = nk, width = ld, rows = n;
+  ier = 0;
+  if (rows <= 1) return 0;
+  // Every key column must lie in the row (the first is sorted on even without keys).
+  bool sound = width >= 1 && keys >= 0;
+  for (I4 k = 0; sound && k < (keys > 0 ? keys : 1); ++k) sound = cols[k] >= 1 && cols[k] <= width;
+  if (!sound) {
+    ier = ier::kIndexOutOfRange;
+    trace::failure(trace::stageThousand(2, ier), "TOUSOR; ");
+    return 1;
+  }
+  work::Words scratch(scratchRow, kFixedScratch);
+  if (!scratch.reserve(width)) {
+    ier = ier::kAllocationRefused;
+    trace::failure(trace::stageThousand(1, ier), "TOUSOR; ");
+    return 1;
+  }
+  auto row = [&](I4 r) { return table + I8(r - 1) * width; };
+  sori4(table, width, rows, cols[0], scratch.data());
+  // Each further key orders the runs of rows equal on the keys before it.
+  for (I4 k = 1; k < keys; ++k) {
+    for (I4 first = 1; first <= rows;) {
+      I4 last = first;
+      while (last < rows) {
+        bool equal = true;
+        for (I4 j = 0; j < k && equal; ++j) equal = row(last + 1)[cols[j] - 1] == row(first)[cols[j] - 1];
+        if (!equal) break;
+        ++last;
+      }
+      if (last > first) sori4(row(first), width, last - first + 1, cols[k], scratch.data());
+      first = last + 1;
+    }
+  }
+  return 0;
+}
+
+}  // extern "C"

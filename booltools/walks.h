@@ -1,0 +1,84 @@
+// Bounded walks over the records of the work data base for the toolkit's C++ code: the
+// edges of a face loop by loop, and the members of a ring of coincident points.  Every walk
+// stops after as many steps as its table has records and checks each link it follows.
+#pragma once
+
+#include "workbase/records.h"
+#include "workbase/workbase.h"
+
+namespace bt {
+
+enum class WalkEnd {
+  Done,     // every member visited
+  Stopped,  // the visitor asked to stop
+  Open,     // a link of 0 ended an open chain of points
+  Broken,   // a link outside its table, or a ring or chain longer than its table
+};
+
+// Visits the edges of `face`: with `cuttingFirst` its cutting-edge loop (I4FCOU) first, then
+// its loops from I4FLPR along I4LSUI while the links are positive.  Each loop is walked from I4LAPR along I4ASUI until
+// the first edge comes back or a link of 0 ends it.  The successor of an edge and the loop
+// after a loop are read before the visitor sees them, so that it may relink them; records
+// it appends are not walked.  visit(edge, loop) answers false to stop.
+template <class Visit>
+WalkEnd walkFaceEdges(I4 face, bool cuttingFirst, Visit&& visit) {
+  if (!wb::exists(Entity::FAC, face)) return WalkEnd::Broken;
+  const I4 nLoo = wb::looTable().NBX, nAre = wb::areTable().NBX;
+  const I4 cutting = cuttingFirst ? wb::fac(face).I4FCOU : 0;
+  I4 loop = cutting > 0 ? cutting : wb::fac(face).I4FLPR;
+  for (I4 loops = 0; loop > 0; ++loops) {
+    if (loop > nLoo || loops >= nLoo) return WalkEnd::Broken;
+    const I4 first = wb::loo(loop).I4LAPR;
+    const I4 nextLoop = loop == cutting ? wb::fac(face).I4FLPR : wb::loo(loop).I4LSUI;
+    if (first < 0 || first > nAre) return WalkEnd::Broken;
+    for (I4 edge = first, steps = 0; edge != 0; ++steps) {
+      if (steps >= nAre) return WalkEnd::Broken;
+      const I4 next = wb::are(edge).I4ASUI;
+      if (!visit(edge, loop)) return WalkEnd::Stopped;
+      if (next == first || next == 0) break;
+      if (next < 0 || next > nAre) return WalkEnd::Broken;
+      edge = next;
+    }
+    loop = nextLoop;  // 0 or a negative link (a deleted loop) ends the chain
+  }
+  return WalkEnd::Done;
+}
+
+// Visits the members of the ring of coincident points of `point` from its successor on,
+// until the walk comes back to `point` (not visited again: Done) or a link of 0 ends an open
+// chain (Open; a point whose own link is 0 is Open at once).  visit(member) answers false to
+// stop.  A member outside PNT, or more members than PNT has records, is a broken ring.
+template <class Visit>
+WalkEnd walkRing(I4 point, Visit&& visit) {
+  const I4 nPnt = wb::pntTable().NBX;
+  if (point < 1 || point > nPnt) return WalkEnd::Broken;
+  I4 m = wb::pnt(point).I4PEQU;
+  for (I4 steps = 0; m != point; ++steps) {
+    if (m == 0) return WalkEnd::Open;
+    if (m < 0 || m > nPnt || steps >= nPnt) return WalkEnd::Broken;
+    const I4 next = wb::pnt(m).I4PEQU;
+    if (!visit(m)) return WalkEnd::Stopped;
+    m = next;
+  }
+  return WalkEnd::Done;
+}
+
+// Visits every edge of volume `vol` through the checked volume walk (isblvk), with the
+// cutting-edge loops first when `cuttingFirst`; at most as many edges as ARE has records.
+// visit(edge) answers false to stop.  A failed walk (a link out of its table) is Broken.
+template <class Visit>
+WalkEnd walkVolumeEdges(I4 vol, bool cuttingFirst, Visit&& visit) {
+  if (!wb::exists(Entity::VOL, vol)) return WalkEnd::Broken;
+  if (wb::vol(vol).I4VPR < 1) return WalkEnd::Done;
+  const I4 mode = cuttingFirst ? 91 : 90;
+  I4 domain = 0, face = 0, loop = 0, edge = 0, ier = 0;
+  for (I4 steps = 0;; ++steps) {
+    const I4 end = isblvk(mode, vol, domain, face, loop, edge, edge, ier);
+    if (ier != 0) return WalkEnd::Broken;
+    if (end != 0) return WalkEnd::Done;
+    if (steps >= wb::areTable().NBX) return WalkEnd::Broken;
+    if (!visit(edge)) return WalkEnd::Stopped;
+  }
+}
+
+}  // namespace bt

@@ -1,0 +1,520 @@
+// Crossings and common pieces of two curves on one support: xarart, xararp, xaratf,
+// xarapf, xarard.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "geometry/intersect.h"
+#include "geometry/kernel.h"
+#include "host.h"
+#include "platform/geometry.h"
+#include "platform/sysserv.h"
+#include "shared/blocks.h"
+
+namespace {
+
+using geo::Point3;
+
+constexpr I4 kIerRoom = 50, kIerKind = 27, kIerMemory = 36;
+
+// A stretch of a curve of kind 249 on its support, read by stretch position: arc k (from 0
+// in the stretch) over [t0, t1] is positions k .. k + 1.
+struct Curve {
+  geo::Support support;
+  geo::Stretch st;
+  I4 firstArc = 1;
+
+  std::size_t arcs() const { return st.used.size(); }
+  const std::byte* arc(std::size_t k) const { return st.arcs[st.used[k].index].arc; }
+  Point3 point(std::size_t k, R8 t) const { return geo::uvImage(support, arc(k), t, 0).value_or(Point3{}); }
+  Point3 derivative(std::size_t k, R8 t) const { return geo::uvImage(support, arc(k), t, 1).value_or(Point3{}); }
+  R8 lo(std::size_t k) const { return std::min(st.used[k].t0, st.used[k].t1); }
+  R8 hi(std::size_t k) const { return std::max(st.used[k].t0, st.used[k].t1); }
+  R8 position(std::size_t k, R8 t) const {
+    const auto& u = st.used[k];
+    return R8(k) + (u.t1 != u.t0 ? (t - u.t0) / (u.t1 - u.t0) : 0.0);
+  }
+  std::pair<std::size_t, R8> at(R8 s) const {
+    const R8 c = std::clamp(s, 0.0, R8(arcs()));
+    std::size_t k = std::min(arcs() - 1, std::size_t(std::floor(c)));
+    const auto& u = st.used[k];
+    return {k, u.t0 + (c - R8(k)) * (u.t1 - u.t0)};
+  }
+  Point3 pointAt(R8 s) const {
+    const auto [k, t] = at(s);
+    return point(k, t);
+  }
+  I4 arcNumber(std::size_t k) const { return firstArc + I4(k); }
+};
+
+std::optional<Curve> curveOf(const void* support, I4 type, const void* curve, const void* limits) {
+  auto st = geo::uvStretch(curve, limits);
+  if (!st || !support) return std::nullopt;
+  Curve c{{support, type}, std::move(*st), rec::load<rec::EdgeLimits>(limits).firstArc};
+  if (type == geo::kLimitedSurface)
+    for (const auto& a : c.st.arcs) {
+      const auto h = rec::load<rec::UvArc>(a.arc);
+      if (rec::patchWord(support, h.iu, h.iv) == 0) return std::nullopt;
+    }
+  return c;
+}
+
+// The nearest point of a curve's stretch to p: from the nearest of 16 samples per arc,
+// Newton on that arc's parameter (kept in the used range).
+struct Foot {
+  R8 distance;
+  std::size_t k;
+  R8 t;
+};
+Foot footOn(const Curve& c, const Point3& p) {
+  Foot best{std::numeric_limits<R8>::infinity(), 0, 0};
+  for (std::size_t k = 0; k < c.arcs(); ++k)
+    for (int j = 0; j <= 16; ++j) {
+      const R8 t = c.lo(k) + (c.hi(k) - c.lo(k)) * j / 16.0;
+      const R8 d = geo::distance(c.point(k, t), p);
+      if (d < best.distance) best = {d, k, t};
+    }
+  R8 t = best.t;
+  for (int it = 0; it < 30; ++it) {
+    const Point3 r = geo::sub(c.point(best.k, t), p), d = c.derivative(best.k, t);
+    const R8 dd = geo::dot(d, d);
+    if (!(dd > 1e-300)) break;
+    const R8 step = -geo::dot(r, d) / dd;
+    const R8 next = std::clamp(t + step, c.lo(best.k), c.hi(best.k));
+    if (std::fabs(next - t) < 1e-15) break;
+    t = next;
+  }
+  const R8 d = geo::distance(c.point(best.k, t), p);
+  if (d <= best.distance) best = {d, best.k, t};
+  return best;
+}
+
+// A point common to both curves: the place on each, and the point.
+struct Root {
+  std::size_t k1, k2;
+  R8 t1, t2;
+  Point3 p;
+  R8 s1;  // stretch position on the first curve
+};
+
+// Gauss-Newton on |A(ta) - B(tb)|^2 from (ta, tb), both parameters kept in their arcs'
+// used ranges.
+std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta, std::size_t j, R8 tb) {
+  for (int it = 0; it < 40; ++it) {
+    const Point3 r = geo::sub(a.point(i, ta), b.point(j, tb));
+    const Point3 da = a.derivative(i, ta), db = b.derivative(j, tb);
+    R8 m00 = geo::dot(da, da), m01 = -geo::dot(da, db), m11 = geo::dot(db, db);
+    const R8 g0 = -geo::dot(da, r), g1 = geo::dot(db, r);
+    const R8 reg = 1e-12 * (m00 + m11) + 1e-300;
+    m00 += reg;
+    m11 += reg;
+    const R8 det = m00 * m11 - m01 * m01;
+    if (!(std::fabs(det) > 0)) break;
+    const R8 d0 = (g0 * m11 - m01 * g1) / det, d1 = (m00 * g1 - m01 * g0) / det;
+    const R8 na = std::clamp(ta + d0, a.lo(i), a.hi(i)), nb = std::clamp(tb + d1, b.lo(j), b.hi(j));
+    const bool done = std::fabs(na - ta) + std::fabs(nb - tb) < 1e-14;
+    ta = na;
+    tb = nb;
+    if (done) break;
+  }
+  const Point3 pa = a.point(i, ta), pb = b.point(j, tb);
+  if (!std::isfinite(pa[0]) || !std::isfinite(pb[0])) return std::nullopt;
+  return Root{i, j, ta, tb, geo::scale(geo::add(pa, pb), 0.5), a.position(i, ta)};
+}
+
+// Parameter box of an arc over [a, b] in global coordinates, widened.
+struct Box {
+  R8 lo[2], hi[2];
+};
+
+class Crossings {
+ public:
+  Crossings(const Curve& a, const Curve& b, R8 tol) : a_(a), b_(b), tol_(tol) {
+    if (a.support.type == geo::kLimitedSurface) {
+      const auto sheet = geo::ix::sheetOf(a.support.record, geo::kLimitedSurface);
+      if (sheet) {
+        periodic_[0] = sheet->closedU ? sheet->nu : 0;
+        periodic_[1] = sheet->closedV ? sheet->nv : 0;
+      }
+    }
+  }
+
+  // Arc pairs that may meet, as a 3D box test of their sampled images (a prefilter).
+  void search(const std::vector<geo::Extent>& boxesA) {
+    const auto boxesB = imageBoxes(b_);
+    for (std::size_t i = 0; i < a_.arcs(); ++i)
+      for (std::size_t j = 0; j < b_.arcs(); ++j) {
+        if (!overlap3(boxesA[i], boxesB[j])) continue;
+        const auto wa = widening(a_, i), wb = widening(b_, j);
+        subdivide(i, a_.lo(i), a_.hi(i), wa, j, b_.lo(j), b_.hi(j), wb, 0);
+      }
+  }
+
+  // Boxes of every arc's image: its samples widened by the chord error and the tolerance.
+  static std::vector<geo::Extent> imageBoxes(const Curve& c) {
+    std::vector<geo::Extent> out;
+    for (std::size_t k = 0; k < c.arcs(); ++k) {
+      geo::Extent e = geo::emptyExtent();
+      R8 chord = 0;
+      Point3 prev = c.point(k, c.lo(k));
+      for (int j = 0; j <= 16; ++j) {
+        const Point3 p = c.point(k, c.lo(k) + (c.hi(k) - c.lo(k)) * j / 16.0);
+        geo::widen(e, p);
+        chord = std::max(chord, geo::distance(prev, p));
+        prev = p;
+      }
+      for (int d = 0; d < 3; ++d) {
+        e[std::size_t(2 * d)] -= chord;
+        e[std::size_t(2 * d + 1)] += chord;
+      }
+      out.push_back(e);
+    }
+    return out;
+  }
+
+  std::vector<Root> roots;
+
+ private:
+  bool overlap3(const geo::Extent& x, const geo::Extent& y) const {
+    for (int d = 0; d < 3; ++d)
+      if (x[std::size_t(2 * d)] > y[std::size_t(2 * d + 1)] + tol_ || y[std::size_t(2 * d)] > x[std::size_t(2 * d + 1)] + tol_)
+        return false;
+    return true;
+  }
+
+  // tol / speed of an arc's cell along each parameter (sampled), the widening of its boxes.
+  std::array<R8, 2> widening(const Curve& c, std::size_t k) const {
+    if (c.support.type == geo::kPlane) return {tol_, tol_};
+    const auto h = rec::load<rec::UvArc>(c.arc(k));
+    R8 su = std::numeric_limits<R8>::infinity(), sv = su;
+    for (int i = 0; i <= 2; ++i)
+      for (int j = 0; j <= 2; ++j) {
+        const auto du = geo::patchPoint(c.support.record, h.iu, h.iv, i / 2.0, j / 2.0, 1, 0);
+        const auto dv = geo::patchPoint(c.support.record, h.iu, h.iv, i / 2.0, j / 2.0, 0, 1);
+        if (du) su = std::min(su, geo::norm(*du));
+        if (dv) sv = std::min(sv, geo::norm(*dv));
+      }
+    auto w = [&](R8 s) { return s > 1e-9 ? std::min(1.0, tol_ / s) : 1.0; };
+    return {w(su), w(sv)};
+  }
+
+  Box box(const Curve& c, std::size_t k, R8 a, R8 b, const std::array<R8, 2>& w) const {
+    const auto r = geo::uvArcRange(c.arc(k), a, b);
+    const auto h = rec::load<rec::UvArc>(c.arc(k));
+    const R8 off[2] = {c.support.type == geo::kPlane ? 0.0 : R8(h.iu - 1), c.support.type == geo::kPlane ? 0.0 : R8(h.iv - 1)};
+    return {{off[0] + r[0].first - w[0], off[1] + r[1].first - w[1]},
+            {off[0] + r[0].second + w[0], off[1] + r[1].second + w[1]}};
+  }
+
+  bool overlap(const Box& x, const Box& y) const {
+    for (int d = 0; d < 2; ++d) {
+      bool any = false;
+      const R8 p = periodic_[d];
+      for (int m = p > 0 ? -1 : 0; m <= (p > 0 ? 1 : 0) && !any; ++m)
+        any = x.lo[d] <= y.hi[d] + m * p && y.lo[d] + m * p <= x.hi[d];
+      if (!any) return false;
+    }
+    return true;
+  }
+
+  void subdivide(std::size_t i, R8 a0, R8 a1, const std::array<R8, 2>& wa, std::size_t j, R8 b0, R8 b1,
+                 const std::array<R8, 2>& wb, int depth) {
+    if (--budget_ < 0) return;
+    const Box x = box(a_, i, a0, a1, wa), y = box(b_, j, b0, b1, wb);
+    if (!overlap(x, y)) return;
+    const R8 sa = std::max(x.hi[0] - x.lo[0] - 2 * wa[0], x.hi[1] - x.lo[1] - 2 * wa[1]);
+    const R8 sb = std::max(y.hi[0] - y.lo[0] - 2 * wb[0], y.hi[1] - y.lo[1] - 2 * wb[1]);
+    const bool small = (a1 - a0 <= (a_.hi(i) - a_.lo(i)) / 32 || sa <= 2 * std::max(wa[0], wa[1])) &&
+                       (b1 - b0 <= (b_.hi(j) - b_.lo(j)) / 32 || sb <= 2 * std::max(wb[0], wb[1]));
+    if (small || depth >= 30) {
+      newton(i, 0.5 * (a0 + a1), j, 0.5 * (b0 + b1));
+      return;
+    }
+    if (sa >= sb) {
+      const R8 m = 0.5 * (a0 + a1);
+      subdivide(i, a0, m, wa, j, b0, b1, wb, depth + 1);
+      subdivide(i, m, a1, wa, j, b0, b1, wb, depth + 1);
+    } else {
+      const R8 m = 0.5 * (b0 + b1);
+      subdivide(i, a0, a1, wa, j, b0, m, wb, depth + 1);
+      subdivide(i, a0, a1, wa, j, m, b1, wb, depth + 1);
+    }
+  }
+
+  void newton(std::size_t i, R8 ta, std::size_t j, R8 tb) {
+    const auto r = refine(a_, b_, i, ta, j, tb);
+    if (!r || !(geo::distance(a_.point(i, r->t1), b_.point(j, r->t2)) <= tol_)) return;
+    for (const Root& q : roots)
+      if (geo::distance(q.p, r->p) <= tol_) return;
+    roots.push_back(*r);
+  }
+
+  const Curve& a_;
+  const Curve& b_;
+  R8 tol_;
+  R8 periodic_[2] = {0, 0};
+  int budget_ = 400000;
+};
+
+// An entry of the result columns.
+struct Entry {
+  I4 arc1, arc2;
+  R8 t1, t2;
+  Point3 p;
+};
+
+Entry entryOf(const Curve& a, const Curve& b, const Root& r) {
+  return {a.arcNumber(r.k1), b.arcNumber(r.k2), r.t1, r.t2, r.p};
+}
+
+// Crossings and common pieces from the roots: consecutive roots (along the first curve)
+// between which the first curve stays within the tolerance of the second bound a common
+// piece, whose ends are pushed out to where the curves part.
+struct Answer {
+  std::vector<Entry> single, pieces;  // pieces: start, end pairs
+};
+
+Answer classify(const Curve& a, const Curve& b, std::vector<Root> roots, R8 tol) {
+  std::sort(roots.begin(), roots.end(), [](const Root& x, const Root& y) { return x.s1 < y.s1; });
+  auto close = [&](R8 s) { return footOn(b, a.pointAt(s)).distance <= tol; };
+  auto joined = [&](const Root& x, const Root& y) {
+    for (int k = 1; k <= 7; ++k)
+      if (!close(x.s1 + (y.s1 - x.s1) * k / 8.0)) return false;
+    return true;
+  };
+  // The end of a piece: from position `inside` towards `outside`, the last position still
+  // within the tolerance, snapped to an end of either stretch that it reaches.
+  auto edge = [&](R8 inside, R8 outside) -> Root {
+    R8 lo = inside, hi = outside;
+    if (close(hi)) lo = hi;
+    else
+      for (int it = 0; it < 50; ++it) {
+        const R8 m = 0.5 * (lo + hi);
+        (close(m) ? lo : hi) = m;
+      }
+    auto [k1, t1] = a.at(lo);
+    Point3 p = a.point(k1, t1);
+    Foot f = footOn(b, p);
+    // The second curve's end reached: take its end point's foot on the first curve.
+    for (const bool last : {false, true}) {
+      const std::size_t kb = last ? b.arcs() - 1 : 0;
+      const R8 tb = last ? b.st.used[kb].t1 : b.st.used[kb].t0;
+      const Point3 e = b.point(kb, tb);
+      if (geo::distance(e, p) > 2 * tol) continue;
+      const Foot g = footOn(a, e);
+      if (g.distance > tol) continue;
+      const R8 s = a.position(g.k, g.t);
+      if ((s - std::min(inside, outside)) < -1e-12 || (s - std::max(inside, outside)) > 1e-12) continue;
+      k1 = g.k;
+      t1 = g.t;
+      p = a.point(k1, t1);
+      f = {geo::distance(p, e), kb, tb};
+      lo = s;
+    }
+    return {k1, f.k, t1, f.t, p, lo};
+  };
+  Answer out;
+  std::size_t i = 0;
+  while (i < roots.size()) {
+    std::size_t j = i;
+    while (j + 1 < roots.size() && joined(roots[j], roots[j + 1])) ++j;
+    const bool alone = j == i;
+    const R8 before = i > 0 ? roots[i - 1].s1 : 0.0, after = j + 1 < roots.size() ? roots[j + 1].s1 : R8(a.arcs());
+    // A single root with the curves together on one side is a piece too.
+    const auto& used = a.st.used[roots[i].k1];
+    const R8 probe = std::max(tol, 1e-9) /
+                     std::max(1e-12, geo::norm(a.derivative(roots[i].k1, roots[i].t1)) * std::fabs(used.t1 - used.t0));
+    const bool runsBack = alone && roots[i].s1 - before > probe && close(std::max(before, roots[i].s1 - 4 * probe)) &&
+                          close(std::max(before, roots[i].s1 - 2 * probe));
+    const bool runsOn = alone && after - roots[i].s1 > probe && close(std::min(after, roots[i].s1 + 4 * probe)) &&
+                        close(std::min(after, roots[i].s1 + 2 * probe));
+    if (alone && !runsBack && !runsOn) {
+      out.single.push_back(entryOf(a, b, roots[i]));
+    } else {
+      const Root s = edge(roots[i].s1, before), e = edge(roots[j].s1, after);
+      if (geo::distance(s.p, e.p) <= tol && alone) {
+        out.single.push_back(entryOf(a, b, roots[i]));
+      } else {
+        out.pieces.push_back(entryOf(a, b, s));
+        out.pieces.push_back(entryOf(a, b, e));
+      }
+    }
+    i = j + 1;
+  }
+  return out;
+}
+
+// Writes the answer into the columns: the packed count always, the entries that fit.
+I4 deliver(const Answer& ans, I4* arcs1, I4* arcs2, R8* params1, R8* params2, R8* points, I count, I4 capacity) {
+  const I4 s = I4(ans.single.size()), h = I4(ans.pieces.size());
+  count = 100 * h + s;
+  I4 k = 0;
+  for (const auto* list : {&ans.single, &ans.pieces})
+    for (const Entry& e : *list) {
+      if (k >= capacity) break;
+      arcs1[k] = e.arc1;
+      arcs2[k] = e.arc2;
+      params1[k] = e.t1;
+      params2[k] = e.t2;
+      std::memcpy(points + 3 * std::size_t(k), e.p.data(), 24);
+      ++k;
+    }
+  return s + h > capacity ? kIerRoom : 0;
+}
+
+// The cache of xaratf / xarapf: the first curve's record address, its limits and the
+// image boxes of its arcs, in a table of the caller (handle, position, size in words).
+struct CacheHead {
+  std::uint64_t curve;
+  rec::EdgeLimits limits;
+  I4 arcs, zero;
+};
+
+I4 run(I4 type, cV support, cV curve1, cV limits1, cV curve2, cV limits2, R8 tolerance, I4* arcs1, I4* arcs2,
+       R8* params1, R8* params2, R8* points, I count, I ier, I4 capacity, I4* handle = nullptr, I4* position = nullptr,
+       I4* size = nullptr) {
+  host::ensureInit();
+  ier = 0;
+  count = 0;
+  const auto a = curveOf(support, type, curve1, limits1), b = curveOf(support, type, curve2, limits2);
+  if (!a || !b || !arcs1 || !arcs2 || !params1 || !params2 || !points) {
+    ier = kIerKind;
+    return 1;
+  }
+  const R8 tol = std::max(tolerance, 1e-12);
+  std::vector<geo::Extent> boxes;
+  if (handle) {
+    // Reuse the cached boxes when they belong to this curve and stretch.
+    const I4 words = I4(sizeof(CacheHead) / 8) + 6 * I4(a->arcs());
+    CacheHead head{};
+    head.curve = reinterpret_cast<std::uintptr_t>(curve1);
+    head.limits = rec::load<rec::EdgeLimits>(limits1);
+    head.arcs = I4(a->arcs());
+    const std::byte* table = *handle != 0 ? geo::ix::baseWord(blk::data().base, *position) : nullptr;
+    if (table && *size >= words && std::memcmp(table, &head, sizeof head) == 0) {
+      for (std::size_t k = 0; k < a->arcs(); ++k) {
+        geo::Extent e{};
+        std::memcpy(e.data(), table + sizeof head + 48 * k, 48);
+        boxes.push_back(e);
+      }
+    } else {
+      boxes = Crossings::imageBoxes(*a);
+      I4 start = 0;
+      if (altes(blk::data().base, 3, words, start, *handle) != 0) {
+        ier = kIerMemory;
+        return 1;
+      }
+      *position = start;
+      *size = words;
+      std::byte* t = geo::ix::baseWord(blk::data().base, start);
+      std::memcpy(t, &head, sizeof head);
+      for (std::size_t k = 0; k < boxes.size(); ++k) std::memcpy(t + sizeof head + 48 * k, boxes[k].data(), 48);
+    }
+  } else {
+    boxes = Crossings::imageBoxes(*a);
+  }
+  Crossings search(*a, *b, tol);
+  search.search(boxes);
+  ier = deliver(classify(*a, *b, search.roots, tol), arcs1, arcs2, params1, params2, points, count, capacity);
+  return ier == 0 ? 0 : 1;
+}
+
+// xarard: each entry refined, short pieces turned into crossings, close crossings merged.
+I4 rework(I4 type, cV support, cV curve1, cV limits1, cV curve2, cV limits2, I4* arcs1, I4* arcs2, R8* params1,
+          R8* params2, R8* points, I count, I ier) {
+  host::ensureInit();
+  ier = 0;
+  const auto a = curveOf(support, type, curve1, limits1), b = curveOf(support, type, curve2, limits2);
+  const I4 s = count % 100, h = count / 100;
+  if (!a || !b || count < 0 || h % 2 != 0 || !arcs1 || !arcs2 || !params1 || !params2 || !points) {
+    ier = kIerKind;
+    return 1;
+  }
+  const R8 tol = geo::tol(1);
+  auto rootOf = [&](I4 e) -> std::optional<Root> {
+    const I4 k1 = arcs1[e] - a->firstArc, k2 = arcs2[e] - b->firstArc;
+    if (k1 < 0 || k2 < 0 || std::size_t(k1) >= a->arcs() || std::size_t(k2) >= b->arcs()) return std::nullopt;
+    return refine(*a, *b, std::size_t(k1), params1[e], std::size_t(k2), params2[e]);
+  };
+  std::vector<Root> single;
+  Answer out;
+  for (I4 e = 0; e < s; ++e) {
+    const auto r = rootOf(e);
+    if (!r) {
+      ier = kIerKind;
+      return 1;
+    }
+    single.push_back(*r);
+  }
+  for (I4 e = s; e + 1 < s + h; e += 2) {
+    const auto x = rootOf(e), y = rootOf(e + 1);
+    if (!x || !y) {
+      ier = kIerKind;
+      return 1;
+    }
+    R8 length = 0;
+    Point3 prev = a->pointAt(x->s1);
+    for (int k = 1; k <= 8; ++k) {
+      const Point3 q = a->pointAt(x->s1 + (y->s1 - x->s1) * k / 8.0);
+      length += geo::distance(prev, q);
+      prev = q;
+    }
+    if (length < tol) {
+      const auto [k1, t1] = a->at(0.5 * (x->s1 + y->s1));
+      const Foot f = footOn(*b, a->point(k1, t1));
+      if (const auto m = refine(*a, *b, k1, t1, f.k, f.t)) single.push_back(*m);
+    } else {
+      out.pieces.push_back(entryOf(*a, *b, *x));
+      out.pieces.push_back(entryOf(*a, *b, *y));
+    }
+  }
+  std::sort(single.begin(), single.end(), [](const Root& x, const Root& y) { return x.s1 < y.s1; });
+  for (const Root& r : single)
+    if (out.single.empty() || geo::distance(out.single.back().p, r.p) >= tol) out.single.push_back(entryOf(*a, *b, r));
+  ier = deliver(out, arcs1, arcs2, params1, params2, points, count, s + h);
+  return ier == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+I4 xarart(cV support, cV curve1, cV limits1, cV curve2, cV limits2, cR tolerance, I4* arcs1, I4* arcs2, R8* params1,
+          R8* params2, R8* points, I count, I ier, cI capacity) {
+  return run(geo::kLimitedSurface, support, curve1, limits1, curve2, limits2, tolerance, arcs1, arcs2, params1,
+             params2, points, count, ier, capacity);
+}
+
+I4 xararp(cV support, cV curve1, cV limits1, cV curve2, cV limits2, cR tolerance, I4* arcs1, I4* arcs2, R8* params1,
+          R8* params2, R8* points, I count, I ier, cI capacity) {
+  return run(geo::kPlane, support, curve1, limits1, curve2, limits2, tolerance, arcs1, arcs2, params1, params2, points,
+             count, ier, capacity);
+}
+
+I4 xaratf(cV support, cV curve1, cV limits1, cV curve2, cV limits2, cR tolerance, I4* arcs1, I4* arcs2, R8* params1,
+          R8* params2, R8* points, I count, I ier, cI capacity, I scratchHandle, I scratchPosition, I scratchSize) {
+  return run(geo::kLimitedSurface, support, curve1, limits1, curve2, limits2, tolerance, arcs1, arcs2, params1,
+             params2, points, count, ier, capacity, &scratchHandle, &scratchPosition, &scratchSize);
+}
+
+I4 xarapf(cV support, cV curve1, cV limits1, cV curve2, cV limits2, cR tolerance, I4* arcs1, I4* arcs2, R8* params1,
+          R8* params2, R8* points, I count, I ier, cI capacity, I scratchHandle, I scratchPosition, I scratchSize) {
+  return run(geo::kPlane, support, curve1, limits1, curve2, limits2, tolerance, arcs1, arcs2, params1, params2, points,
+             count, ier, capacity, &scratchHandle, &scratchPosition, &scratchSize);
+}
+
+I4 xarard(cI selector, cV support, cV curve1, cV limits1, cV curve2, cV limits2, I4* arcs1, I4* arcs2, R8* params1,
+          R8* params2, R8* points, I count, I ier) {
+  if (selector != geo::kPlane && selector != geo::kLimitedSurface) {
+    ier = kIerKind;
+    return 1;
+  }
+  return rework(selector, support, curve1, limits1, curve2, limits2, arcs1, arcs2, params1, params2, points, count,
+                ier);
+}
+
+}  // extern "C"

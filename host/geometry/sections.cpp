@@ -1,0 +1,667 @@
+// Plane sections of quadrics: planca, cancal, xrplca.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+#include "geometry/define.h"
+#include "geometry/intersect.h"
+#include "geometry/kernel.h"
+#include "host.h"
+#include "platform/geometry.h"
+#include "platform/gutil.h"
+
+namespace {
+
+using geo::Point3;
+using geo::Words;
+namespace ix = geo::ix;
+
+constexpr R8 kPi = std::numbers::pi, kTwoPi = 2 * std::numbers::pi;
+constexpr I4 kIerEmpty = 6, kIerTangent = 23, kIerKind = 27, kIerMemory = 36;
+constexpr I4 kCircle = 1, kArc = 2, kHyperbola = 3, kLines = 4, kEllipse = 5, kParabola = 6;
+
+using Section9 = std::array<R8, 9>;
+
+// A branch of a plane section: a conic in the frame's plane parameters, or a segment.
+struct Piece {
+  bool straight = false;
+  R8 e = 0, cx = 0, cy = 0, a = 0, phi = 0, t1 = 0, t2 = 0;  // conic
+  Point3 d{}, p{};                                         // segment P + t D over [t1, t2]
+};
+
+// The frame F: U, V in the cutting plane, W = U x V, the origin.
+struct Frame {
+  Point3 u{}, v{}, w{}, o{};
+  rec::PlaneRecord plane() const { return {o[0], u[0], v[0], o[1], u[1], v[1], o[2], u[2], v[2]}; }
+};
+
+// Local coordinates (x', y') of a conic at t, in the Part's forms.
+std::array<R8, 2> local(const Piece& c, R8 t) {
+  if (std::fabs(c.e - 1.0) <= 1e-12) return {c.a * t * t, c.a * t};
+  if (c.e < 1.0) return {c.a * std::cos(t), c.a * std::sqrt(std::max(0.0, 1 - c.e * c.e)) * std::sin(t)};
+  return {c.a * std::cosh(t), c.a * std::sqrt(c.e * c.e - 1) * std::sinh(t)};
+}
+
+// The conic's axes in space.
+struct Axes {
+  Point3 centre, e1, e2;
+};
+Axes axesOf(const Piece& c, const Frame& f) {
+  const R8 cp = c.e == 0.0 ? 1.0 : std::cos(c.phi), sp = c.e == 0.0 ? 0.0 : std::sin(c.phi);
+  return {geo::add(f.o, geo::add(geo::scale(f.u, c.cx), geo::scale(f.v, c.cy))),
+          geo::add(geo::scale(f.u, cp), geo::scale(f.v, sp)), geo::add(geo::scale(f.u, -sp), geo::scale(f.v, cp))};
+}
+
+Point3 pointOf(const Piece& c, const Frame& f, R8 t) {
+  if (c.straight) return geo::add(c.p, geo::scale(c.d, t));
+  const Axes x = axesOf(c, f);
+  const auto l = local(c, t);
+  return geo::add(x.centre, geo::add(geo::scale(x.e1, l[0]), geo::scale(x.e2, l[1])));
+}
+
+Section9 recordOf(const Piece& c) {
+  if (c.straight) {
+    Section9 r{c.t1, c.t2, 0, c.d[0], c.d[1], c.d[2], c.p[0], c.p[1], c.p[2]};
+    std::memcpy(&r[2], &rec::PlaneSectionRecord::kStraightTag, 8);
+    return r;
+  }
+  return {c.e, c.cx, c.cy, c.a, c.phi, c.t1, c.t2, 0, 0};
+}
+
+// The parameter intervals of [lo, hi] where h(t) lies in [0, top], h being
+// alpha + beta x'(t) + gamma y'(t) along the piece (x' = t for a segment).
+std::vector<std::pair<R8, R8>> slab(const Piece& c, R8 alpha, R8 beta, R8 gamma, R8 top, R8 lo, R8 hi, R8 slack) {
+  std::vector<R8> cuts{lo, hi};
+  auto add = [&](R8 t) {
+    if (t > lo && t < hi && std::isfinite(t)) cuts.push_back(t);
+  };
+  for (const R8 level : {-slack, top + slack}) {
+    const R8 k = level - alpha;
+    if (c.straight) {
+      if (beta != 0.0) add(k / beta);
+    } else if (std::fabs(c.e - 1.0) <= 1e-12) {  // a (beta t^2 + gamma t) = k
+      const R8 qa = c.a * beta, qb = c.a * gamma;
+      if (std::fabs(qa) < 1e-300) {
+        if (qb != 0.0) add(k / qb);
+      } else {
+        const R8 disc = qb * qb + 4 * qa * k;
+        if (disc >= 0) {
+          add((-qb + std::sqrt(disc)) / (2 * qa));
+          add((-qb - std::sqrt(disc)) / (2 * qa));
+        }
+      }
+    } else if (c.e < 1.0) {  // A cos t + B sin t = k
+      const R8 A = c.a * beta, B = c.a * std::sqrt(std::max(0.0, 1 - c.e * c.e)) * gamma;
+      const R8 R = std::hypot(A, B);
+      if (R > 0 && std::fabs(k) <= R) {
+        const R8 psi = std::atan2(B, A), w = std::acos(std::clamp(k / R, -1.0, 1.0));
+        for (R8 base : {psi + w, psi - w})
+          for (R8 m = std::floor((lo - base) / kTwoPi); base + m * kTwoPi <= hi; m += 1) add(base + m * kTwoPi);
+      }
+    } else {  // A cosh t + B sinh t = k: (A + B) z^2 - 2 k z + (A - B) = 0, z = e^t
+      const R8 A = c.a * beta, B = c.a * std::sqrt(c.e * c.e - 1) * gamma;
+      const R8 qa = A + B, qb = -2 * k, qc = A - B;
+      if (std::fabs(qa) < 1e-300) {
+        if (qb != 0.0 && -qc / qb > 0) add(std::log(-qc / qb));
+      } else {
+        const R8 disc = qb * qb - 4 * qa * qc;
+        if (disc >= 0)
+          for (R8 z : {(-qb + std::sqrt(disc)) / (2 * qa), (-qb - std::sqrt(disc)) / (2 * qa)})
+            if (z > 0) add(std::log(z));
+      }
+    }
+  }
+  std::sort(cuts.begin(), cuts.end());
+  std::vector<std::pair<R8, R8>> out;
+  for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+    const R8 m = 0.5 * (cuts[k] + cuts[k + 1]);
+    R8 h = alpha;
+    if (c.straight) {
+      h += beta * m;
+    } else {
+      const auto l = local(c, m);
+      h += beta * l[0] + gamma * l[1];
+    }
+    if (h >= -slack && h <= top + slack && cuts[k + 1] > cuts[k]) {
+      if (!out.empty() && out.back().second == cuts[k]) out.back().second = cuts[k + 1];
+      else out.push_back({cuts[k], cuts[k + 1]});
+    }
+  }
+  return out;
+}
+
+// The description of a quadric of revolution with an axis (cylinder, cone).
+struct Revolution {
+  Point3 a, b, axis;  // ends and unit axis
+  R8 length, ra, rb;
+  Point3 reference;
+  R8 theta0, theta1;
+};
+std::optional<Revolution> revolutionOf(const void* d) {
+  const auto c = rec::load<rec::CylinderDescription>(d);
+  const Point3 a{c.a[0], c.a[1], c.a[2]}, b{c.b[0], c.b[1], c.b[2]};
+  const auto axis = geo::unit(geo::sub(b, a));
+  if (!axis || !(c.radiusA >= 0) || !(c.radiusB >= 0) || !(c.radiusA + c.radiusB > 0)) return std::nullopt;
+  const Point3 ref{c.reference[0], c.reference[1], c.reference[2]};
+  const auto r = geo::unit(geo::sub(ref, geo::scale(*axis, geo::dot(ref, *axis))));
+  return Revolution{a, b, *axis, geo::distance(a, b), c.radiusA, c.radiusB, r.value_or(Point3{}), c.theta0, c.theta1};
+}
+
+// The section of a quadric by a plane, before any trimming but to the axial range.
+struct Section {
+  Frame frame;
+  I4 kind = kCircle;
+  std::vector<Piece> pieces;
+  I4 ier = 0;  // 0, 6 empty, 23 tangent, 27 kind not served
+};
+
+// Trims a piece to the axial range of a revolution: the pieces that lie within it.
+std::vector<Piece> trimAxial(const Piece& c, const Frame& f, const Revolution& r, R8 lo, R8 hi) {
+  R8 alpha = 0, beta = 0, gamma = 0;
+  if (c.straight) {
+    alpha = geo::dot(geo::sub(c.p, r.a), r.axis);
+    beta = geo::dot(c.d, r.axis);
+  } else {
+    const Axes x = axesOf(c, f);
+    alpha = geo::dot(geo::sub(x.centre, r.a), r.axis);
+    beta = geo::dot(x.e1, r.axis);
+    gamma = geo::dot(x.e2, r.axis);
+  }
+  std::vector<Piece> out;
+  for (const auto& [t1, t2] : slab(c, alpha, beta, gamma, r.length, lo, hi, 1e-12 * (1 + r.length))) {
+    Piece p = c;
+    p.t1 = t1;
+    p.t2 = t2;
+    out.push_back(p);
+  }
+  return out;
+}
+
+Frame frameOf(const rec::PlaneRecord& p, const Point3& origin) {
+  const Point3 u = p.u(), v = p.v();
+  return {u, v, geo::cross(u, v), origin};
+}
+
+Section sphereSection(const rec::PlaneRecord& pl, const void* d) {
+  const auto s = rec::load<rec::SphereDescription>(d);
+  const Point3 c{s.centre[0], s.centre[1], s.centre[2]};
+  const Point3 n = geo::cross(pl.u(), pl.v());
+  const R8 dist = geo::dot(geo::sub(c, pl.origin()), n);
+  Section out;
+  out.frame = frameOf(pl, geo::sub(c, geo::scale(n, dist)));
+  const R8 t1 = geo::tol(1);
+  if (std::fabs(std::fabs(dist) - s.radius) <= t1) {
+    out.ier = kIerTangent;
+    return out;
+  }
+  if (std::fabs(dist) > s.radius) {
+    out.ier = kIerEmpty;
+    return out;
+  }
+  Piece p;
+  p.a = std::sqrt(s.radius * s.radius - dist * dist);
+  p.t2 = kTwoPi;
+  out.pieces.push_back(p);
+  return out;
+}
+
+// The cone or cylinder by the plane.
+Section revolutionSection(const rec::PlaneRecord& pl, const Revolution& r, I2 kind) {
+  Section out;
+  const Point3 n = geo::cross(pl.u(), pl.v());
+  const R8 t1 = geo::tol(1);
+  const R8 an = geo::dot(r.axis, n);
+  const R8 big = geo::tol(3);
+  const bool cone = kind == rec::CanonicalSurfaceRecord::kCone && std::fabs(r.ra - r.rb) > 1e-12 * (r.ra + r.rb);
+  // The origin: where the axis meets the plane, or the foot of A.
+  const R8 ha = geo::dot(geo::sub(r.a, pl.origin()), n);
+  const bool parallel = std::fabs(an) <= 1e-12;
+  const Point3 origin = parallel ? geo::sub(r.a, geo::scale(n, ha)) : geo::sub(r.a, geo::scale(r.axis, ha / an));
+  out.frame = frameOf(pl, origin);
+  const Frame& f = out.frame;
+  auto trimmed = [&](const Piece& p, R8 lo, R8 hi) {
+    for (const auto& q : trimAxial(p, f, r, lo, hi)) out.pieces.push_back(q);
+  };
+  if (!cone) {
+    const R8 rad = r.ra;
+    if (parallel) {
+      // Lines along the axis at the two sides of the axis' foot.
+      const R8 dist = std::fabs(ha);
+      if (std::fabs(dist - rad) <= t1) out.ier = kIerTangent;
+      if (dist > rad + t1) {
+        out.ier = kIerEmpty;
+        return out;
+      }
+      const R8 half = dist < rad ? std::sqrt(rad * rad - dist * dist) : 0.0;
+      const Point3 side = *geo::unit(geo::cross(n, r.axis));
+      out.kind = kLines;
+      for (const R8 s : half > 0 ? std::vector<R8>{-half, half} : std::vector<R8>{0.0}) {
+        Piece p;
+        p.straight = true;
+        p.d = r.axis;
+        p.p = geo::add(origin, geo::scale(side, s));
+        trimmed(p, -big, big);
+      }
+      return out;
+    }
+    Piece p;
+    p.t2 = kTwoPi;
+    if (std::fabs(std::fabs(an) - 1.0) <= 1e-12) {
+      p.a = rad;
+      out.kind = kCircle;
+    } else {
+      const R8 c = std::fabs(an);
+      p.a = rad / c;
+      p.e = std::sqrt(std::max(0.0, 1 - c * c));
+      const Point3 m = *geo::unit(geo::sub(r.axis, geo::scale(n, an)));
+      p.phi = std::atan2(geo::dot(m, f.v), geo::dot(m, f.u));
+      if (p.phi < 0) p.phi += kTwoPi;
+      out.kind = kEllipse;
+    }
+    trimmed(p, 0.0, kTwoPi);
+    if (out.pieces.size() != 1 || out.pieces[0].t2 - out.pieces[0].t1 < kTwoPi - 1e-12) out.kind = kArc;
+    if (out.pieces.empty()) out.ier = kIerEmpty;
+    return out;
+  }
+  // The cone: its apex K, half angle beta; the section's quadratic form in the frame.
+  const R8 slope = (r.rb - r.ra) / r.length;  // radius change per unit of axial length
+  const Point3 k = geo::sub(r.a, geo::scale(r.axis, r.ra / slope));
+  const R8 cos2 = 1.0 / (1.0 + slope * slope);
+  const Point3 q = geo::sub(origin, k);
+  const R8 au = geo::dot(f.u, r.axis), av = geo::dot(f.v, r.axis), aq = geo::dot(q, r.axis);
+  const R8 a11 = au * au - cos2, a22 = av * av - cos2, a12 = au * av;
+  const R8 b1 = aq * au - cos2 * geo::dot(q, f.u), b2 = aq * av - cos2 * geo::dot(q, f.v);
+  const R8 c0 = aq * aq - cos2 * geo::dot(q, q);
+  // Principal axes of the quadratic part.
+  const R8 th = 0.5 * std::atan2(2 * a12, a11 - a22);
+  const R8 ct = std::cos(th), st = std::sin(th);
+  R8 l1 = a11 * ct * ct + 2 * a12 * st * ct + a22 * st * st, l2 = a11 * st * st - 2 * a12 * st * ct + a22 * ct * ct;
+  std::array<R8, 2> e1{ct, st}, e2{-st, ct};
+  const R8 g1 = b1 * e1[0] + b2 * e1[1], g2 = b1 * e2[0] + b2 * e2[1];  // linear part in the axes
+  const R8 scale = std::max(std::fabs(l1), std::fabs(l2));
+  const R8 apex = std::fabs(geo::dot(geo::sub(k, pl.origin()), n));
+  // Which nappe is the cone's: the side of the apex where A and B lie.
+  const R8 side = geo::dot(geo::sub(geo::scale(geo::add(r.a, r.b), 0.5), k), r.axis) > 0 ? 1.0 : -1.0;
+  auto onNappe = [&](const Point3& x) { return geo::dot(geo::sub(x, k), r.axis) * side >= -t1; };
+  auto make = [&](std::array<R8, 2> centre, std::array<R8, 2> dir) {
+    Piece p;
+    p.cx = centre[0];
+    p.cy = centre[1];
+    p.phi = std::atan2(dir[1], dir[0]);
+    if (p.phi < 0) p.phi += kTwoPi;
+    return p;
+  };
+  if (apex <= t1) {
+    // Through the apex: the apex alone, one generator or two.
+    out.ier = kIerTangent;
+    const R8 sa = std::fabs(l1) <= 1e-10 * scale ? 0.0 : l1, sb = std::fabs(l2) <= 1e-10 * scale ? 0.0 : l2;
+    std::vector<std::array<R8, 2>> dirs;
+    if (sa == 0.0) dirs.push_back(e1);
+    else if (sb == 0.0) dirs.push_back(e2);
+    else if (sa * sb < 0) {
+      const R8 m = std::sqrt(-sa / sb);
+      for (const R8 s : {m, -m}) dirs.push_back({e1[0] + s * e2[0], e1[1] + s * e2[1]});
+    } else {
+      return out;  // the apex only
+    }
+    const std::array<R8, 2> kc{geo::dot(geo::sub(k, origin), f.u), geo::dot(geo::sub(k, origin), f.v)};
+    out.kind = kLines;
+    for (const auto& dd : dirs) {
+      Piece p;
+      p.straight = true;
+      p.d = *geo::unit(geo::add(geo::scale(f.u, dd[0]), geo::scale(f.v, dd[1])));
+      p.p = geo::add(origin, geo::add(geo::scale(f.u, kc[0]), geo::scale(f.v, kc[1])));
+      trimmed(p, -big, big);
+    }
+    return out;
+  }
+  if (std::fabs(l1) <= 1e-10 * scale || std::fabs(l2) <= 1e-10 * scale) {
+    // A parabola: along the axis of the vanishing eigenvalue.
+    if (std::fabs(l1) > std::fabs(l2)) {
+      std::swap(l1, l2);
+      std::swap(e1, e2);
+    }
+    const R8 h1 = b1 * e1[0] + b2 * e1[1], h2 = b1 * e2[0] + b2 * e2[1];
+    // l2 (y + h2 / l2)^2 + 2 h1 x + c0 - h2^2 / l2 = 0
+    if (std::fabs(h1) < 1e-300) {
+      out.ier = kIerEmpty;
+      return out;
+    }
+    const R8 yv = -h2 / l2, xv = -(c0 - h2 * h2 / l2) / (2 * h1);
+    const R8 open = -l2 / (2 * h1);  // x - xv = open (y - yv)^2
+    std::array<R8, 2> dir = e1;
+    if (open < 0) dir = {-e1[0], -e1[1]};
+    Piece p = make({xv * e1[0] + yv * e2[0], xv * e1[1] + yv * e2[1]}, dir);
+    p.e = 1.0;
+    p.a = 1.0 / std::fabs(open);  // y'^2 = a x'
+    if (!onNappe(pointOf(p, f, 0.0))) {
+      out.ier = kIerEmpty;
+      return out;
+    }
+    const R8 m = std::sqrt(big / p.a);
+    out.kind = kParabola;
+    trimmed(p, -m, m);
+    if (out.pieces.empty()) out.ier = kIerEmpty;
+    return out;
+  }
+  // Centre and value there.
+  const R8 x0 = -g1 / l1, y0 = -g2 / l2;
+  const R8 f0 = c0 + g1 * x0 + g2 * y0;
+  const std::array<R8, 2> centre{x0 * e1[0] + y0 * e2[0], x0 * e1[1] + y0 * e2[1]};
+  if (l1 * l2 > 0) {
+    // An ellipse: -f0 / l1 and -f0 / l2 are the squared semi-axes.
+    const R8 s1 = -f0 / l1, s2 = -f0 / l2;
+    if (!(s1 > 0) || !(s2 > 0)) {
+      out.ier = kIerEmpty;
+      return out;
+    }
+    const bool firstMajor = s1 >= s2;
+    Piece p = make(centre, firstMajor ? e1 : e2);
+    p.a = std::sqrt(std::max(s1, s2));
+    const R8 b = std::sqrt(std::min(s1, s2));
+    p.e = std::sqrt(std::max(0.0, 1 - (b * b) / (p.a * p.a)));
+    if (p.e <= 1e-12) {
+      p.e = 0.0;
+      p.phi = 0.0;
+    }
+    p.t2 = kTwoPi;
+    const Point3 probe = pointOf(p, f, 0.0);
+    if (!onNappe(probe)) {
+      out.ier = kIerEmpty;
+      return out;
+    }
+    out.kind = p.e == 0.0 ? kCircle : kEllipse;
+    trimmed(p, 0.0, kTwoPi);
+    if (out.pieces.size() != 1 || out.pieces[0].t2 - out.pieces[0].t1 < kTwoPi - 1e-12) out.kind = kArc;
+    if (out.pieces.empty()) out.ier = kIerEmpty;
+    return out;
+  }
+  // A hyperbola: the real axis along the eigenvector whose value has the sign opposite
+  // to f0; one branch on each nappe, the cone's kept.
+  const bool realFirst = (l1 * f0) < 0;
+  const R8 lr = realFirst ? l1 : l2, li = realFirst ? l2 : l1;
+  const auto er = realFirst ? e1 : e2;
+  const R8 a = std::sqrt(-f0 / lr), b = std::sqrt(f0 / li);
+  out.kind = kHyperbola;
+  for (const R8 s : {1.0, -1.0}) {
+    Piece p = make(centre, {s * er[0], s * er[1]});
+    p.a = a;
+    p.e = std::sqrt(1 + (b * b) / (a * a));
+    if (!onNappe(pointOf(p, f, 0.0))) continue;
+    const R8 m = std::log(std::max(2 * big / a, 1 + 1e-9));
+    trimmed(p, -m, m);
+  }
+  if (out.pieces.empty()) out.ier = kIerEmpty;
+  return out;
+}
+
+Section section(const void* planeRecord, const void* description) {
+  Section out;
+  const auto pl = geo::orthonormalPlane(geo::plane(planeRecord));
+  const I2 kind = description ? rec::load<rec::CanonicalSurfaceRecord>(description).kind : I2(0);
+  if (!pl) {
+    out.ier = kIerKind;
+    return out;
+  }
+  if (kind == rec::CanonicalSurfaceRecord::kSphere) return sphereSection(*pl, description);
+  if (kind == rec::CanonicalSurfaceRecord::kCylinder || kind == rec::CanonicalSurfaceRecord::kCone) {
+    const auto r = revolutionOf(description);
+    if (!r) {
+      out.ier = kIerKind;
+      return out;
+    }
+    return revolutionSection(*pl, *r, kind);
+  }
+  out.ier = kIerKind;
+  return out;
+}
+
+std::array<R8, 12> frameWords(const Frame& f) {
+  return {f.u[0], f.u[1], f.u[2], f.v[0], f.v[1], f.v[2], f.w[0], f.w[1], f.w[2], f.o[0], f.o[1], f.o[2]};
+}
+
+// The angle of a point around a revolution's axis from its reference, in [theta0, theta0 + 2 pi).
+R8 angleAround(const Revolution& r, const Point3& x) {
+  const Point3 d = geo::sub(x, r.a);
+  const Point3 radial = geo::sub(d, geo::scale(r.axis, geo::dot(d, r.axis)));
+  R8 th = std::atan2(geo::dot(radial, geo::cross(r.axis, r.reference)), geo::dot(radial, r.reference));
+  th = r.theta0 + std::fmod(th - r.theta0, kTwoPi);
+  if (th < r.theta0) th += kTwoPi;
+  return th;
+}
+
+// The sub-intervals of a piece inside the angular range (sampled, ends by bisection).
+std::vector<Piece> trimAngular(const Piece& c, const Frame& f, const Revolution& r) {
+  if (r.theta1 - r.theta0 >= kTwoPi - 1e-12) return {c};
+  const R8 slack = geo::tol(1) / std::max(r.ra, r.rb);
+  auto inside = [&](R8 t) { return angleAround(r, pointOf(c, f, t)) <= r.theta1 + slack; };
+  constexpr int kSamples = 256;
+  std::vector<Piece> out;
+  auto edge = [&](R8 in, R8 out2) {
+    for (int it = 0; it < 60; ++it) {
+      const R8 m = 0.5 * (in + out2);
+      (inside(m) ? in : out2) = m;
+    }
+    return in;
+  };
+  bool was = inside(c.t1);
+  R8 start = c.t1, prev = c.t1;
+  for (int k = 1; k <= kSamples; ++k) {
+    const R8 t = c.t1 + (c.t2 - c.t1) * k / kSamples;
+    const bool now = inside(t);
+    if (now != was) {
+      const R8 b = now ? edge(t, prev) : edge(prev, t);
+      if (was) {
+        Piece p = c;
+        p.t1 = start;
+        p.t2 = b;
+        if (p.t2 > p.t1) out.push_back(p);
+      } else {
+        start = b;
+      }
+      was = now;
+    }
+    prev = t;
+  }
+  if (was) {
+    Piece p = c;
+    p.t1 = start;
+    p.t2 = c.t2;
+    if (p.t2 > p.t1) out.push_back(p);
+  }
+  return out;
+}
+
+// Samples of a piece at which the chord error stays below TOL(1)/8 and the turning below
+// pi/32, with the parameters t.
+std::vector<R8> sampling(const Piece& c, const Frame& f) {
+  const R8 limit = geo::tol(1) / 8;
+  std::vector<R8> ts{c.t1};
+  std::function<void(R8, R8, int)> split = [&](R8 a, R8 b, int depth) {
+    const Point3 pa = pointOf(c, f, a), pb = pointOf(c, f, b), pm = pointOf(c, f, 0.5 * (a + b));
+    const R8 chord = geo::distance(pm, geo::scale(geo::add(pa, pb), 0.5));
+    const R8 turn = geo::angleBetween(geo::sub(pm, pa), geo::sub(pb, pm));
+    if (depth < 30 && (chord > limit || turn > kPi / 64 || depth < 2)) {
+      split(a, 0.5 * (a + b), depth + 1);
+      split(0.5 * (a + b), b, depth + 1);
+      return;
+    }
+    ts.push_back(b);
+  };
+  split(c.t1, c.t2, 0);
+  return ts;
+}
+
+}  // namespace
+
+extern "C" {
+
+I4 planca(cV plane, cV canonical, V table, R8* frame, I kind, I count, I ier) {
+  host::ensureInit();
+  count = 0;
+  kind = kCircle;
+  if (!plane || !canonical || !table || !frame) {
+    ier = kIerKind;
+    return 1;
+  }
+  const Section s = section(plane, canonical);
+  const auto words = frameWords(s.frame);
+  std::memcpy(frame, words.data(), sizeof words);
+  ier = s.ier;
+  kind = s.kind;
+  if (s.ier == kIerKind) return 1;
+  for (std::size_t k = 0; k < s.pieces.size() && k < 4; ++k) {
+    const Section9 r = recordOf(s.pieces[k]);
+    std::memcpy(static_cast<std::byte*>(table) + 72 * k, r.data(), 72);
+    ++count;
+  }
+  if (count == 0 && ier == 0) ier = kIerEmpty;
+  if (count == 0) kind = kCircle;
+  return 0;
+}
+
+I4 cancal(cV header, const R8* frame, I planeElement, V record, I ier) {
+  host::ensureInit();
+  ier = 0;
+  if (!header || !frame || !record) {
+    ier = kIerKind;
+    return 1;
+  }
+  const Frame f{{frame[0], frame[1], frame[2]}, {frame[3], frame[4], frame[5]}, {}, {frame[9], frame[10], frame[11]}};
+  const rec::PlaneRecord fr = f.plane();
+  if (planeElement == 0) {
+    const I4 p = geo::definePlane(24, fr, true, ier);
+    if (p == 0) return 1;
+    planeElement = p;
+  }
+  if (rec::i32at(header, 0) == kLines || rec::PlaneSectionRecord::straight(record)) return 0;
+  // The record in the parameters of the element's plane (the same plane, any frame in it).
+  const std::byte* target = geo::zoneOf(planeElement, 2);
+  if (!target || geo::resolvedType(planeElement) != geo::kPlane) {
+    ier = kIerKind;
+    return 1;
+  }
+  const auto tp = geo::plane(target);
+  const auto ff = geo::orthonormalPlane(fr);
+  if (!ff) {
+    ier = kIerKind;
+    return 1;
+  }
+  Piece c;
+  const auto in = rec::load<rec::CanonicalCurveRecord>(record);
+  c.e = in.e;
+  c.cx = in.cx;
+  c.cy = in.cy;
+  c.a = in.a;
+  c.phi = in.phi;
+  c.t1 = in.t1;
+  c.t2 = in.t2;
+  const Axes x = axesOf(c, {ff->u(), ff->v(), {}, ff->origin()});
+  const Point3 d = geo::sub(x.centre, tp.origin());
+  const R8 theta = std::atan2(geo::dot(x.e1, tp.v()), geo::dot(x.e1, tp.u()));
+  const bool mirrored = geo::dot(geo::cross(x.e1, x.e2), geo::cross(tp.u(), tp.v())) < 0;
+  rec::CanonicalCurveRecord out = in;
+  out.cx = geo::dot(d, tp.u());
+  out.cy = geo::dot(d, tp.v());
+  if (in.e == 0.0) {
+    out.phi = 0.0;
+    out.t1 = mirrored ? theta - in.t2 : theta + in.t1;
+    out.t2 = mirrored ? theta - in.t1 : theta + in.t2;
+  } else {
+    out.phi = theta < 0 ? theta + kTwoPi : theta;
+    if (mirrored) {
+      out.t1 = -in.t2;
+      out.t2 = -in.t1;
+    }
+  }
+  rec::store(record, out);
+  return 0;
+}
+
+I4 xrplca(cV plane, cV zone51, cV zone2, cI /*one*/, I n, I kind, V baseC, I handleC, I positionC, I capacityC,
+          V baseP, I handleP, I positionP, I endP, I capacityP, V baseS, I handleS, I positionS, I endS,
+          I capacityS, I ier) {
+  host::ensureInit();
+  n = 0;
+  kind = kCircle;
+  ier = 0;
+  const I2 k = zone51 ? rec::load<rec::CanonicalSurfaceRecord>(zone51).kind : I2(0);
+  const auto ps = ix::sheetOf(plane, geo::kPlane);
+  const auto gs = ix::sheetOf(zone2, geo::kLimitedSurface);
+  if ((k != rec::CanonicalSurfaceRecord::kCylinder && k != rec::CanonicalSurfaceRecord::kCone) || !ps || !gs ||
+      !ps->isPlane || gs->isPlane) {
+    ier = kIerKind;
+    return 1;
+  }
+  const auto rev = revolutionOf(zone51);
+  const Section s = section(plane, zone51);
+  if (!rev || s.ier == kIerKind) {
+    ier = kIerKind;
+    return 1;
+  }
+  if (s.ier == kIerTangent) {
+    ier = kIerTangent;
+    return 1;
+  }
+  kind = s.kind;
+  std::vector<Piece> pieces;
+  for (const Piece& p : s.pieces)
+    for (const Piece& q : trimAngular(p, s.frame, *rev)) pieces.push_back(q);
+  if (!pieces.empty() && kind != kLines && kind != kHyperbola && kind != kParabola &&
+      (pieces.size() > 1 || pieces[0].t2 - pieces[0].t1 < kTwoPi - 1e-12))
+    kind = kArc;
+  // Each piece as a branch of exact points with their feet on the grid.
+  const ix::Pair pair(*ps, *gs);
+  const auto pl = geo::plane(plane);
+  std::vector<Section9> records;
+  std::vector<Words> onPlane, onGrid;
+  bool lost = false;
+  for (const Piece& piece : pieces) {
+    auto sampleAt = [&](R8 t, R8 gu, R8 gv) -> std::optional<ix::Sample> {
+      const Point3 x = pointOf(piece, s.frame, t);
+      const auto foot = std::isfinite(gu) ? ix::footFrom(*gs, x, gu, gv) : ix::footAnywhere(*gs, x);
+      if (!foot || !(foot->distance <= geo::tol(1) / 4)) return std::nullopt;
+      const Point3 r = geo::sub(x, pl.origin());
+      return ix::Sample{x, {geo::dot(r, pl.u()), geo::dot(r, pl.v()), foot->U, foot->V}, t};
+    };
+    ix::Branch b;
+    const R8 none = std::numeric_limits<R8>::quiet_NaN();
+    for (const R8 t : sampling(piece, s.frame)) {
+      const auto x = b.samples.empty() ? sampleAt(t, none, none) : sampleAt(t, b.samples.back().x[2], b.samples.back().x[3]);
+      if (!x) break;
+      b.samples.push_back(*x);
+    }
+    const ix::Between between = [&](const ix::Sample& a, const ix::Sample& c, R8 f) {
+      return sampleAt(a.s + f * (c.s - a.s), a.x[2] + f * (c.x[2] - a.x[2]), a.x[3] + f * (c.x[3] - a.x[3]));
+    };
+    const auto cp = b.samples.size() >= 2 ? ix::sideCurve(b, pair, 0, between) : std::nullopt;
+    const auto cg = b.samples.size() >= 2 ? ix::sideCurve(b, pair, 1, between) : std::nullopt;
+    if (!cp || !cg) {
+      lost = true;
+      continue;
+    }
+    records.push_back(recordOf(piece));
+    onPlane.push_back(*cp);
+    onGrid.push_back(*cg);
+  }
+  if (lost) {
+    ier = geo::kIerGeometry;
+    return 1;
+  }
+  if (ix::writePlaneSet({baseC, handleC, positionC, capacityC}, records) != 0 ||
+      ix::writeSet({baseP, handleP, positionP, endP, capacityP}, onPlane) != 0 ||
+      ix::writeSet({baseS, handleS, positionS, endS, capacityS}, onGrid) != 0) {
+    ier = kIerMemory;
+    return 1;
+  }
+  n = I4(records.size());
+  return 0;
+}
+
+}  // extern "C"

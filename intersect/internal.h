@@ -1,0 +1,75 @@
+// Helpers the routines of the piece layer share: point designations, the support of a
+// stretch, the arc count of a curve record and the snapping of parameters.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/cdb.h"
+#include "platform/records.h"
+#include "platform/types.h"
+#include "shared/blocks.h"
+#include "shared/elemtypes.h"
+#include "workbase/records.h"
+#include "workbase/state.h"
+
+namespace isg {
+
+inline constexpr I4 kStart = -1;    // the start of a piece
+inline constexpr I4 kEnd = -2;      // the end of a piece
+inline constexpr I4 kOpen = -999;   // no point: an open end
+inline constexpr I4 kRecordZone = 2;
+inline constexpr I4 kLimitsZone = 3;
+
+inline bool pieceExists(I4 piece) { return wb::listHas(wb::isgLists.ZBL, piece); }
+inline bool pointExists(I4 point) { return wb::listHas(wb::isgLists.EXT, point); }
+// An EXT record number that is not a record of `piece` (beyond the list, or of another).
+inline bool foreignPoint(I4 point, I4 piece) {
+  return point >= 1 && (!pointExists(point) || wb::ext(point).I4ENZ != piece);
+}
+
+// An open end: a point 0 becomes -999 when the other is not 0.
+inline void openEnds(I4& first, I4& second) {
+  if (first == 0 && second != 0) first = kOpen;
+  else if (second == 0 && first != 0) second = kOpen;
+}
+
+inline I4 arcCount(const void* curve) { return rec::load<rec::CurveHead>(curve).arcs; }
+
+inline R8 clamp01(R8 t) { return t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t); }
+// A parameter within 1e-15 of 0 or 1 is taken as the end itself.
+inline R8 snapEnds(R8 t) {
+  constexpr R8 kEps = 1e-15;
+  if (t != 0.0 && t < kEps) return 0.0;
+  if (t != 1.0 && 1.0 - t < kEps) return 1.0;
+  return t;
+}
+
+// A support element read for evaluation: pointer, resolved type, zone-2 record.
+struct Support {
+  I4 number = 0;
+  I4 pointer = 0;
+  I4 type = 0;
+  I4 length = 0;
+  const std::byte* record = nullptr;
+  // Support flag of the curve routines: 1 plane, 0 limited surface.
+  I4 flag() const { return 5 - type; }
+  bool plane() const { return type == elemtype::kPlane; }
+};
+
+enum class SupportRead { Ok, NotConverted, NoRecord };
+
+// Converts the support's number, reads its type and its zone 2; hostIer receives what
+// giucnz leaves on a failed conversion.
+inline SupportRead readSupport(I4 number, Support& s, I4& hostIer) {
+  s = Support{};
+  s.number = number;
+  hostIer = 0;
+  if (giucnz(number, s.pointer, hostIer) != 0) return SupportRead::NotConverted;
+  s.type = elemtype::resolvedType(s.pointer);
+  I4 address = 0;
+  if (adres1(s.pointer, kRecordZone, address, s.length) != 0) return SupportRead::NoRecord;
+  s.record = blk::zoneStart(address);
+  return SupportRead::Ok;
+}
+
+}  // namespace isg

@@ -1,0 +1,298 @@
+// Plane sections of quadrics: planca, cancal, xrplca.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "geometry_fixture.h"
+#include "host/geometry/kernel.h"
+#include "host/hosttest.h"
+#include "host/testmodel.h"
+#include "intersection_fixture.h"
+#include "platform/geometry.h"
+#include "support/refusal.h"
+
+namespace {
+
+using namespace geotest;
+using ixtest::Set;
+
+class GeometrySections : public ::testing::Test {
+ protected:
+  void SetUp() override { host::reset(); }
+};
+
+// The point of a PlaneSectionRecord at t, in frame F (U, V, W, origin), by the closed forms.
+Point3 sectionPoint(const double* r, const double* f, double t) {
+  const Point3 u = at(f), v = at(f + 3), o = at(f + 9);
+  if (std::memcmp(r + 2, &rec::PlaneSectionRecord::kStraightTag, 8) == 0) return add(at(r + 6), mul(t, at(r + 3)));
+  const double e = r[0], a = r[3], phi = e == 0 ? 0 : r[4];
+  double x, y;
+  if (e == 1.0) {
+    x = a * t * t;
+    y = a * t;
+  } else if (e < 1.0) {
+    x = a * std::cos(t);
+    y = a * std::sqrt(1 - e * e) * std::sin(t);
+  } else {
+    x = a * std::cosh(t);
+    y = a * std::sqrt(e * e - 1) * std::sinh(t);
+  }
+  const double px = r[1] + x * std::cos(phi) - y * std::sin(phi), py = r[2] + x * std::sin(phi) + y * std::cos(phi);
+  return add(o, add(mul(px, u), mul(py, v)));
+}
+
+struct Planca {
+  double table[36] = {}, frame[12] = {};
+  I4 kind = -1, count = -1, ier = -1;
+  I4 run(const Words& plane, const Words& z51) { return planca(plane.data(), z51.data(), table, frame, kind, count, ier); }
+  const double* record(int k) const { return table + 9 * k; }
+  // Every point of every record lies on both shapes.
+  void expectOn(const ixtest::Distance& a, const ixtest::Distance& b, double tol) const {
+    for (int k = 0; k < count; ++k)
+      for (int j = 0; j <= 20; ++j) {
+        const double* r = record(k);
+        const bool straight = std::memcmp(r + 2, &rec::PlaneSectionRecord::kStraightTag, 8) == 0;
+        const double t1 = straight ? r[0] : r[5], t2 = straight ? r[1] : r[6];
+        const Point3 p = sectionPoint(r, frame, t1 + (t2 - t1) * j / 20.0);
+        EXPECT_LE(a(p), tol) << k << " " << j;
+        EXPECT_LE(b(p), tol) << k << " " << j;
+      }
+  }
+};
+
+TEST_F(GeometrySections, PlancaCutsTheSphereInACircle) {
+  const double R = 3, d = 2;
+  const auto sphere = geomrec::sphere({0, 0, 1}, {0, 0, 1}, {1, 0, 0}, R, -kPi / 2, kPi / 2, 0, 2 * kPi);
+  Planca p;
+  ASSERT_EQ(p.run(geomrec::planeRecord({5, 5, 1 + d}, {1, 0, 0}, {0, 1, 0}), sphere.zone51), 0);
+  EXPECT_EQ(p.ier, 0);
+  EXPECT_EQ(p.kind, 1);
+  ASSERT_EQ(p.count, 1);
+  EXPECT_EQ(p.record(0)[0], 0.0);
+  EXPECT_NEAR(p.record(0)[3], std::sqrt(R * R - d * d), 1e-12);
+  EXPECT_NEAR(dist(at(p.frame + 9), {0, 0, 1 + d}), 0, 1e-12);  // the foot of the centre
+  EXPECT_NEAR(dist(at(p.frame + 6), {0, 0, 1}), 0, 1e-12);      // W = U x V
+  EXPECT_NEAR(p.record(0)[6] - p.record(0)[5], 2 * kPi, 1e-12);
+  p.expectOn(ixtest::toSphere({0, 0, 1}, R), ixtest::toPlane({0, 0, 1 + d}, {0, 0, 1}), 1e-12);
+  // Beyond the sphere: empty; touching it: tangent, no curve.
+  Planca far, touch;
+  ASSERT_EQ(far.run(geomrec::planeRecord({0, 0, 1 + R + 0.5}, {1, 0, 0}, {0, 1, 0}), sphere.zone51), 0);
+  EXPECT_EQ(far.ier, 6);
+  EXPECT_EQ(far.kind, 1);
+  EXPECT_EQ(far.count, 0);
+  ASSERT_EQ(touch.run(geomrec::planeRecord({0, 0, 1 - R}, {1, 0, 0}, {0, 1, 0}), sphere.zone51), 0);
+  EXPECT_EQ(touch.ier, 23);
+  EXPECT_EQ(touch.count, 0);
+}
+
+TEST_F(GeometrySections, PlancaCutsCylindersAndCones) {
+  const double r = 2;
+  const auto cyl = geomrec::cylinder({1, 2, -10}, {1, 2, 10}, r, 0, 2 * kPi, {1, 0, 0});
+  const auto onCyl = ixtest::toCylinder({1, 2, 0}, {0, 0, 1}, r);
+  struct Case {
+    const char* name;
+    Point3 o, u, v;
+    I4 kind, count;
+  };
+  const Case cases[] = {
+      {"through the axis", {1, 2, 0}, {0, 1, 0}, {0, 0, 1}, 4, 2},
+      {"normal to the axis", {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 1, 1},
+      {"at 45 degrees", {1, 2, 0}, {0, 1, 0}, unit({1, 0, 1}), 5, 1},
+  };
+  for (const Case& c : cases) {
+    Planca p;
+    const Words plane = geomrec::planeRecord(c.o, c.u, c.v);
+    ASSERT_EQ(p.run(plane, cyl.zone51), 0) << c.name;
+    EXPECT_EQ(p.ier, 0) << c.name;
+    EXPECT_EQ(p.kind, c.kind) << c.name;
+    ASSERT_EQ(p.count, c.count) << c.name;
+    p.expectOn(onCyl, ixtest::toPlane(c.o, cross(c.u, c.v)), 1e-9);
+    if (c.kind == 4) {  // the lines 2r apart, along the whole axis
+      EXPECT_NEAR(dist(at(p.record(0) + 6), at(p.record(1) + 6)), 2 * r, 1e-12) << c.name;
+      EXPECT_NEAR(p.record(0)[1] - p.record(0)[0], 20, 1e-9);
+    }
+    if (c.kind == 1) {
+      EXPECT_NEAR(p.record(0)[3], r, 1e-12);
+    }
+    if (c.kind == 5) {
+      EXPECT_NEAR(p.record(0)[3], r * std::sqrt(2.0), 1e-12);  // semi-major axis
+      EXPECT_NEAR(p.record(0)[3] * std::sqrt(1 - p.record(0)[0] * p.record(0)[0]), r, 1e-12);
+    }
+  }
+  Planca tangent;
+  ASSERT_EQ(tangent.run(geomrec::planeRecord({1 + r, 0, 0}, {0, 1, 0}, {0, 0, 1}), cyl.zone51), 0);
+  EXPECT_EQ(tangent.ier, 23);
+  // A cone: radius 1 at z = 0 to 3 at z = 4 (slope 1/2).
+  const auto cone = geomrec::cone({0, 0, 0}, {0, 0, 4}, 1, 3, 0, 2 * kPi, {1, 0, 0});
+  auto onCone = [](const Point3& p) { return std::fabs(std::hypot(p[0], p[1]) - (1 + p[2] / 2)) / std::sqrt(1.25); };
+  const double b = std::atan(0.5);
+  const Case coneCases[] = {
+      {"a circle", {0, 0, 2}, {1, 0, 0}, {0, 1, 0}, 1, 1},
+      {"an ellipse", {0, 0, 2}, {1, 0, 0}, unit({0, 1, 0.3}), 5, 1},
+      {"a hyperbola, its vertex within", {1.5, 0, 0}, {0, 1, 0}, {0, 0, 1}, 3, 1},
+      {"a hyperbola, its vertex below A: two pieces", {0.5, 0, 0}, {0, 1, 0}, {0, 0, 1}, 3, 2},
+      {"a parabola, its vertex within", {-1.5, 0, 1}, {0, 1, 0}, {std::sin(b), 0, std::cos(b)}, 6, 1},
+  };
+  for (const Case& c : coneCases) {
+    Planca p;
+    ASSERT_EQ(p.run(geomrec::planeRecord(c.o, c.u, c.v), cone.zone51), 0) << c.name;
+    EXPECT_EQ(p.kind, c.kind) << c.name;
+    ASSERT_EQ(p.count, c.count) << c.name;
+    p.expectOn(onCone, ixtest::toPlane(c.o, cross(c.u, c.v)), 1e-9);
+    // Within the axial range, reaching it at the ends of the open ones.
+    for (int k = 0; k < p.count; ++k) {
+      const double* rr = p.record(k);
+      for (double t : {rr[5], rr[6]}) {
+        const Point3 q = sectionPoint(rr, p.frame, t);
+        EXPECT_GE(q[2], -1e-9) << c.name;
+        EXPECT_LE(q[2], 4 + 1e-9) << c.name;
+        if (c.kind == 6 || (c.kind == 3 && c.count == 1)) {
+          EXPECT_NEAR(q[2], 4, 1e-6) << c.name;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(Planca{}.run(geomrec::planeRecord({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), shapes()[2].record.zone51), 1);
+}
+
+TEST_F(GeometrySections, CancalDefinesTheSectionPlaneOnceAndRewritesInIt) {
+  const auto sphere = geomrec::sphere({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 3, -kPi / 2, kPi / 2, 0, 2 * kPi);
+  Planca p;
+  const Words plane = geomrec::planeRecord({4, 4, 1}, {1, 0, 0}, {0, 1, 0});
+  ASSERT_EQ(p.run(plane, sphere.zone51), 0);
+  ASSERT_EQ(p.count, 1);
+  double header[8] = {};
+  rec::setI32(header, 0, p.kind);
+  std::memcpy(header + 1, p.record(0), 56);
+  double record[9];
+  std::memcpy(record, p.record(0), 72);
+  I4 element = 0, ier = -1;
+  ASSERT_EQ(cancal(header, p.frame, element, record, ier), 0);
+  EXPECT_EQ(ier, 0);
+  I4 type = 0, subtype = 0;
+  lectyp(element, type, subtype);
+  EXPECT_EQ(type, 4);
+  EXPECT_EQ(subtype, 24);
+  const std::size_t planes = hosttest::liveCount(4);
+  I4 again = 0;
+  double copy[9];
+  std::memcpy(copy, p.record(0), 72);
+  ASSERT_EQ(cancal(header, p.frame, again, copy, ier), 0);
+  EXPECT_EQ(again, element);  // the equal plane reused
+  EXPECT_EQ(hosttest::liveCount(4), planes);
+  // Into the frame of another plane element of the same plane: the same points in space.
+  const double h = std::sqrt(0.5);
+  const I4 other = hostmodel::plane({-2, 5, 1}, {h, h, 0}, {-h, h, 0}, 24);
+  double moved[9];
+  std::memcpy(moved, p.record(0), 72);
+  I4 given = other;
+  ASSERT_EQ(cancal(header, p.frame, given, moved, ier), 0);
+  EXPECT_EQ(given, other);
+  const auto op = rec::load<rec::PlaneRecord>(zone(other, 2));
+  const double of[12] = {op.ux, op.uy, op.uz, op.vx, op.vy, op.vz, 0, 0, 1, op.x0, op.y0, op.z0};
+  for (double t : {0.0, 1.0, 2.5})
+    EXPECT_NEAR(dist(sectionPoint(moved, of, moved[5] + t), sectionPoint(p.record(0), p.frame, p.record(0)[5] + t)), 0,
+                1e-12);
+  // A reversed frame (normal down) keeps the points and reverses nothing in space.
+  const I4 flipped = hostmodel::plane({0, 0, 1}, {0, 1, 0}, {1, 0, 0}, 24);
+  double back[9];
+  std::memcpy(back, p.record(0), 72);
+  given = flipped;
+  ASSERT_EQ(cancal(header, p.frame, given, back, ier), 0);
+  const auto fp = rec::load<rec::PlaneRecord>(zone(flipped, 2));
+  const double ff[12] = {fp.ux, fp.uy, fp.uz, fp.vx, fp.vy, fp.vz, 0, 0, -1, fp.x0, fp.y0, fp.z0};
+  EXPECT_NEAR(dist(sectionPoint(back, ff, back[5]), sectionPoint(p.record(0), p.frame, p.record(0)[6])), 0, 1e-12);
+  hosttest::refuseDefinitions(1);
+  I4 none = 0;
+  const double elsewhere[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 7};
+  EXPECT_EQ(cancal(header, elsewhere, none, copy, ier), 1);
+  EXPECT_EQ(ier, 200);
+}
+
+// xrplca on a cylinder: the sets, and the curves on both supports.
+struct Xrplca {
+  Set c, p, s;
+  I4 n = -1, kind = -1, ier = -1;
+  I4 run(const Words& plane, const geomrec::Surface& cyl) {
+    return xrplca(plane.data(), cyl.zone51.data(), cyl.grid.data(), 1, n, kind, Set::base(), c.handle, c.position,
+                  c.capacity, Set::base(), p.handle, p.position, p.end, p.capacity, Set::base(), s.handle, s.position,
+                  s.end, s.capacity, ier);
+  }
+  ~Xrplca() {
+    c.release();
+    p.release();
+    s.release();
+  }
+};
+
+TEST_F(GeometrySections, XrplcaCutsTheCylinderInLinesCirclesAndEllipses) {
+  const double r = 2;
+  const auto cyl = geomrec::cylinder({1, 2, -10}, {1, 2, 10}, r, 0, 2 * kPi, {1, 0, 0});
+  const auto onCyl = ixtest::toCylinder({1, 2, 0}, {0, 0, 1}, r);
+  struct Case {
+    const char* name;
+    Point3 o, u, v;
+    I4 kind, n;
+  };
+  const Case cases[] = {
+      {"through the axis", {1, 2, 0}, {0, 1, 0}, {0, 0, 1}, 4, 2},
+      {"normal to the axis", {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 1, 1},
+      {"at 45 degrees", {1, 2, 0}, {0, 1, 0}, unit({1, 0, 1}), 5, 1},
+  };
+  const double t1 = geo::tol(1);
+  for (const Case& c : cases) {
+    Xrplca x;
+    const Words plane = geomrec::planeRecord(c.o, c.u, c.v);
+    ASSERT_EQ(x.run(plane, cyl), 0) << c.name;
+    EXPECT_EQ(x.ier, 0) << c.name;
+    EXPECT_EQ(x.kind, c.kind) << c.name;
+    ASSERT_EQ(x.n, c.n) << c.name;
+    const auto onPlane = ixtest::toPlane(c.o, cross(c.u, c.v));
+    for (I4 i = 1; i <= x.n; ++i) {
+      ixtest::expectOnBoth(x.p, plane.data(), 4, onPlane, x.s, cyl.grid.data(), 5, onCyl, i, t1);
+      // The curves follow the section record.
+      const double* rr = reinterpret_cast<const double*>(x.c.word(x.c.position + 1 + 9 * (i - 1)));
+      const bool straight = std::memcmp(rr + 2, &rec::PlaneSectionRecord::kStraightTag, 8) == 0;
+      EXPECT_EQ(straight, c.kind == 4);
+    }
+    if (c.kind == 4) {
+      const auto a = ixtest::points(x.s.curve(1), cyl.grid.data(), 5), b = ixtest::points(x.s.curve(2), cyl.grid.data(), 5);
+      EXPECT_NEAR(dist(a[0], b[0]), 2 * r, t1);
+    }
+    if (c.kind == 5) {  // semi-axes r and r sqrt 2: the farthest points from the centre
+      double far = 0, near = 1e9;
+      for (const auto& q : ixtest::points(x.s.curve(1), cyl.grid.data(), 5, 33)) {
+        far = std::max(far, dist(q, {1, 2, 0}));
+        near = std::min(near, dist(q, {1, 2, 0}));
+      }
+      EXPECT_NEAR(far, r * std::sqrt(2.0), t1);
+      EXPECT_NEAR(near, r, t1);
+    }
+  }
+  Xrplca tangent;
+  EXPECT_EQ(tangent.run(geomrec::planeRecord({1 + r, 0, 0}, {0, 1, 0}, {0, 0, 1}), cyl), 1);
+  EXPECT_EQ(tangent.ier, 23);
+  EXPECT_EQ(tangent.n, 0);
+  Xrplca sphere;
+  EXPECT_EQ(sphere.run(geomrec::planeRecord({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), shapes()[1].record), 1);
+  EXPECT_EQ(sphere.ier, 27);
+  // A half cylinder (angles 0 to pi): the normal plane meets it in half a circle.
+  const auto half = geomrec::cylinder({1, 2, -10}, {1, 2, 10}, r, 0, kPi, {1, 0, 0});
+  Xrplca h;
+  const Words plane = geomrec::planeRecord({0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+  ASSERT_EQ(h.run(plane, half), 0);
+  EXPECT_EQ(h.kind, 2);
+  ASSERT_EQ(h.n, 1);
+  ixtest::expectOnBoth(h.p, plane.data(), 4, ixtest::toPlane({0, 0, 1}, {0, 0, 1}), h.s, half.grid.data(), 5, onCyl, 1, t1);
+  for (const auto& q : ixtest::points(h.s.curve(1), half.grid.data(), 5)) EXPECT_GE(q[1], 2 - t1);
+  testsupport::refuseEachAllocationInTurn([] {}, [&] {
+    Xrplca x;
+    x.run(plane, cyl);
+    return x.ier;
+  }, 36);
+}
+
+}  // namespace
