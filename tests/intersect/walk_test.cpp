@@ -8,23 +8,6 @@ namespace {
 
 using namespace jointest;
 
-// A flat patch grid of nu x nv unit cells in z = 0: cell (i, j) covers x in [i - 1, i], y in
-// [j - 1, j].
-I4 flatGrid(I4 nu, I4 nv) {
-  std::vector<geomrec::Cell> cells;
-  for (I4 i = 1; i <= nu; ++i)
-    for (I4 j = 1; j <= nv; ++j) {
-      geomrec::Cell c;
-      c.coef.assign(12, 0.0);
-      c.at(1, 1, 1) = i - 1;
-      c.at(2, 1, 1) = 1;
-      c.at(1, 1, 2) = j - 1;
-      c.at(1, 2, 2) = 1;
-      cells.push_back(c);
-    }
-  return hostmodel::num(hostmodel::surface(geomrec::patchGridRecord(nu, nv, cells)));
-}
-
 struct Drawn {
   I4 result = -1, block = 0, flag = -1, piece = 0, ext1 = 0, ext2 = 0, ier = -1;
 };
