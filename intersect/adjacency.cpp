@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "intersect/intersect.h"
-#include "intersect/support.h"
+#include "intersect/curvework.h"
 #include "platform/geometry.h"
 #include "platform/maths.h"
 #include "platform/records.h"
@@ -23,26 +23,24 @@ using Point = std::array<R8, 3>;
 struct Grid {
   I4 element = 0;
   I4 words = 0;
-  std::byte* record = nullptr;
+  const std::byte* record = nullptr;
   I4 nu = 0, nv = 0;
 };
 I4 gridOf(I4 element, Grid& g, I4& ier) {
   g.element = element;
-  const isg::Support s = isg::support(element);
-  if (s.failure == isg::Support::Failure::Convert) {
-    ier = s.hostIer;
-    return 1;
-  }
-  if (s.failure == isg::Support::Failure::Address) {
-    ier = ier::kMissingOrWrongType;
-    return 2;
+  isg::Support s;
+  I4 hostIer = 0;
+  switch (isg::readSupport(element, s, hostIer)) {
+    case isg::SupportRead::NotConverted: ier = hostIer; return 1;
+    case isg::SupportRead::NoRecord: ier = ier::kMissingOrWrongType; return 2;
+    case isg::SupportRead::Ok: break;
   }
   if (s.type != elemtype::kSurface) {
     ier = ier::kMissingOrWrongType;
     return 3;
   }
   g.record = s.record;
-  g.words = s.words;
+  g.words = s.length;
   const auto head = rec::load<rec::PatchSurfaceRecord>(g.record);
   g.nu = head.nu;
   g.nv = head.nv;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "intersect/intersect.h"
-#include "intersect/support.h"
+#include "intersect/curvework.h"
 #include "platform/geometry.h"
 #include "platform/maths.h"
 #include "platform/records.h"
@@ -633,11 +633,13 @@ I4 isgcta(cI piece1, cI from1, cI to1, cI sense1, cI piece2, cI from2, cI to2, c
     const std::byte* curve1 = blk::dataWord(word1);
     const std::byte* curve2 = blk::dataWord(word2);
     const I4 words1 = lonare(curve1), words2 = lonare(curve2);
-    const isg::Support s = isg::support(support1);
-    if (s.failure == isg::Support::Failure::Convert) {
+    isg::Support s;
+    I4 hostIer = 0;
+    const isg::SupportRead read = isg::readSupport(support1, s, hostIer);
+    if (read == isg::SupportRead::NotConverted) {
       ier = ier::kReadFailed;
       stage = 3;
-    } else if (s.failure == isg::Support::Failure::Address) {
+    } else if (read == isg::SupportRead::NoRecord) {
       ier = 100;
       stage = 10;
     } else {

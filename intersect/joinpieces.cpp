@@ -5,7 +5,7 @@
 
 #include "booltools/booltools.h"
 #include "intersect/intersect.h"
-#include "intersect/support.h"
+#include "intersect/curvework.h"
 #include "platform/geometry.h"
 #include "platform/records.h"
 #include "platform/sysserv.h"

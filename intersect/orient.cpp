@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "intersect/intersect.h"
-#include "intersect/support.h"
+#include "intersect/curvework.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/records.h"
@@ -108,16 +108,14 @@ I4 reorient(I4 e, I4 mode, I4& newSurface, GrowList& table, I4& ier) {
     ier = ier::kBadMode;
     return 7;
   }
-  const isg::Support s = isg::support(e);
-  if (s.failure == isg::Support::Failure::Convert) {
-    ier = s.hostIer;
-    return 1;
+  isg::Support s;
+  I4 hostIer = 0;
+  switch (isg::readSupport(e, s, hostIer)) {
+    case isg::SupportRead::NotConverted: ier = hostIer; return 1;
+    case isg::SupportRead::NoRecord: ier = ier::kMissingOrWrongType; return 2;
+    case isg::SupportRead::Ok: break;
   }
-  if (s.failure == isg::Support::Failure::Address) {
-    ier = ier::kMissingOrWrongType;
-    return 2;
-  }
-  const I4 length = s.words;
+  const I4 length = s.length;
   if (table.handle == 0 || table.capacity < 2 * length) {
     const I4 capacity = 2 * std::max(length, table.capacity);
     I4 position = table.start, handle = table.handle;
@@ -220,16 +218,18 @@ I4 moveOnto(I4 z, I4 x1, I4 x2, I4 e, I4 columnOffset, I4 rowOffset, I4& newPiec
   if (onE != 0) {
     newPiece = onE;
   } else {
-    const isg::Support s = isg::support(e);
-    if (s.failure == isg::Support::Failure::Convert) {
-      ier = s.hostIer;
+    isg::Support s;
+    I4 hostIer = 0;
+    const isg::SupportRead read = isg::readSupport(e, s, hostIer);
+    if (read == isg::SupportRead::NotConverted) {
+      ier = hostIer;
       return 4;
     }
     if (s.type != elemtype::kSurface) {
       ier = ier::kMissingOrWrongType;
       return 5;
     }
-    if (s.failure == isg::Support::Failure::Address) {
+    if (read == isg::SupportRead::NoRecord) {
       ier = ier::kMissingOrWrongType;
       return 6;
     }

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "intersect/intersect.h"
-#include "intersect/support.h"
+#include "intersect/curvework.h"
 #include "platform/geometry.h"
 #include "platform/maths.h"
 #include "platform/records.h"

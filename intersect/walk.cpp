@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "intersect/intersect.h"
-#include "intersect/support.h"
+#include "intersect/curvework.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/maths.h"

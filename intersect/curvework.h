@@ -1,12 +1,13 @@
-// Internal helpers of the joining, drawing and adjacency routines: the support element of
-// a piece or face as pointer, type and record, the curve records' arcs, and a list of
-// 8-byte words kept in a routine's own storage until a call needs more.
+// Internal helpers of the joining, drawing and adjacency routines: the arcs of curve
+// records, the stretch in both layouts, and a list of 8-byte words kept in a routine's own
+// storage until a call needs more.
 #pragma once
 
 #include <bit>
 #include <cstring>
 
 #include "elements/growlist.h"
+#include "intersect/internal.h"
 #include "platform/cdb.h"
 #include "platform/records.h"
 #include "platform/sysserv.h"
@@ -18,37 +19,7 @@
 
 namespace isg {
 
-inline constexpr I4 kRecordZone = 2;
 inline constexpr I4 kUvCurveKind = 249, kSpaceCurveKind = 247;
-
-// A support element found from its number: pointer, type (232 resolved), zone 2.
-struct Support {
-  enum class Failure { None, Convert, Address };
-  Failure failure = Failure::None;
-  I4 hostIer = 0;  // giucnz's IER after a failed conversion
-  I4 pointer = 0;
-  I4 type = 0;
-  I4 words = 0;
-  std::byte* record = nullptr;
-};
-
-// Converts the number, reads the type, addresses zone 2 (in that order, stopping at the
-// first failure).
-inline Support support(I4 number) {
-  Support s;
-  if (giucnz(number, s.pointer, s.hostIer) != 0) {
-    s.failure = Support::Failure::Convert;
-    return s;
-  }
-  s.type = elemtype::resolvedType(s.pointer);
-  I4 address = 0;
-  if (adres1(s.pointer, kRecordZone, address, s.words) != 0) {
-    s.failure = Support::Failure::Address;
-    return s;
-  }
-  s.record = blk::zoneStart(address);
-  return s;
-}
 
 // The workbase's stretch and the curve library's limits share one layout.
 inline rec::CurveLimits limitsOf(const EdgeArcRange& r) { return std::bit_cast<rec::CurveLimits>(r); }
@@ -58,7 +29,6 @@ inline EdgeArcRange rangeOf(const rec::CurveLimits& l) { return std::bit_cast<Ed
 inline rec::ArcHeader arcHeader(const void* arc) { return rec::load<rec::ArcHeader>(arc); }
 inline I4 arcLength(const void* arc) { return arcHeader(arc).length; }
 inline I4 arcOrder(const void* arc) { return arcHeader(arc).order; }
-inline I4 arcCount(const void* curve) { return rec::load<rec::CurveHead>(curve).arcs; }
 inline R8* coefficients(void* arc, I4 word) { return reinterpret_cast<R8*>(rec::word(arc, word)); }
 inline const R8* coefficients(const void* arc, I4 word) { return reinterpret_cast<const R8*>(rec::word(arc, word)); }
 inline void setArcCount(void* curve, I4 arcs) {
