@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/types.h"
 #include "shared/growlist.h"
@@ -262,5 +263,25 @@ I4 istf01(cI start, cI stopMode, cI walkMode, I count, I edges, I twins, I faces
 // stage + 100 x IER.
 I4 kistf01(cI start, cI stopMode, V area, I count, I handle, I position, I twinPosition, I endFace2, I endFace1,
            I closed, I ier);
+
+// ---- positions on intersection pieces, iso-line test, plane equation ----
+// The stretch of the piece from first to second (read in the run's order when isgsns
+// answers -1), measured arc by arc (first derivative at the middle of each arc's part).
+// Mode 0: only the short flag (the sum stops at tol); 1: ints[0] the arc, doubles[0] the
+// parameter of the point at the relative length t; 2: ints[0..1] the cells, doubles[0..1]
+// the fractions of that point; 3: doubles[0] its relative parameter; 4: as 2 with doubles[2]
+// the relative parameter; 5: doubles[0] the length.  t < 0: the middle of the arc holding
+// the stretch's middle.  isShort (one byte, -1 true / 0 false) when the stretch is no
+// longer than tol (0 and 5: shorter); then no position is written.  IER 27 (support), 36
+// (table), 23 (a position outside the stretch); trace "ISGMPP  ", IER x 100 + stage.
+I4 isgmpp(cI piece, cI first, cI second, cI mode, cR t, cR tolerance, I4* ints, R8* doubles, std::int8_t& isShort,
+          I ier);
+// direction 0 not on an iso line, 1 u constant, 2 v constant; value the constant fraction;
+// cell its cell; side 1 / 2 u at its minimum / maximum, 3 / 4 v likewise, 0 none.  A plane
+// answers zeros.  Trace "ISGIST  " with the stage.
+I4 isgist(cI piece, cI first, cI second, I direction, R value, I cell, I side, I ier);
+// a x + b y + c z + d = 0 of a plane element (number).  IER 14 not convertible or not a
+// plane, 202 no record; trace "ISGEQP;", IER x 100 + stage.
+I4 isgeqp(cI plane, R a, R b, R c, R d, I ier);
 
 }  // extern "C"

@@ -72,4 +72,22 @@ R8 pptfa0(cR t);
 void ppuisg(cI loops, const I4* edgeCounts, cI n, const I4* edges, const I4* senses, cI first, cI support, cI kind,
             I iu, I iv, R u, R v, I ier);
 
+// ---- iso lines against the loop polygons of a face ----
+// Table descriptors are four 32-bit words: allocation handle, start (data word of the
+// table's first 8-byte word), capacity in 8-byte words, count.  The loop polygon table
+// (`polygons`): N, the N point counts (32-bit), then from word N / 2 + 2 the points (u, v)
+// in global form (cell + fraction; 1 + the coordinate on a plane), loop 1 the outer one.
+
+// Cuts the iso line of direction 1 (u = cell + fraction) or 2 (v fixed) with the loops and
+// appends each piece between consecutive crossings whose middle lies inside the face as
+// three words (16-bit direction - 1, 16-bit cell, f32 fraction: the line, the piece's lower
+// and upper end) from word start + count + 3 (nseg1 + nseg2) of `segments`, counting it
+// in nseg1 or nseg2.  With `plane` set the ends are written as cell 1 and
+// ((w - 1) + TOL(3)) / (2 TOL(3)).  `work` holds the crossings.  Both tables are allocated
+// or grown as needed and left to the caller.  IER 36 (trace "TOISOI  ", 136).
+I4 toisoi(cL plane, const I4* polygons, cI cell, cR fraction, cI direction, I4* segments, I nseg1, I nseg2,
+          I4* work, I ier);
+// result -1 when the point (u, v, global form) lies inside the face, 0 on a loop, 1 outside.
+I4 toisoj(const I4* polygons, const R8* point, I result);
+
 }  // extern "C"
