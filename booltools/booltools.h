@@ -224,6 +224,26 @@ I4 istxpf(WorkAreaDescriptor* area, const R8* point, const R8* direction, cI fac
 // answer -1 when the parameter point lies in the uv box (bounds included), +1 otherwise.
 I4 isgptv(const I4* cells, const R8* fractions, const VuvBox& box, I answer, I ier);
 
+// ---- one loop against another of the same parameter plane ----
+// The sample of one pass (mode 2): the answer of its last sample, 0, the relative parameter
+// at which it was taken.
+struct LoopSample {
+  I4 answer;
+  I4 zero;
+  R8 parameter;
+};
+static_assert(sizeof(LoopSample) == 16 && offsetof(LoopSample, answer) == 0 && offsetof(LoopSample, zero) == 4 &&
+              offsetof(LoopSample, parameter) == 8);
+// Loop B (LOO record) against loop A: result 0 inside, 1 outside, 2 undecided (IER 27),
+// from the middles of B's edges (by length), then their starts, then their ends, tested
+// against A (TOL(2) when result is -222 on entry).  Mode 0: the first non-zero answer
+// decides; 1 and 2: every edge of a pass, one sign only decides (both or none: trace -1853
+// "ISVXLL_FRONTIERE_PAR_DEFAUT;"); mode 2 writes samples[0 .. 2] for the passes that run
+// and, with IER cls::kVisualDebugValue on entry, runs all three.  Trace "ISVXLL  ", stage +
+// 100 x IER: 1 a table refused, 2 isgwpe, 3 isgpco, 4 a loop broken or missing (161), 5
+// isgmpp.
+I4 isvxll(cI mode, cI loopA, cI loopB, I result, LoopSample* samples, I ier);
+
 // ---- loading ----
 // Loads the solid of element number `element` (a volume, skin, explicit boundary, volume
 // element or face) into the open work data base and answers its VOL record; a solid

@@ -8,6 +8,12 @@
 
 #include "platform/types.h"
 
+namespace cls {
+// The value of IER on entry that switches on the visualisation and debug modes of the
+// orientation and loop tests.
+inline constexpr I4 kVisualDebugValue = 7777;
+}  // namespace cls
+
 extern "C" {
 
 // Point of the support at the mean parameters of the n edges' end points.  arcs and ranges
