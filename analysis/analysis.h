@@ -1,4 +1,5 @@
 // Solid checking and analysis: the services the model element services call so far.
+// The loop-closure check of a face (clncoc1) and the diagnostic hook torgra.
 // Face linking through shared edges (ytlkf2b, ytlkf2), sharp-edge classification in a
 // least form (tpcrvi, ytviac, tpviar), iso-line regeneration in a least form (ytvito), the
 // transformation of a polyhedral record in a least form (trapol) and the sort of integer
@@ -45,5 +46,17 @@ I4 tousor(cI nk, const I4* cols, cI ld, cI n, I4* table, I ier);
 // Least form: transforms the box (words 3-5, XyzBox) of a polyhedral record in place by a
 // TransformMatrix (12 doubles); the record is passed in every record position.
 I4 trapol(V record, V r2, V r3, const R8* matrix, V r5, V r6, V r7, I ier);
+
+// The loop closure of a face (pointer): every loop a closed chain of its edges, each edge
+// meeting the next end to end within tolerance + 0.0001, the ends found by distance (the
+// first two edges read again reversed once when the third meets neither end; a failing
+// edge forgiven after a short edge).  IER 0 closed or fewer edges than the loop table
+// announces, 15 a loop not closed (stages 2, 3, 4, 5, 12, 16), 202 face or edge zones
+// missing, 27 end points not computed, 37 the same edge twice in a row.  Trace
+// "CLNCOC; ", stage x 1000 + IER.
+void clncoc1(cI face, cR tolerance, I ier);
+
+// Diagnostic hook: keeps its fourth and ninth arguments; nothing reads them.
+void torgra(cI a1, cI a2, cI a3, cI a4, cI a5, cI a6, cI a7, cI a8, cI a9, cI a10);
 
 }  // extern "C"

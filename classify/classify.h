@@ -37,6 +37,9 @@ I4 tofaed(cI face, I loops, I edges, cV base, I start, I handle, I error);
 // record missing, sensfa's IER, 37 a disagreement or a face the orientation cannot reach.
 // Trace "ORNVO1  " with IER x 100 + stage (3700 for an unreached face).
 void ornsk1(const I4* faces, cI count, std::int8_t* flags, I ier);
+// Least form: the same orientation for the faces of one domain of a volume, face 1 taken
+// as turning out of the solid (its support's normal is not classified against the volume).
+void ornvo1(const I4* faces, cI count, std::int8_t* flags, I ier);
 // Orients the faces of a skin and adds its zone 31 (an 8-byte word 0, then +-1.0 per face
 // in part order).  IER 36, or that of ornsk1 or ajodes; no trace of its own.
 void ornski(cI skin, I ier);
@@ -58,5 +61,24 @@ I4 toisoi(cL plane, const I4* polygons, cI cell, cR fraction, cI direction, I4* 
           I4* work, I ier);
 // result -1 when the point (u, v, global form) lies inside the face, 0 on a loop, 1 outside.
 I4 toisoj(const I4* polygons, const R8* point, I result);
+
+// Least forms of the interior point of a face: the face's boundary sampled in its support's
+// parameters (cell + fraction on a patch surface, plane parameters on a plane), a search
+// from the middle of each boundary piece along its normal, each trial tested by the parity
+// of the boundary's crossings; the point returned lies midway across the face along that
+// normal.  Cells iu, iv (1, 1 on a plane) and the parameters in the cell.  IER 27 the face
+// not located or without edges, 202 an edge's zones missing, 142 no interior point; the
+// outputs are written only on success.  Trace "PPUFAC  " with the IER.  ppufac1's senses
+// are not read (the parity test needs no edge sense); an IER of -666 on entry is not read.
+void ppufac(I iu, I iv, R u, R v, cI face, I ier);
+void ppufac1(I iu, I iv, R u, R v, cI face, const I4* senses, I ier);
+
+// Least form: line mode 0 only (other modes IER 89).  The iso lines of toisof (nu lines of
+// constant u, nv of constant v) as the face's zone 32 behind its header word: attribute
+// mode 1 the caller's 8-byte word, mode 0 the present zone's header or, without one, the
+// standard word in both halves.  The zone is rewritten or added (a failure before leaves
+// it as it was).  density and spacing are not read.  Trace "TOISOG  ", stage x 100 + IER
+// (1 the zone, 4 the lines).
+I4 toisog(cI face, cI lineMode, cI nu, cI nv, cR density, cR spacing, cI attributeMode, cV attributeWord, I ier);
 
 }  // extern "C"

@@ -121,6 +121,8 @@ void ornsk1(const I4* faces, cI count, std::int8_t* flags, I ier) {
   }
 }
 
+void ornvo1(const I4* faces, cI count, std::int8_t* flags, I ier) { ornsk1(faces, count, flags, ier); }
+
 void ornski(cI skin, I ier) {
   ier = 0;
   I4 n = 0;

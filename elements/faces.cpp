@@ -33,10 +33,8 @@ struct DeffacState {
   Attributes attributes;
   bool standards = false;  // a deffac call: the attributes come from the model's standards
   bool text = false;
-  // The face word and the iso word, side by side: the first 8-byte word of zone 32 and the
-  // base of the point list.
+  // The face word and the iso word, side by side: the first 8-byte word of zone 32.
   alignas(8) I4 visual[2] = {};
-  I4 pointList[4] = {};  // handle, start, capacity, leading words kept
   R8 textArea[kTextAreaWords] = {};
 };
 DeffacState df;
@@ -67,10 +65,6 @@ bool readStandards(Attributes& a, bool& text) {
 
 I4 define(bool withAttributes, I4 word, I4 n, const I4* edgeWords, const I4* edges, I4 loopWords, const I2* loopTable,
           I4 textWord, cL textFlag, const R8* textValues, I4& face, I4& ier) {
-  df.pointList[0] = 0;
-  df.pointList[1] = 0;
-  df.pointList[2] = 0;
-  df.pointList[3] = 1;
   ier = 0;
   const I4 zero = 0, scratch = 0;
   face = 0;
@@ -83,6 +77,7 @@ I4 define(bool withAttributes, I4 word, I4 n, const I4* edgeWords, const I4* edg
   if (!withAttributes) return 0;
 
   // From here on a failure takes the face away again.
+  iso::HeaderedLines lines;
   [&] {
     if (df.standards) {
       I4 type = 0, subtype = 0;
@@ -127,12 +122,9 @@ I4 define(bool withAttributes, I4 word, I4 n, const I4* edgeWords, const I4* edg
         length = 1;
       }
     } else {
-      I4 c1 = 0, c2 = 0;
-      const I4 mode = -1;
-      toisof(face, mode, scratch, a.count1, a.count2, df.visual, df.pointList, c1, c2, ier);
-      if (ier != 0) return;
-      visualZone = reinterpret_cast<std::byte*>(df.visual) + I8(df.pointList[1]) * 8;
-      length = 3 * (c1 + c2) + 1;
+      if (!lines.build(face, a.count1, a.count2, faceWord, isoWord, ier)) return;
+      visualZone = lines.words();
+      length = lines.length();
     }
     if (visualZone != nullptr && defdes(face, kVisualZone, length, visualZone, ier) != 0) {
       if (ier == 0) ier = 36;
@@ -142,7 +134,7 @@ I4 define(bool withAttributes, I4 word, I4 n, const I4* edgeWords, const I4* edg
     if (vi173c(face, visualValue) != 0 || visualValue != 0) ier = visualValue != 0 ? visualValue : 27;
   }();
 
-  if (df.pointList[0] != 0) detes(df.pointList[0]);
+  lines.release();
   if (ier != 0) {
     supele(face);
     face = 0;

@@ -39,4 +39,21 @@ void crefaa(cI surface, cR cut, cI cutPatch, I count, I4* faces, I ier);
 // No trace.
 void crefau(cI surface, I4* faces, I ier);
 
+// A face from n loops of edges (n edge counts, the edge pointers loop after loop) on the
+// support (pointer, type): no edge twice (keys: the largest designation of each edge's
+// chain 124), a point of the face from the edges' ends, the definition with the face's
+// attributes (deffac, word 2: 0 on a patch surface, else 1), and the closure of every loop
+// (clncoc1 with TOL(1)).  Result 0 when the routine ran to its end or stopped on an error
+// given in IER alone (the face exists only when IER is 0); 1 an edge given twice (IER 73,
+// nothing made); 2 the face was made and deleted again (loops not closed, or crefa54's
+// senses not computed; IER as the check left it).  face out is 0 whenever no face stays.
+// IER 202 support or edge records, 36 tables refused, 27 n, a count or the total outside
+// 1..32767, deffac's.  No trace.
+I4 crefa2(cI n, const I4* counts, const I4* edges, cI support, cI supportType, I face, I ier);
+// The same, then the senses computed on the new face (sensfa) against the expected ones,
+// loop by loop (all of a loop reversed is consistent): report 1 when a loop mixes agreeing
+// and reversed edges, + 10 when no point inside the face was found (ppufac1).
+I4 crefa54(cI n, const I4* counts, const I4* edges, const I4* senses, cI support, cI supportType, I face,
+           I report, I ier);
+
 }  // extern "C"

@@ -157,6 +157,41 @@ I4 toisof(cI face, cI /*mode*/, cI /*word*/, cI n1, cI n2, V base, I4* list, I c
   return 0;
 }
 
+}  // extern "C"
+
+namespace iso {
+
+bool HeaderedLines::build(I4 face, I4 uCount, I4 vCount, I4 first, I4 second, I4& ier) {
+  release();
+  ier = 0;
+  header_[0] = first;
+  header_[1] = second;
+  length_ = 1;
+  if (uCount + vCount <= 0) return true;
+  list_[3] = 1;
+  I4 c1 = 0, c2 = 0;
+  const I4 mode = -1, word = 0;
+  if (toisof(face, mode, word, uCount, vCount, blk::data().base, list_, c1, c2, ier) != 0) return false;
+  std::memcpy(blk::dataWord(I8(list_[1]) + 1), header_, sizeof header_);
+  length_ = 3 * (c1 + c2) + 1;
+  return true;
+}
+
+const void* HeaderedLines::words() const {
+  if (list_[0] != 0) return blk::dataWord(I8(list_[1]) + 1);
+  return header_;
+}
+
+void HeaderedLines::release() {
+  if (list_[0] != 0) detes(list_[0]);
+  list_[0] = list_[1] = list_[2] = list_[3] = 0;
+  length_ = 1;
+}
+
+}  // namespace iso
+
+extern "C" {
+
 I4 isofac(cI face, cI uCount, cI vCount, I4* sizes, I4* positions, I handle, I uMade, I vMade, V base, V /*base2*/,
           I ier) {
   ier = 0;

@@ -30,3 +30,28 @@ I4 isofac(cI face, cI uCount, cI vCount, I4* sizes, I4* positions, I handle, I u
           I ier);
 
 }  // extern "C"
+
+namespace iso {
+
+// A zone 32 being made: a header word (two 32-bit standards), then the points of toisof's
+// lines of the face, in a work table of `data` released with the object (no table when both
+// counts are 0: the header alone).
+class HeaderedLines {
+ public:
+  HeaderedLines() = default;
+  HeaderedLines(const HeaderedLines&) = delete;
+  HeaderedLines& operator=(const HeaderedLines&) = delete;
+  ~HeaderedLines() { release(); }
+  // False with IER when toisof fails (IER 36 for a refused table).
+  bool build(I4 face, I4 uCount, I4 vCount, I4 first, I4 second, I4& ier);
+  const void* words() const;  // the zone's first word
+  I4 length() const { return length_; }
+  void release();
+
+ private:
+  I4 list_[4] = {};  // handle, start, capacity, leading words kept
+  alignas(8) I4 header_[2] = {};
+  I4 length_ = 1;
+};
+
+}  // namespace iso

@@ -12,35 +12,22 @@
 #include "platform/records.h"
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
+#include "shared/queryframe.h"
 
 namespace {
 
 using namespace elemtype;
 
 // Message words of gmacer, by byte position.
-I4& message(int byte) { return *reinterpret_cast<I4*>(blk::gmacer() + byte); }
+I4& message(int byte) { return qframe::word(byte); }
 
-constexpr int kCodeWord = 12, kErrorKind = 16, kDetail1 = 20, kDetail2 = 24, kDetail3 = 28;
+constexpr int kCodeWord = qframe::kErrorWord, kErrorKind = qframe::kKind, kDetail1 = qframe::kValue1,
+              kDetail2 = qframe::kValue2, kDetail3 = qframe::kValue3;
 constexpr I4 kLinkNotFound = 2, kWrongType = 3;
 constexpr I4 kPreviousNotLinked = 2061;
 
-// Opens the frame: the request name into gmacer bytes 0-7, the message words cleared.
-void open(const char (&name)[9]) {
-  giuope();
-  std::memcpy(blk::gmacer(), name, 8);
-  for (int byte : {kCodeWord, kErrorKind, 68, 168}) message(byte) = 0;
-}
-
-// Closes the frame; after a failure giufin decides whether it is reported.
-I4 close(bool ok, I4 ier) {
-  if (ok) {
-    giuclo(0);
-    return 0;
-  }
-  const I4 reported = giufin(ier);
-  giuclo(1);
-  return reported != 0 ? 1 : 0;
-}
+using qframe::close;
+using qframe::open;
 
 // The frame's model and element conversion for the size, matrix, link and face queries.
 bool convert(cI model, cI reference, I4& element, I4& type, I ier) {

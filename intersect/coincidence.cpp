@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "booltools/booltools.h"
-#include "intersect/intersect.h"
 #include "intersect/internal.h"
+#include "intersect/intersect.h"
 #include "platform/geometry.h"
 #include "platform/maths.h"
 #include "platform/rt.h"
@@ -16,47 +16,30 @@
 
 namespace {
 
-constexpr I4 kVerbose = 2;       // value of debug switch 1 at the verbose level
+constexpr I4 kVerbose = 2;  // value of debug switch 1 at the verbose level
 constexpr I4 kExtendedRequest = -666;
 
 // How TOL(1) is set for the comparison.
 enum class Tolerance { Reduced, Kept, Given };
 
-// A stretch read for comparison: its curve, limits and support.
-struct Stretch {
-  I4 position = 0;
-  EdgeArcRange limits{};
-  isg::Support support;
-};
-
-// 0, or the failing stage with IER set.
-I4 readStretch(I4 piece, I4 first, I4 second, I4 unreadableStage, Stretch& s, I& ier) {
-  I4 supportNumber = 0, hostIer = 0;
-  if (isglcz(piece, first, second, s.position, s.limits, supportNumber, ier) != 0) return unreadableStage;
-  switch (isg::readSupport(supportNumber, s.support, hostIer)) {
-    case isg::SupportRead::NotConverted: ier = hostIer; return 2;
-    case isg::SupportRead::NoRecord: ier = ier::kMissingOrWrongType; return 3;
-    case isg::SupportRead::Ok: break;
-  }
-  return 0;
-}
-
-I4 compareBody(Tolerance how, I4 piece1, I4 first1, I4 second1, I4 piece2, I4 first2, I4 second2, R8 tolerance,
-               I& code, I& ier) {
+I4 compareBody(Tolerance how, I4 piece1, I4 first1, I4 second1, I4 piece2, I4 first2, I4 second2, R8 tolerance, I& code,
+               I& ier) {
   const bool extended = ier == kExtendedRequest;
   ier = 0;
   code = 0;
-  Stretch a, b;
-  I4 stage = readStretch(piece1, first1, second1, 1, a, ier);
-  if (stage == 0) stage = readStretch(piece2, first2, second2, 4, b, ier);
+  isg::Stretch a, b;
+  I4 stage = isg::readStretch(piece1, first1, second1, 1, 2, ier::kMissingOrWrongType, a, ier);
+  if (stage == 0) stage = isg::readStretch(piece2, first2, second2, 4, 2, ier::kMissingOrWrongType, b, ier);
   if (stage == 0) {
     R8& tol1 = blk::TOL(1);
     const R8 saved = tol1;
-    if (how == Tolerance::Reduced) tol1 = 0.9 * saved;
-    else if (how == Tolerance::Given) tol1 = tolerance;
+    if (how == Tolerance::Reduced)
+      tol1 = 0.9 * saved;
+    else if (how == Tolerance::Given)
+      tol1 = tolerance;
     if (extended) ier = kExtendedRequest;
-    code = comare(&a.limits, blk::dataWord(a.position), a.support.number, a.support.record, a.support.flag(),
-                  &b.limits, blk::dataWord(b.position), b.support.number, b.support.record, b.support.flag(), ier);
+    code = comare(&a.limits, blk::dataWord(a.position), a.support.number, a.support.record, a.support.flag(), &b.limits,
+                  blk::dataWord(b.position), b.support.number, b.support.record, b.support.flag(), ier);
     tol1 = saved;
     if (ier != 0) stage = 5;
   }
@@ -119,8 +102,10 @@ I4 isgsen(cI piece1, cI first1, cI second1, cI piece2, cI first2, cI second2, I 
   Ends a{}, b{};
   I4 stage = readEnds(piece1, first1, second1, a, ier);
   if (stage == 0) stage = readEnds(piece2, first2, second2, b, ier);
-  if (stage == 0) sense = senseOf(a, b);
-  else trace::failure(trace::ierHundred(ier, stage), "ISGSEN  ");
+  if (stage == 0)
+    sense = senseOf(a, b);
+  else
+    trace::failure(trace::ierHundred(ier, stage), "ISGSEN  ");
 
   if (level == kVerbose) {
     I4 code = 0, checkIer = 0;

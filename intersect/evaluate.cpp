@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "intersect/intersect.h"
 #include "intersect/internal.h"
+#include "intersect/intersect.h"
 #include "platform/geometry.h"
 #include "platform/maths.h"
 #include "shared/trace.h"
@@ -88,8 +88,7 @@ I4 locate(const Request& q, Site& s, I& ier) {
       ier = hostIer;
       return 3;
     }
-    if (adres1(edge, isg::kRecordZone, address, length) != 0 ||
-        recfon(edge, s.supportPointer, s.supportType) != 0) {
+    if (adres1(edge, isg::kRecordZone, address, length) != 0 || recfon(edge, s.supportPointer, s.supportType) != 0) {
       ier = ier::kMissingOrWrongType;
       return 4;
     }
@@ -201,10 +200,14 @@ struct EvaMode {
   I4 doubles;  // per point for the parameter modes; 0: the vectors of the bits
 };
 bool evaMode(I4 mode, EvaMode& m) {
-  if (mode >= 1 && mode <= 7) m = {mode, 0};
-  else if (mode == 33) m = {kEvalCell, 3};
-  else if (mode == 34) m = {kEvalUv, 2};
-  else return false;
+  if (mode >= 1 && mode <= 7)
+    m = {mode, 0};
+  else if (mode == 33)
+    m = {kEvalCell, 3};
+  else if (mode == 34)
+    m = {kEvalUv, 2};
+  else
+    return false;
   return true;
 }
 
@@ -218,20 +221,14 @@ void projectBody(const R8* point, I4 piece, I4 first, I4 second, I& newpoint, R8
   };
   if (piece == 0) return fail(-1, 1);
   isg::openEnds(first, second);
-  I4 position = 0, supportNumber = 0, hostIer = 0;
-  EdgeArcRange limits{};
-  if (isglcz(piece, first, second, position, limits, supportNumber, ier) != 0) return fail(ier, 2);
-  isg::Support support;
-  switch (isg::readSupport(supportNumber, support, hostIer)) {
-    case isg::SupportRead::NotConverted: return fail(hostIer, 3);
-    case isg::SupportRead::NoRecord: return fail(ier::kMissingOrWrongType, 4);
-    case isg::SupportRead::Ok: break;
-  }
+  isg::Stretch s;
+  if (const I4 stage = isg::readStretch(piece, first, second, 2, 3, ier::kMissingOrWrongType, s, ier); stage != 0)
+    return fail(ier, stage);
   I4 arc = 0, flag = 0;
   R8 t = 0, d1 = 0, d2 = 0, foot[3], tangent[3];
   const I4 one = 1;
-  if (xptcr3(point, one, support.type, blk::dataWord(position), &limits, support.record, one, arc, t, foot, tangent,
-             d1, flag, arc, t, foot, tangent, d2, flag, ier) != 0)
+  if (xptcr3(point, one, s.support.type, s.curve(), &s.limits, s.support.record, one, arc, t, foot, tangent, d1, flag,
+             arc, t, foot, tangent, d2, flag, ier) != 0)
     return fail(ier != 0 ? ier : 23, 5);
   t = isg::snapEnds(isg::clamp01(t));
   if (distance != nullptr) *distance = d1;
@@ -281,8 +278,8 @@ I4 isgeva(cI piece, cI count, const I4* points, cI mode, R8* values, I ier) {
       out += m.doubles;
       continue;
     }
-    for (const auto& [bit, vector] : {std::pair{kEvalPoint, point}, std::pair{kEvalTangent, tangent},
-                                      std::pair{kEvalNormal, normal}})
+    for (const auto& [bit, vector] :
+         {std::pair{kEvalPoint, point}, std::pair{kEvalTangent, tangent}, std::pair{kEvalNormal, normal}})
       if ((m.evaluation & bit) != 0) {
         std::memcpy(out, vector, sizeof point);
         out += 3;

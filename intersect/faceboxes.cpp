@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "elements/boxes.h"
-#include "intersect/intersect.h"
 #include "intersect/internal.h"
+#include "intersect/intersect.h"
 #include "platform/geometry.h"
 #include "shared/trace.h"
 #include "shared/types.h"
@@ -49,14 +49,17 @@ rec::XyzBox supportXyzBox(const isg::Support& s) {
 I4 readElement(I4 number, isg::Support& s, I& ier) {
   I4 hostIer = 0;
   switch (isg::readSupport(number, s, hostIer)) {
-    case isg::SupportRead::NotConverted: ier = hostIer; return 3;
+    case isg::SupportRead::NotConverted:
+      ier = hostIer;
+      return 3;
     case isg::SupportRead::NoRecord:
       if (s.type == elemtype::kSurface) {
         ier = ier::kMissingOrWrongType;
         return 6;
       }
       break;
-    case isg::SupportRead::Ok: break;
+    case isg::SupportRead::Ok:
+      break;
   }
   if (s.type != elemtype::kFace && s.type != elemtype::kSurface && s.type != elemtype::kPlane) {
     ier = -1;
@@ -169,17 +172,10 @@ void isgvua(cI piece, cI first, cI second, V box, I ier) {
     ier = value;
     trace::failure(stage, "ISGVUA;");
   };
-  I4 position = 0, supportNumber = 0, hostIer = 0;
-  EdgeArcRange limits{};
-  if (isglcz(piece, first, second, position, limits, supportNumber, ier) != 0) return fail(ier, 1);
-  isg::Support s;
-  switch (isg::readSupport(supportNumber, s, hostIer)) {
-    case isg::SupportRead::NotConverted: return fail(hostIer, 2);
-    case isg::SupportRead::NoRecord: return fail(23, 3);
-    case isg::SupportRead::Ok: break;
-  }
+  isg::Stretch s;
+  if (const I4 stage = isg::readStretch(piece, first, second, 1, 2, 23, s, ier); stage != 0) return fail(ier, stage);
   const I4 fresh = 0;
-  tovare(blk::dataWord(position), &limits, s.record, s.type, fresh, box, ier);
+  tovare(s.curve(), &s.limits, s.support.record, s.support.type, fresh, box, ier);
   if (ier != 0) fail(ier, 4);
 }
 

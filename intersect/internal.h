@@ -11,12 +11,13 @@
 #include "shared/elemtypes.h"
 #include "workbase/records.h"
 #include "workbase/state.h"
+#include "workbase/workbase.h"
 
 namespace isg {
 
-inline constexpr I4 kStart = -1;    // the start of a piece
-inline constexpr I4 kEnd = -2;      // the end of a piece
-inline constexpr I4 kOpen = -999;   // no point: an open end
+inline constexpr I4 kStart = -1;   // the start of a piece
+inline constexpr I4 kEnd = -2;     // the end of a piece
+inline constexpr I4 kOpen = -999;  // no point: an open end
 inline constexpr I4 kRecordZone = 2;
 inline constexpr I4 kLimitsZone = 3;
 
@@ -29,8 +30,10 @@ inline bool foreignPoint(I4 point, I4 piece) {
 
 // An open end: a point 0 becomes -999 when the other is not 0.
 inline void openEnds(I4& first, I4& second) {
-  if (first == 0 && second != 0) first = kOpen;
-  else if (second == 0 && first != 0) second = kOpen;
+  if (first == 0 && second != 0)
+    first = kOpen;
+  else if (second == 0 && first != 0)
+    second = kOpen;
 }
 
 inline I4 arcCount(const void* curve) { return rec::load<rec::CurveHead>(curve).arcs; }
@@ -70,6 +73,40 @@ inline SupportRead readSupport(I4 number, Support& s, I4& hostIer) {
   if (adres1(s.pointer, kRecordZone, address, s.length) != 0) return SupportRead::NoRecord;
   s.record = blk::zoneStart(address);
   return SupportRead::Ok;
+}
+
+// readSupport for routines that fail on either refusal: 0, or `conversionStage` with
+// giucnz's IER, or `conversionStage` + 1 with `recordIer` for a missing zone 2.
+inline I4 readSupportOrStage(I4 number, Support& s, I4 conversionStage, I4 recordIer, I4& ier) {
+  I4 hostIer = 0;
+  switch (readSupport(number, s, hostIer)) {
+    case SupportRead::NotConverted:
+      ier = hostIer;
+      return conversionStage;
+    case SupportRead::NoRecord:
+      ier = recordIer;
+      return conversionStage + 1;
+    case SupportRead::Ok:
+      break;
+  }
+  return 0;
+}
+
+// A stretch read with its support: the curve's data word, its limits, the support.
+struct Stretch {
+  I4 position = 0;
+  EdgeArcRange limits{};
+  Support support;
+  const std::byte* curve() const { return blk::dataWord(position); }
+};
+
+// The stretch from first to second (isglcz) and its support: 0, or `stretchStage` with
+// isglcz's IER, or the stages of readSupportOrStage from `conversionStage`.
+inline I4 readStretch(I4 piece, I4 first, I4 second, I4 stretchStage, I4 conversionStage, I4 recordIer, Stretch& s,
+                      I4& ier) {
+  I4 supportNumber = 0;
+  if (isglcz(piece, first, second, s.position, s.limits, supportNumber, ier) != 0) return stretchStage;
+  return readSupportOrStage(supportNumber, s.support, conversionStage, recordIer, ier);
 }
 
 }  // namespace isg

@@ -35,8 +35,7 @@ extern "C" {
 // length, 16 the normal divided by its length.  Mode 0 and other negative modes give the
 // point alone.  Tangents and normals are not normalised unless asked.
 inline constexpr I4 kEvalCell = -1, kEvalUv = -2;
-inline constexpr I4 kEvalPoint = 1, kEvalTangent = 2, kEvalNormal = 4, kEvalUnitTangent = 8,
-                    kEvalUnitNormal = 16;
+inline constexpr I4 kEvalPoint = 1, kEvalTangent = 2, kEvalNormal = 4, kEvalUnitTangent = 8, kEvalUnitNormal = 16;
 
 // For each of `count` points (EXT records of the ZBL piece, -1, -2), the vectors of
 // `mode` one after the other into values: 1 point, 2 tangent, 3 point and tangent, 4

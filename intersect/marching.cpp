@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "intersect/intersect.h"
 #include "intersect/internal.h"
+#include "intersect/intersect.h"
 #include "platform/geometry.h"
 #include "platform/maths.h"
 #include "shared/trace.h"
@@ -14,23 +14,15 @@
 
 namespace {
 
-constexpr I4 kMarchOff = 4713;      // the marched point lies farther than TOL(1)
-constexpr I4 kProjectedFar = 105;   // the projected point lies farther than 1.1 TOL(1)
-constexpr R8 kFarFactor = 1.21;     // (1.1)^2, against squared distances
+constexpr I4 kMarchOff = 4713;     // the marched point lies farther than TOL(1)
+constexpr I4 kProjectedFar = 105;  // the projected point lies farther than 1.1 TOL(1)
+constexpr R8 kFarFactor = 1.21;    // (1.1)^2, against squared distances
 constexpr R8 kSamePosition = 1e-15;
 constexpr I4 kCheckedMode = 1;
 constexpr I4 kTrustingMode = 0;
 
-// A stretch with its support, read for marching.
-struct Stretch {
-  I4 position = 0;
-  EdgeArcRange limits{};
-  isg::Support support;
-  const std::byte* curve() const { return blk::dataWord(position); }
-};
-
 // The model point at (arc, t) of a stretch's curve on its support.
-bool pointOn(const Stretch& s, I4 arc, R8 t, R8* point) {
+bool pointOn(const isg::Stretch& s, I4 arc, R8 t, R8* point) {
   I4 word = 0;
   if (adrarc(s.curve(), arc, word) != 0) return false;
   const std::byte* a = rec::word(s.curve(), word);
@@ -54,8 +46,10 @@ struct Position {
   R8 value() const { return arc + t; }
 };
 bool positionOf(I4 point, I4 piece, I4 arcs, Position& p) {
-  if (point == isg::kStart) p = {1, 0.0};
-  else if (point == isg::kEnd) p = {arcs, 1.0};
+  if (point == isg::kStart)
+    p = {1, 0.0};
+  else if (point == isg::kEnd)
+    p = {arcs, 1.0};
   else if (point >= 1 && !isg::foreignPoint(point, piece)) {
     const ExtRecord& e = wb::ext(point);
     p = {e.I2EARC > arcs ? e.I2EARC - arcs : e.I2EARC, e.EWPARM};
@@ -85,7 +79,7 @@ I4 isgmto(cI piece1, cI first1, cI second1, cI piece2, cI first2, cI second2, cI
   };
   const I4 pieces[2] = {piece1, piece2};
   I4 ends[2][2] = {{first1, second1}, {first2, second2}};
-  Stretch s[2];
+  isg::Stretch s[2];
   I4 supports[2] = {};
   for (int k = 0; k < 2; ++k) {
     isg::openEnds(ends[k][0], ends[k][1]);
@@ -93,12 +87,9 @@ I4 isgmto(cI piece1, cI first1, cI second1, cI piece2, cI first2, cI second2, cI
       return fail(ier, 1);
   }
   for (int k = 0; k < 2; ++k) {
-    I4 hostIer = 0;
-    switch (isg::readSupport(supports[k], s[k].support, hostIer)) {
-      case isg::SupportRead::NotConverted: return fail(hostIer, 2);
-      case isg::SupportRead::NoRecord: return fail(ier::kMissingOrWrongType, 3);
-      case isg::SupportRead::Ok: break;
-    }
+    if (const I4 stage = isg::readSupportOrStage(supports[k], s[k].support, 2, ier::kMissingOrWrongType, ier);
+        stage != 0)
+      return fail(ier, stage);
   }
 
   I4 arc1 = 0;

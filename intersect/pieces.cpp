@@ -2,14 +2,15 @@
 // its own, a model edge recorded as a piece with its end points (and the canonical curve it
 // lies on), the length of a stretch, and the replacement of a support throughout the lists.
 
-#include "intersect/intersect.h"
+#include <cstring>
+
 #include "intersect/internal.h"
+#include "intersect/intersect.h"
 #include "platform/geometry.h"
 #include "platform/sysserv.h"
 #include "shared/trace.h"
 #include "shared/types.h"
 #include "workbase/workbase.h"
-#include <cstring>
 
 namespace {
 
@@ -59,12 +60,8 @@ I4 reverseBody(I4 piece, const I4* points, I& newpiece, I4* newpoints, I ier) {
   if (parva(copy, &copyLimits, reversed, &reversedLimits, ier) != 0) return fail(ier, 4);
 
   isg::Support support;
-  I4 hostIer = 0;
-  switch (isg::readSupport(supportNumber, support, hostIer)) {
-    case isg::SupportRead::NotConverted: return fail(hostIer, 7);
-    case isg::SupportRead::NoRecord: return fail(ier::kMissingOrWrongType, 8);
-    case isg::SupportRead::Ok: break;
-  }
+  if (const I4 stage = isg::readSupportOrStage(supportNumber, support, 7, ier::kMissingOrWrongType, ier); stage != 0)
+    return fail(ier, stage);
   I4 cleanedLength = 0;
   const I4 mode = support.type - 2;
   const I4 answer = elicou(reversed, support.length, &reversedLimits, support.record, mode, tolerance, tolerance,
@@ -99,9 +96,7 @@ I4 isgin1(cI piece, const I4* points, I newpiece, I4* newpoints, I ier) {
   return reverseBody(piece, points, newpiece, newpoints, ier);
 }
 
-I4 isginv(cI piece, const I4* points, I newpiece, I ier) {
-  return reverseBody(piece, points, newpiece, nullptr, ier);
-}
+I4 isginv(cI piece, const I4* points, I newpiece, I ier) { return reverseBody(piece, points, newpiece, nullptr, ier); }
 
 I4 isgjar(cI edge, cI support, I piece, I first, I last, I ier) {
   ier = 0;
@@ -140,16 +135,10 @@ I4 isglar(cI piece, cI first, cI second, R length, I ier) {
     trace::failure(trace::ierHundred(ier, stage), "ISGLAR  ");
     return 1;
   };
-  I4 position = 0, supportNumber = 0, hostIer = 0;
-  EdgeArcRange limits{};
-  if (isglcz(piece, first, second, position, limits, supportNumber, ier) != 0) return fail(ier, 1);
-  isg::Support support;
-  switch (isg::readSupport(supportNumber, support, hostIer)) {
-    case isg::SupportRead::NotConverted: return fail(hostIer, 2);
-    case isg::SupportRead::NoRecord: return fail(ier::kAddressNotFound, 3);
-    case isg::SupportRead::Ok: break;
-  }
-  if (longa2(support.type, support.record, blk::dataWord(position), &limits, length) != 0)
+  isg::Stretch s;
+  if (const I4 stage = isg::readStretch(piece, first, second, 1, 2, ier::kAddressNotFound, s, ier); stage != 0)
+    return fail(ier, stage);
+  if (longa2(s.support.type, s.support.record, s.curve(), &s.limits, length) != 0)
     return fail(ier::kIndexOutOfRange, 4);
   return 0;
 }

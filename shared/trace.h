@@ -17,4 +17,19 @@ constexpr I4 stageTenThousand(I4 stage, I4 ier) { return stage * 10000 + ier; } 
 // Traces `code` with the routine's name text, exactly as given (blanks and ';' included).
 void failure(I4 code, std::string_view name);
 
+// A routine's failure exit: keeps the stage and the IER, traces the code in the routine's
+// form under its name, and answers 1.
+struct Exit {
+  I4& stage;
+  I4& ier;
+  I4 (*form)(I4 stage, I4 ier);
+  std::string_view name;
+  I4 operator()(I4 s, I4 code) const {
+    stage = s;
+    ier = code;
+    failure(form(stage, ier), name);
+    return 1;
+  }
+};
+
 }  // namespace trace

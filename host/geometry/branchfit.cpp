@@ -148,16 +148,24 @@ class RunFitter {
   bool good(const std::vector<RunPoint>& run, const std::vector<R8>& t, const std::vector<R8>& cu,
             const std::vector<R8>& cv) const {
     const I4 n = I4(cu.size());
-    if (!s_.isPlane) {
-      const auto ru = polyRange(cu.data(), n, 0.0, 1.0), rv = polyRange(cv.data(), n, 0.0, 1.0);
-      if (ru.first < -1e-9 || ru.second > 1 + 1e-9 || rv.first < -1e-9 || rv.second > 1 + 1e-9) return false;
-    }
     auto at = [&](R8 x) { return image(s_, iu_, iv_, horner(cu.data(), n, x), horner(cv.data(), n, x)); };
     for (std::size_t k = 0; k < run.size(); ++k) {
       if (!(distance(at(t[k]), run[k].p) <= tol_)) return false;
       if (k + 1 < run.size() && !(distance(at(0.5 * (t[k] + t[k + 1])), *run[k].mid) <= tol_)) return false;
     }
-    return true;
+    return s_.isPlane || (inCell(cu) && inCell(cv));
+  }
+
+  // True when the polynomial stays in [-1e-9, 1 + 1e-9] over [0, 1]: its Bezier hull, or
+  // where that is too wide its range.
+  static bool inCell(const std::vector<R8>& c) {
+    const I4 n = I4(c.size());
+    R8 b[rec::kMaxArcOrder];
+    powerToBernstein(c.data(), n, b);
+    const auto [lo, hi] = std::minmax_element(b, b + n);
+    if (*lo >= -1e-9 && *hi <= 1 + 1e-9) return true;
+    const auto r = polyRange(c.data(), n, 0.0, 1.0);
+    return r.first >= -1e-9 && r.second <= 1 + 1e-9;
   }
 
   const Sheet& s_;
@@ -293,6 +301,30 @@ I4 table(V base, I4& handle, I4& position, I4& capacity, I4 words) {
 }
 
 }  // namespace
+
+I4 writeCurves(const Pair& pair, const std::vector<Branch>& branches, const SupportSet& first,
+               const SupportSet& second, I4& n, bool& incomplete) {
+  std::vector<Words> a, b;
+  const Between between = betweenOn(pair);
+  for (const auto& br : branches) {
+    auto ca = sideCurve(br, pair, 0, between), cb = sideCurve(br, pair, 1, between);
+    if (!ca || !cb || rec::load<rec::CurveHead>(ca->data()).arcs < 1 || rec::load<rec::CurveHead>(cb->data()).arcs < 1) {
+      incomplete = true;
+      continue;
+    }
+    a.push_back(std::move(*ca));
+    b.push_back(std::move(*cb));
+  }
+  n = 0;
+  if (writeSet(first, a) != 0 || writeSet(second, b) != 0) return 36;
+  n = I4(a.size());
+  return 0;
+}
+
+I4& generalMethodDepth() {
+  static I4 depth = 0;
+  return depth;
+}
 
 I4 writeSet(const SupportSet& set, const std::vector<Words>& curves) {
   I4 words = 0;

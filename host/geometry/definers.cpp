@@ -1,5 +1,5 @@
 // Definers of curve, plane and surface elements and the records they take: defcrv, defln,
-// defcan, defpl, defsur, surdes, ysmtps, ptptln, typcrv, reosrf.
+// defcan, defpl, defsur, surdes, ysmtps, ytddmbs, ptptln, typcrv, reosrf.
 
 #include <algorithm>
 #include <array>
@@ -14,6 +14,8 @@
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/records.h"
+#include "platform/sysserv.h"
+#include "shared/blocks.h"
 
 namespace {
 
@@ -81,6 +83,14 @@ Eigen3 symmetricEigen(std::array<std::array<R8, 3>, 3> a) {
 
 // Reverses a polynomial's variable in place: p(1 - s).
 void reverse(R8* c, I4 n) { geo::reparametrise(c, n, -1.0, 1.0); }
+
+// A record copied out of a table of data (position + 1 its first word), the table released.
+Words takeRecord(I4& handle, I4 position, I4 length) {
+  Words w(static_cast<std::size_t>(std::max(length, 0)));
+  if (length > 0) std::memcpy(w.data(), blk::dataWord(position + 1), std::size_t(length) * 8);
+  if (handle != 0) detes(handle);
+  return w;
+}
 
 }  // namespace
 
@@ -279,6 +289,80 @@ I4 ysmtps(cI plane, const R8* minimum, const R8* maximum, I surfaceNumber, I ier
   const I4 s = geo::createElement(e, ier);
   if (s == 0) return 1;
   surfaceNumber = geo::numberOf(s);
+  return 0;
+}
+
+I4 ytddmbs(cI edge, cI surface, cV options, I result, V limits, I newElement, I ier) {
+  host::ensureInit();
+  ier = 0;
+  result = 0;
+  const I4 e = geo::elementOfNumber(edge, ier);
+  if (e == 0) return 1;
+  const I4 s = geo::elementOfNumber(surface, ier);
+  if (s == 0) return 1;
+  I4 support = 0, supportType = 0;
+  const std::byte* curve = geo::zoneOf(e, 2);
+  const std::byte* stretch = geo::zoneOf(e, 3);
+  const I4 stype = geo::resolvedType(s);
+  const std::byte* target = geo::zoneOf(s, 2);
+  if (geo::resolvedType(e) != 249 || !curve || !stretch || recfon(e, support, supportType) != 0 || !target ||
+      !options || (stype != geo::kPlane && stype != geo::kLimitedSurface)) {
+    ier = kIerKind;
+    return 1;
+  }
+  const std::byte* from = geo::zoneOf(support, 2);
+  const I4 ftype = geo::resolvedType(support);
+  if (!from || (ftype != geo::kPlane && ftype != geo::kLimitedSurface)) {
+    ier = kIerKind;
+    return 1;
+  }
+  // The edge's stretch in space, run the way the option asks.
+  I4 handle = 0, position = 0, count = 0, length = 0;
+  Words spaceLimits(3, 0);
+  const I4 made = ftype == geo::kPlane ? wtapcp(from, curve, stretch, blk::data().base, handle, position, count, length,
+                                                spaceLimits.data(), ier)
+                                       : wlarcr(from, curve, stretch, blk::data().base, handle, position, count, length,
+                                                spaceLimits.data(), ier);
+  Words space = takeRecord(handle, position, length);
+  if (made != 0) return 1;
+  if (rec::i32at(options, 8) < 0 && parvo(space.data(), spaceLimits.data(), space.data(), spaceLimits.data(), ier) != 0)
+    return 1;
+  // Onto S: whole (1) or in part (2).
+  Words placedLimits(3, 0);
+  I4 status = 0;
+  handle = position = count = length = 0;
+  if (stype == geo::kPlane) {
+    wpcrpl(space.data(), spaceLimits.data(), target, blk::data().base, handle, position, count, length,
+           placedLimits.data(), status);
+  } else {
+    wpcrsr(space.data(), spaceLimits.data(), target, surface, blk::data().base, handle, position, count, length,
+           placedLimits.data(), status);
+    if (status != 1 && status != geo::kIerMemory) {
+      if (handle != 0) detes(handle);
+      handle = position = count = length = 0;
+      const auto head = rec::load<rec::PatchSurfaceRecord>(target);
+      const rec::UvBox whole{1, head.nu, 1, head.nv, 0.0, 1.0, 0.0, 1.0};
+      I4 arcSlots[2] = {0, 0};
+      R8 parameterSlots[2] = {0, 0}, start[3] = {0, 0, 0};
+      wpcrs4(space.data(), spaceLimits.data(), target, &whole, arcSlots, parameterSlots, start, blk::data().base,
+             handle, position, count, length, placedLimits.data(), status);
+      if (status == 3) status = 2;
+    }
+  }
+  Words placed = takeRecord(handle, position, length);
+  if (status == geo::kIerMemory) {
+    ier = geo::kIerMemory;
+    return 1;
+  }
+  if (status != 1 && status != 2) return 0;
+  I4 made2 = 0;
+  if (dftare(s, I4(placed.size()), placed.data(), placedLimits.data(), made2, ier) != 0) {
+    if (ier == geo::kIerClean) ier = 0;  // nothing placed
+    return ier == 0 ? 0 : 1;
+  }
+  std::memcpy(limits, placedLimits.data(), 24);
+  newElement = made2;
+  result = status == 1 ? 1 : 2;
   return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstring>
 #include <limits>
 
@@ -571,6 +572,89 @@ bool deliver(const Words& record, const void* base, I4& handle, I4& position, I4
   std::byte* first = static_cast<std::byte*>(const_cast<void*>(base)) + std::size_t(position) * 8;
   std::memcpy(first, record.data(), record.size() * 8);
   return true;
+}
+
+// ---- canonical parameters ----
+
+namespace {
+Point3 load3(const R8* p) { return {p[0], p[1], p[2]}; }
+constexpr R8 kFullTurn = 2.0 * std::numbers::pi;
+}  // namespace
+
+// x brought into [from, from + 2 pi).
+R8 turnFrom(R8 x, R8 from) {
+  R8 t = from + std::fmod(x - from, kFullTurn);
+  if (t < from) t += kFullTurn;
+  if (t >= from + kFullTurn) t -= kFullTurn;
+  return t;
+}
+
+
+std::optional<Canonical> canonicalOf(const void* description, const Point3& x) {
+  if (!description) return std::nullopt;
+  const I2 kind = rec::load<rec::CanonicalSurfaceRecord>(description).kind;
+  if (kind == rec::CanonicalSurfaceRecord::kCylinder || kind == rec::CanonicalSurfaceRecord::kCone) {
+    const auto d = rec::load<rec::CylinderDescription>(description);
+    const Point3 a = load3(d.a), b = load3(d.b);
+    const Point3 along = geo::sub(b, a);
+    const R8 length = geo::norm(along);
+    const auto axis = geo::unit(along);
+    const auto e1 = geo::unit(load3(d.reference));
+    if (!axis || !e1 || !(length > 0.0)) return std::nullopt;
+    const Point3 e2 = geo::cross(*axis, *e1);
+    const Point3 w0 = geo::sub(x, a);
+    const R8 h = geo::dot(w0, *axis);
+    const Point3 w = geo::sub(w0, geo::scale(*axis, h));
+    const R8 rho = geo::norm(w);
+    Canonical c{};
+    c.defined = rho > 1e-12 * (1.0 + length);
+    c.p = turnFrom(std::atan2(geo::dot(w, e2), geo::dot(w, *e1)), d.theta0);
+    // the foot on the generator line from (0, rA) to (length, rB) in the (h, rho) half-plane
+    const R8 dr = d.radiusB - d.radiusA;
+    const R8 l2 = length * length + dr * dr;
+    const R8 s = (h * length + (rho - d.radiusA) * dr) / l2;
+    c.q = s;
+    c.distance = std::fabs((rho - d.radiusA) * length - dr * h) / std::sqrt(l2);
+    return c;
+  }
+  if (kind == rec::CanonicalSurfaceRecord::kSphere) {
+    const auto d = rec::load<rec::SphereDescription>(description);
+    const auto axis = geo::unit(load3(d.axis));
+    const auto e1 = geo::unit(load3(d.reference));
+    if (!axis || !e1) return std::nullopt;
+    const Point3 e2 = geo::cross(*axis, *e1);
+    const Point3 w = geo::sub(x, load3(d.centre));
+    const R8 rho = geo::norm(w);
+    Canonical c{};
+    c.defined = rho > 1e-12 * (1.0 + d.radius);
+    const R8 z = geo::dot(w, *axis);
+    c.q = c.defined ? std::asin(std::clamp(z / rho, -1.0, 1.0)) : 0.0;
+    c.p = turnFrom(std::atan2(geo::dot(w, e2), geo::dot(w, *e1)), d.azimuth0);
+    c.distance = std::fabs(rho - d.radius);
+    return c;
+  }
+  if (kind == rec::CanonicalSurfaceRecord::kTorus) {
+    const auto d = rec::load<rec::TorusDescription>(description);
+    const Point3 centre = load3(d.centre);
+    const auto axis = geo::unit(load3(d.axis));
+    if (!axis) return std::nullopt;
+    const Point3 r0 = geo::sub(load3(d.referencePoint), centre);
+    const auto e1 = geo::unit(geo::sub(r0, geo::scale(*axis, geo::dot(r0, *axis))));
+    if (!e1) return std::nullopt;
+    const Point3 e2 = geo::cross(*axis, *e1);
+    const Point3 w0 = geo::sub(x, centre);
+    const R8 z = geo::dot(w0, *axis);
+    const Point3 w = geo::sub(w0, geo::scale(*axis, z));
+    const R8 rho = geo::norm(w);
+    const R8 tube = std::hypot(rho - d.majorRadius, z);
+    Canonical c{};
+    c.defined = rho > 1e-12 * (1.0 + d.majorRadius) && tube > 1e-12 * (1.0 + d.tubeRadius);
+    c.p = turnFrom(std::atan2(geo::dot(w, e2), geo::dot(w, *e1)), d.angle0);
+    c.q = turnFrom(std::atan2(z, rho - d.majorRadius), d.tube0);
+    c.distance = std::fabs(tube - d.tubeRadius);
+    return c;
+  }
+  return std::nullopt;
 }
 
 }  // namespace geo

@@ -136,6 +136,19 @@ Words uvArcThrough(const std::function<std::array<R8, 2>(R8)>& f, I4 n, I4 iu, I
 // A curve record (head, arcs one after another).
 Words curveRecord(const std::vector<Words>& arcs);
 
+// ---- canonical parameters (zone-51 descriptions of kinds 5, 7, 9, 11) ----
+struct Canonical {
+  R8 p, q;       // the two canonical parameters
+  R8 distance;   // from the point to the canonical surface
+  bool defined;  // false on an axis or at a centre, where the parameters are not unique
+};
+// Cylinder, cone: p the angle from the reference in [theta0, theta0 + 2 pi), q the axial
+// fraction from A; sphere: p the azimuth, q the polar angle; torus: p around the axis, q
+// around the tube.  nullopt for another kind or a degenerate description.
+std::optional<Canonical> canonicalOf(const void* description, const Point3& x);
+// x brought into [from, from + 2 pi).
+R8 turnFrom(R8 x, R8 from);
+
 // ---- tables (the single-table outputs of the curve routines) ----
 // Writes the record into the caller's table: handle 0 allocates one of the record's length,
 // a lent table is reused when its capacity suffices and grown through its handle otherwise.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 #include "geometry/eval.h"
@@ -73,8 +74,8 @@ Sheet::Eval Sheet::at(R8 U, R8 V) const {
   }
   const auto [i, u] = local(U, nu, closedU);
   const auto [j, v] = local(V, nv, closedV);
-  const std::byte* patch = grid->patch(i + 1, j + 1);
-  return {patchEval(patch, u, v), patchEval(patch, u, v, 1, 0), patchEval(patch, u, v, 0, 1)};
+  const Jet jet = patchJet(grid->patch(i + 1, j + 1), u, v);
+  return {jet.p, jet.su, jet.sv};
 }
 
 I4 Sheet::cellOf(int d, R8 base) const {
@@ -436,6 +437,8 @@ struct Piece {
   I4 i, j;  // cell from 0
   R8 u0, u1, v0, v1;
   Extent hull;
+  std::shared_ptr<const std::array<std::vector<R8>, 3>> net;  // Bezier net over the piece
+  I4 cu = 0, cv = 0;  // its orders
 };
 
 // Control net of a patch over a sub-rectangle of local fractions (per coordinate, Bernstein
@@ -466,11 +469,32 @@ std::array<std::vector<R8>, 3> subNet(const std::byte* patch, R8 u0, R8 u1, R8 v
   return net;
 }
 
-Extent hullOf(const Sheet& s, I4 i, I4 j, R8 u0, R8 u1, R8 v0, R8 v1) {
-  const auto net = subNet(s.grid->patch(i + 1, j + 1), u0, u1, v0, v1);
+Extent hullOfNet(const std::array<std::vector<R8>, 3>& net) {
   Extent e = emptyExtent();
   for (std::size_t n = 0; n < net[0].size(); ++n) widen(e, Point3{net[0][n], net[1][n], net[2][n]});
   return e;
+}
+
+
+// de Casteljau halving of a Bezier net (cu x cv, u fastest) along u (dir 0) or v: the
+// lower and the upper half.
+std::pair<std::vector<R8>, std::vector<R8>> halve(const std::vector<R8>& net, I4 cu, I4 cv, int dir) {
+  std::vector<R8> lo = net, hi = net;
+  const I4 n = dir == 0 ? cu : cv, lines = dir == 0 ? cv : cu;
+  std::vector<R8> b(static_cast<std::size_t>(n));
+  for (I4 l = 0; l < lines; ++l) {
+    auto at = [&](I4 k) { return std::size_t(dir == 0 ? l * cu + k : k * cu + l); };
+    for (I4 k = 0; k < n; ++k) b[std::size_t(k)] = net[at(k)];
+    // b's triangle: the left edge is the lower half, the right edge the upper half.
+    lo[at(0)] = b[0];
+    hi[at(n - 1)] = b[std::size_t(n - 1)];
+    for (I4 r = 1; r < n; ++r) {
+      for (I4 k = 0; k < n - r; ++k) b[std::size_t(k)] = 0.5 * (b[std::size_t(k)] + b[std::size_t(k + 1)]);
+      lo[at(r)] = b[0];
+      hi[at(n - 1 - r)] = b[std::size_t(n - 1 - r)];
+    }
+  }
+  return {std::move(lo), std::move(hi)};
 }
 
 bool overlap(const Extent& a, const Extent& b, R8 slack) {
@@ -480,7 +504,7 @@ bool overlap(const Extent& a, const Extent& b, R8 slack) {
   return true;
 }
 
-// The pieces of a grid's domain, one per cell (clipped to the domain).
+// The pieces of a grid's domain, one per cell (clipped to the domain), with their nets.
 std::vector<Piece> domainPieces(const Sheet& s) {
   std::vector<Piece> out;
   for (I4 i = 0; i < s.nu; ++i)
@@ -488,16 +512,33 @@ std::vector<Piece> domainPieces(const Sheet& s) {
       const R8 u0 = std::max(0.0, s.lo[0] - i), u1 = std::min(1.0, s.hi[0] - i);
       const R8 v0 = std::max(0.0, s.lo[1] - j), v1 = std::min(1.0, s.hi[1] - j);
       if (!(u1 > u0) || !(v1 > v0)) continue;
-      out.push_back({i, j, u0, u1, v0, v1, hullOf(s, i, j, u0, u1, v0, v1)});
+      const std::byte* patch = s.grid->patch(i + 1, j + 1);
+      const auto h = rec::load<rec::PatchRecord>(patch);
+      auto net = std::make_shared<const std::array<std::vector<R8>, 3>>(subNet(patch, u0, u1, v0, v1));
+      out.push_back({i, j, u0, u1, v0, v1, hullOfNet(*net), net, h.cu, h.cv});
     }
   return out;
 }
 
-std::array<Piece, 4> split(const Sheet& s, const Piece& p) {
+// The four quarters of a piece, their nets by de Casteljau halving.
+std::array<Piece, 4> split(const Sheet& /*s*/, const Piece& p) {
   const R8 um = 0.5 * (p.u0 + p.u1), vm = 0.5 * (p.v0 + p.v1);
-  std::array<Piece, 4> q{Piece{p.i, p.j, p.u0, um, p.v0, vm, {}}, Piece{p.i, p.j, um, p.u1, p.v0, vm, {}},
-                         Piece{p.i, p.j, p.u0, um, vm, p.v1, {}}, Piece{p.i, p.j, um, p.u1, vm, p.v1, {}}};
-  for (auto& x : q) x.hull = hullOf(s, x.i, x.j, x.u0, x.u1, x.v0, x.v1);
+  std::array<std::array<std::vector<R8>, 3>, 4> nets;
+  for (int k = 0; k < 3; ++k) {
+    auto [lower, upper] = halve((*p.net)[std::size_t(k)], p.cu, p.cv, 0);
+    auto [a, b] = halve(lower, p.cu, p.cv, 1);
+    auto [c, d] = halve(upper, p.cu, p.cv, 1);
+    nets[0][std::size_t(k)] = std::move(a);
+    nets[2][std::size_t(k)] = std::move(b);
+    nets[1][std::size_t(k)] = std::move(c);
+    nets[3][std::size_t(k)] = std::move(d);
+  }
+  const R8 box[4][4] = {{p.u0, um, p.v0, vm}, {um, p.u1, p.v0, vm}, {p.u0, um, vm, p.v1}, {um, p.u1, vm, p.v1}};
+  std::array<Piece, 4> q;
+  for (int k = 0; k < 4; ++k) {
+    auto net = std::make_shared<const std::array<std::vector<R8>, 3>>(std::move(nets[std::size_t(k)]));
+    q[std::size_t(k)] = Piece{p.i, p.j, box[k][0], box[k][1], box[k][2], box[k][3], hullOfNet(*net), net, p.cu, p.cv};
+  }
   return q;
 }
 
@@ -540,30 +581,43 @@ struct SeedSearch {
     }
   }
 
-  // The grid on side g against the plane on the other side.
-  void plane(const Piece& a, int g, int depth) {
+  // The grid on side g against the plane on the other side: the signed distance
+  // polynomial of each cell (its coefficients `f`, cu x cv, u fastest) pruned by its
+  // Bezier net over the piece; pieces halved until a quarter of a cell.
+  void plane(const Piece& a, const std::vector<R8>& f, I4 cu, I4 cv, int g, int depth) {
     if (--budget < 0) return;
-    const Sheet& grid = pair.side(g);
-    const auto pl = geo::plane(pair.side(1 - g).record);
-    const auto n = unit(cross(pl.u(), pl.v()));
-    const auto net = subNet(grid.grid->patch(a.i + 1, a.j + 1), a.u0, a.u1, a.v0, a.v1);
+    std::vector<R8> c = f, line(std::size_t(std::max(cu, cv))), bern(std::size_t(std::max(cu, cv)));
+    for (I4 b = 0; b < cv; ++b) {
+      reparametrise(c.data() + b * cu, cu, a.u1 - a.u0, a.u0);
+      powerToBernstein(c.data() + b * cu, cu, bern.data());
+      std::copy(bern.begin(), bern.begin() + cu, c.begin() + b * cu);
+    }
     R8 lo = std::numeric_limits<R8>::infinity(), hi = -lo;
-    for (std::size_t k = 0; k < net[0].size(); ++k) {
-      const R8 d = dot(sub(Point3{net[0][k], net[1][k], net[2][k]}, pl.origin()), *n);
-      lo = std::min(lo, d);
-      hi = std::max(hi, d);
+    for (I4 i = 0; i < cu; ++i) {
+      for (I4 b = 0; b < cv; ++b) line[std::size_t(b)] = c[std::size_t(b * cu + i)];
+      reparametrise(line.data(), cv, a.v1 - a.v0, a.v0);
+      powerToBernstein(line.data(), cv, bern.data());
+      for (I4 b = 0; b < cv; ++b) {
+        lo = std::min(lo, bern[std::size_t(b)]);
+        hi = std::max(hi, bern[std::size_t(b)]);
+      }
     }
     if (lo > slack || hi < -slack) return;
-    if (diagonal(a.hull) <= leaf || depth >= 24) {
-      const R8 U = a.i + 0.5 * (a.u0 + a.u1), V = a.j + 0.5 * (a.v0 + a.v1);
-      const Point3 p = sub(grid.point(U, V), pl.origin());
-      const R8 pu = dot(p, pl.u()), pv = dot(p, pl.v());
-      const std::array<R8, 4> x = g == 0 ? std::array<R8, 4>{U, V, pu, pv} : std::array<R8, 4>{pu, pv, U, V};
-      if (auto s = pair.settle(x); s && near(*s, a, g) && grid.inside(s->x[std::size_t(2 * g)], s->x[std::size_t(2 * g + 1)]))
-        found.push_back(*s);
+    if ((a.u1 - a.u0 > 0.25 || a.v1 - a.v0 > 0.25) && depth < 24) {
+      const R8 um = 0.5 * (a.u0 + a.u1), vm = 0.5 * (a.v0 + a.v1);
+      for (const Piece& q : {Piece{a.i, a.j, a.u0, um, a.v0, vm, {}, nullptr}, Piece{a.i, a.j, um, a.u1, a.v0, vm, {}, nullptr},
+                             Piece{a.i, a.j, a.u0, um, vm, a.v1, {}, nullptr}, Piece{a.i, a.j, um, a.u1, vm, a.v1, {}, nullptr}})
+        plane(q, f, cu, cv, g, depth + 1);
       return;
     }
-    for (const Piece& q : split(grid, a)) plane(q, g, depth + 1);
+    const Sheet& grid = pair.side(g);
+    const auto pl = geo::plane(pair.side(1 - g).record);
+    const R8 U = a.i + 0.5 * (a.u0 + a.u1), V = a.j + 0.5 * (a.v0 + a.v1);
+    const Point3 p = sub(grid.point(U, V), pl.origin());
+    const R8 pu = dot(p, pl.u()), pv = dot(p, pl.v());
+    const std::array<R8, 4> x = g == 0 ? std::array<R8, 4>{U, V, pu, pv} : std::array<R8, 4>{pu, pv, U, V};
+    if (auto s = pair.settle(x); s && near(*s, a, g) && grid.inside(s->x[std::size_t(2 * g)], s->x[std::size_t(2 * g + 1)]))
+      found.push_back(*s);
   }
 };
 
@@ -579,7 +633,23 @@ std::vector<Sample> seeds(const Pair& pair) {
   SeedSearch search{pair, cell / 4, tol(1) / 10, {}};
   if (A.isPlane || B.isPlane) {
     const int g = A.isPlane ? 1 : 0;
-    for (const Piece& p : domainPieces(pair.side(g))) search.plane(p, g, 0);
+    const Sheet& grid = pair.side(g);
+    const auto pl = geo::plane(pair.side(1 - g).record);
+    const auto n = unit(cross(pl.u(), pl.v()));
+    if (!n) return {};
+    for (const Piece& p : domainPieces(grid)) {
+      // N . (X - O) of the cell, in its power basis.
+      const std::byte* patch = grid.grid->patch(p.i + 1, p.j + 1);
+      const auto h = rec::load<rec::PatchRecord>(patch);
+      std::vector<R8> f(std::size_t(h.cu * h.cv), 0.0);
+      for (I4 k = 1; k <= 3; ++k)
+        for (I4 a = 1; a <= h.cu; ++a)
+          for (I4 b = 1; b <= h.cv; ++b)
+            f[std::size_t((b - 1) * h.cu + (a - 1))] +=
+                (*n)[std::size_t(k - 1)] * rec::f64w(patch, rec::PatchRecord::coefWord(h.cu, h.cv, a, b, k));
+      f[0] -= dot(*n, pl.origin());
+      search.plane(p, f, h.cu, h.cv, g, 0);
+    }
   } else {
     const auto pa = domainPieces(A), pb = domainPieces(B);
     for (const Piece& a : pa)

@@ -162,6 +162,12 @@ struct SupportSet {
   I4& endPosition;
   I4& capacity;
 };
+// Both sides of every branch into the two sets (n := the curves written); a branch whose
+// curves cannot be fitted is left out and `incomplete` set.  0 or 36.
+I4 writeCurves(const Pair& pair, const std::vector<Branch>& branches, const SupportSet& first,
+               const SupportSet& second, I4& n, bool& incomplete);
+// The depth of the general-method bracket (wscond +1, wscont -1).
+I4& generalMethodDepth();
 struct PlaneSet {
   V base;
   I4& handle;

@@ -24,89 +24,6 @@ void put3(R8* out, const Point3& p) {
 }
 Point3 load3(const R8* p) { return {p[0], p[1], p[2]}; }
 
-// x brought into [from, from + 2 pi).
-R8 turnFrom(R8 x, R8 from) {
-  R8 t = from + std::fmod(x - from, kTwoPi);
-  if (t < from) t += kTwoPi;
-  if (t >= from + kTwoPi) t -= kTwoPi;
-  return t;
-}
-
-// ---- canonical parameters ----
-
-struct Canonical {
-  R8 p, q;       // the two canonical parameters
-  R8 distance;   // from the point to the canonical surface
-  bool defined;  // false on an axis or at a centre, where the parameters are not unique
-};
-
-std::optional<Canonical> canonicalOf(const void* description, const Point3& x) {
-  if (!description) return std::nullopt;
-  const I2 kind = rec::load<rec::CanonicalSurfaceRecord>(description).kind;
-  if (kind == rec::CanonicalSurfaceRecord::kCylinder || kind == rec::CanonicalSurfaceRecord::kCone) {
-    const auto d = rec::load<rec::CylinderDescription>(description);
-    const Point3 a = load3(d.a), b = load3(d.b);
-    const Point3 along = geo::sub(b, a);
-    const R8 length = geo::norm(along);
-    const auto axis = geo::unit(along);
-    const auto e1 = geo::unit(load3(d.reference));
-    if (!axis || !e1 || !(length > 0.0)) return std::nullopt;
-    const Point3 e2 = geo::cross(*axis, *e1);
-    const Point3 w0 = geo::sub(x, a);
-    const R8 h = geo::dot(w0, *axis);
-    const Point3 w = geo::sub(w0, geo::scale(*axis, h));
-    const R8 rho = geo::norm(w);
-    Canonical c{};
-    c.defined = rho > 1e-12 * (1.0 + length);
-    c.p = turnFrom(std::atan2(geo::dot(w, e2), geo::dot(w, *e1)), d.theta0);
-    // the foot on the generator line from (0, rA) to (length, rB) in the (h, rho) half-plane
-    const R8 dr = d.radiusB - d.radiusA;
-    const R8 l2 = length * length + dr * dr;
-    const R8 s = (h * length + (rho - d.radiusA) * dr) / l2;
-    c.q = s;
-    c.distance = std::fabs((rho - d.radiusA) * length - dr * h) / std::sqrt(l2);
-    return c;
-  }
-  if (kind == rec::CanonicalSurfaceRecord::kSphere) {
-    const auto d = rec::load<rec::SphereDescription>(description);
-    const auto axis = geo::unit(load3(d.axis));
-    const auto e1 = geo::unit(load3(d.reference));
-    if (!axis || !e1) return std::nullopt;
-    const Point3 e2 = geo::cross(*axis, *e1);
-    const Point3 w = geo::sub(x, load3(d.centre));
-    const R8 rho = geo::norm(w);
-    Canonical c{};
-    c.defined = rho > 1e-12 * (1.0 + d.radius);
-    const R8 z = geo::dot(w, *axis);
-    c.q = c.defined ? std::asin(std::clamp(z / rho, -1.0, 1.0)) : 0.0;
-    c.p = turnFrom(std::atan2(geo::dot(w, e2), geo::dot(w, *e1)), d.azimuth0);
-    c.distance = std::fabs(rho - d.radius);
-    return c;
-  }
-  if (kind == rec::CanonicalSurfaceRecord::kTorus) {
-    const auto d = rec::load<rec::TorusDescription>(description);
-    const Point3 centre = load3(d.centre);
-    const auto axis = geo::unit(load3(d.axis));
-    if (!axis) return std::nullopt;
-    const Point3 r0 = geo::sub(load3(d.referencePoint), centre);
-    const auto e1 = geo::unit(geo::sub(r0, geo::scale(*axis, geo::dot(r0, *axis))));
-    if (!e1) return std::nullopt;
-    const Point3 e2 = geo::cross(*axis, *e1);
-    const Point3 w0 = geo::sub(x, centre);
-    const R8 z = geo::dot(w0, *axis);
-    const Point3 w = geo::sub(w0, geo::scale(*axis, z));
-    const R8 rho = geo::norm(w);
-    const R8 tube = std::hypot(rho - d.majorRadius, z);
-    Canonical c{};
-    c.defined = rho > 1e-12 * (1.0 + d.majorRadius) && tube > 1e-12 * (1.0 + d.tubeRadius);
-    c.p = turnFrom(std::atan2(geo::dot(w, e2), geo::dot(w, *e1)), d.angle0);
-    c.q = turnFrom(std::atan2(z, rho - d.majorRadius), d.tube0);
-    c.distance = std::fabs(tube - d.tubeRadius);
-    return c;
-  }
-  return std::nullopt;
-}
-
 // Global grid parameter of an angle on the range [from, to] mapped to [0, cells]: the turn
 // of the angle nearest to the range.
 R8 angleToGrid(R8 angle, R8 from, R8 to, I4 cells) {
@@ -127,7 +44,7 @@ R8 angleToGrid(R8 angle, R8 from, R8 to, I4 cells) {
 // Grid parameters (U, V) of a point through the canonical description (the parametrisation
 // the stand-in's surfaces are made with).
 std::optional<std::array<R8, 2>> gridStart(const void* description, const geo::Grid& g, const Point3& x) {
-  const auto c = canonicalOf(description, x);
+  const auto c = geo::canonicalOf(description, x);
   if (!c || !c->defined) return std::nullopt;
   const I2 kind = rec::load<rec::CanonicalSurfaceRecord>(description).kind;
   if (kind == rec::CanonicalSurfaceRecord::kCylinder || kind == rec::CanonicalSurfaceRecord::kCone) {
@@ -276,7 +193,7 @@ I4 wpptsr(cV surface, const R8* point, cI /*mode*/, cR tolerance, R uFraction, R
 }
 
 I4 ptsucb(const R8* point, cV description, cR tolerance, R p, R q, I status) {
-  const auto c = point ? canonicalOf(description, load3(point)) : std::nullopt;
+  const auto c = point ? geo::canonicalOf(description, load3(point)) : std::nullopt;
   if (!c) {
     status = 1;
     return 1;

@@ -12,34 +12,17 @@
 #include "geometry/define.h"
 #include "geometry/intersect.h"
 #include "geometry/kernel.h"
+#include "geometry/section.h"
 #include "host.h"
 #include "platform/geometry.h"
 #include "platform/gutil.h"
 
+namespace geo::sec {
+
 namespace {
-
-using geo::Point3;
-using geo::Words;
-namespace ix = geo::ix;
-
-constexpr R8 kPi = std::numbers::pi, kTwoPi = 2 * std::numbers::pi;
-constexpr I4 kIerEmpty = 6, kIerTangent = 23, kIerKind = 27, kIerMemory = 36;
-constexpr I4 kCircle = 1, kArc = 2, kHyperbola = 3, kLines = 4, kEllipse = 5, kParabola = 6;
-
-using Section9 = std::array<R8, 9>;
-
-// A branch of a plane section: a conic in the frame's plane parameters, or a segment.
-struct Piece {
-  bool straight = false;
-  R8 e = 0, cx = 0, cy = 0, a = 0, phi = 0, t1 = 0, t2 = 0;  // conic
-  Point3 d{}, p{};                                         // segment P + t D over [t1, t2]
-};
-
-// The frame F: U, V in the cutting plane, W = U x V, the origin.
-struct Frame {
-  Point3 u{}, v{}, w{}, o{};
-  rec::PlaneRecord plane() const { return {o[0], u[0], v[0], o[1], u[1], v[1], o[2], u[2], v[2]}; }
-};
+constexpr R8 kPi = std::numbers::pi;
+constexpr I4 kIerEmpty = 6, kIerTangent = 23, kIerKind = 27;
+}  // namespace
 
 // Local coordinates (x', y') of a conic at t, in the Part's forms.
 std::array<R8, 2> local(const Piece& c, R8 t) {
@@ -48,10 +31,6 @@ std::array<R8, 2> local(const Piece& c, R8 t) {
   return {c.a * std::cosh(t), c.a * std::sqrt(c.e * c.e - 1) * std::sinh(t)};
 }
 
-// The conic's axes in space.
-struct Axes {
-  Point3 centre, e1, e2;
-};
 Axes axesOf(const Piece& c, const Frame& f) {
   const R8 cp = c.e == 0.0 ? 1.0 : std::cos(c.phi), sp = c.e == 0.0 ? 0.0 : std::sin(c.phi);
   return {geo::add(f.o, geo::add(geo::scale(f.u, c.cx), geo::scale(f.v, c.cy))),
@@ -128,7 +107,7 @@ std::vector<std::pair<R8, R8>> slab(const Piece& c, R8 alpha, R8 beta, R8 gamma,
       const auto l = local(c, m);
       h += beta * l[0] + gamma * l[1];
     }
-    if (h >= -slack && h <= top + slack && cuts[k + 1] > cuts[k]) {
+    if (h >= -slack && h <= top + slack && cuts[k + 1] > cuts[k] + 1e-12) {
       if (!out.empty() && out.back().second == cuts[k]) out.back().second = cuts[k + 1];
       else out.push_back({cuts[k], cuts[k + 1]});
     }
@@ -136,13 +115,6 @@ std::vector<std::pair<R8, R8>> slab(const Piece& c, R8 alpha, R8 beta, R8 gamma,
   return out;
 }
 
-// The description of a quadric of revolution with an axis (cylinder, cone).
-struct Revolution {
-  Point3 a, b, axis;  // ends and unit axis
-  R8 length, ra, rb;
-  Point3 reference;
-  R8 theta0, theta1;
-};
 std::optional<Revolution> revolutionOf(const void* d) {
   const auto c = rec::load<rec::CylinderDescription>(d);
   const Point3 a{c.a[0], c.a[1], c.a[2]}, b{c.b[0], c.b[1], c.b[2]};
@@ -152,14 +124,6 @@ std::optional<Revolution> revolutionOf(const void* d) {
   const auto r = geo::unit(geo::sub(ref, geo::scale(*axis, geo::dot(ref, *axis))));
   return Revolution{a, b, *axis, geo::distance(a, b), c.radiusA, c.radiusB, r.value_or(Point3{}), c.theta0, c.theta1};
 }
-
-// The section of a quadric by a plane, before any trimming but to the axial range.
-struct Section {
-  Frame frame;
-  I4 kind = kCircle;
-  std::vector<Piece> pieces;
-  I4 ier = 0;  // 0, 6 empty, 23 tangent, 27 kind not served
-};
 
 // Trims a piece to the axial range of a revolution: the pieces that lie within it.
 std::vector<Piece> trimAxial(const Piece& c, const Frame& f, const Revolution& r, R8 lo, R8 hi) {
@@ -439,8 +403,10 @@ R8 angleAround(const Revolution& r, const Point3& x) {
 // The sub-intervals of a piece inside the angular range (sampled, ends by bisection).
 std::vector<Piece> trimAngular(const Piece& c, const Frame& f, const Revolution& r) {
   if (r.theta1 - r.theta0 >= kTwoPi - 1e-12) return {c};
-  const R8 slack = geo::tol(1) / std::max(r.ra, r.rb);
-  auto inside = [&](R8 t) { return angleAround(r, pointOf(c, f, t)) <= r.theta1 + slack; };
+  auto inside = [&](R8 t) {
+    const R8 th = angleAround(r, pointOf(c, f, t));
+    return th <= r.theta1 + 1e-12 || th >= r.theta0 + kTwoPi - 1e-12;
+  };
   constexpr int kSamples = 256;
   std::vector<Piece> out;
   auto edge = [&](R8 in, R8 out2) {
@@ -461,7 +427,7 @@ std::vector<Piece> trimAngular(const Piece& c, const Frame& f, const Revolution&
         Piece p = c;
         p.t1 = start;
         p.t2 = b;
-        if (p.t2 > p.t1) out.push_back(p);
+        if (p.t2 > p.t1 + 1e-9) out.push_back(p);
       } else {
         start = b;
       }
@@ -473,7 +439,7 @@ std::vector<Piece> trimAngular(const Piece& c, const Frame& f, const Revolution&
     Piece p = c;
     p.t1 = start;
     p.t2 = c.t2;
-    if (p.t2 > p.t1) out.push_back(p);
+    if (p.t2 > p.t1 + 1e-9) out.push_back(p);
   }
   return out;
 }
@@ -497,6 +463,50 @@ std::vector<R8> sampling(const Piece& c, const Frame& f) {
   split(c.t1, c.t2, 0);
   return ts;
 }
+
+// The branch as curves on both sides of the pair: exact points sampled along it, their
+// feet on each side (a plane: its parameters; a grid: Newton from the previous foot).
+std::optional<std::pair<Words, Words>> curvesOf(const Piece& piece, const Frame& frame, const ix::Pair& pair) {
+  const R8 none = std::numeric_limits<R8>::quiet_NaN();
+  auto sideFoot = [&](int k, const Point3& x, R8 gu, R8 gv) -> std::optional<ix::Foot> {
+    const ix::Sheet& s = pair.side(k);
+    if (s.isPlane) return ix::footFrom(s, x, 0, 0);
+    return std::isfinite(gu) ? ix::footFrom(s, x, gu, gv) : ix::footAnywhere(s, x);
+  };
+  auto sampleAt = [&](R8 t, const std::array<R8, 4>& start) -> std::optional<ix::Sample> {
+    const Point3 x = pointOf(piece, frame, t);
+    const auto a = sideFoot(0, x, start[0], start[1]), b = sideFoot(1, x, start[2], start[3]);
+    const R8 limit = tol(1) / 4;
+    if (!a || !b || !(a->distance <= limit) || !(b->distance <= limit)) return std::nullopt;
+    return ix::Sample{x, {a->U, a->V, b->U, b->V}, t};
+  };
+  ix::Branch b;
+  for (const R8 t : sampling(piece, frame)) {
+    const auto x = sampleAt(t, b.samples.empty() ? std::array<R8, 4>{none, none, none, none} : b.samples.back().x);
+    if (!x) return std::nullopt;
+    b.samples.push_back(*x);
+  }
+  const ix::Between between = [&](const ix::Sample& a, const ix::Sample& c, R8 f) {
+    std::array<R8, 4> x{};
+    for (int k = 0; k < 4; ++k) x[std::size_t(k)] = a.x[std::size_t(k)] + f * (c.x[std::size_t(k)] - a.x[std::size_t(k)]);
+    return sampleAt(a.s + f * (c.s - a.s), x);
+  };
+  if (b.samples.size() < 2) return std::nullopt;
+  auto c0 = ix::sideCurve(b, pair, 0, between), c1 = ix::sideCurve(b, pair, 1, between);
+  if (!c0 || !c1) return std::nullopt;
+  return std::pair{std::move(*c0), std::move(*c1)};
+}
+
+}  // namespace geo::sec
+
+namespace {
+
+using geo::Point3;
+using geo::Words;
+using namespace geo::sec;
+namespace ix = geo::ix;
+
+constexpr I4 kIerMemory = 36;
 
 }  // namespace
 
@@ -616,39 +626,20 @@ I4 xrplca(cV plane, cV zone51, cV zone2, cI /*one*/, I n, I kind, V baseC, I han
   if (!pieces.empty() && kind != kLines && kind != kHyperbola && kind != kParabola &&
       (pieces.size() > 1 || pieces[0].t2 - pieces[0].t1 < kTwoPi - 1e-12))
     kind = kArc;
-  // Each piece as a branch of exact points with their feet on the grid.
+  // Each piece as a branch of exact points with their feet on both supports.
   const ix::Pair pair(*ps, *gs);
-  const auto pl = geo::plane(plane);
   std::vector<Section9> records;
   std::vector<Words> onPlane, onGrid;
   bool lost = false;
   for (const Piece& piece : pieces) {
-    auto sampleAt = [&](R8 t, R8 gu, R8 gv) -> std::optional<ix::Sample> {
-      const Point3 x = pointOf(piece, s.frame, t);
-      const auto foot = std::isfinite(gu) ? ix::footFrom(*gs, x, gu, gv) : ix::footAnywhere(*gs, x);
-      if (!foot || !(foot->distance <= geo::tol(1) / 4)) return std::nullopt;
-      const Point3 r = geo::sub(x, pl.origin());
-      return ix::Sample{x, {geo::dot(r, pl.u()), geo::dot(r, pl.v()), foot->U, foot->V}, t};
-    };
-    ix::Branch b;
-    const R8 none = std::numeric_limits<R8>::quiet_NaN();
-    for (const R8 t : sampling(piece, s.frame)) {
-      const auto x = b.samples.empty() ? sampleAt(t, none, none) : sampleAt(t, b.samples.back().x[2], b.samples.back().x[3]);
-      if (!x) break;
-      b.samples.push_back(*x);
-    }
-    const ix::Between between = [&](const ix::Sample& a, const ix::Sample& c, R8 f) {
-      return sampleAt(a.s + f * (c.s - a.s), a.x[2] + f * (c.x[2] - a.x[2]), a.x[3] + f * (c.x[3] - a.x[3]));
-    };
-    const auto cp = b.samples.size() >= 2 ? ix::sideCurve(b, pair, 0, between) : std::nullopt;
-    const auto cg = b.samples.size() >= 2 ? ix::sideCurve(b, pair, 1, between) : std::nullopt;
-    if (!cp || !cg) {
+    auto curves = curvesOf(piece, s.frame, pair);
+    if (!curves) {
       lost = true;
       continue;
     }
     records.push_back(recordOf(piece));
-    onPlane.push_back(*cp);
-    onGrid.push_back(*cg);
+    onPlane.push_back(std::move(curves->first));
+    onGrid.push_back(std::move(curves->second));
   }
   if (lost) {
     ier = geo::kIerGeometry;

@@ -22,27 +22,6 @@ namespace ix = geo::ix;
 constexpr I4 kIerNone = 6, kIerParallel = 6, kIerOutside = 7, kIerMemory = 36, kIerCoincident = 129,
              kIerApart = 142, kIerIncomplete = 266, kIerKind = 27;
 
-// Writes both sides of every branch; the branches whose curves cannot be fitted are left
-// out (incomplete set).  0 or 36.
-I4 writeBranches(const ix::Pair& pair, const std::vector<ix::Branch>& branches, const ix::SupportSet& first,
-                 const ix::SupportSet& second, I4& n, bool& incomplete) {
-  std::vector<Words> a, b;
-  const ix::Between between = ix::betweenOn(pair);
-  for (const auto& br : branches) {
-    auto ca = ix::sideCurve(br, pair, 0, between), cb = ix::sideCurve(br, pair, 1, between);
-    if (!ca || !cb || rec::load<rec::CurveHead>(ca->data()).arcs < 1 || rec::load<rec::CurveHead>(cb->data()).arcs < 1) {
-      incomplete = true;
-      continue;
-    }
-    a.push_back(std::move(*ca));
-    b.push_back(std::move(*cb));
-  }
-  n = 0;
-  if (ix::writeSet(first, a) != 0 || ix::writeSet(second, b) != 0) return kIerMemory;
-  n = I4(a.size());
-  return 0;
-}
-
 // ---- joining of curves (wxbouc) ----
 
 struct Joined {
@@ -179,7 +158,7 @@ I4 wxplsrd(cV surface, cI hasLimits, cV zone45, cV plane, const I4* /*pair*/, V 
   const ix::Pair pair(*s, *p);
   const auto found = ix::intersect(pair);
   bool incomplete = found.singular;
-  if (writeBranches(pair, found.branches, {baseS, handleS, positionS, endS, capacityS},
+  if (ix::writeCurves(pair, found.branches, {baseS, handleS, positionS, endS, capacityS},
                     {baseP, handleP, positionP, endP, capacityP}, n, incomplete) != 0) {
     ier = kIerMemory;
     return 1;
@@ -268,7 +247,7 @@ I4 tosrsr(cV surface1, cI flag1, const R4* box1, cV surface2, cI flag2, const R4
   }
   const auto found = ix::intersect(pair);
   bool incomplete = found.singular;
-  if (writeBranches(pair, found.branches, {base1, handle1, position1, end1, capacity1},
+  if (ix::writeCurves(pair, found.branches, {base1, handle1, position1, end1, capacity1},
                     {base2, handle2, position2, end2, capacity2}, n, incomplete) != 0) {
     ier = kIerMemory;
     return 1;

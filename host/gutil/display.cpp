@@ -1,7 +1,9 @@
 // Visual values and display calls, kept in the display-state store.  The element's visual
 // attribute word belongs to the element database and is never touched here.
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "cdb_internal.h"
 #include "core/state.h"
@@ -14,7 +16,7 @@ namespace k7gutil {
 
 namespace {
 
-constexpr I4 kBad = 27;  // unknown element or bad argument
+constexpr I4 kBad = kBadElement;
 constexpr I4 kFormLink = 122;
 
 constexpr I4 kFirstFamilyLow = 3, kFirstFamilyHigh = 5;
@@ -50,7 +52,21 @@ I4 answer(I4 result, I4 v, I& value, I& extra1, I& extra2, I& ier) {
   return result;
 }
 
+struct Answers {
+  I4 admissibility = 1;
+  std::vector<I4> reservation;
+};
+Answers& answers() {
+  static Answers a;
+  return a;
+}
+
 }  // namespace
+
+I4 admissibility() { return answers().admissibility; }
+void noteReservation(I4 count, const I4* records) {
+  answers().reservation.assign(records, records + 3 * std::max(count, 0));
+}
 
 Entry* findEntry(I4 element) {
   auto& map = entries();
@@ -110,13 +126,19 @@ void setIsoCounts(I4 face, I4 u, I4 v) {
   }
 }
 
-void reset() { clearEntries(); }
+void setAdmissibility(I4 answer) { answers().admissibility = answer; }
+std::vector<I4> lastReservation() { return answers().reservation; }
+
+void reset() {
+  clearEntries();
+  answers() = {};
+}
 
 }  // namespace test
 
 }  // namespace k7gutil
 
-void host::resetUtilities() { k7gutil::clearEntries(); }
+void host::resetUtilities() { k7gutil::test::reset(); }
 
 using k7gutil::Entry;
 using k7gutil::findEntry;
@@ -280,12 +302,13 @@ I4 surat2(cI surface, cI isoAttribute, cI boundaryAttribute) {
 }
 
 I4 velft(cI /*code*/, I4* pair, I third) {
-  pair[1] = 1;
+  pair[1] = k7gutil::admissibility();
   third = 0;
   return 0;
 }
 
-I4 ajodap(cI /*count*/, const I4* /*records*/, I ier) {
+I4 ajodap(cI count, const I4* records, I ier) {
+  k7gutil::noteReservation(count, records);
   ier = 0;
   return 0;
 }
@@ -309,6 +332,18 @@ I4 visreg(cI face) {
 }
 
 I4 msgid() { return 0; }
+
+I4 mbufa1(cI element, I ier) {
+  host::ensureInit();
+  Entry* e = obtainEntry(element);
+  if (!e) {
+    ier = k7gutil::kBadElement;
+    return 1;
+  }
+  e->displayed = true;
+  ier = 0;
+  return 0;
+}
 
 I4 mbushp(const std::int8_t& shown, cI element) {
   host::ensureInit();

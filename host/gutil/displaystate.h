@@ -16,4 +16,10 @@ Entry* findEntry(I4 element);
 Entry* obtainEntry(I4 element);
 void clearEntries();
 
+inline constexpr I4 kBadElement = 27;  // unknown element or bad argument
+// velft's answer for attributes 7 to 32 (1 admissible for every type; a test may set 2).
+I4 admissibility();
+// ajodap's records, kept for the tests.
+void noteReservation(I4 count, const I4* records);
+
 }  // namespace k7gutil

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -35,7 +36,13 @@ void setSecondFamily(I4 element, I4 value);
 void setColour(I4 element, I4 colour);
 void setIsoCounts(I4 face, I4 u, I4 v);
 
-// Empties the store (host::reset does it too).
+// velft's answer in pair[1] (1 at reset: admissible for every type; 2: only types 81, 92,
+// 100 and 110).
+void setAdmissibility(I4 answer);
+// The space reservation records of the last ajodap call (3 words per element).
+std::vector<I4> lastReservation();
+
+// Empties the store and the answers above (host::reset does it too).
 void reset();
 
 }  // namespace k7gutil::test

@@ -432,6 +432,12 @@ I4 surdes(cI surface, cI flag, I ier);
 // .. maximum (u, v) of the plane (element number), with zone 45; its element number out.
 // IER 14 a number that does not convert, 27 not a plane or an empty rectangle.
 I4 ysmtps(cI plane, const R8* minimum, const R8* maximum, I surfaceNumber, I ier);
+// Places an edge (number) on the support S (number): the edge's stretch in space, reversed
+// when the option's i32 (word 2) is negative, projected onto S and defined there as a
+// temporary edge.  result 1: placed, the new edge and its limits out; 2: placed in part
+// (the caller erases the new edge); 0: nothing made.  IER 14, 27, 36, or the codes of the
+// curves carried.  The option's distance (word 1) is not read: TOL(1) decides.
+I4 ytddmbs(cI edge, cI surface, cV options, I result, V limits, I newElement, I ier);
 // The line through two points: limits (0.0, |P2 - P1|, 0.0) and LineRecord (unit
 // direction, origin P1).  IER 23 when the points are closer than TOL(1).
 I4 ptptln(const R8* p1, const R8* p2, R8* limits, R8* line, I ier);
@@ -551,5 +557,99 @@ I4 cancal(cV header, const R8* frame, I planeElement, V record, I ier);
 I4 xrplca(cV plane, cV zone51, cV zone2, cI one, I n, I kind, V baseC, I handleC, I positionC, I capacityC,
           V baseP, I handleP, I positionP, I endP, I capacityP, V baseS, I handleS, I positionS, I endS,
           I capacityS, I ier);
+
+// ---- two cylinders ----
+// flag 1 when the two cylinders (element pointers, zone 51 of kind 7) cannot meet: their
+// axis segments farther apart than r1 + r2 + tolerance, or parallel axes farther than that,
+// closer than |r1 - r2| - tolerance or with disjoint axial ranges; 0 otherwise.  IER 27 a
+// surface without a cylinder description.
+I4 ysxjj0(cI cylinder1, cI cylinder2, cR tolerance, I flag, I ier);
+// A PatchSurfaceRecord of the cylinder of a 14-word kind-7 description (one column per
+// quarter turn of its angles, as the host's cylinders are made) in a table it allocates:
+// base word index, length in words.  IER 27 not a usable kind-7 description, 36 refused.
+I4 catcat(cV buffer, V base, I handle, I index, I length, I ier);
+// Two cylinder surfaces (designations: element numbers; zone 51 of kind 7): parallel axes
+// give the common generators, crossing axes with equal radii the two ellipses in the
+// planes halving their angle, other pairs are marched on the grids.  IER 0 with n curves,
+// 6 none; 1 with IER 266 when the marching stopped at a tangency, 14, 27, 36.  The third
+// argument is not read.
+I4 ysxjj1(cI designation1, cI designation2, cI zero, V base1, I handle1, I position1, I end1, I capacity1, V base2,
+          I handle2, I position2, I end2, I capacity2, I n, I ier);
+// Open and close the general-method bracket (a depth counter; nothing reads it to compute).
+I4 wscond();
+I4 wscont();
+
+// ---- canonical descriptions against their grids ----
+// IER 0: the description (copy of zone 51, kinds 5, 7, 9, 11) fits the grid's cell corners
+// and centres within TOL(1); cylinders and cones are regenerated from the grid in the copy
+// (A at the grid's axial start, B at its end, their radii, the reference towards the first
+// corner, angles 0 to the grid's signed span), spheres and tori get the first angle's range
+// of the grid (and a sphere its unit reference); only words 1-14 are written.  27 when it
+// does not fit or the kind is not served.
+I4 vercan(cV zone2, V copy, I ier);
+// 0: the buffer (14 words) holds the cylinder's description limited to its grid (as vercan
+// regenerates it); 1 with IER 27: not a cylinder grid.
+I4 relcyl(cV zone51, cV zone2, V buffer, I ier);
+// One-byte logicals: g1 true when the description's first angle (around the axis; a canal
+// surface's spine) runs along the grid's u; g2 true when the grid parameter that carries
+// the second angle increases with it.  1 for a kind not served.
+I4 orisca(cV zone2, cV canonical, std::int8_t& g1, std::int8_t& g2);
+// Cylinders and cones: h1 true when the circles are the grid's lines of constant v (the
+// angle along u); h2 true when end A (radius word 8) is at the start of the axial
+// parameter; the third is written false.  1 for another kind.
+I4 cylcon(cV zone2, cV canonical, std::int8_t& h1, std::int8_t& h2, std::int8_t& third);
+// The knot lists of the description's parameters at the grid's cell borders (list 1 the
+// first canonical parameter, along the grid direction that carries it, cells + 1 values;
+// list 2 the second; angles unwrapped, the smallest where ptsucb counts from) in one table
+// of the base (start1, start2: their first words); order true when the first canonical
+// parameter runs along u; sense1 / sense2 true when u / v increase with the canonical
+// parameter they carry.  IER 27 kind not served, 23 a parameter not found, 36 refused.
+// The tolerance is not read; further := 0.
+I4 wlican(cV surface, cV canonical, cR tolerance, std::int8_t& order, std::int8_t& sense1, std::int8_t& sense2,
+          I count1, I count2, V base, I handle, I further, I start1, I start2, I ier);
+
+// ---- limiting curves of a surface ----
+// The two sub-records of a zone-75 copy (i16 count, then sub-records: i16 length with the
+// header, i16 direction flag, i16 curve kind, 0, then the data), for direction flag 1 and
+// then 0: value = the length, position = the header's word (from 1 in the copy), word = 0,
+// kind = the curve kind.  IER 6 (answer 1) when a direction has none, 27 malformed.
+I4 wisbsp(cV copy, I value1, I position1, I word1, I kind1, I value0, I position0, I word0, I kind0, I ier);
+// A circle element (3 + 248) on the subtype-24 plane of the frame (12 doubles: U, V, 3 not
+// read, centre; an equal plane reused) from the circle record (5.0, then a
+// CanonicalCurveRecord).  1 with IER always set: 27 not a circle record, the definers'.
+I4 crecrb(const R8* circle, const R8* frame, I newElement, I ier);
+// An edge on the surface element along its iso line (direction flag, fraction, cell:
+// areiso), on the 124 ring of the circle element.  The circle's records, the iso record
+// and the further word are not read.  IER 142 a collapsed side, the definers' codes.
+I4 conli1(cI surface, cV surfaceRecord, cV circleRecord, cV frame, cI direction, cR fraction, cI cell, cV iso,
+          cI circle, cI further, I ier);
+// The stretch of an iso curve of the grid as a curve element: a line (type 2) when straight
+// within TOL(2), else a general curve (type 3).
+I4 conli2(cV surfaceRecord, cV iso, cV limits, I newElement, I ier);
+// The whole iso curve on the surface element's grid (type 47 or a limited surface) as a
+// general curve element.  IER 201 no surface, 27 no grid.
+I4 c1nuis(cI surface, cV iso, I newElement, I ier);
+// count (in: wanted, 2..11; out: written) points at equal parameter steps of a curve: a
+// conic's zone 2 with its plane's record, a curve of kind 247 or an edge's of kind 249 with
+// its support, over the stretch of its element's zone 3 (the whole curve for a record of
+// no element).  IER 27 an unreadable record.
+I4 cerdis(cV curve, cV support, I count, R8* points, I ier);
+
+// ---- points of a cell turned into polynomial arcs ----
+// s arcs of one degree d (in: the largest wanted; out: d, at most kept - 1) through the
+// kept points' fractions (u column, v column n entries further), from the first point to
+// the last, consecutive arcs meeting at points: each within the tolerance of its points in
+// the weighted measure W1 du^2 + W2 dv^2 (weights: W1 column, W2 column m entries
+// further), at its inner points along the directions (du column, dv column n entries
+// further; (0, 0) not read) within their cosines, inside the box (u min, u max, v min,
+// v max); the end tangents (2 x 2: start du, end du, start dv, end dv) followed where
+// their flags (two i32) are 1.  In a table of the base (handle in: reused and grown): arc
+// after arc, d + 1 u coefficients then d + 1 v coefficients, t in [0, 1]; first := the
+// word of the first coefficient.  failure 0, or 1 with IER 23 (no fit), 27 (bad counts),
+// 36 (refused).  The other arguments are not read.
+I4 lisaco(cI kept, cI two, cI n, const R8* fractions, cL flag, cI m, const R8* weights, const R8* box,
+          const I4* tangentFlags, const R8* tangents, const R8* directions, const R8* cosines, I degree, cI two2,
+          cI zero, V scratch1, cI four, V scratch2, cR tolerance, cI code111, V base, I arcs, I handle, I first,
+          I unread, I failure, I ier);
 
 }  // extern "C"

@@ -99,7 +99,8 @@ I4 gralec(cI face, I isoU, I isoV, I errorWord);
 // Stores the iso and boundary attribute numbers of a face / a surface; 1 when unknown.
 I4 facat2(cI face, cI isoAttribute, cI boundaryAttribute);
 I4 surat2(cI surface, cI isoAttribute, cI boundaryAttribute);
-// pair[0] an attribute number (not read); pair[1] := 1 (admissible for every type),
+// pair[0] an attribute number (not read); pair[1] := 1 (admissible for every type; 2: only
+// for types 81, 92, 100 and 110, a test setting),
 // third := 0.  code is not read.
 I4 velft(cI code, I4* pair, I third);
 // Space reservation for zones (3 words per face: 0, element, words); zones grow on demand,
@@ -113,5 +114,8 @@ I4 msgid();             // display refresh: no effect
 // The element's shown flag := bit 0 of the one-byte logical; 1 for an unknown element.
 I4 mbushp(const std::int8_t& shown, cI element);
 // ==== end of second share, part 1 ====
+// ---- display of new elements (volume and skin services) ----
+// Marks a new face, volume, skin or curve displayed; 1 with IER 27 for an unknown element.
+I4 mbufa1(cI element, I ier);
 
 }  // extern "C"

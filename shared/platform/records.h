@@ -700,3 +700,23 @@ static_assert(sizeof(EdgeDisplayEntry) == 20 && offsetof(EdgeDisplayEntry, eleme
               offsetof(EdgeDisplayEntry, id) == 12 && offsetof(EdgeDisplayEntry, code) == 16);
 
 }  // namespace rec
+
+// ---- volume and VEL services: reading a boundary record safely ----
+
+namespace rec {
+
+// The number of faces a boundary record of `length` words counts (the sum of its domain
+// counts); -1 when its counts run past the zone or one is negative.
+inline I4 boundaryFaces(const void* z, I4 length) {
+  const I4 d = BoundaryRecord::domains(z);
+  if (d < 0 || BoundaryRecord::countWords(d) > length) return -1;
+  I4 total = 0;
+  for (I4 k = 1; k <= d; ++k) {
+    const I4 f = BoundaryRecord::faces(z, k);
+    if (f < 0) return -1;
+    total += f;
+  }
+  return total;
+}
+
+}  // namespace rec

@@ -452,4 +452,56 @@ TEST_F(GeometryDefiners, DefinitionsRefusedLeaveNothing) {
   EXPECT_TRUE(hosttest::checkMemory().empty());
 }
 
+TEST_F(GeometryDefiners, YtddmbsPlacesAnEdgeOnASurface) {
+  const auto cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 2}, 1.5);
+  const I4 edge = cyl.bottomEdges[0];  // a half circle on the bottom plane
+  auto ends = [](I4 e) {
+    double p[6];
+    I4 code = 0;
+    tmnext(e, p, code);
+    return std::pair{Point3{p[0], p[1], p[2]}, Point3{p[3], p[4], p[5]}};
+  };
+  const auto [a, b] = ends(edge);
+  for (const I4 sense : {1, -1}) {
+    std::uint64_t options[2] = {};
+    rec::setF64w(options, 1, geo::tol(1));
+    rec::setI32(options, 8, sense);
+    I4 result = -1, placed = 0, ier = -1;
+    std::uint64_t limits[3] = {};
+    ASSERT_EQ(ytddmbs(hostmodel::num(edge), hostmodel::num(cyl.surface), options, result, limits, placed, ier), 0);
+    EXPECT_EQ(ier, 0);
+    ASSERT_EQ(result, 1) << sense;
+    EXPECT_NE(leltem(placed), 0);
+    I4 support = 0, type = 0;
+    ASSERT_EQ(recfon(placed, support, type), 0);
+    EXPECT_EQ(support, cyl.surface);
+    EXPECT_EQ(std::memcmp(zone(placed, 3), limits, 24), 0);
+    const auto [p, q] = ends(placed);
+    EXPECT_NEAR(dist(p, sense > 0 ? a : b), 0, geo::tol(1));
+    EXPECT_NEAR(dist(q, sense > 0 ? b : a), 0, geo::tol(1));
+  }
+  // A box edge far from the lateral surface: nothing placed.
+  const auto box = hostmodel::box({5, 5, 0}, {6, 6, 1});
+  std::uint64_t options[2] = {};
+  rec::setI32(options, 8, 1);
+  I4 result = -1, placed = 0, ier = -1;
+  std::uint64_t limits[3] = {};
+  ASSERT_EQ(ytddmbs(hostmodel::num(box.edges[0][0]), hostmodel::num(cyl.surface), options, result, limits, placed, ier),
+            0);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ytddmbs(987654, hostmodel::num(cyl.surface), options, result, limits, placed, ier), 1);
+  EXPECT_EQ(ier, 14);
+  EXPECT_EQ(ytddmbs(hostmodel::num(box.faces[0]), hostmodel::num(cyl.surface), options, result, limits, placed, ier), 1);
+  EXPECT_EQ(ier, 27);
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+  testsupport::refuseEachAllocationInTurn([] {}, [&] {
+    std::uint64_t o[2] = {};
+    rec::setI32(o, 8, 1);
+    I4 r = 0, n = 0, code = 0;
+    std::uint64_t l[3] = {};
+    ytddmbs(hostmodel::num(edge), hostmodel::num(cyl.surface), o, r, l, n, code);
+    return code;
+  }, 36);
+}
+
 }  // namespace

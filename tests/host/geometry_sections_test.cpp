@@ -210,6 +210,13 @@ TEST_F(GeometrySections, CancalDefinesTheSectionPlaneOnceAndRewritesInIt) {
   const double elsewhere[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 7};
   EXPECT_EQ(cancal(header, elsewhere, none, copy, ier), 1);
   EXPECT_EQ(ier, 200);
+  hosttest::refuseDefinitions(0);
+  const std::size_t before = hosttest::liveCount();
+  hosttest::refuseAllocation(1);  // the plane's zone
+  EXPECT_EQ(cancal(header, elsewhere, none, copy, ier), 1);
+  EXPECT_EQ(ier, 36);
+  hosttest::refuseAllocation(0);
+  EXPECT_EQ(hosttest::liveCount(), before);
 }
 
 // xrplca on a cylinder: the sets, and the curves on both supports.

@@ -72,6 +72,12 @@ TEST_F(GeometrySurfaces, WxplsrdCutsTheTorusInTwoCircles) {
   std::sort(radii.begin(), radii.end());
   EXPECT_NEAR(radii[0], R - std::sqrt(r * r - h * h), t1);
   EXPECT_NEAR(radii[1], R + std::sqrt(r * r - h * h), t1);
+  // The finishing pass keeps the two closed circles.
+  ASSERT_EQ(wxbouc(grid, plane.data(), pair, 5, 4, t1 / 10, Set::base(), s.handle, s.position, s.end, s.capacity,
+                   Set::base(), p.handle, p.position, p.end, p.capacity, n, ier),
+            0);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(n, 2);
   s.release();
   p.release();
   EXPECT_EQ(hosttest::liveTableCount(), 0u);
@@ -308,6 +314,80 @@ TEST_F(GeometrySurfaces, TosrsrAnswers36WhenATableIsRefused) {
     I4 n = 0, ier = 0;
     tosrsr(sphere.grid.data(), 0, none, cyl.grid.data(), 0, none, Set::base(), s1.handle, s1.position, s1.end,
            s1.capacity, Set::base(), s2.handle, s2.position, s2.end, s2.capacity, n, ier);
+    s1.release();
+    s2.release();
+    return ier;
+  }, 36);
+}
+
+TEST_F(GeometrySurfaces, WxplsrdOnGridsWithoutDescriptionsGivesTheQuadricSections) {
+  const double r = 2, t1 = geo::tol(1);
+  const auto cyl = geomrec::cylinder({1, 2, -10}, {1, 2, 10}, r, 0, 2 * kPi, {1, 0, 0});
+  const auto onCyl = ixtest::toCylinder({1, 2, 0}, {0, 0, 1}, r);
+  struct Case {
+    const char* name;
+    Point3 o, u, v;
+    I4 n;
+    double near, far;  // distances of the curves' points from (1, 2, 0)
+  };
+  const Case cases[] = {
+      {"lines 2r apart, through the axis", {1, 2, 0}, {0, 1, 0}, {0, 0, 1}, 2, 0, 0},
+      {"a circle of radius r, normal to the axis", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, r, r},
+      {"an ellipse of semi-axes r and r sqrt 2, at 45 degrees", {1, 2, 0}, {0, 1, 0}, unit({1, 0, 1}), 1, r,
+       r * std::sqrt(2.0)},
+  };
+  for (const Case& c : cases) {
+    const Words plane = geomrec::planeRecord(c.o, c.u, c.v);
+    Set s, p;
+    I4 n = -1, ier = -1;
+    ASSERT_EQ(wxplsrd(cyl.grid.data(), 0, nullptr, plane.data(), nullptr, Set::base(), s.handle, s.position, s.end,
+                      s.capacity, Set::base(), p.handle, p.position, p.end, p.capacity, n, ier),
+              0)
+        << c.name;
+    EXPECT_EQ(ier, 0) << c.name;
+    ASSERT_EQ(n, c.n) << c.name;
+    for (I4 i = 1; i <= n; ++i)
+      ixtest::expectOnBoth(s, cyl.grid.data(), 5, onCyl, p, plane.data(), 4, ixtest::toPlane(c.o, cross(c.u, c.v)), i, t1);
+    if (c.n == 2) {
+      const Point3 a = ixtest::endPoint(s.curve(1), cyl.grid.data(), 5, false),
+                   b = ixtest::endPoint(s.curve(2), cyl.grid.data(), 5, false);
+      EXPECT_NEAR(std::hypot(a[0] - b[0], a[1] - b[1]), 2 * r, t1);  // both along z
+    } else {
+      double near = 1e9, far = 0;
+      for (const auto& q : ixtest::points(s.curve(1), cyl.grid.data(), 5, 33)) {
+        near = std::min(near, dist(q, {1, 2, 0}));
+        far = std::max(far, dist(q, {1, 2, 0}));
+      }
+      EXPECT_NEAR(near, c.near, t1) << c.name;
+      EXPECT_NEAR(far, c.far, t1) << c.name;
+    }
+    s.release();
+    p.release();
+  }
+  // The sphere R 3: a circle of radius sqrt(R^2 - d^2) at distance d.
+  const auto sphere = geomrec::sphere({0, 0, 1}, {0, 0, 1}, {1, 0, 0}, 3, -kPi / 2, kPi / 2, 0, 2 * kPi);
+  const Words at2 = geomrec::planeRecord({0, 0, 3}, {1, 0, 0}, {0, 1, 0});
+  Set s, p;
+  I4 n = -1, ier = -1;
+  ASSERT_EQ(wxplsrd(sphere.grid.data(), 0, nullptr, at2.data(), nullptr, Set::base(), s.handle, s.position, s.end,
+                    s.capacity, Set::base(), p.handle, p.position, p.end, p.capacity, n, ier),
+            0);
+  ASSERT_EQ(n, 1);
+  const auto c = circleOf(ixtest::points(p.curve(1), at2.data(), 4, 33), {0, 0, 3}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  EXPECT_NEAR(c.rMin, std::sqrt(5.0), t1);
+  EXPECT_NEAR(c.rMax, std::sqrt(5.0), t1);
+  s.release();
+  p.release();
+}
+
+TEST_F(GeometrySurfaces, WxplplAnswers36WhenATableIsRefused) {
+  const Words a = geomrec::planeRecord({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const Words b = geomrec::planeRecord({2, 5, 7}, {0, 0, 1}, {0, 1, 0});
+  testsupport::refuseEachAllocationInTurn([] {}, [&] {
+    Set s1, s2;
+    I4 ier = 0;
+    wxplpl(a.data(), b.data(), Set::base(), s1.handle, s1.position, s1.end, s1.capacity, Set::base(), s2.handle,
+           s2.position, s2.end, s2.capacity, ier);
     s1.release();
     s2.release();
     return ier;

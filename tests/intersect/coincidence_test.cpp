@@ -14,8 +14,10 @@ using namespace isgtest;
 I4 compare(I4 (*entry)(cI, cI, cI, cI, cI, cI, I, I), I4 a, I4 a1, I4 a2, I4 b, I4 b1, I4 b2, I4* ierOut = nullptr) {
   I4 code = 9, ier = 0;
   const I4 result = entry(a, a1, a2, b, b1, b2, code, ier);
-  if (ierOut != nullptr) *ierOut = ier;
-  else EXPECT_EQ(result, 0);
+  if (ierOut != nullptr)
+    *ierOut = ier;
+  else
+    EXPECT_EQ(result, 0);
   return code;
 }
 
@@ -76,26 +78,24 @@ TEST_F(Fixture, TheToleranceIsRestoredBitForBit) {
     I4 b, b1;
     I4 ier;
   };
-  const Case cases[] = {{0, a, -1, 0}, {1, a, -1, 0}, {2, a, -1, 0}, {0, bad, -1, 161}, {2, bad, -1, 161},
-                        {0, a, 99999, 27}, {2, a, 99999, 27}};
+  const Case cases[] = {{0, a, -1, 0},     {1, a, -1, 0},     {2, a, -1, 0},    {0, bad, -1, 161},
+                        {2, bad, -1, 161}, {0, a, 99999, 27}, {2, a, 99999, 27}};
   for (const Case& c : cases) {
     I4 code = 9, ier = 0;
     const R8 given = 0.123;
-    if (c.which == 0) isgcaa(a, -1, -2, c.b, c.b1, -2, code, ier);
-    else if (c.which == 1) isgcaak(a, -1, -2, c.b, c.b1, -2, code, ier);
-    else isgcaaz(a, -1, -2, c.b, c.b1, -2, given, code, ier);
+    if (c.which == 0)
+      isgcaa(a, -1, -2, c.b, c.b1, -2, code, ier);
+    else if (c.which == 1)
+      isgcaak(a, -1, -2, c.b, c.b1, -2, code, ier);
+    else
+      isgcaaz(a, -1, -2, c.b, c.b1, -2, given, code, ier);
     EXPECT_EQ(ier, c.ier) << c.which << " " << c.b;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(blk::TOL(1)), bits) << c.which << " " << c.b;
   }
-  const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->text, "ISGCAA  ");
-  EXPECT_EQ(e->code, 2704);  // the second stretch unreadable
+  expectLastTrace(2704, "ISGCAA  ");  // the second stretch unreadable
   I4 code = 9, ier = 0;
   isgcaa(a, -1, -2, bad, -1, -2, code, ier);
-  e = hostlog::last(hostlog::Kind::Trace);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->code, 16105);
+  expectLastTrace(16105, "ISGCAA  ");
 }
 
 TEST_F(BoxPieces, TheExtendedRequestIsClearedLikeAnyOther) {
@@ -115,9 +115,9 @@ TEST_F(Fixture, TheSenseOfTwoPieces) {
   const I4 plane = groundPlane();
   const R8 t = blk::TOL(1);
   const Segments cases[] = {
-      {{0, 0, 1, 0}, {0, 0.5, 1, 0.5}, 1},        // side by side, by the end distances
+      {{0, 0, 1, 0}, {0, 0.5, 1, 0.5}, 1},  // side by side, by the end distances
       {{0, 0, 1, 0}, {1, 0.5, 0, 0.5}, -1},
-      {{0, 0, 1, 0}, {5, 5, 5.1, 5}, 1},          // far and short: by the tangents
+      {{0, 0, 1, 0}, {5, 5, 5.1, 5}, 1},  // far and short: by the tangents
       {{0, 0, 1, 0}, {5.1, 5, 5, 5}, -1},
       {{0, 0, 0.3 * t, 0}, {0.1 * t, 0.2 * t, 0.4 * t, 0.2 * t}, 1},  // all ends within TOL(1)
       {{0, 0, 0.3 * t, 0}, {0.4 * t, 0.2 * t, 0.1 * t, 0.2 * t}, -1},
@@ -141,10 +141,7 @@ TEST_F(BoxPieces, EqualPointsLeaveTheSenseAsItWas) {
     EXPECT_EQ(r, 1);
     EXPECT_EQ(ier, -1);
     EXPECT_EQ(sense, 7);
-    const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->code, -98);
-    EXPECT_EQ(e->text, "ISGSEN  ");
+    expectLastTrace(-98, "ISGSEN  ");
   }
 }
 

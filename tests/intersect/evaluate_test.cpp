@@ -72,13 +72,8 @@ TEST_F(BoxPieces, ModesPickTheirVectorsInOrder) {
     std::vector<R8> values;
   };
   const Case cases[] = {
-      {1, {0, 0, 4}},
-      {2, {0, 0, 4}},
-      {3, {0, 0, 4, 0, 0, 4}},
-      {4, {-1, 0, 0}},
-      {5, {0, 0, 4, -1, 0, 0}},
-      {6, {0, 0, 4, -1, 0, 0}},
-      {34, {4, 0}},  // plane parameters (u along z, v along y)
+      {1, {0, 0, 4}},           {2, {0, 0, 4}}, {3, {0, 0, 4, 0, 0, 4}}, {4, {-1, 0, 0}}, {5, {0, 0, 4, -1, 0, 0}},
+      {6, {0, 0, 4, -1, 0, 0}}, {34, {4, 0}},  // plane parameters (u along z, v along y)
   };
   for (const Case& c : cases) {
     R8 v[10];
@@ -107,13 +102,11 @@ TEST_F(BoxPieces, RefusedRequestsOfIsgeva) {
     I4 count, mode, point, ier, code;
   };
   const Case cases[] = {
-      {0, 99, -1, 4812, 481201},     // the count before the mode
-      {1, 8, -1, 4818, 481802},      // mode outside the table
-      {1, 35, -1, 4818, 481802},
-      {1, 1, beyond, 4818, 481803},  // EXT record beyond the list
-      {1, 1, 0, 4818, 481804},       // no point
-      {1, 1, -999, 4818, 481804},
-      {1, 1, other, 4818, 481806},   // EXT record of another piece
+      {0, 99, -1, 4812, 481201},                                 // the count before the mode
+      {1, 8, -1, 4818, 481802},                                  // mode outside the table
+      {1, 35, -1, 4818, 481802},  {1, 1, beyond, 4818, 481803},  // EXT record beyond the list
+      {1, 1, 0, 4818, 481804},                                   // no point
+      {1, 1, -999, 4818, 481804}, {1, 1, other, 4818, 481806},   // EXT record of another piece
   };
   for (const Case& c : cases) {
     hostlog::clear();
@@ -121,10 +114,7 @@ TEST_F(BoxPieces, RefusedRequestsOfIsgeva) {
     I4 ier = 0;
     EXPECT_EQ(isgeva(piece, c.count, &c.point, c.mode, v, ier), 1);
     EXPECT_EQ(ier, c.ier);
-    const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->code, c.code);
-    EXPECT_EQ(e->text, "ISGEVA  ");
+    expectLastTrace(c.code, "ISGEVA  ");
   }
 }
 
@@ -196,11 +186,11 @@ TEST_F(BoxPieces, RefusedPiecesAndArcs) {
   };
   const I4 piece = pieces_[0][0].piece;
   const Case cases[] = {
-      {0, 1, 27, 1},                              // piece 0
-      {wb::isgLists.ZBL.count + 1, 1, 27, 5},     // beyond the list
-      {piece, 0, 27, 9},                          // no such arc
-      {piece, 3, 27, 9},                          // beyond twice the arc count: outside the record
-      {-999999, 1, 27, 3},                        // no such edge
+      {0, 1, 27, 1},                           // piece 0
+      {wb::isgLists.ZBL.count + 1, 1, 27, 5},  // beyond the list
+      {piece, 0, 27, 9},                       // no such arc
+      {piece, 3, 27, 9},                       // beyond twice the arc count: outside the record
+      {-999999, 1, 27, 3},                     // no such edge
   };
   for (const Case& c : cases) {
     hostlog::clear();
@@ -208,10 +198,7 @@ TEST_F(BoxPieces, RefusedPiecesAndArcs) {
     I4 ier = 0;
     isgwpek(c.piece, c.arc, 0.5, 1, p, t, n, ier);
     EXPECT_EQ(ier, c.ier) << c.piece << " " << c.arc;
-    const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->code, c.stage);
-    EXPECT_EQ(e->text, "ISGWPE  ");
+    expectLastTrace(c.stage, "ISGWPE  ");
   }
   // Arc 2 of a one-arc piece is arc 1 passed once more.
   R8 p[3], t[3], n[3];
@@ -228,9 +215,7 @@ TEST_F(Fixture, NormalisingAZeroTangentIsRefused) {
   I4 ier = 0;
   isgwpek(z, 1, 0.5, kEvalTangent | kEvalUnitTangent, p, t, n, ier);
   EXPECT_EQ(ier, 27);
-  const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->code, 7);
+  expectLastTrace(7, "ISGWPE  ");
 }
 
 // Mode -1 on a limited surface takes values within 1e-12 outside [0, 1] as the border;
@@ -359,7 +344,7 @@ TEST_F(BoxPieces, SenseOfRuns) {
 }
 
 TEST_F(BoxPieces, AProjectedFootIsRecordedAtItsParameter) {
-  const Recorded& r = pieces_[2][0];  // (0,0,0) -> (2,0,0) on y = 0
+  const Recorded& r = pieces_[2][0];   // (0,0,0) -> (2,0,0) on y = 0
   const R8 off[3] = {0.6, -0.1, 0.0};  // 0.1 outside the face, at 0.3 of the edge
   const R8 inPlane[3] = {0.6, 0.0, 0.1};
   for (const R8* point : {off, inPlane}) {
@@ -394,17 +379,12 @@ TEST_F(BoxPieces, RefusedProjections) {
   isgwpcd(point, 0, -1, -2, newpoint, distance, ier);
   EXPECT_EQ(ier, -1);
   EXPECT_EQ(distance, 1e10);
-  const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->code, -101);
-  EXPECT_EQ(e->text, "ISGWPC  ");
+  expectLastTrace(-101, "ISGWPC  ");
   const I4 before = wb::isgLists.EXT.count;
   isgwpcd(point, pieces_[0][0].piece, pieces_[1][0].first, -2, newpoint, distance, ier);
   EXPECT_EQ(ier, 27);
   EXPECT_EQ(distance, 1e10);
-  e = hostlog::last(hostlog::Kind::Trace);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->code, 2702);
+  expectLastTrace(2702, "ISGWPC  ");
   EXPECT_EQ(wb::isgLists.EXT.count, before);
 }
 

@@ -120,16 +120,10 @@ TEST_F(BoxPieces, OtherElementsAreRefused) {
     I4 record = 0, ier = 0;
     EXPECT_EQ(isgwrv(c.element, record, &uv, ier), 1);
     EXPECT_EQ(ier, c.ier);
-    const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->code, c.stage);
-    EXPECT_EQ(e->text, "ISGWRV  ");
+    expectLastTrace(c.stage, "ISGWRV  ");
     EXPECT_EQ(isgwrx(c.element, record, &xyz.xmin, ier), 1);
     EXPECT_EQ(ier, c.ier);
-    e = hostlog::last(hostlog::Kind::Trace);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->code, c.stage);
-    EXPECT_EQ(e->text, "ISGWRX  ");
+    expectLastTrace(c.stage, "ISGWRX  ");
   }
   EXPECT_EQ(wb::isgLists.VUV.count, 0);
   EXPECT_EQ(wb::isgLists.XYZ.count, 0);
@@ -165,23 +159,22 @@ TEST_F(BoxPieces, EachRefusedAllocationOfTheBoxWriters) {
   Counts before{};
   for (const bool uv : {true, false}) {
     I4 face = num(box_.faces[2]);
-    const I4 requests = testsupport::refuseEachAllocationInTurn(
-        [&] { before = counts(); },
-        [&] {
-          rec::UvBox u{};
-          rec::XyzBox x{};
-          I4 record = -5, ier = 0;
-          if (uv) {
-            isgwrv(face, record, &u, ier);
-          } else {
-            isgwrx(face, record, &x.xmin, ier);
-          }
-          if (ier != 0) {
-            EXPECT_EQ(counts(), before);
-          }
-          return ier;
-        },
-        36);
+    const I4 requests = testsupport::refuseEachAllocationInTurn([&] { before = counts(); },
+                                                                [&] {
+                                                                  rec::UvBox u{};
+                                                                  rec::XyzBox x{};
+                                                                  I4 record = -5, ier = 0;
+                                                                  if (uv) {
+                                                                    isgwrv(face, record, &u, ier);
+                                                                  } else {
+                                                                    isgwrx(face, record, &x.xmin, ier);
+                                                                  }
+                                                                  if (ier != 0) {
+                                                                    EXPECT_EQ(counts(), before);
+                                                                  }
+                                                                  return ier;
+                                                                },
+                                                                36);
     EXPECT_GE(requests, 1) << uv;
   }
 }
@@ -224,10 +217,7 @@ TEST_F(Fixture, ASurfacesBoxOverAParameterBox) {
   EXPECT_NEAR(std::max(box[1] - box[0], box[3] - box[2]), r, 0.01);
   isgvfo(999999, &uv, box, ier);
   EXPECT_EQ(ier, 14);
-  const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->code, 1014);
-  EXPECT_EQ(e->text, "ISGVFO;");
+  expectLastTrace(1014, "ISGVFO;");
 }
 
 TEST_F(Fixture, TheParameterBoxOfAStretch) {
@@ -255,10 +245,7 @@ TEST_F(Fixture, TheParameterBoxOfAStretch) {
   EXPECT_NEAR(box.uMin, 0.5 - du, 1e-9);
   isgvua(0, -1, -2, &box, ier);
   EXPECT_EQ(ier, 27);
-  const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->code, 1);
-  EXPECT_EQ(e->text, "ISGVUA;");
+  expectLastTrace(1, "ISGVUA;");
 }
 
 TEST_F(BoxPieces, StoredBoxesReadBackAndLocated) {
@@ -275,10 +262,7 @@ TEST_F(BoxPieces, StoredBoxesReadBackAndLocated) {
   for (const I4 bad : {0, 2, -1}) {
     EXPECT_EQ(isglxy(bad, untouched, ier), 1);
     EXPECT_EQ(ier, -1);
-    const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->code, 1);
-    EXPECT_EQ(e->text, "ISGLXY  ");
+    expectLastTrace(1, "ISGLXY  ");
     for (const R4 v : untouched) EXPECT_EQ(v, 9.0f);
   }
   I4 xp = -1, vp = -1;
@@ -304,10 +288,7 @@ TEST_F(BoxPieces, PointsOfASupport) {
   EXPECT_NEAR(dist(at(p + 3), {2, 3, 4}), 0.0, 1e-14);
   EXPECT_EQ(isgevu(999999, cells, 1, params, 1, p, ier), 1);
   EXPECT_EQ(ier, 14);
-  const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->code, 1401);
-  EXPECT_EQ(e->text, "ISGEVU;");
+  expectLastTrace(1401, "ISGEVU;");
 }
 
 TEST_F(Fixture, ALineAgainstABox) {
@@ -317,11 +298,10 @@ TEST_F(Fixture, ALineAgainstABox) {
     I4 answer;
   };
   const Case cases[] = {
-      {{0.5, 0.5, -3}, {0, 0, 1}, 1},   // through
-      {{2, 2, 0}, {0, 0, 1}, 0},        // beside
-      {{-1, 0.5, 0.5}, {1, 0, 0}, 1},
-      {{-1, 2.5, 0.5}, {1, 1, 0}, 0},   // passes by the corner
-      {{-1, 1.5, 0.5}, {1, -1, 0}, 1},  // cuts the corner
+      {{0.5, 0.5, -3}, {0, 0, 1}, 1},                                   // through
+      {{2, 2, 0}, {0, 0, 1}, 0},                                        // beside
+      {{-1, 0.5, 0.5}, {1, 0, 0}, 1},  {{-1, 2.5, 0.5}, {1, 1, 0}, 0},  // passes by the corner
+      {{-1, 1.5, 0.5}, {1, -1, 0}, 1},                                  // cuts the corner
   };
   for (const Case& c : cases) {
     I4 answer = 7, ier = 5;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "host/geomrec.h"
@@ -31,8 +32,18 @@ using P3 = std::array<R8, 3>;
 inline I4 num(I4 pointer) { return hostmodel::num(pointer); }
 
 inline P3 sub(P3 a, P3 b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-inline R8 dist(P3 a, P3 b) { return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2])); }
+inline R8 dist(P3 a, P3 b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
 inline P3 at(const R8* v) { return {v[0], v[1], v[2]}; }
+
+// The newest trace has this code and name text.
+inline void expectLastTrace(I4 code, std::string_view text) {
+  const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->code, code);
+  EXPECT_EQ(e->text, text);
+}
 
 // A recorded edge: its piece and end points.
 struct Recorded {

@@ -73,20 +73,14 @@ TEST_F(Offset, AProjectionTooFarIsRecordedAndRefused) {
     EXPECT_EQ(newpoint, before + 1);  // recorded all the same
     EXPECT_NEAR(wb::ext(newpoint).EWPARM, 0.25, 1e-9);
     EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, "ISGMTO  "), mode == 1 ? 0u : 1u);
-    if (mode == 0) {
-      const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-      ASSERT_NE(e, nullptr);
-      EXPECT_EQ(e->code, 10506);
-    }
+    if (mode == 0) expectLastTrace(10506, "ISGMTO  ");
   }
 }
 
 TEST_F(Fixture, AStartPastTheClosingPointOfAClosedCurve) {
   const I4 plane = groundPlane();
-  const Words square = geomrec::uvCurve({{1, 1, {0, 1}, {0, 0}},
-                                         {1, 1, {1, 0}, {0, 1}},
-                                         {1, 1, {1, -1}, {1, 0}},
-                                         {1, 1, {0, 0}, {1, -1}}});
+  const Words square = geomrec::uvCurve(
+      {{1, 1, {0, 1}, {0, 0}}, {1, 1, {1, 0}, {0, 1}}, {1, 1, {1, -1}, {1, 0}}, {1, 1, {0, 0}, {1, -1}}});
   const I4 a = piece(plane, square), b = piece(plane, square);
   const I4 start = point(a, 5, 0.5);  // arc 1 passed once more
   I4 newpoint = 0, ier = 0;
@@ -101,18 +95,15 @@ TEST_F(BoxPieces, UnreadableStretchesAndStarts) {
     I4 first1, start, ier, code;
   };
   const Case cases[] = {
-      {pieces_[1][0].first, 0, 27, 2701},             // a point of another piece
-      {-1, wb::isgLists.EXT.count + 10, 27, 2701},     // a start beyond the list
+      {pieces_[1][0].first, 0, 27, 2701},           // a point of another piece
+      {-1, wb::isgLists.EXT.count + 10, 27, 2701},  // a start beyond the list
   };
   for (const Case& c : cases) {
     I4 newpoint = 0, ier = 0;
     const I4 before = wb::isgLists.EXT.count;
     EXPECT_EQ(isgmto(a.piece, c.first1, -2, b.piece, -1, -2, c.start, newpoint, 0.5, 1, ier), 1);
     EXPECT_EQ(ier, c.ier);
-    const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->code, c.code);
-    EXPECT_EQ(e->text, "ISGMTO  ");
+    expectLastTrace(c.code, "ISGMTO  ");
     EXPECT_EQ(wb::isgLists.EXT.count, before);
   }
 }
@@ -128,11 +119,10 @@ TEST_F(BoxPieces, APointAmongPointsOfItsPiece) {
     I4 index, found;
   };
   const Case cases[] = {
-      {-2, {mid, -2}, 2, 1},          // the same designation
-      {r.last, {-1, -2}, 2, 1},       // the same position
-      {near, {far, -1, mid}, 3, 1},   // within the tolerance in space and along the curve
-      {far, {-1, mid}, 2, 0},
-      {-1, {}, 0, 0},
+      {-2, {mid, -2}, 2, 1},         // the same designation
+      {r.last, {-1, -2}, 2, 1},      // the same position
+      {near, {far, -1, mid}, 3, 1},  // within the tolerance in space and along the curve
+      {far, {-1, mid}, 2, 0},       {-1, {}, 0, 0},
   };
   for (const Case& c : cases) {
     I4 index = 9, found = 9, ier = 0;
@@ -146,10 +136,8 @@ TEST_F(BoxPieces, APointAmongPointsOfItsPiece) {
 TEST_F(Fixture, TheEndsOfANearlyClosedLoopAreNotOnePoint) {
   const I4 plane = groundPlane();
   const R8 tol = blk::TOL(1);
-  const Words loop = geomrec::uvCurve({{1, 1, {0, 1}, {0, 0}},
-                                       {1, 1, {1, 0}, {0, 1}},
-                                       {1, 1, {1, -1}, {1, 0}},
-                                       {1, 1, {0, 0}, {1, -1 + 0.3 * tol}}});
+  const Words loop = geomrec::uvCurve(
+      {{1, 1, {0, 1}, {0, 0}}, {1, 1, {1, 0}, {0, 1}}, {1, 1, {1, -1}, {1, 0}}, {1, 1, {0, 0}, {1, -1 + 0.3 * tol}}});
   const I4 z = piece(plane, loop);
   const I4 list[1] = {-2};
   I4 index = 0, found = 9, ier = 0;
@@ -165,16 +153,13 @@ TEST_F(BoxPieces, ValuesThatAreNoPointOfThePiece) {
   struct Case {
     I4 point, listed, code;
   };
-  const Case cases[] = {{0, -1, 2701}, {-999, -1, 2701}, {foreign, -1, 2701}, {beyond, -1, 2701},
-                        {-1, 0, 2702},  {-1, foreign, 2702}, {-1, beyond, 2702}};
+  const Case cases[] = {{0, -1, 2701}, {-999, -1, 2701},    {foreign, -1, 2701}, {beyond, -1, 2701},
+                        {-1, 0, 2702}, {-1, foreign, 2702}, {-1, beyond, 2702}};
   for (const Case& c : cases) {
     I4 index = 0, found = 0, ier = 0;
     EXPECT_EQ(isgcee(c.point, &c.listed, 1, r.piece, 0.1, index, found, ier), 1);
     EXPECT_EQ(ier, 27);
-    const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->code, c.code);
-    EXPECT_EQ(e->text, "ISGCEE  ");
+    expectLastTrace(c.code, "ISGCEE  ");
   }
 }
 

@@ -57,9 +57,7 @@ TEST_F(Fixture, AnArcShorterThanTheLengthToleranceIsEliminatedWithANotice) {
   ASSERT_EQ(isgin1(z, whole, newpiece, newpoints, ier), 0);
   EXPECT_EQ(ier, 0);
   EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, "ISGINV_ELICOU ELIMINE;"), 1u);
-  const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->code, -1);
+  expectLastTrace(-1, "ISGINV_ELICOU ELIMINE;");
   EXPECT_EQ(rec::load<rec::CurveHead>(wb::curveRecord(wb::zbl(newpiece))).arcs, 2);
   EXPECT_EQ(wb::ext(newpoints[1]).I2EARC, 2);
 }
@@ -72,27 +70,24 @@ TEST_F(BoxPieces, AnUnreadableStretchIsNotReversed) {
   EXPECT_EQ(ier, 27);
   EXPECT_EQ(newpiece, 0);
   EXPECT_EQ(counts(), before);
-  const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->code, 2701);
-  EXPECT_EQ(e->text, "ISGINV  ");
+  expectLastTrace(2701, "ISGINV  ");
 }
 
 TEST_F(BoxPieces, EachRefusedTableOfAReversal) {
   const I4 whole[2] = {-1, -2};
   Counts before{};
-  const I4 requests = testsupport::refuseEachAllocationInTurn(
-      [&] { before = counts(); },
-      [&] {
-        I4 newpiece = 0, newpoints[2] = {}, ier = 0;
-        isgin1(pieces_[0][0].piece, whole, newpiece, newpoints, ier);
-        if (ier != 0) {
-          EXPECT_EQ(counts(), before);
-          EXPECT_EQ(newpiece, 0);
-        }
-        return ier;
-      },
-      36);
+  const I4 requests =
+      testsupport::refuseEachAllocationInTurn([&] { before = counts(); },
+                                              [&] {
+                                                I4 newpiece = 0, newpoints[2] = {}, ier = 0;
+                                                isgin1(pieces_[0][0].piece, whole, newpiece, newpoints, ier);
+                                                if (ier != 0) {
+                                                  EXPECT_EQ(counts(), before);
+                                                  EXPECT_EQ(newpiece, 0);
+                                                }
+                                                return ier;
+                                              },
+                                              36);
   EXPECT_EQ(requests, 2);
 }
 
@@ -109,9 +104,7 @@ TEST_F(BoxPieces, ARefusedEndPointLeavesTheTableWithThePiece) {
   EXPECT_EQ(isgin1(pieces_[0][0].piece, whole, newpiece, newpoints, ier), 1);
   hosttest::refuseAllocation(0);
   EXPECT_EQ(ier, 36);
-  const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->code, 3613);
+  expectLastTrace(3613, "ISGINV  ");
   EXPECT_EQ(counts(), (Counts{before.blo + 1, before.zbl + 1, before.ext, 0, 0}));
   const ZblRecord& z = wb::zbl(newpiece);
   EXPECT_EQ(z.I2ZTYP, 1);
@@ -143,10 +136,7 @@ TEST_F(Fixture, RecordingAnEdgeWithoutRecordsFails) {
   I4 piece = 0, first = 0, last = 0, ier = 0;
   EXPECT_EQ(isgjar(plane, num(plane), piece, first, last, ier), 1);
   EXPECT_EQ(ier, 27);
-  const hostlog::Entry* e = hostlog::last(hostlog::Kind::Trace);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->code, 27);
-  EXPECT_EQ(e->text, "ISGJZB  ");
+  expectLastTrace(27, "ISGJZB  ");
 }
 
 // The lists full, each growth refused in turn: nothing written for the block, the block

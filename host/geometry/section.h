@@ -1,0 +1,75 @@
+// Plane sections of quadrics (internal to the stand-in): the branches of a section as
+// conics of a frame or segments, trimmed to a cylinder's or cone's ranges, sampled and
+// laid on the supports.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "intersect.h"
+#include "kernel.h"
+#include "platform/records.h"
+#include "platform/types.h"
+
+namespace geo::sec {
+
+inline constexpr R8 kTwoPi = 6.283185307179586;
+// Section kinds of the plane methods.
+inline constexpr I4 kCircle = 1, kArc = 2, kHyperbola = 3, kLines = 4, kEllipse = 5, kParabola = 6;
+
+using Section9 = std::array<R8, 9>;
+
+// A branch: a conic in a frame's plane parameters (x' = a cos t, b sin t; a cosh t, b sinh
+// t; a t^2, a t; turned by phi but for a circle), or a segment P + t D, over [t1, t2].
+struct Piece {
+  bool straight = false;
+  R8 e = 0, cx = 0, cy = 0, a = 0, phi = 0, t1 = 0, t2 = 0;
+  Point3 d{}, p{};
+};
+// The frame F: U, V in the cutting plane, W = U x V, the origin.
+struct Frame {
+  Point3 u{}, v{}, w{}, o{};
+  rec::PlaneRecord plane() const { return {o[0], u[0], v[0], o[1], u[1], v[1], o[2], u[2], v[2]}; }
+};
+// A conic's centre and axes in space.
+struct Axes {
+  Point3 centre, e1, e2;
+};
+Axes axesOf(const Piece& c, const Frame& f);
+Point3 pointOf(const Piece& c, const Frame& f, R8 t);
+// The PlaneSectionRecord of a piece (a segment with the straight tag).
+Section9 recordOf(const Piece& c);
+
+// A cylinder or cone (zone 51 kinds 7, 9): ends, unit axis, length, radii, the reference
+// made normal to the axis, the angular range.
+struct Revolution {
+  Point3 a, b, axis;
+  R8 length, ra, rb;
+  Point3 reference;
+  R8 theta0, theta1;
+};
+std::optional<Revolution> revolutionOf(const void* description);
+// The angle of a point around the axis from the reference, in [theta0, theta0 + 2 pi).
+R8 angleAround(const Revolution& r, const Point3& x);
+
+// The section of a sphere, cylinder or cone by a plane, limited to the axial range.
+struct Section {
+  Frame frame;
+  I4 kind = kCircle;
+  std::vector<Piece> pieces;
+  I4 ier = 0;  // 0, 6 empty, 23 tangent, 27 kind not served
+};
+Section section(const void* planeRecord, const void* description);
+// The parts of a piece within a revolution's axial range [0, length] and within its
+// angular range (the piece's own parameter range [lo, hi] searched for the first).
+std::vector<Piece> trimAxial(const Piece& c, const Frame& f, const Revolution& r, R8 lo, R8 hi);
+std::vector<Piece> trimAngular(const Piece& c, const Frame& f, const Revolution& r);
+// Parameters along a piece with chord error below TOL(1)/8 and turning below pi/64.
+std::vector<R8> sampling(const Piece& c, const Frame& f);
+// The piece as curves of kind 249 on both sides of the pair (nullopt when a sample has no
+// foot within TOL(1)/4 or no fit is found).
+std::optional<std::pair<Words, Words>> curvesOf(const Piece& piece, const Frame& frame, const ix::Pair& pair);
+
+}  // namespace geo::sec
