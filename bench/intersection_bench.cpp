@@ -39,7 +39,8 @@ struct CylinderPairs {
     for (int k = 0; k < 100; ++k) {
       const double al = angle(rng), z = height(rng), r = radius(rng);
       a.push_back(geomrec::cylinder({-4, 0, 0}, {4, 0, 0}, 1.0));
-      b.push_back(geomrec::cylinder({-4 * std::cos(al), -4 * std::sin(al), z}, {4 * std::cos(al), 4 * std::sin(al), z}, r));
+      b.push_back(
+          geomrec::cylinder({-4 * std::cos(al), -4 * std::sin(al), z}, {4 * std::cos(al), 4 * std::sin(al), z}, r));
     }
   }
 };
@@ -96,7 +97,8 @@ void BM_WxplsrdTorusPlanes(benchmark::State& state) {
   std::vector<geomrec::Words> planes;
   for (int k = 0; k < 100; ++k) {
     const double t = tilt(rng), phi = turn(rng);
-    const rec::Point3 u{std::cos(phi), std::sin(phi), 0}, v{-std::sin(phi) * std::cos(t), std::cos(phi) * std::cos(t), std::sin(t)};
+    const rec::Point3 u{std::cos(phi), std::sin(phi), 0},
+        v{-std::sin(phi) * std::cos(t), std::cos(phi) * std::cos(t), std::sin(t)};
     planes.push_back(geomrec::planeRecord({0, 0, height(rng)}, u, v));
   }
   I4 curves = 0;

@@ -88,8 +88,10 @@ I4 xplvol(cV plane, cV box, I indicator) {
     lo = std::min(lo, d);
     hi = std::max(hi, d);
   }
-  if (lo > tolerance) indicator = 1;
-  else if (hi < -tolerance) indicator = -1;
+  if (lo > tolerance)
+    indicator = 1;
+  else if (hi < -tolerance)
+    indicator = -1;
   return 0;
 }
 

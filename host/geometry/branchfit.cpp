@@ -62,26 +62,8 @@ std::optional<std::vector<R8>> fixedEnds(const std::vector<R8>& t, const std::ve
         for (I4 j = 0; j < m; ++j) ata[std::size_t(i * m + j)] += phi[std::size_t(i)] * phi[std::size_t(j)];
       }
     }
-    // Gaussian elimination with partial pivoting.
     std::vector<R8> c = atr;
-    for (I4 col = 0; col < m; ++col) {
-      I4 piv = col;
-      for (I4 r = col + 1; r < m; ++r)
-        if (std::fabs(ata[std::size_t(r * m + col)]) > std::fabs(ata[std::size_t(piv * m + col)])) piv = r;
-      if (!(std::fabs(ata[std::size_t(piv * m + col)]) > 1e-300)) return std::nullopt;
-      for (I4 j = 0; j < m; ++j) std::swap(ata[std::size_t(col * m + j)], ata[std::size_t(piv * m + j)]);
-      std::swap(c[std::size_t(col)], c[std::size_t(piv)]);
-      for (I4 r = col + 1; r < m; ++r) {
-        const R8 f = ata[std::size_t(r * m + col)] / ata[std::size_t(col * m + col)];
-        for (I4 j = col; j < m; ++j) ata[std::size_t(r * m + j)] -= f * ata[std::size_t(col * m + j)];
-        c[std::size_t(r)] -= f * c[std::size_t(col)];
-      }
-    }
-    for (I4 col = m - 1; col >= 0; --col) {
-      R8 s = c[std::size_t(col)];
-      for (I4 j = col + 1; j < m; ++j) s -= ata[std::size_t(col * m + j)] * c[std::size_t(j)];
-      c[std::size_t(col)] = s / ata[std::size_t(col * m + col)];
-    }
+    if (!solveLinear(ata, c, m)) return std::nullopt;
     // t (1 - t) t^j = t^(j+1) - t^(j+2)
     for (I4 j = 0; j < m; ++j) {
       p[std::size_t(j + 1)] += c[std::size_t(j)];
@@ -134,7 +116,8 @@ class RunFitter {
     if (depth >= kMaxSplits) return false;
     if (run.size() >= 3) {
       const std::size_t mid = run.size() / 2;
-      std::vector<RunPoint> left(run.begin(), run.begin() + std::ptrdiff_t(mid) + 1), right(run.begin() + std::ptrdiff_t(mid), run.end());
+      std::vector<RunPoint> left(run.begin(), run.begin() + std::ptrdiff_t(mid) + 1),
+          right(run.begin() + std::ptrdiff_t(mid), run.end());
       return fit(std::move(left), out, depth + 1) && fit(std::move(right), out, depth + 1);
     }
     const auto m = between_(run[0].sample, run[1].sample, 0.5);
@@ -237,11 +220,6 @@ std::optional<Words> sideCurve(const Branch& b, const Pair& pair, int k, const B
     const Sample& a = given[n];
     const Sample& c = given[n + 1];
     if (!s.isPlane) {
-      struct Cut {
-        R8 lambda;
-        int index;
-        R8 value;
-      };
       std::vector<Cut> cuts;
       for (int d = 0; d < 2; ++d) {
         const int idx = 2 * k + d;
@@ -302,13 +280,14 @@ I4 table(V base, I4& handle, I4& position, I4& capacity, I4 words) {
 
 }  // namespace
 
-I4 writeCurves(const Pair& pair, const std::vector<Branch>& branches, const SupportSet& first,
-               const SupportSet& second, I4& n, bool& incomplete) {
+I4 writeCurves(const Pair& pair, const std::vector<Branch>& branches, const SupportSet& first, const SupportSet& second,
+               I4& n, bool& incomplete) {
   std::vector<Words> a, b;
   const Between between = betweenOn(pair);
   for (const auto& br : branches) {
     auto ca = sideCurve(br, pair, 0, between), cb = sideCurve(br, pair, 1, between);
-    if (!ca || !cb || rec::load<rec::CurveHead>(ca->data()).arcs < 1 || rec::load<rec::CurveHead>(cb->data()).arcs < 1) {
+    if (!ca || !cb || rec::load<rec::CurveHead>(ca->data()).arcs < 1 ||
+        rec::load<rec::CurveHead>(cb->data()).arcs < 1) {
       incomplete = true;
       continue;
     }

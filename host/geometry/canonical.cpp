@@ -57,7 +57,8 @@ std::optional<Mapping> mappingOf(const geo::ix::Sheet& s, const void* d) {
   if (!served(kind) || s.isPlane) return std::nullopt;
   // Which direction carries p: the one along which p changes most, at the grid's middle.
   const R8 mu = 0.5 * s.nu, mv = 0.5 * s.nv, h = 1e-3;
-  const auto p0 = parameterAt(s, d, 0, mu, mv), pu = parameterAt(s, d, 0, mu + h, mv), pv = parameterAt(s, d, 0, mu, mv + h);
+  const auto p0 = parameterAt(s, d, 0, mu, mv), pu = parameterAt(s, d, 0, mu + h, mv),
+             pv = parameterAt(s, d, 0, mu, mv + h);
   if (!p0 || !pu || !pv) return std::nullopt;
   Mapping m{};
   m.dir[0] = std::fabs(wrapped(*pu - *p0)) >= std::fabs(wrapped(*pv - *p0)) ? 0 : 1;
@@ -106,9 +107,7 @@ std::optional<rec::CylinderDescription> regenerated(const geo::ix::Sheet& s, con
   const auto newAxis = geo::unit(geo::sub(nb, na));
   if (!newAxis) return std::nullopt;
   // Grid points at the start of the angle, at the two axial ends.
-  auto corner = [&](R8 angle, R8 axial) {
-    return m->dir[0] == 0 ? s.point(angle, axial) : s.point(axial, angle);
-  };
+  auto corner = [&](R8 angle, R8 axial) { return m->dir[0] == 0 ? s.point(angle, axial) : s.point(axial, angle); };
   const R8 axialEnd = m->dir[1] == 0 ? s.nu : s.nv;
   auto radial = [&](const Point3& x, const Point3& base) {
     const Point3 w = geo::sub(x, base);
@@ -162,11 +161,13 @@ I4 vercan(cV zone2, V copy, I ier) {
     ier = geo::kIerKind;
     return 1;
   }
-  const R8 lo = std::min(m->knots[0].front(), m->knots[0].back()), hi = std::max(m->knots[0].front(), m->knots[0].back());
+  const R8 lo = std::min(m->knots[0].front(), m->knots[0].back()),
+           hi = std::max(m->knots[0].front(), m->knots[0].back());
   if (kind == rec::CanonicalSurfaceRecord::kSphere) {
     auto d = rec::load<rec::SphereDescription>(copy);
     const Point3 axis{d.axis[0], d.axis[1], d.axis[2]}, ref{d.reference[0], d.reference[1], d.reference[2]};
-    if (const auto u = geo::unit(geo::sub(ref, geo::scale(axis, geo::dot(ref, axis) / std::max(1e-300, geo::dot(axis, axis))))))
+    if (const auto u =
+            geo::unit(geo::sub(ref, geo::scale(axis, geo::dot(ref, axis) / std::max(1e-300, geo::dot(axis, axis))))))
       for (int k = 0; k < 3; ++k) d.reference[k] = (*u)[std::size_t(k)];
     d.azimuth0 = lo;
     d.azimuth1 = hi;
@@ -235,7 +236,8 @@ I4 cylcon(cV zone2, cV canonical, std::int8_t& h1, std::int8_t& h2, std::int8_t&
   h1 = h2 = third = kFalse;
   const I2 kind = kindOf(canonical);
   const auto s = geo::ix::sheetOf(zone2, geo::kLimitedSurface);
-  if (!s || s->isPlane || (kind != rec::CanonicalSurfaceRecord::kCylinder && kind != rec::CanonicalSurfaceRecord::kCone))
+  if (!s || s->isPlane ||
+      (kind != rec::CanonicalSurfaceRecord::kCylinder && kind != rec::CanonicalSurfaceRecord::kCone))
     return 1;
   const auto m = mappingOf(*s, canonical);
   if (!m) return 1;

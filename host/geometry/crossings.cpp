@@ -181,7 +181,8 @@ class Crossings {
  private:
   bool overlap3(const geo::Extent& x, const geo::Extent& y) const {
     for (int d = 0; d < 3; ++d)
-      if (x[std::size_t(2 * d)] > y[std::size_t(2 * d + 1)] + tol_ || y[std::size_t(2 * d)] > x[std::size_t(2 * d + 1)] + tol_)
+      if (x[std::size_t(2 * d)] > y[std::size_t(2 * d + 1)] + tol_ ||
+          y[std::size_t(2 * d)] > x[std::size_t(2 * d + 1)] + tol_)
         return false;
     return true;
   }
@@ -205,7 +206,8 @@ class Crossings {
   Box box(const Curve& c, std::size_t k, R8 a, R8 b, const std::array<R8, 2>& w) const {
     const auto r = geo::uvArcRange(c.arc(k), a, b);
     const auto h = rec::load<rec::UvArc>(c.arc(k));
-    const R8 off[2] = {c.support.type == geo::kPlane ? 0.0 : R8(h.iu - 1), c.support.type == geo::kPlane ? 0.0 : R8(h.iv - 1)};
+    const R8 off[2] = {c.support.type == geo::kPlane ? 0.0 : R8(h.iu - 1),
+                       c.support.type == geo::kPlane ? 0.0 : R8(h.iv - 1)};
     return {{off[0] + r[0].first - w[0], off[1] + r[1].first - w[1]},
             {off[0] + r[0].second + w[0], off[1] + r[1].second + w[1]}};
   }
@@ -290,7 +292,8 @@ Answer classify(const Curve& a, const Curve& b, std::vector<Root> roots, R8 tol)
   // within the tolerance, snapped to an end of either stretch that it reaches.
   auto edge = [&](R8 inside, R8 outside) -> Root {
     R8 lo = inside, hi = outside;
-    if (close(hi)) lo = hi;
+    if (close(hi))
+      lo = hi;
     else
       for (int it = 0; it < 50; ++it) {
         const R8 m = 0.5 * (lo + hi);
@@ -485,8 +488,8 @@ extern "C" {
 
 I4 xarart(cV support, cV curve1, cV limits1, cV curve2, cV limits2, cR tolerance, I4* arcs1, I4* arcs2, R8* params1,
           R8* params2, R8* points, I count, I ier, cI capacity) {
-  return run(geo::kLimitedSurface, support, curve1, limits1, curve2, limits2, tolerance, arcs1, arcs2, params1,
-             params2, points, count, ier, capacity);
+  return run(geo::kLimitedSurface, support, curve1, limits1, curve2, limits2, tolerance, arcs1, arcs2, params1, params2,
+             points, count, ier, capacity);
 }
 
 I4 xararp(cV support, cV curve1, cV limits1, cV curve2, cV limits2, cR tolerance, I4* arcs1, I4* arcs2, R8* params1,
@@ -497,8 +500,8 @@ I4 xararp(cV support, cV curve1, cV limits1, cV curve2, cV limits2, cR tolerance
 
 I4 xaratf(cV support, cV curve1, cV limits1, cV curve2, cV limits2, cR tolerance, I4* arcs1, I4* arcs2, R8* params1,
           R8* params2, R8* points, I count, I ier, cI capacity, I scratchHandle, I scratchPosition, I scratchSize) {
-  return run(geo::kLimitedSurface, support, curve1, limits1, curve2, limits2, tolerance, arcs1, arcs2, params1,
-             params2, points, count, ier, capacity, &scratchHandle, &scratchPosition, &scratchSize);
+  return run(geo::kLimitedSurface, support, curve1, limits1, curve2, limits2, tolerance, arcs1, arcs2, params1, params2,
+             points, count, ier, capacity, &scratchHandle, &scratchPosition, &scratchSize);
 }
 
 I4 xarapf(cV support, cV curve1, cV limits1, cV curve2, cV limits2, cR tolerance, I4* arcs1, I4* arcs2, R8* params1,

@@ -9,11 +9,11 @@
 #include <tuple>
 #include <vector>
 
-#include "geomrec.h"
 #include "geometry/define.h"
 #include "geometry/intersect.h"
 #include "geometry/kernel.h"
 #include "geometry/section.h"
+#include "geomrec.h"
 #include "host.h"
 #include "platform/geometry.h"
 #include "platform/sysserv.h"
@@ -54,7 +54,8 @@ R8 segmentsDistance(const Point3& a0, const Point3& a1, const Point3& b0, const 
     const R8 t = l > 0 ? std::clamp(geo::dot(geo::sub(p, s0), v) / l, 0.0, 1.0) : 0.0;
     return geo::distance(p, geo::add(s0, geo::scale(v, t)));
   };
-  for (const auto& [p, s0, s1] : {std::tuple{a0, b0, b1}, std::tuple{a1, b0, b1}, std::tuple{b0, a0, a1}, std::tuple{b1, a0, a1}})
+  for (const auto& [p, s0, s1] :
+       {std::tuple{a0, b0, b1}, std::tuple{a1, b0, b1}, std::tuple{b0, a0, a1}, std::tuple{b1, a0, a1}})
     best = std::min(best, pointSegment(p, s0, s1));
   const Closest c = linesClosest(a0, d, b0, e);
   if (c.s > 0 && c.s < 1 && c.t > 0 && c.t < 1) best = std::min(best, c.distance);

@@ -90,6 +90,12 @@ I4 elementOfNumber(I4 number, I4& ier) {
   return pointer;
 }
 
+Words copyWords(const void* from, I4 words) {
+  Words w(static_cast<std::size_t>(words));
+  std::memcpy(w.data(), from, std::size_t(words) * 8);
+  return w;
+}
+
 I4 numberOf(I4 pointer) {
   I4 number = 0, code = 0;
   if (giurec(pointer, number, code) != 0) return 0;
@@ -125,13 +131,8 @@ using geo::Words;
 using geo::kIerClean;
 using geo::kIerKind;
 using geo::kIerMissing;
+using geo::copyWords;
 using geo::live;
-
-Words copyWords(const void* from, I4 words) {
-  Words w(static_cast<std::size_t>(words));
-  std::memcpy(w.data(), from, std::size_t(words) * 8);
-  return w;
-}
 
 // The checks of an edge's curve on its support; 0 or the IER.
 I4 checkEdgeCurve(I4 length, const void* curve, const void* limits, const geo::Support& s) {

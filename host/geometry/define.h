@@ -7,9 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "kernel.h"
-
 #include "cdb_internal.h"
+#include "kernel.h"
 #include "platform/records.h"
 #include "platform/types.h"
 
@@ -36,6 +35,8 @@ I4 createCurveElement(I4 ownerType, I4 subtype, const cdb::NewElement& geometry,
 I4 definePlane(I4 subtype, const rec::PlaneRecord& record, bool reuse, I4& ier);
 // The element of a number (giucnz); 0 with IER 14 when it does not convert.
 I4 elementOfNumber(I4 number, I4& ier);
+// A record's first `words` words.
+Words copyWords(const void* from, I4 words);
 // The element's number (giurec); 0 for an unknown element.
 I4 numberOf(I4 pointer);
 

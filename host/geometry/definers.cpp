@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "geomrec.h"
 #include "geometry/define.h"
 #include "geometry/kernel.h"
+#include "geomrec.h"
 #include "host.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
@@ -19,17 +19,12 @@
 
 namespace {
 
-using geo::Point3;
-using geo::Words;
+using geo::copyWords;
 using geo::kIerClean;
 using geo::kIerKind;
 using geo::kIerMissing;
-
-Words copyWords(const void* from, I4 words) {
-  Words w(static_cast<std::size_t>(words));
-  std::memcpy(w.data(), from, std::size_t(words) * 8);
-  return w;
-}
+using geo::Point3;
+using geo::Words;
 
 bool finite(const R8* v, int n) {
   for (int k = 0; k < n; ++k)
@@ -186,10 +181,13 @@ I4 defcan(cI /*zero*/, const R8* canonical, cI plane, cI edge, I newCurve, I ier
     ier = kIerKind;
     return 1;
   }
-  const R8 length = c.e == 0.0 ? c.a * std::fabs(c.t2 - c.t1) : geo::integrate([&](R8 t) {
-    const auto d = geo::conicDerivative(canonical, frame, t);
-    return d ? geo::norm(*d) : 0.0;
-  }, std::min(c.t1, c.t2), std::max(c.t1, c.t2), 1e-9);
+  const R8 length = c.e == 0.0 ? c.a * std::fabs(c.t2 - c.t1)
+                               : geo::integrate(
+                                     [&](R8 t) {
+                                       const auto d = geo::conicDerivative(canonical, frame, t);
+                                       return d ? geo::norm(*d) : 0.0;
+                                     },
+                                     std::min(c.t1, c.t2), std::max(c.t1, c.t2), 1e-9);
   if (!(length >= geo::tol(2))) {
     ier = kIerClean;
     return 1;
@@ -319,10 +317,10 @@ I4 ytddmbs(cI edge, cI surface, cV options, I result, V limits, I newElement, I 
   // The edge's stretch in space, run the way the option asks.
   I4 handle = 0, position = 0, count = 0, length = 0;
   Words spaceLimits(3, 0);
-  const I4 made = ftype == geo::kPlane ? wtapcp(from, curve, stretch, blk::data().base, handle, position, count, length,
-                                                spaceLimits.data(), ier)
-                                       : wlarcr(from, curve, stretch, blk::data().base, handle, position, count, length,
-                                                spaceLimits.data(), ier);
+  const I4 made =
+      ftype == geo::kPlane
+          ? wtapcp(from, curve, stretch, blk::data().base, handle, position, count, length, spaceLimits.data(), ier)
+          : wlarcr(from, curve, stretch, blk::data().base, handle, position, count, length, spaceLimits.data(), ier);
   Words space = takeRecord(handle, position, length);
   if (made != 0) return 1;
   if (rec::i32at(options, 8) < 0 && parvo(space.data(), spaceLimits.data(), space.data(), spaceLimits.data(), ier) != 0)
@@ -424,7 +422,8 @@ I4 typcrv(cV limits, cV curve, I cls, R8* plane, R8* line, R8* lineLimits, I ier
   };
   if (std::all_of(pts.begin(), pts.end(), [&](const Point3& p) { return lineDeviation(p) <= tolerance; })) {
     const Point3 foot = geo::add(c, geo::scale(axis, geo::dot(geo::sub(start, c), axis)));
-    const R8 out[9] = {axis[0], axis[1], axis[2], foot[0], foot[1], foot[2], 0.0, geo::dot(geo::sub(end, start), axis), 0.0};
+    const R8 out[9] = {axis[0], axis[1], axis[2], foot[0], foot[1], foot[2], 0.0, geo::dot(geo::sub(end, start), axis),
+                       0.0};
     std::memmove(line, out, 6 * sizeof(R8));
     std::memmove(lineLimits, out + 6, 3 * sizeof(R8));
     cls = 1;
@@ -439,7 +438,8 @@ I4 typcrv(cV limits, cV curve, I cls, R8* plane, R8* line, R8* lineLimits, I ier
     return 0;
   }
   Point3 area{};
-  for (std::size_t k = 0; k + 1 < pts.size(); ++k) area = geo::add(area, geo::cross(geo::sub(pts[k], c), geo::sub(pts[k + 1], c)));
+  for (std::size_t k = 0; k + 1 < pts.size(); ++k)
+    area = geo::add(area, geo::cross(geo::sub(pts[k], c), geo::sub(pts[k + 1], c)));
   area = geo::add(area, geo::cross(geo::sub(pts.back(), c), geo::sub(pts.front(), c)));
   if (geo::dot(area, normal) < 0) normal = geo::scale(normal, -1.0);
   std::size_t far = 0;

@@ -188,9 +188,7 @@ namespace {
 
 // Residual accepted by the Newton iterations: far below TOL(1), above the gaps that the
 // fitting of a grid leaves between neighbouring cells.
-R8 residualOf(const Pair& pair) {
-  return 1e-10 * (1.0 + std::max(pair.side(0).size, pair.side(1).size));
-}
+R8 residualOf(const Pair& pair) { return 1e-10 * (1.0 + std::max(pair.side(0).size, pair.side(1).size)); }
 
 // Largest grid-parameter change of a Newton step, limited to half a cell.
 void damp(const Pair& pair, std::array<R8, 4>& dx) {
@@ -213,7 +211,8 @@ std::optional<Sample> Pair::correct(const std::array<R8, 4>& start, const Constr
     if (norm(f) <= eps && std::fabs(g) <= eps && it > 0) return Sample{ea.p, x, 0};
     std::array<std::array<R8, 4>, 4> m{};
     for (int i = 0; i < 3; ++i)
-      m[std::size_t(i)] = {ea.su[std::size_t(i)], ea.sv[std::size_t(i)], -eb.su[std::size_t(i)], -eb.sv[std::size_t(i)]};
+      m[std::size_t(i)] = {ea.su[std::size_t(i)], ea.sv[std::size_t(i)], -eb.su[std::size_t(i)],
+                           -eb.sv[std::size_t(i)]};
     if (c.fixed >= 0)
       m[3][std::size_t(c.fixed)] = 1.0;
     else
@@ -262,7 +261,8 @@ std::optional<Point3> Pair::tangent(const std::array<R8, 4>& x) const {
 Between betweenOn(const Pair& pair) {
   return [&pair](const Sample& a, const Sample& b, R8 f) -> std::optional<Sample> {
     std::array<R8, 4> x{};
-    for (int k = 0; k < 4; ++k) x[std::size_t(k)] = a.x[std::size_t(k)] + f * (b.x[std::size_t(k)] - a.x[std::size_t(k)]);
+    for (int k = 0; k < 4; ++k)
+      x[std::size_t(k)] = a.x[std::size_t(k)] + f * (b.x[std::size_t(k)] - a.x[std::size_t(k)]);
     const auto t = unit(sub(b.p, a.p));
     if (!t) return a;
     auto s = pair.correct(x, Constraint{-1, 0, add(a.p, scale(sub(b.p, a.p), f)), *t});
@@ -287,11 +287,6 @@ std::array<R8, 2> paramStep(const Sheet& s, R8 U, R8 V, const Point3& t) {
 // The sample where the step from `prev` to `next` leaves the domain, on the border it
 // crosses first; nullopt when none is found.
 std::optional<Sample> exitPoint(const Pair& pair, const Sample& prev, const Sample& next) {
-  struct Cut {
-    R8 lambda;
-    int index;
-    R8 bound;
-  };
   std::vector<Cut> cuts;
   for (int k = 0; k < 4; ++k) {
     const Sheet& s = pair.side(k / 2);
@@ -309,8 +304,8 @@ std::optional<Sample> exitPoint(const Pair& pair, const Sample& prev, const Samp
     std::array<R8, 4> x{};
     for (int k = 0; k < 4; ++k)
       x[std::size_t(k)] = prev.x[std::size_t(k)] + c.lambda * (next.x[std::size_t(k)] - prev.x[std::size_t(k)]);
-    x[std::size_t(c.index)] = c.bound;
-    auto s = pair.correct(x, Constraint{c.index, c.bound, {}, {}});
+    x[std::size_t(c.index)] = c.value;
+    auto s = pair.correct(x, Constraint{c.index, c.value, {}, {}});
     if (s && pair.side(0).inside(s->x[0], s->x[1], 1e-9) && pair.side(1).inside(s->x[2], s->x[3], 1e-9)) return s;
   }
   return std::nullopt;
@@ -438,7 +433,7 @@ struct Piece {
   R8 u0, u1, v0, v1;
   Extent hull;
   std::shared_ptr<const std::array<std::vector<R8>, 3>> net;  // Bezier net over the piece
-  I4 cu = 0, cv = 0;  // its orders
+  I4 cu = 0, cv = 0;                                          // its orders
 };
 
 // Control net of a patch over a sub-rectangle of local fractions (per coordinate, Bernstein
@@ -475,7 +470,6 @@ Extent hullOfNet(const std::array<std::vector<R8>, 3>& net) {
   return e;
 }
 
-
 // de Casteljau halving of a Bezier net (cu x cv, u fastest) along u (dir 0) or v: the
 // lower and the upper half.
 std::pair<std::vector<R8>, std::vector<R8>> halve(const std::vector<R8>& net, I4 cu, I4 cv, int dir) {
@@ -499,7 +493,8 @@ std::pair<std::vector<R8>, std::vector<R8>> halve(const std::vector<R8>& net, I4
 
 bool overlap(const Extent& a, const Extent& b, R8 slack) {
   for (int k = 0; k < 3; ++k)
-    if (a[std::size_t(2 * k)] > b[std::size_t(2 * k + 1)] + slack || b[std::size_t(2 * k)] > a[std::size_t(2 * k + 1)] + slack)
+    if (a[std::size_t(2 * k)] > b[std::size_t(2 * k + 1)] + slack ||
+        b[std::size_t(2 * k)] > a[std::size_t(2 * k + 1)] + slack)
       return false;
   return true;
 }
@@ -569,8 +564,8 @@ struct SeedSearch {
     if ((da <= leaf && db <= leaf) || depth >= 24) {
       std::array<R8, 4> x{a.i + 0.5 * (a.u0 + a.u1), a.j + 0.5 * (a.v0 + a.v1), b.i + 0.5 * (b.u0 + b.u1),
                           b.j + 0.5 * (b.v0 + b.v1)};
-      if (auto s = pair.settle(x); s && near(*s, a, 0) && near(*s, b, 1) &&
-                                   pair.side(0).inside(s->x[0], s->x[1]) && pair.side(1).inside(s->x[2], s->x[3]))
+      if (auto s = pair.settle(x); s && near(*s, a, 0) && near(*s, b, 1) && pair.side(0).inside(s->x[0], s->x[1]) &&
+                                   pair.side(1).inside(s->x[2], s->x[3]))
         found.push_back(*s);
       return;
     }
@@ -605,8 +600,9 @@ struct SeedSearch {
     if (lo > slack || hi < -slack) return;
     if ((a.u1 - a.u0 > 0.25 || a.v1 - a.v0 > 0.25) && depth < 24) {
       const R8 um = 0.5 * (a.u0 + a.u1), vm = 0.5 * (a.v0 + a.v1);
-      for (const Piece& q : {Piece{a.i, a.j, a.u0, um, a.v0, vm, {}, nullptr}, Piece{a.i, a.j, um, a.u1, a.v0, vm, {}, nullptr},
-                             Piece{a.i, a.j, a.u0, um, vm, a.v1, {}, nullptr}, Piece{a.i, a.j, um, a.u1, vm, a.v1, {}, nullptr}})
+      for (const Piece& q :
+           {Piece{a.i, a.j, a.u0, um, a.v0, vm, {}, nullptr}, Piece{a.i, a.j, um, a.u1, a.v0, vm, {}, nullptr},
+            Piece{a.i, a.j, a.u0, um, vm, a.v1, {}, nullptr}, Piece{a.i, a.j, um, a.u1, vm, a.v1, {}, nullptr}})
         plane(q, f, cu, cv, g, depth + 1);
       return;
     }
@@ -616,7 +612,8 @@ struct SeedSearch {
     const Point3 p = sub(grid.point(U, V), pl.origin());
     const R8 pu = dot(p, pl.u()), pv = dot(p, pl.v());
     const std::array<R8, 4> x = g == 0 ? std::array<R8, 4>{U, V, pu, pv} : std::array<R8, 4>{pu, pv, U, V};
-    if (auto s = pair.settle(x); s && near(*s, a, g) && grid.inside(s->x[std::size_t(2 * g)], s->x[std::size_t(2 * g + 1)]))
+    if (auto s = pair.settle(x);
+        s && near(*s, a, g) && grid.inside(s->x[std::size_t(2 * g)], s->x[std::size_t(2 * g + 1)]))
       found.push_back(*s);
   }
 };

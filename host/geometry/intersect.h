@@ -30,7 +30,7 @@ struct Sheet {
   R8 lo[2] = {0, 0}, hi[2] = {0, 0};  // domain in global parameters
   R8 cellSize = 0;                    // smallest cell box diagonal (a plane: 0)
   R8 size = 0;                        // surface box diagonal (a plane: 0)
-  std::optional<Grid> grid;               // the cells of a grid
+  std::optional<Grid> grid;           // the cells of a grid
 
   struct Eval {
     Point3 p, su, sv;
@@ -97,6 +97,13 @@ class Pair {
   const Sheet& b_;
 };
 
+// Where a coordinate (index into Sample::x) reaches a value, at a fraction of a step.
+struct Cut {
+  R8 lambda;
+  int index;
+  R8 value;
+};
+
 // ---- branches ----
 // A point between two consecutive samples of a branch at fraction f.
 using Between = std::function<std::optional<Sample>(const Sample&, const Sample&, R8)>;
@@ -136,7 +143,7 @@ Intersection intersect(const Pair& pair);
 
 // ---- a line against a sheet ----
 struct LineHit {
-  R8 U, V, t;  // global parameters on the sheet, line parameter
+  R8 U, V, t;        // global parameters on the sheet, line parameter
   Point3 p, normal;  // the point, the unit normal Su x Sv (a plane: U x V)
 };
 struct LineHits {
@@ -164,8 +171,8 @@ struct SupportSet {
 };
 // Both sides of every branch into the two sets (n := the curves written); a branch whose
 // curves cannot be fitted is left out and `incomplete` set.  0 or 36.
-I4 writeCurves(const Pair& pair, const std::vector<Branch>& branches, const SupportSet& first,
-               const SupportSet& second, I4& n, bool& incomplete);
+I4 writeCurves(const Pair& pair, const std::vector<Branch>& branches, const SupportSet& first, const SupportSet& second,
+               I4& n, bool& incomplete);
 // The depth of the general-method bracket (wscond +1, wscont -1).
 I4& generalMethodDepth();
 struct PlaneSet {

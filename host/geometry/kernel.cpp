@@ -77,6 +77,28 @@ R8 integrate(const std::function<R8(R8)>& f, R8 a, R8 b, R8 relative, R8 absolut
 
 // ---- polynomials ----
 
+bool solveLinear(std::vector<R8> a, std::vector<R8>& b, I4 n) {
+  for (I4 c = 0; c < n; ++c) {
+    I4 p = c;
+    for (I4 r = c + 1; r < n; ++r)
+      if (std::fabs(a[std::size_t(r * n + c)]) > std::fabs(a[std::size_t(p * n + c)])) p = r;
+    if (!(std::fabs(a[std::size_t(p * n + c)]) > 1e-300)) return false;
+    for (I4 j = 0; j < n; ++j) std::swap(a[std::size_t(c * n + j)], a[std::size_t(p * n + j)]);
+    std::swap(b[std::size_t(c)], b[std::size_t(p)]);
+    for (I4 r = c + 1; r < n; ++r) {
+      const R8 f = a[std::size_t(r * n + c)] / a[std::size_t(c * n + c)];
+      for (I4 j = c; j < n; ++j) a[std::size_t(r * n + j)] -= f * a[std::size_t(c * n + j)];
+      b[std::size_t(r)] -= f * b[std::size_t(c)];
+    }
+  }
+  for (I4 c = n - 1; c >= 0; --c) {
+    R8 s = b[std::size_t(c)];
+    for (I4 j = c + 1; j < n; ++j) s -= a[std::size_t(c * n + j)] * b[std::size_t(j)];
+    b[std::size_t(c)] = s / a[std::size_t(c * n + c)];
+  }
+  return std::all_of(b.begin(), b.end(), [](R8 x) { return std::isfinite(x); });
+}
+
 void reparametrise(R8* c, I4 n, R8 scale, R8 offset) {
   R8 scratch = 0.0;
   fosfor(c, c, n, scale, offset, scratch);
@@ -401,10 +423,10 @@ R8 creaseAngle(const void* surface, I4 after, bool rowBorder) {
   R8 worst = 0.0;
   const I4 cells = rowBorder ? head.nu : head.nv;
   for (I4 c = 1; c <= cells; ++c) {
-    const std::byte* a = rec::word(surface, rowBorder ? rec::patchWord(surface, c, after)
-                                                       : rec::patchWord(surface, after, c));
-    const std::byte* b = rec::word(surface, rowBorder ? rec::patchWord(surface, c, after + 1)
-                                                       : rec::patchWord(surface, after + 1, c));
+    const std::byte* a =
+        rec::word(surface, rowBorder ? rec::patchWord(surface, c, after) : rec::patchWord(surface, after, c));
+    const std::byte* b =
+        rec::word(surface, rowBorder ? rec::patchWord(surface, c, after + 1) : rec::patchWord(surface, after + 1, c));
     for (I4 k = 0; k <= kBorderSamples; ++k) {
       const R8 s = R8(k) / kBorderSamples;
       const auto na = rowBorder ? cellNormal(a, s, 1.0) : cellNormal(a, 1.0, s);
@@ -446,7 +468,8 @@ Words surfaceLimits(const void* surface) {
     if (sideCollapses(surface, side, distance)) mask = I2(mask | (1 << (side - 1)));
   rec::store(w.data(), SurfaceLimitsHead{head.nu, head.nv, I2(gridClosure(surface, distance)), mask,
                                          rec::UvBox{1, head.nu, 1, head.nv, 0.0, 1.0, 0.0, 1.0}});
-  for (I4 i = 1; i < head.nu; ++i) rec::setF64w(w.data(), SurfaceLimitsHead::columnCreaseWord(i), creaseAngle(surface, i, false));
+  for (I4 i = 1; i < head.nu; ++i)
+    rec::setF64w(w.data(), SurfaceLimitsHead::columnCreaseWord(i), creaseAngle(surface, i, false));
   for (I4 j = 1; j < head.nv; ++j)
     rec::setF64w(w.data(), SurfaceLimitsHead::rowCreaseWord(head.nu, j), creaseAngle(surface, j, true));
   return w;

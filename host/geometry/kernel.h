@@ -44,6 +44,9 @@ Values<N> integrateAll(const std::function<Values<N>(R8)>& f, R8 a, R8 b, R8 rel
 // Bounds of the polynomial (n power coefficients, constant first) over [a, b]: its Bezier
 // hull on the interval, refined by halving where the hull exceeds the end values.
 std::pair<R8, R8> polyRange(const R8* c, I4 n, R8 a, R8 b);
+// Solves the n x n system a x = b (a row after row) in place by Gaussian elimination with
+// partial pivoting, x into b; false when it is singular or the answer is not finite.
+bool solveLinear(std::vector<R8> a, std::vector<R8>& b, I4 n);
 // c := coefficients of p(scale t + offset), through fosfor.
 void reparametrise(R8* c, I4 n, R8 scale, R8 offset);
 

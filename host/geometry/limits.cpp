@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "geomrec.h"
 #include "geometry/define.h"
 #include "geometry/kernel.h"
 #include "geometry/owner.h"
+#include "geomrec.h"
 #include "host.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
@@ -145,7 +145,8 @@ I4 conli1(cI surface, cV surfaceRecord, cV /*circleRecord*/, cV /*frame*/, cI di
     return 1;
   }
   I4 edge = 0;
-  if (defare(I4(side->first.size()), side->first.data(), side->second.data(), surface, circle, edge, ier) != 0) return 1;
+  if (defare(I4(side->first.size()), side->first.data(), side->second.data(), surface, circle, edge, ier) != 0)
+    return 1;
   return 0;
 }
 

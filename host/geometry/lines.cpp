@@ -69,8 +69,8 @@ I4 isgxlf(const R8* point, const R8* direction, cI support, V base, I4* descript
   if (pointer == 0) return 1;
   const I4 type = geo::resolvedType(pointer);
   const std::byte* record = geo::zoneOf(pointer, 2);
-  const auto s = record && (type == geo::kPlane || type == geo::kLimitedSurface) ? geo::ix::sheetOf(record, type)
-                                                                                 : std::nullopt;
+  const auto s =
+      record && (type == geo::kPlane || type == geo::kLimitedSurface) ? geo::ix::sheetOf(record, type) : std::nullopt;
   const auto d = direction ? geo::unit({direction[0], direction[1], direction[2]}) : std::nullopt;
   if (!s || !d || !point || !descriptor) {
     ier = geo::kIerKind;

@@ -108,8 +108,10 @@ std::vector<std::pair<R8, R8>> slab(const Piece& c, R8 alpha, R8 beta, R8 gamma,
       h += beta * l[0] + gamma * l[1];
     }
     if (h >= -slack && h <= top + slack && cuts[k + 1] > cuts[k] + 1e-12) {
-      if (!out.empty() && out.back().second == cuts[k]) out.back().second = cuts[k + 1];
-      else out.push_back({cuts[k], cuts[k + 1]});
+      if (!out.empty() && out.back().second == cuts[k])
+        out.back().second = cuts[k + 1];
+      else
+        out.push_back({cuts[k], cuts[k + 1]});
     }
   }
   return out;
@@ -266,8 +268,10 @@ Section revolutionSection(const rec::PlaneRecord& pl, const Revolution& r, I2 ki
     out.ier = kIerTangent;
     const R8 sa = std::fabs(l1) <= 1e-10 * scale ? 0.0 : l1, sb = std::fabs(l2) <= 1e-10 * scale ? 0.0 : l2;
     std::vector<std::array<R8, 2>> dirs;
-    if (sa == 0.0) dirs.push_back(e1);
-    else if (sb == 0.0) dirs.push_back(e2);
+    if (sa == 0.0)
+      dirs.push_back(e1);
+    else if (sb == 0.0)
+      dirs.push_back(e2);
     else if (sa * sb < 0) {
       const R8 m = std::sqrt(-sa / sb);
       for (const R8 s : {m, -m}) dirs.push_back({e1[0] + s * e2[0], e1[1] + s * e2[1]});
@@ -488,7 +492,8 @@ std::optional<std::pair<Words, Words>> curvesOf(const Piece& piece, const Frame&
   }
   const ix::Between between = [&](const ix::Sample& a, const ix::Sample& c, R8 f) {
     std::array<R8, 4> x{};
-    for (int k = 0; k < 4; ++k) x[std::size_t(k)] = a.x[std::size_t(k)] + f * (c.x[std::size_t(k)] - a.x[std::size_t(k)]);
+    for (int k = 0; k < 4; ++k)
+      x[std::size_t(k)] = a.x[std::size_t(k)] + f * (c.x[std::size_t(k)] - a.x[std::size_t(k)]);
     return sampleAt(a.s + f * (c.s - a.s), x);
   };
   if (b.samples.size() < 2) return std::nullopt;
@@ -594,9 +599,8 @@ I4 cancal(cV header, const R8* frame, I planeElement, V record, I ier) {
   return 0;
 }
 
-I4 xrplca(cV plane, cV zone51, cV zone2, cI /*one*/, I n, I kind, V baseC, I handleC, I positionC, I capacityC,
-          V baseP, I handleP, I positionP, I endP, I capacityP, V baseS, I handleS, I positionS, I endS,
-          I capacityS, I ier) {
+I4 xrplca(cV plane, cV zone51, cV zone2, cI /*one*/, I n, I kind, V baseC, I handleC, I positionC, I capacityC, V baseP,
+          I handleP, I positionP, I endP, I capacityP, V baseS, I handleS, I positionS, I endS, I capacityS, I ier) {
   host::ensureInit();
   n = 0;
   kind = kCircle;

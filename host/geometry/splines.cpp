@@ -29,30 +29,6 @@ struct Data {
   R8 box[4];  // u min, u max, v min, v max
 };
 
-// Solves the symmetric system a x = b (n unknowns) by Gaussian elimination with partial
-// pivoting; false when singular.
-bool solveDense(std::vector<R8> a, std::vector<R8>& b, int n) {
-  for (int c = 0; c < n; ++c) {
-    int p = c;
-    for (int r = c + 1; r < n; ++r)
-      if (std::fabs(a[std::size_t(r * n + c)]) > std::fabs(a[std::size_t(p * n + c)])) p = r;
-    if (!(std::fabs(a[std::size_t(p * n + c)]) > 1e-300)) return false;
-    for (int j = 0; j < n; ++j) std::swap(a[std::size_t(c * n + j)], a[std::size_t(p * n + j)]);
-    std::swap(b[std::size_t(c)], b[std::size_t(p)]);
-    for (int r = c + 1; r < n; ++r) {
-      const R8 f = a[std::size_t(r * n + c)] / a[std::size_t(c * n + c)];
-      for (int j = c; j < n; ++j) a[std::size_t(r * n + j)] -= f * a[std::size_t(c * n + j)];
-      b[std::size_t(r)] -= f * b[std::size_t(c)];
-    }
-  }
-  for (int c = n - 1; c >= 0; --c) {
-    R8 s = b[std::size_t(c)];
-    for (int j = c + 1; j < n; ++j) s -= a[std::size_t(c * n + j)] * b[std::size_t(j)];
-    b[std::size_t(c)] = s / a[std::size_t(c * n + c)];
-  }
-  return std::all_of(b.begin(), b.end(), [](R8 x) { return std::isfinite(x); });
-}
-
 // Power coefficients of (1 - t)^i t^j products, as polynomials of degree d.
 std::vector<R8> poly(std::initializer_list<R8> c, int d) {
   std::vector<R8> out(std::size_t(d + 1), 0.0);
@@ -110,12 +86,14 @@ std::optional<Arc> fitArc(const Data& data, std::size_t first, std::size_t last,
       base0[std::size_t(k)] = a.u * h0[std::size_t(k)] + b.u * h3[std::size_t(k)];
       base1[std::size_t(k)] = a.v * h0[std::size_t(k)] + b.v * h3[std::size_t(k)];
     }
-    if (fixStart) terms.push_back({h1, 2, startTangent});
+    if (fixStart)
+      terms.push_back({h1, 2, startTangent});
     else {
       terms.push_back({h1, 0, {}});
       terms.push_back({h1, 1, {}});
     }
-    if (fixEnd) terms.push_back({h2, 2, endTangent});
+    if (fixEnd)
+      terms.push_back({h2, 2, endTangent});
     else {
       terms.push_back({h2, 0, {}});
       terms.push_back({h2, 1, {}});
@@ -146,21 +124,24 @@ std::optional<Arc> fitArc(const Data& data, std::size_t first, std::size_t last,
     for (int i = 0; i < n; ++i) {
       atb[std::size_t(i)] += ru[std::size_t(i)] * yu + rv[std::size_t(i)] * yv;
       for (int j = 0; j < n; ++j)
-        ata[std::size_t(i * n + j)] += ru[std::size_t(i)] * ru[std::size_t(j)] + rv[std::size_t(i)] * rv[std::size_t(j)];
+        ata[std::size_t(i * n + j)] +=
+            ru[std::size_t(i)] * ru[std::size_t(j)] + rv[std::size_t(i)] * rv[std::size_t(j)];
     }
   }
   R8 trace = 0;
   for (int i = 0; i < n; ++i) trace += ata[std::size_t(i * n + i)];
   for (int i = 0; i < n; ++i) ata[std::size_t(i * n + i)] += 1e-12 * trace + 1e-300;  // few points: the smallest
-  if (!solveDense(ata, atb, n)) return std::nullopt;
+  if (!geo::solveLinear(ata, atb, n)) return std::nullopt;
   arc.u = base0;
   arc.v = base1;
   for (int i = 0; i < n; ++i) {
     const auto& term = terms[std::size_t(i)];
     for (int k = 0; k <= d; ++k) {
       const R8 x = atb[std::size_t(i)] * term.basis[std::size_t(k)];
-      if (term.coordinate == 0 || term.coordinate == 2) arc.u[std::size_t(k)] += x * (term.coordinate == 2 ? term.direction.u : 1.0);
-      if (term.coordinate == 1 || term.coordinate == 2) arc.v[std::size_t(k)] += x * (term.coordinate == 2 ? term.direction.v : 1.0);
+      if (term.coordinate == 0 || term.coordinate == 2)
+        arc.u[std::size_t(k)] += x * (term.coordinate == 2 ? term.direction.u : 1.0);
+      if (term.coordinate == 1 || term.coordinate == 2)
+        arc.v[std::size_t(k)] += x * (term.coordinate == 2 ? term.direction.v : 1.0);
     }
   }
   return arc;
@@ -219,8 +200,10 @@ I4 lisaco(cI kept, cI /*two*/, cI n, const R8* fractions, cL /*flag*/, cI m, con
   // Parameters by weighted chord length.
   std::vector<R8> s(std::size_t(count), 0.0);
   for (I4 k = 1; k < count; ++k) {
-    const R8 du = data.p[std::size_t(k)].u - data.p[std::size_t(k - 1)].u, dv = data.p[std::size_t(k)].v - data.p[std::size_t(k - 1)].v;
-    const R8 wu = 0.5 * (data.w[std::size_t(k)].u + data.w[std::size_t(k - 1)].u), wv = 0.5 * (data.w[std::size_t(k)].v + data.w[std::size_t(k - 1)].v);
+    const R8 du = data.p[std::size_t(k)].u - data.p[std::size_t(k - 1)].u,
+             dv = data.p[std::size_t(k)].v - data.p[std::size_t(k - 1)].v;
+    const R8 wu = 0.5 * (data.w[std::size_t(k)].u + data.w[std::size_t(k - 1)].u),
+             wv = 0.5 * (data.w[std::size_t(k)].v + data.w[std::size_t(k - 1)].v);
     s[std::size_t(k)] = s[std::size_t(k - 1)] + std::sqrt(std::max(wu * du * du + wv * dv * dv, 0.0)) + 1e-300;
   }
   const int d = std::min<int>(degree, count - 1);
@@ -242,7 +225,8 @@ I4 lisaco(cI kept, cI /*two*/, cI n, const R8* fractions, cL /*flag*/, cI m, con
     std::vector<R8> t(data.p.size(), 0.0);
     const R8 span = s[p.b] - s[p.a];
     for (std::size_t k = p.a; k <= p.b; ++k) t[k] = span > 0 ? (s[k] - s[p.a]) / span : 0.0;
-    const bool fixStart = p.a == 0 ? tangentFlags[0] == 1 : true, fixEnd = p.b == std::size_t(count - 1) ? tangentFlags[1] == 1 : true;
+    const bool fixStart = p.a == 0 ? tangentFlags[0] == 1 : true,
+               fixEnd = p.b == std::size_t(count - 1) ? tangentFlags[1] == 1 : true;
     const P2 ta = p.a == 0 ? unitOr(t0, tangentAt(0)) : tangentAt(p.a);
     const P2 tb = p.b == std::size_t(count - 1) ? unitOr(t1, tangentAt(p.b)) : tangentAt(p.b);
     const auto arc = fitArc(data, p.a, p.b, t, d, fixStart, ta, fixEnd, tb);
@@ -268,7 +252,8 @@ I4 lisaco(cI kept, cI /*two*/, cI n, const R8* fractions, cL /*flag*/, cI m, con
   std::byte* out = geo::ix::baseWord(base, start);
   for (std::size_t k = 0; k < done.size(); ++k) {
     std::memcpy(out + 16 * std::size_t(d + 1) * k, done[k].second.u.data(), 8 * std::size_t(d + 1));
-    std::memcpy(out + 16 * std::size_t(d + 1) * k + 8 * std::size_t(d + 1), done[k].second.v.data(), 8 * std::size_t(d + 1));
+    std::memcpy(out + 16 * std::size_t(d + 1) * k + 8 * std::size_t(d + 1), done[k].second.v.data(),
+                8 * std::size_t(d + 1));
   }
   degree = d;
   arcs = I4(done.size());

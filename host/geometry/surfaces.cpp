@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "geomrec.h"
 #include "geometry/eval.h"
 #include "geometry/intersect.h"
 #include "geometry/kernel.h"
+#include "geomrec.h"
 #include "host.h"
 #include "platform/geometry.h"
 
@@ -19,8 +19,8 @@ using geo::Point3;
 using geo::Words;
 namespace ix = geo::ix;
 
-constexpr I4 kIerNone = 6, kIerParallel = 6, kIerOutside = 7, kIerMemory = 36, kIerCoincident = 129,
-             kIerApart = 142, kIerIncomplete = 266, kIerKind = 27;
+constexpr I4 kIerNone = 6, kIerParallel = 6, kIerOutside = 7, kIerMemory = 36, kIerCoincident = 129, kIerApart = 142,
+             kIerIncomplete = 266, kIerKind = 27;
 
 // ---- joining of curves (wxbouc) ----
 
@@ -82,8 +82,8 @@ bool along(const Words& a, const Words& b, const void* support, I4 type, R8 dist
 
 extern "C" {
 
-I4 wxplpl(cV plane1, cV plane2, V base1, I handle1, I position1, I end1, I capacity1, V base2, I handle2,
-          I position2, I end2, I capacity2, I ier) {
+I4 wxplpl(cV plane1, cV plane2, V base1, I handle1, I position1, I end1, I capacity1, V base2, I handle2, I position2,
+          I end2, I capacity2, I ier) {
   host::ensureInit();
   ier = 0;
   if (!plane1 || !plane2) {
@@ -143,8 +143,8 @@ I4 wxplpl(cV plane1, cV plane2, V base1, I handle1, I position1, I end1, I capac
   return 0;
 }
 
-I4 wxplsrd(cV surface, cI hasLimits, cV zone45, cV plane, const I4* /*pair*/, V baseS, I handleS, I positionS,
-           I endS, I capacityS, V baseP, I handleP, I positionP, I endP, I capacityP, I n, I ier) {
+I4 wxplsrd(cV surface, cI hasLimits, cV zone45, cV plane, const I4* /*pair*/, V baseS, I handleS, I positionS, I endS,
+           I capacityS, V baseP, I handleP, I positionP, I endP, I capacityP, I n, I ier) {
   host::ensureInit();
   ier = 0;
   n = 0;
@@ -159,7 +159,7 @@ I4 wxplsrd(cV surface, cI hasLimits, cV zone45, cV plane, const I4* /*pair*/, V 
   const auto found = ix::intersect(pair);
   bool incomplete = found.singular;
   if (ix::writeCurves(pair, found.branches, {baseS, handleS, positionS, endS, capacityS},
-                    {baseP, handleP, positionP, endP, capacityP}, n, incomplete) != 0) {
+                      {baseP, handleP, positionP, endP, capacityP}, n, incomplete) != 0) {
     ier = kIerMemory;
     return 1;
   }
@@ -227,8 +227,8 @@ I4 wxbouc(cV surface, cV plane, const I4* /*pair*/, cI /*typeS*/, cI /*typeP*/, 
   return 0;
 }
 
-I4 tosrsr(cV surface1, cI flag1, const R4* box1, cV surface2, cI flag2, const R4* box2, V base1, I handle1,
-          I position1, I end1, I capacity1, V base2, I handle2, I position2, I end2, I capacity2, I n, I ier) {
+I4 tosrsr(cV surface1, cI flag1, const R4* box1, cV surface2, cI flag2, const R4* box2, V base1, I handle1, I position1,
+          I end1, I capacity1, V base2, I handle2, I position2, I end2, I capacity2, I n, I ier) {
   host::ensureInit();
   ier = 0;
   n = 0;
@@ -248,12 +248,14 @@ I4 tosrsr(cV surface1, cI flag1, const R4* box1, cV surface2, cI flag2, const R4
   const auto found = ix::intersect(pair);
   bool incomplete = found.singular;
   if (ix::writeCurves(pair, found.branches, {base1, handle1, position1, end1, capacity1},
-                    {base2, handle2, position2, end2, capacity2}, n, incomplete) != 0) {
+                      {base2, handle2, position2, end2, capacity2}, n, incomplete) != 0) {
     ier = kIerMemory;
     return 1;
   }
-  if (n == 0 && !incomplete) ier = kIerNone;
-  else if (incomplete) ier = kIerIncomplete;
+  if (n == 0 && !incomplete)
+    ier = kIerNone;
+  else if (incomplete)
+    ier = kIerIncomplete;
   return 0;
 }
 

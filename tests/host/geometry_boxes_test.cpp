@@ -27,12 +27,9 @@ TEST_F(GeometryBoxes, XlnvolTellsLinesThroughPastAndTouchingTheBox) {
     I4 flag;
   };
   const Case cases[] = {
-      {"through the centre", {1, 1, 1, 0.5, 1, 1.5}, 0},
-      {"along an axis, inside", {0, 0, 1, 0.5, 0.5, -10}, 0},
-      {"past, parallel to an axis", {0, 0, 1, 2, 2, 0}, 1},
-      {"touching a corner", {1, -1, 0, 1, 2, 3}, 0},
-      {"just past that corner", {1, -1, 0, 1, 2 + 2e-6, 3}, 1},
-      {"along an edge", {1, 0, 0, -5, 2, 3}, 0},
+      {"through the centre", {1, 1, 1, 0.5, 1, 1.5}, 0},         {"along an axis, inside", {0, 0, 1, 0.5, 0.5, -10}, 0},
+      {"past, parallel to an axis", {0, 0, 1, 2, 2, 0}, 1},      {"touching a corner", {1, -1, 0, 1, 2, 3}, 0},
+      {"just past that corner", {1, -1, 0, 1, 2 + 2e-6, 3}, 1},  {"along an edge", {1, 0, 0, -5, 2, 3}, 0},
       {"a point outside (no direction)", {0, 0, 0, 5, 5, 5}, 1},
   };
   for (const Case& c : cases) {
@@ -56,7 +53,11 @@ TEST_F(GeometryBoxes, XplvolTellsTheSideOfTheBox) {
       {"above, normal up", {0, 0, 3 + 2 * t1}, {1, 0, 0}, {0, 1, 0}, -1},
       {"above, normal down", {0, 0, 3 + 2 * t1}, {0, 1, 0}, {1, 0, 0}, 1},
       {"below, normal up", {0, 0, -1}, {1, 0, 0}, {0, 1, 0}, 1},
-      {"a tilted plane past the corner (1, 2, 3)", {1 + 0.01, 2 + 0.01, 3 + 0.01}, unit({1, -1, 0}), unit({1, 1, -2}), -1},
+      {"a tilted plane past the corner (1, 2, 3)",
+       {1 + 0.01, 2 + 0.01, 3 + 0.01},
+       unit({1, -1, 0}),
+       unit({1, 1, -2}),
+       -1},
   };
   for (const Case& c : cases) {
     const Words plane = geomrec::planeRecord(c.origin, c.u, c.v);
@@ -115,10 +116,8 @@ TEST_F(GeometryBoxes, YsiieeTellsCoincidentPlanes) {
     I4 answer, result, ier;
   };
   const Case cases[] = {
-      {"opposite senses", a, b, 0, 1, 0},
-      {"2 TOL(2) apart", a, c, 0, 0, 0},
-      {"turned by 2 TOL(5)", a, d, 0, 0, 0},
-      {"a number that does not convert", a, 0, 1, 0, 14},
+      {"opposite senses", a, b, 0, 1, 0},    {"2 TOL(2) apart", a, c, 0, 0, 0},
+      {"turned by 2 TOL(5)", a, d, 0, 0, 0}, {"a number that does not convert", a, 0, 1, 0, 14},
       {"not a plane", s, a, 1, 0, 27},
   };
   for (const Case& k : cases) {

@@ -125,7 +125,8 @@ TEST_F(GeometryCrossings, XaratfKeepsTheFirstCurvesBoxesForThePass) {
   auto call = [&](const Words& second, const Words& limits) {
     c.ier = 50;  // written anew on every call
     return xaratf(grid, circle.data(), lc.data(), second.data(), limits.data(), geo::tol(1), c.arcs1.data(),
-                  c.arcs2.data(), c.t1.data(), c.t2.data(), c.points.data(), c.count, c.ier, 10, handle, position, size);
+                  c.arcs2.data(), c.t1.data(), c.t2.data(), c.points.data(), c.count, c.ier, 10, handle, position,
+                  size);
   };
   ASSERT_EQ(call(line, ll), 0);
   EXPECT_EQ(c.ier, 0);
@@ -138,12 +139,14 @@ TEST_F(GeometryCrossings, XaratfKeepsTheFirstCurvesBoxesForThePass) {
   EXPECT_EQ(hosttest::allocationRequests(), before);  // the boxes came from the table
   detes(handle);
   // The table refused.
-  testsupport::refuseEachAllocationInTurn([&] { handle = position = size = 0; }, [&] {
-    call(line, ll);
-    const I4 ier = c.ier;
-    if (handle != 0) detes(handle);
-    return ier;
-  }, 36);
+  testsupport::refuseEachAllocationInTurn([&] { handle = position = size = 0; },
+                                          [&] {
+                                            call(line, ll);
+                                            const I4 ier = c.ier;
+                                            if (handle != 0) detes(handle);
+                                            return ier;
+                                          },
+                                          36);
 }
 
 TEST_F(GeometryCrossings, XarardTurnsShortPiecesIntoCrossingsAndMergesCloseOnes) {

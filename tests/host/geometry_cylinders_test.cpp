@@ -72,12 +72,14 @@ TEST_F(GeometryCylinders, CatcatMakesTheGridOfADescription) {
   detes(handle);
   EXPECT_EQ(catcat(shapes()[1].record.zone51.data(), Set::base(), handle, index, length, ier), 1);
   EXPECT_EQ(ier, 27);
-  testsupport::refuseEachAllocationInTurn([] {}, [&] {
-    I4 h = 0, code = 0;
-    catcat(cyl.zone51.data(), Set::base(), h, index, length, code);
-    if (h != 0) detes(h);
-    return code;
-  }, 36);
+  testsupport::refuseEachAllocationInTurn([] {},
+                                          [&] {
+                                            I4 h = 0, code = 0;
+                                            catcat(cyl.zone51.data(), Set::base(), h, index, length, code);
+                                            if (h != 0) detes(h);
+                                            return code;
+                                          },
+                                          36);
 }
 
 struct Ysxjj1 {
@@ -137,7 +139,8 @@ TEST_F(GeometryCylinders, Ysxjj1ParallelAxesGiveTheCommonGenerators) {
     ixtest::expectOnBoth(x.s1, zone(a, 2), 5, ixtest::toCylinder({0, 0, 0}, {0, 0, 1}, 1), x.s2, zone(b, 2), 5,
                          ixtest::toCylinder({1, 0, 0}, {0, 0, 1}, 1), i, t1);
     // The generator x = 1/2, y = +-sqrt(3)/2 over the common range z 0 .. 3.
-    const Point3 p = ixtest::endPoint(x.s1.curve(i), zone(a, 2), 5, false), q = ixtest::endPoint(x.s1.curve(i), zone(a, 2), 5, true);
+    const Point3 p = ixtest::endPoint(x.s1.curve(i), zone(a, 2), 5, false),
+                 q = ixtest::endPoint(x.s1.curve(i), zone(a, 2), 5, true);
     EXPECT_NEAR(p[0], 0.5, t1);
     EXPECT_NEAR(std::fabs(p[1]), std::sqrt(3.0) / 2, t1);
     EXPECT_NEAR(std::min(p[2], q[2]), 0, t1);
@@ -159,11 +162,13 @@ TEST_F(GeometryCylinders, Ysxjj1MarchesOtherPairs) {
   for (I4 i = 1; i <= x.n; ++i)
     ixtest::expectOnBoth(x.s1, zone(a, 2), 5, ixtest::toCylinder({0, 0, 0}, {1, 0, 0}, 1), x.s2, zone(b, 2), 5,
                          ixtest::toCylinder({0, 0, 0.3}, {0, 1, 0}, 0.6), i, geo::tol(1));
-  testsupport::refuseEachAllocationInTurn([] {}, [&] {
-    Ysxjj1 y;
-    y.run(a, b);
-    return y.ier;
-  }, 36);
+  testsupport::refuseEachAllocationInTurn([] {},
+                                          [&] {
+                                            Ysxjj1 y;
+                                            y.run(a, b);
+                                            return y.ier;
+                                          },
+                                          36);
 }
 
 TEST_F(GeometryCylinders, WscondAndWscontBracketTheGeneralMethod) {
@@ -263,8 +268,8 @@ TEST_F(GeometryCylinders, WlicanListsTheKnotsOfBothParameters) {
   const auto cyl = geomrec::cylinder({1, 2, 3}, {1, 2, 7}, 2, 0, 2 * kPi, {1, 0, 0});
   std::int8_t order = 0, s1 = 0, s2 = 0;
   I4 n1 = 0, n2 = 0, handle = 0, further = -1, st1 = 0, st2 = 0, ier = -1;
-  ASSERT_EQ(wlican(cyl.grid.data(), cyl.zone51.data(), geo::tol(1), order, s1, s2, n1, n2, Set::base(), handle,
-                   further, st1, st2, ier),
+  ASSERT_EQ(wlican(cyl.grid.data(), cyl.zone51.data(), geo::tol(1), order, s1, s2, n1, n2, Set::base(), handle, further,
+                   st1, st2, ier),
             0);
   EXPECT_EQ(order, -1);
   EXPECT_EQ(s1, -1);
@@ -304,13 +309,15 @@ TEST_F(GeometryCylinders, WlicanListsTheKnotsOfBothParameters) {
                    handle, further, st1, st2, ier),
             1);
   EXPECT_NE(ier, 0);
-  testsupport::refuseEachAllocationInTurn([] {}, [&] {
-    I4 h = 0, code = 0;
-    wlican(cyl.grid.data(), cyl.zone51.data(), geo::tol(1), order, s1, s2, n1, n2, Set::base(), h, further, st1, st2,
-           code);
-    if (h != 0) detes(h);
-    return code;
-  }, 36);
+  testsupport::refuseEachAllocationInTurn([] {},
+                                          [&] {
+                                            I4 h = 0, code = 0;
+                                            wlican(cyl.grid.data(), cyl.zone51.data(), geo::tol(1), order, s1, s2, n1,
+                                                   n2, Set::base(), h, further, st1, st2, code);
+                                            if (h != 0) detes(h);
+                                            return code;
+                                          },
+                                          36);
 }
 
 }  // namespace

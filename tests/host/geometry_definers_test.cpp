@@ -13,8 +13,8 @@
 #include "host/geometry/kernel.h"
 #include "host/hosttest.h"
 #include "host/testmodel.h"
-#include "platform/gutil.h"
 #include "platform/geometry.h"
+#include "platform/gutil.h"
 #include "support/refusal.h"
 
 namespace {
@@ -369,10 +369,22 @@ TEST_F(GeometryDefiners, ReosrfReparametrisesAGrid) {
     std::function<std::pair<double, double>(double, double)> image;  // (U, V) in the target
   };
   const Case cases[] = {
-      {1, [](double u, double v) { return std::pair{4 - u, v}; }},
-      {2, [](double u, double v) { return std::pair{u, 4 - v}; }},
-      {3, [](double u, double v) { return std::pair{4 - u, 4 - v}; }},
-      {4, [](double u, double v) { return std::pair{v, u}; }},
+      {1,
+       [](double u, double v) {
+         return std::pair{4 - u, v};
+       }},
+      {2,
+       [](double u, double v) {
+         return std::pair{u, 4 - v};
+       }},
+      {3,
+       [](double u, double v) {
+         return std::pair{4 - u, 4 - v};
+       }},
+      {4,
+       [](double u, double v) {
+         return std::pair{v, u};
+       }},
   };
   auto pointAt = [](const Words& g, double u, double v) {
     const int i = int(u), j = int(v);
@@ -407,12 +419,36 @@ TEST_F(GeometryDefiners, DefinitionsRefusedLeaveNothing) {
     std::function<I4(I4&)> op;
   };
   const Case cases[] = {
-      {"defcrv", 2, [&](I4& ier) { I4 e = 0; return defcrv(0, I4(circle.size()), circle.data(), whole.data(), 0, e, ier); }},
-      {"defln", 2, [&](I4& ier) { I4 e = 0; return defln(0, line, limits, 0, e, ier); }},
-      {"defcan", 2, [&](I4& ier) { I4 e = 0; return defcan(0, conic, plane, 0, e, ier); }},
-      {"defpl", 1, [&](I4& ier) { I4 e = 0; return defpl(no, 0, record, e, ier); }},
-      {"defsur", 1, [&](I4& ier) { I4 e = 0; return defsur(0, length, shape.record.grid.data(), e, ier); }},
-      {"ysmtps", 1, [&](I4& ier) { I4 e = 0; return ysmtps(hostmodel::num(plane), lo, hi, e, ier); }},
+      {"defcrv", 2,
+       [&](I4& ier) {
+         I4 e = 0;
+         return defcrv(0, I4(circle.size()), circle.data(), whole.data(), 0, e, ier);
+       }},
+      {"defln", 2,
+       [&](I4& ier) {
+         I4 e = 0;
+         return defln(0, line, limits, 0, e, ier);
+       }},
+      {"defcan", 2,
+       [&](I4& ier) {
+         I4 e = 0;
+         return defcan(0, conic, plane, 0, e, ier);
+       }},
+      {"defpl", 1,
+       [&](I4& ier) {
+         I4 e = 0;
+         return defpl(no, 0, record, e, ier);
+       }},
+      {"defsur", 1,
+       [&](I4& ier) {
+         I4 e = 0;
+         return defsur(0, length, shape.record.grid.data(), e, ier);
+       }},
+      {"ysmtps", 1,
+       [&](I4& ier) {
+         I4 e = 0;
+         return ysmtps(hostmodel::num(plane), lo, hi, e, ier);
+       }},
   };
   for (const Case& c : cases) {
     for (int n = 1; n <= c.creations; ++n) {
@@ -491,17 +527,21 @@ TEST_F(GeometryDefiners, YtddmbsPlacesAnEdgeOnASurface) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ytddmbs(987654, hostmodel::num(cyl.surface), options, result, limits, placed, ier), 1);
   EXPECT_EQ(ier, 14);
-  EXPECT_EQ(ytddmbs(hostmodel::num(box.faces[0]), hostmodel::num(cyl.surface), options, result, limits, placed, ier), 1);
+  EXPECT_EQ(ytddmbs(hostmodel::num(box.faces[0]), hostmodel::num(cyl.surface), options, result, limits, placed, ier),
+            1);
   EXPECT_EQ(ier, 27);
   EXPECT_EQ(hosttest::liveTableCount(), 0u);
-  testsupport::refuseEachAllocationInTurn([] {}, [&] {
-    std::uint64_t o[2] = {};
-    rec::setI32(o, 8, 1);
-    I4 r = 0, n = 0, code = 0;
-    std::uint64_t l[3] = {};
-    ytddmbs(hostmodel::num(edge), hostmodel::num(cyl.surface), o, r, l, n, code);
-    return code;
-  }, 36);
+  testsupport::refuseEachAllocationInTurn([] {},
+                                          [&] {
+                                            std::uint64_t o[2] = {};
+                                            rec::setI32(o, 8, 1);
+                                            I4 r = 0, n = 0, code = 0;
+                                            std::uint64_t l[3] = {};
+                                            ytddmbs(hostmodel::num(edge), hostmodel::num(cyl.surface), o, r, l, n,
+                                                    code);
+                                            return code;
+                                          },
+                                          36);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(GeometryLimits, Conli2AndC1nuisMakeTheSidesCurves) {
   const auto cyl = geomrec::cylinder({1, 2, 3}, {1, 2, 7}, 2, 0, 2 * kPi, {1, 0, 0});
   Words gen(7, 0), genLimits(3, 0), circle(25, 0), circleLimits(3, 0);
   I4 n = 0;
-  ASSERT_EQ(areiso(cyl.grid.data(), 0, 0.0, 1, gen.data(), n, genLimits.data()), 0);     // a generator
+  ASSERT_EQ(areiso(cyl.grid.data(), 0, 0.0, 1, gen.data(), n, genLimits.data()), 0);        // a generator
   ASSERT_EQ(areiso(cyl.grid.data(), 1, 0.0, 1, circle.data(), n, circleLimits.data()), 0);  // the circle at A
   I4 line = 0, curve = 0, ier = -1;
   ASSERT_EQ(conli2(cyl.grid.data(), gen.data(), genLimits.data(), line, ier), 0);
@@ -161,7 +161,7 @@ TEST_F(GeometryLimits, CerdisSamplesConicsCurvesAndEdges) {
   ASSERT_EQ(cerdis(zone(e, 2), zone(support, 2), count, pts, ier), 0);
   ASSERT_EQ(count, 3);
   EXPECT_NEAR(dist(at(pts + 3), geotest::mul(0.5, add(at(pts), at(pts + 6)))), 0, 1e-12);  // a straight edge
-  EXPECT_EQ(pts[0], 0.0);                                                                     // on the face x = 0
+  EXPECT_EQ(pts[0], 0.0);                                                                  // on the face x = 0
 }
 
 }  // namespace

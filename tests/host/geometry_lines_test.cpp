@@ -135,12 +135,14 @@ TEST_F(GeometryLines, IsgxlfTablesTheHitsWithTheirNormals) {
   EXPECT_EQ(ier, 14);
   EXPECT_EQ(isgxlf(p, d, hostmodel::num(box.wires[0].geometry), blk::data().base, t3, degenerate, ier), 1);
   EXPECT_EQ(ier, 27);
-  testsupport::refuseEachAllocationInTurn([] {}, [&] {
-    I4 t[4] = {0, 0, 0, 0}, dg = 0, code = 0;
-    isgxlf(p, d, hostmodel::num(cyl), blk::data().base, t, dg, code);
-    if (t[0] != 0) detes(t[0]);
-    return code;
-  }, 36);
+  testsupport::refuseEachAllocationInTurn([] {},
+                                          [&] {
+                                            I4 t[4] = {0, 0, 0, 0}, dg = 0, code = 0;
+                                            isgxlf(p, d, hostmodel::num(cyl), blk::data().base, t, dg, code);
+                                            if (t[0] != 0) detes(t[0]);
+                                            return code;
+                                          },
+                                          36);
 }
 
 }  // namespace

@@ -47,7 +47,9 @@ Point3 sectionPoint(const double* r, const double* f, double t) {
 struct Planca {
   double table[36] = {}, frame[12] = {};
   I4 kind = -1, count = -1, ier = -1;
-  I4 run(const Words& plane, const Words& z51) { return planca(plane.data(), z51.data(), table, frame, kind, count, ier); }
+  I4 run(const Words& plane, const Words& z51) {
+    return planca(plane.data(), z51.data(), table, frame, kind, count, ier);
+  }
   const double* record(int k) const { return table + 9 * k; }
   // Every point of every record lies on both shapes.
   void expectOn(const ixtest::Distance& a, const ixtest::Distance& b, double tol) const {
@@ -88,21 +90,26 @@ TEST_F(GeometrySections, PlancaCutsTheSphereInACircle) {
   EXPECT_EQ(touch.count, 0);
 }
 
+// The cylinder of radius 2 about x = 1, y = 2, z from -10 to 10, and its three cuts: the
+// plane through the axis (two lines), normal to it (a circle), at 45 degrees (an ellipse).
+constexpr double kRadius = 2;
+geomrec::Surface longCylinder() { return geomrec::cylinder({1, 2, -10}, {1, 2, 10}, kRadius, 0, 2 * kPi, {1, 0, 0}); }
+struct CylinderCut {
+  const char* name;
+  Point3 o, u, v;
+  I4 kind, count;
+};
+std::vector<CylinderCut> cylinderCuts() {
+  return {{"through the axis", {1, 2, 0}, {0, 1, 0}, {0, 0, 1}, 4, 2},
+          {"normal to the axis", {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 1, 1},
+          {"at 45 degrees", {1, 2, 0}, {0, 1, 0}, unit({1, 0, 1}), 5, 1}};
+}
+
 TEST_F(GeometrySections, PlancaCutsCylindersAndCones) {
-  const double r = 2;
-  const auto cyl = geomrec::cylinder({1, 2, -10}, {1, 2, 10}, r, 0, 2 * kPi, {1, 0, 0});
+  const double r = kRadius;
+  const auto cyl = longCylinder();
   const auto onCyl = ixtest::toCylinder({1, 2, 0}, {0, 0, 1}, r);
-  struct Case {
-    const char* name;
-    Point3 o, u, v;
-    I4 kind, count;
-  };
-  const Case cases[] = {
-      {"through the axis", {1, 2, 0}, {0, 1, 0}, {0, 0, 1}, 4, 2},
-      {"normal to the axis", {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 1, 1},
-      {"at 45 degrees", {1, 2, 0}, {0, 1, 0}, unit({1, 0, 1}), 5, 1},
-  };
-  for (const Case& c : cases) {
+  for (const CylinderCut& c : cylinderCuts()) {
     Planca p;
     const Words plane = geomrec::planeRecord(c.o, c.u, c.v);
     ASSERT_EQ(p.run(plane, cyl.zone51), 0) << c.name;
@@ -129,14 +136,14 @@ TEST_F(GeometrySections, PlancaCutsCylindersAndCones) {
   const auto cone = geomrec::cone({0, 0, 0}, {0, 0, 4}, 1, 3, 0, 2 * kPi, {1, 0, 0});
   auto onCone = [](const Point3& p) { return std::fabs(std::hypot(p[0], p[1]) - (1 + p[2] / 2)) / std::sqrt(1.25); };
   const double b = std::atan(0.5);
-  const Case coneCases[] = {
+  const CylinderCut coneCases[] = {
       {"a circle", {0, 0, 2}, {1, 0, 0}, {0, 1, 0}, 1, 1},
       {"an ellipse", {0, 0, 2}, {1, 0, 0}, unit({0, 1, 0.3}), 5, 1},
       {"a hyperbola, its vertex within", {1.5, 0, 0}, {0, 1, 0}, {0, 0, 1}, 3, 1},
       {"a hyperbola, its vertex below A: two pieces", {0.5, 0, 0}, {0, 1, 0}, {0, 0, 1}, 3, 2},
       {"a parabola, its vertex within", {-1.5, 0, 1}, {0, 1, 0}, {std::sin(b), 0, std::cos(b)}, 6, 1},
   };
-  for (const Case& c : coneCases) {
+  for (const CylinderCut& c : coneCases) {
     Planca p;
     ASSERT_EQ(p.run(geomrec::planeRecord(c.o, c.u, c.v), cone.zone51), 0) << c.name;
     EXPECT_EQ(p.kind, c.kind) << c.name;
@@ -236,27 +243,17 @@ struct Xrplca {
 };
 
 TEST_F(GeometrySections, XrplcaCutsTheCylinderInLinesCirclesAndEllipses) {
-  const double r = 2;
-  const auto cyl = geomrec::cylinder({1, 2, -10}, {1, 2, 10}, r, 0, 2 * kPi, {1, 0, 0});
+  const double r = kRadius;
+  const auto cyl = longCylinder();
   const auto onCyl = ixtest::toCylinder({1, 2, 0}, {0, 0, 1}, r);
-  struct Case {
-    const char* name;
-    Point3 o, u, v;
-    I4 kind, n;
-  };
-  const Case cases[] = {
-      {"through the axis", {1, 2, 0}, {0, 1, 0}, {0, 0, 1}, 4, 2},
-      {"normal to the axis", {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 1, 1},
-      {"at 45 degrees", {1, 2, 0}, {0, 1, 0}, unit({1, 0, 1}), 5, 1},
-  };
   const double t1 = geo::tol(1);
-  for (const Case& c : cases) {
+  for (const CylinderCut& c : cylinderCuts()) {
     Xrplca x;
     const Words plane = geomrec::planeRecord(c.o, c.u, c.v);
     ASSERT_EQ(x.run(plane, cyl), 0) << c.name;
     EXPECT_EQ(x.ier, 0) << c.name;
     EXPECT_EQ(x.kind, c.kind) << c.name;
-    ASSERT_EQ(x.n, c.n) << c.name;
+    ASSERT_EQ(x.n, c.count) << c.name;
     const auto onPlane = ixtest::toPlane(c.o, cross(c.u, c.v));
     for (I4 i = 1; i <= x.n; ++i) {
       ixtest::expectOnBoth(x.p, plane.data(), 4, onPlane, x.s, cyl.grid.data(), 5, onCyl, i, t1);
@@ -266,7 +263,8 @@ TEST_F(GeometrySections, XrplcaCutsTheCylinderInLinesCirclesAndEllipses) {
       EXPECT_EQ(straight, c.kind == 4);
     }
     if (c.kind == 4) {
-      const auto a = ixtest::points(x.s.curve(1), cyl.grid.data(), 5), b = ixtest::points(x.s.curve(2), cyl.grid.data(), 5);
+      const auto a = ixtest::points(x.s.curve(1), cyl.grid.data(), 5),
+                 b = ixtest::points(x.s.curve(2), cyl.grid.data(), 5);
       EXPECT_NEAR(dist(a[0], b[0]), 2 * r, t1);
     }
     if (c.kind == 5) {  // semi-axes r and r sqrt 2: the farthest points from the centre
@@ -293,13 +291,16 @@ TEST_F(GeometrySections, XrplcaCutsTheCylinderInLinesCirclesAndEllipses) {
   ASSERT_EQ(h.run(plane, half), 0);
   EXPECT_EQ(h.kind, 2);
   ASSERT_EQ(h.n, 1);
-  ixtest::expectOnBoth(h.p, plane.data(), 4, ixtest::toPlane({0, 0, 1}, {0, 0, 1}), h.s, half.grid.data(), 5, onCyl, 1, t1);
+  ixtest::expectOnBoth(h.p, plane.data(), 4, ixtest::toPlane({0, 0, 1}, {0, 0, 1}), h.s, half.grid.data(), 5, onCyl, 1,
+                       t1);
   for (const auto& q : ixtest::points(h.s.curve(1), half.grid.data(), 5)) EXPECT_GE(q[1], 2 - t1);
-  testsupport::refuseEachAllocationInTurn([] {}, [&] {
-    Xrplca x;
-    x.run(plane, cyl);
-    return x.ier;
-  }, 36);
+  testsupport::refuseEachAllocationInTurn([] {},
+                                          [&] {
+                                            Xrplca x;
+                                            x.run(plane, cyl);
+                                            return x.ier;
+                                          },
+                                          36);
 }
 
 }  // namespace

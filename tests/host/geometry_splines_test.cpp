@@ -56,7 +56,9 @@ struct Fit {
                   r.directions.data(), r.cosines.data(), degree, 2, 0, scratch, 4, scratch, geo::tol(2), 111,
                   blk::data().base, arcs, handle, first, unread, failure, ier);
   }
-  const double* arc(int k) const { return reinterpret_cast<const double*>(blk::dataWord(first)) + 2 * (degree + 1) * k; }
+  const double* arc(int k) const {
+    return reinterpret_cast<const double*>(blk::dataWord(first)) + 2 * (degree + 1) * k;
+  }
   std::array<double, 2> at(int k, double t, int order = 0) const {
     const double* c = arc(k);
     const int n = degree + 1;
@@ -135,11 +137,13 @@ TEST_F(GeometrySplines, LisacoSplitsALongRunAndWorksWithFewPoints) {
   EXPECT_EQ(bad.run(one, none, tangents), 1);
   EXPECT_EQ(bad.failure, 1);
   EXPECT_EQ(bad.ier, 27);
-  testsupport::refuseEachAllocationInTurn([] {}, [&] {
-    Fit x;
-    x.run(r, none, tangents);
-    return x.ier;
-  }, 36);
+  testsupport::refuseEachAllocationInTurn([] {},
+                                          [&] {
+                                            Fit x;
+                                            x.run(r, none, tangents);
+                                            return x.ier;
+                                          },
+                                          36);
 }
 
 }  // namespace

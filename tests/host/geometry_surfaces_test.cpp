@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "geometry_fixture.h"
+#include "host/geometry/intersect.h"
 #include "host/geometry/kernel.h"
 #include "host/hosttest.h"
 #include "host/testmodel.h"
 #include "intersection_fixture.h"
 #include "platform/geometry.h"
 #include "support/refusal.h"
-#include "host/geometry/intersect.h"
 
 namespace {
 
@@ -131,15 +131,18 @@ TEST_F(GeometrySurfaces, WxplsrdCutsTheTorusThroughItsAxisInTwoTubeCircles) {
 TEST_F(GeometrySurfaces, WxplsrdAnswers36WhenATableIsRefused) {
   const auto torus = geomrec::torus({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 5, 1, 0, 2 * kPi, 0, 2 * kPi);
   const Words plane = geomrec::planeRecord({0, 0, 0.5}, {1, 0, 0}, {0, 1, 0});
-  testsupport::refuseEachAllocationInTurn([] {}, [&] {
-    Set s, p;
-    I4 n = 0, ier = 0;
-    wxplsrd(torus.grid.data(), 0, nullptr, plane.data(), nullptr, Set::base(), s.handle, s.position, s.end, s.capacity,
-            Set::base(), p.handle, p.position, p.end, p.capacity, n, ier);
-    s.release();
-    p.release();
-    return ier;
-  }, 36);
+  testsupport::refuseEachAllocationInTurn([] {},
+                                          [&] {
+                                            Set s, p;
+                                            I4 n = 0, ier = 0;
+                                            wxplsrd(torus.grid.data(), 0, nullptr, plane.data(), nullptr, Set::base(),
+                                                    s.handle, s.position, s.end, s.capacity, Set::base(), p.handle,
+                                                    p.position, p.end, p.capacity, n, ier);
+                                            s.release();
+                                            p.release();
+                                            return ier;
+                                          },
+                                          36);
 }
 
 TEST_F(GeometrySurfaces, WxboucJoinsCurvesAndRemovesDuplicates) {
@@ -198,8 +201,8 @@ TEST_F(GeometrySurfaces, WxplplGivesTheCommonLine) {
   const Words b = geomrec::planeRecord({2, 5, 7}, {0, 0, 1}, {0, 1, 0});  // x = 2
   Set s1, s2;
   I4 ier = -1;
-  ASSERT_EQ(wxplpl(a.data(), b.data(), Set::base(), s1.handle, s1.position, s1.end, s1.capacity, Set::base(),
-                   s2.handle, s2.position, s2.end, s2.capacity, ier),
+  ASSERT_EQ(wxplpl(a.data(), b.data(), Set::base(), s1.handle, s1.position, s1.end, s1.capacity, Set::base(), s2.handle,
+                   s2.position, s2.end, s2.capacity, ier),
             0);
   EXPECT_EQ(ier, 0);
   const double t3 = geo::tol(3);
@@ -215,7 +218,8 @@ TEST_F(GeometrySurfaces, WxplplGivesTheCommonLine) {
     }
   }
   // Same direction on both planes.
-  EXPECT_NEAR(ixtest::endPoint(s1.curve(1), a.data(), 4, false)[1], ixtest::endPoint(s2.curve(1), b.data(), 4, false)[1], 1e-9);
+  EXPECT_NEAR(ixtest::endPoint(s1.curve(1), a.data(), 4, false)[1],
+              ixtest::endPoint(s2.curve(1), b.data(), 4, false)[1], 1e-9);
   s1.release();
   s2.release();
   struct Case {
@@ -309,15 +313,18 @@ TEST_F(GeometrySurfaces, TosrsrAnswers36WhenATableIsRefused) {
   const auto sphere = geomrec::sphere({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 3, -kPi / 2, kPi / 2, 0, 2 * kPi);
   const auto cyl = geomrec::cylinder({1, 0, -4}, {1, 0, 4}, 1.0);
   const R4 none[4] = {0, 0, 0, 0};
-  testsupport::refuseEachAllocationInTurn([] {}, [&] {
-    Set s1, s2;
-    I4 n = 0, ier = 0;
-    tosrsr(sphere.grid.data(), 0, none, cyl.grid.data(), 0, none, Set::base(), s1.handle, s1.position, s1.end,
-           s1.capacity, Set::base(), s2.handle, s2.position, s2.end, s2.capacity, n, ier);
-    s1.release();
-    s2.release();
-    return ier;
-  }, 36);
+  testsupport::refuseEachAllocationInTurn([] {},
+                                          [&] {
+                                            Set s1, s2;
+                                            I4 n = 0, ier = 0;
+                                            tosrsr(sphere.grid.data(), 0, none, cyl.grid.data(), 0, none, Set::base(),
+                                                   s1.handle, s1.position, s1.end, s1.capacity, Set::base(), s2.handle,
+                                                   s2.position, s2.end, s2.capacity, n, ier);
+                                            s1.release();
+                                            s2.release();
+                                            return ier;
+                                          },
+                                          36);
 }
 
 TEST_F(GeometrySurfaces, WxplsrdOnGridsWithoutDescriptionsGivesTheQuadricSections) {
@@ -333,7 +340,12 @@ TEST_F(GeometrySurfaces, WxplsrdOnGridsWithoutDescriptionsGivesTheQuadricSection
   const Case cases[] = {
       {"lines 2r apart, through the axis", {1, 2, 0}, {0, 1, 0}, {0, 0, 1}, 2, 0, 0},
       {"a circle of radius r, normal to the axis", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, r, r},
-      {"an ellipse of semi-axes r and r sqrt 2, at 45 degrees", {1, 2, 0}, {0, 1, 0}, unit({1, 0, 1}), 1, r,
+      {"an ellipse of semi-axes r and r sqrt 2, at 45 degrees",
+       {1, 2, 0},
+       {0, 1, 0},
+       unit({1, 0, 1}),
+       1,
+       r,
        r * std::sqrt(2.0)},
   };
   for (const Case& c : cases) {
@@ -347,7 +359,8 @@ TEST_F(GeometrySurfaces, WxplsrdOnGridsWithoutDescriptionsGivesTheQuadricSection
     EXPECT_EQ(ier, 0) << c.name;
     ASSERT_EQ(n, c.n) << c.name;
     for (I4 i = 1; i <= n; ++i)
-      ixtest::expectOnBoth(s, cyl.grid.data(), 5, onCyl, p, plane.data(), 4, ixtest::toPlane(c.o, cross(c.u, c.v)), i, t1);
+      ixtest::expectOnBoth(s, cyl.grid.data(), 5, onCyl, p, plane.data(), 4, ixtest::toPlane(c.o, cross(c.u, c.v)), i,
+                           t1);
     if (c.n == 2) {
       const Point3 a = ixtest::endPoint(s.curve(1), cyl.grid.data(), 5, false),
                    b = ixtest::endPoint(s.curve(2), cyl.grid.data(), 5, false);
@@ -383,15 +396,18 @@ TEST_F(GeometrySurfaces, WxplsrdOnGridsWithoutDescriptionsGivesTheQuadricSection
 TEST_F(GeometrySurfaces, WxplplAnswers36WhenATableIsRefused) {
   const Words a = geomrec::planeRecord({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   const Words b = geomrec::planeRecord({2, 5, 7}, {0, 0, 1}, {0, 1, 0});
-  testsupport::refuseEachAllocationInTurn([] {}, [&] {
-    Set s1, s2;
-    I4 ier = 0;
-    wxplpl(a.data(), b.data(), Set::base(), s1.handle, s1.position, s1.end, s1.capacity, Set::base(), s2.handle,
-           s2.position, s2.end, s2.capacity, ier);
-    s1.release();
-    s2.release();
-    return ier;
-  }, 36);
+  testsupport::refuseEachAllocationInTurn([] {},
+                                          [&] {
+                                            Set s1, s2;
+                                            I4 ier = 0;
+                                            wxplpl(a.data(), b.data(), Set::base(), s1.handle, s1.position, s1.end,
+                                                   s1.capacity, Set::base(), s2.handle, s2.position, s2.end,
+                                                   s2.capacity, ier);
+                                            s1.release();
+                                            s2.release();
+                                            return ier;
+                                          },
+                                          36);
 }
 
 }  // namespace
