@@ -59,4 +59,17 @@ void clncoc1(cI face, cR tolerance, I ier);
 // Diagnostic hook: keeps its fourth and ninth arguments; nothing reads them.
 void torgra(cI a1, cI a2, cI a3, cI a4, cI a5, cI a6, cI a7, cI a8, cI a9, cI a10);
 
+// ---- what the Boolean's result writing calls ----
+// The position (index, among the support components as lecpsu lists them) of a face of a
+// skin (element pointers) and its offset (0.0 when the skin record's head is 0 or the value
+// is below TOL(2) in magnitude); offvos and offvor also answer sign, -1 for a negative
+// stored value (offvos: times the head when it is not 0).  IER 27 the face is not a part of
+// the skin, 202 zone 31 missing or without a value for it.
+I4 offvol(cI skin, cI face, I index, R value, I ier);
+I4 offvos(cI skin, cI face, I index, R value, I sign, I ier);
+I4 offvor(cI skin, cI face, I index, R value, I sign, I ier);
+// Least form.  The loop of n edges (element pointers, one logical per edge: true when it
+// runs its own way) against the support's parameter domain: state 1, valid as it stands.
+I4 tovdo2(cI n, I4* edges, const std::int8_t* senses, I support, I state, I ier);
+
 }  // extern "C"

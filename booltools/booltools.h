@@ -309,4 +309,24 @@ I4 isgist(cI piece, cI first, cI second, I direction, R value, I cell, I side, I
 // plane, 202 no record; trace "ISGEQP;", IER x 100 + stage.
 I4 isgeqp(cI plane, R a, R b, R c, R d, I ier);
 
+// ---- least forms the result writing of a Boolean calls (resultneeds.cpp) ----
+// Refuse: IER 999, trace 99901 with "ISTINV;", "ISTDAS;".
+I4 istinv(cI e, I ier);
+I4 istdas(cI e, I ier);
+// degenerate := 1 when d(start, middle)^2 + d(end, middle)^2 <= tol^2 on the edge's piece
+// between its vertices; a deletion (remove not 0) is refused (999).  p1, p2 not read.
+I4 istdgn(cI e, cI p1, cI p2, cR tol, cI remove, I degenerate, I ier);
+// degenerate := 1 for a face of one loop whose edges measure less than 2 tol in all.
+I4 istdgf(cI face, cR tol, I degenerate, I ier);
+// result := 1 when edges a and b run the same way (a's first vertex nearer b's first than
+// its second; for a closed a, the tangents there), -1 otherwise.
+I4 istdfa(cI unused, cI a, cI b, I result, I ier);
+// The n edges in chains through the rings of their end vertices (an end meeting more
+// than one other end, and a closed edge, left unlinked): open chains first, then closed
+// ones; chainStarts the first position of each, order the edges' indices (from 1),
+// runFlags -1 where the chain runs the edge from I4AEX1 to I4AEX2.
+I4 istord(cI n, const I4* edges, I chainCount, I4* chainStarts, I4* order, std::int8_t* runFlags, I ier);
+// flag := 1 (the faces meet at an angle), angle 0.
+I4 istch1(cI edge, I flag, R angle, I ier);
+
 }  // extern "C"

@@ -41,4 +41,28 @@ I4 ytormo(const I4* table, cI elementColumn, cI senseColumn, cI width, I rows, G
 // IER 27 (trace 8027).  Trace "SPLTRX  ", stage x 1000 + IER.
 I4 spltrxf(cI element, I tool, I ier);
 
+// ---- curves of the Boolean's seam ----
+// sense := 1 when the two edges or curves (element pointers of types 246 to 249) run the
+// same way, -1 opposite ways, by their end points and, where they do not decide, their
+// tangents at the first end.  IER 27 another type, 202 a zone missing (stages 2 to 4), 161
+// opposite ways while they share a ring 124 (stage 5; sense left 1).  Trace "SENARE  ",
+// stage x 1000 + IER.
+I4 senare(cI first, cI second, I sense, I ier);
+// Least form.  One composite curve (type 12, zone 2: the 16-bit member count and one sense
+// bit per member, the first at mask 0x80 of byte 2) per group of the count members
+// (element pointers; a line or curve element stands for its geometric element, which
+// takes its place) with one sense byte each (bit 0: run from the member's end), the groups
+// starting at starts[k]; the members of a group must follow one another within TOL(1) in
+// their senses (IER 15, stage 5).  results[k]: the composite's pointer.  The descriptor
+// (zone 45), the members' composite-member form and the ghost mode are not written.  Trace
+// "CRECCV; ", stage x 1000 + IER.
+void creccv(cI count, const I4* members, const std::int8_t* senses, cI groups, const I4* starts, cI a, cI b,
+            I4* results, I ier);
+// Least form.  The curve of an edge's arcs (kind 249) between their limits on the support
+// (mode 0 a limited surface, else a plane; support its record): the arcs in space, then a
+// line (one straight arc) or a general curve joined to the ring 124 of `edge` (0: none).
+// The cleaning, the curve test, the line test of the whole curve and the composite-member
+// forms are not written.  newCurve: 0 until made.  Trace "DFCVA1;", stage x 1000 + IER.
+I4 dfcva1(cI kind, cI mode, cI edge, cI words, cV arcs, cV limits, cV support, cV aux, I newCurve, I ier);
+
 }  // extern "C"

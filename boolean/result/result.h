@@ -1,12 +1,16 @@
-// Exported routines of the Boolean result: phases 2 to 6 of a Boolean.
+// Exported routines of the Boolean result: phases 2 to 6 of a Boolean, and the creation of
+// model faces, edges and curves for records of the work data base.
 //
 // C linkage, every argument by reference, IER last.  Operand lists are arrays of VOL record
 // numbers; `block` is the run's WorkAreaBlock; `produced` a GrowList of 32-bit entries over
-// the caller's result array, entry k at index start + k - 1.
+// the caller's result array, entry k at index start + k - 1.  Logicals are bytes, true
+// with bit 0 set; a logical output is written -1 (true) or 0.
 //
-// Least forms: each phase refuses with IER 999 (not written yet), traced step + 100 x IER
-// (99901) with its name.
+// Least forms: phases 2 to 4 refuse with IER 999 (not written yet), traced step + 100 x IER
+// (99901) with their names; istsi1, istsl3 and istsf3 never join faces.
 #pragma once
+
+#include <cstdint>
 
 #include "boolean/driver/request.h"
 #include "platform/types.h"
@@ -26,14 +30,118 @@ void iss300(WorkAreaBlock& block, const I4* list1, cI count1, const I4* list2, c
 void iss400(WorkAreaBlock& block, const I4* list1, cI count1, const I4* list2, cI count2, TwinFaceList& twinFaces,
             cI code, V options, I4* result, GrowList& produced, ResultCounts& counts, I ier);
 
-// Phase 5: each produced VOL record written into the model (its element in IVJEL); the
-// entries and counts may be compacted in place.  Trace "ISS500;".
+// ======== phase 5: the result written into the model ========
+
+// Each result volume of `volumes` (the sum of the counts for the codes 8, 9, 108, 109,
+// else the first count) gets its model edges, curves and faces and one volume (operand of
+// type 7), skin (6, 13) or VEL (253, 254) element, its number in IVJEL; volumes left
+// without a domain are taken out of `volumes` and the counts.  The operand's kind is the
+// type of IVJELO of list1's first VOL record.  Work areas 1 to 7 of the block are used,
+// area 3 being the CreatedElementList.  A failure erases every element written for the
+// call's result volumes (their IVJEL back as found, the work records' former designations
+// put back).  Trace "ISS500;", IER x 100 + stage.
 void iss500(const I4* list1, cI count1, const I4* list2, cI count2, cI code, V options, I4* volumes,
             ResultCounts& counts, cI phase4, cL standardAttributes, WorkAreaBlock& block, I ier);
 
-// Phase 6 of code 400: the seam as model edges and curves, delivered into the caller's
-// result list.  Trace "ISS600;".
+// The model edges and faces of VOL record `vol`: twins laid the same way turned over, the
+// former model edges taken back where both twins allow it or new edges defined from the
+// pieces (with their curves through istcrv), the former model faces taken back or new faces
+// made by istcr2.  Each element made is appended to `created` (its work zone holding its
+// record).  Trace "ISS501;", IER x 100 + stage.
+I4 iss501(cI vol, cI phase4, cL notVel, cL standardAttributes, WorkArea& curveArea, WorkArea& created, I ier);
+// create := false (IFJEL back from IFJELO) when face `face` still has its former model
+// face's loops and edges, else true.  Trace "ISS506;".
+I4 iss506(cI face, std::int8_t& create, I ier);
+
+// Faces of one group on one support joined across their common edges (istsi1, istsl3,
+// istsf3), then consecutive edges of one smooth stretch between the same two faces merged
+// (iss509).  `areas`: five work areas (face group table, candidate edges, -, pair list,
+// per-face table).  Trace "ISS503;", IER x 100 + stage.
+I4 iss503(cI vol, WorkArea* areas, I ier);
+// Edge `edge` absorbs its successor, and its twin the twin's predecessor, when they run on
+// one smooth stretch between the same two faces; IER -1 on entry lets iss510 build the
+// merged piece.  Trace "ISS509  ", IER x 100 + stage.
+I4 iss509(cI edge, std::int8_t& merged, I ier);
+// The same for two given consecutive edges of one face and their twins (twin1 0 or e1: one
+// side only); senses true for forward.  Trace "ISS509  ".
+I4 iss5091(cI e1, cI twin1, cI e2, cI twin2, cL sense1, cL sense2, std::int8_t& merged, I ier);
+// The piece of the edge that e1 (sense s1) followed by e2 (s2) would make: a common piece
+// of both, or with `build` one made of theirs; piece 0 when none.  Trace "ISS510;".
+I4 iss510(cI e1, cI s1, cI e2, cI s2, cL build, I piece, I first, I second, std::int8_t& reversed, I ier);
+
+// One model volume (iss505) or skin (iss508) per result volume, from its faces' model
+// faces; IVJEL := its number (mode 1 keeps the VOL records in `volumes`, any other mode
+// leaves the element numbers there).  `areas`: three scratch work areas.  A failure erases
+// `created` and every element these calls defined.  Traces "ISS505;", "ISS508;".
+I4 iss505(cI mode, I4* volumes, cI count, WorkArea& created, WorkArea* areas, I ier);
+I4 iss508(cI mode, I4* volumes, cI count, WorkArea& created, WorkArea* areas, I ier);
+
+// The loops of face `face` closed where an edge ends away from the next one's start: a
+// capping edge on the support with its twin on the neighbouring face, or an end carried
+// over onto the other edge; ok := false when a gap was found (IER -1 on entry: only
+// tested, nothing changed).  Trace "ISS507  ", IER x 100 + stage; repairs traced with the
+// face.
+I4 iss507(cI face, cR tolerance, std::int8_t& ok, I ier);
+
+// The merged VEL descriptor of the operands (work area `merged`) and their faces labelled
+// with their block numbers; blocks := the number of blocks.  Trace "ISS502;".
+I4 iss502(const I4* list1, cI count1, const I4* list2, cI count2, cI code, WorkArea& merged, I blocks,
+          WorkArea& dependents, I ier);
+
+// ======== phase 6: the seam of code 400 as model edges and curves ========
+
+// With a tag-2 option (output mode; side modes of operands 1 and 2): the seam-edge groups
+// as model edges (one per source face) and curves, delivered into the caller's result list
+// (one curve per group, or with output mode 2 one composite curve per chain; mode 3 ends
+// with IER 27).  Trace "ISS600;", step x 1000 + IER.
 void iss600(WorkAreaBlock& block, V options, const I4* list1, cI count1, const I4* list2, cI count2, cI skinCount,
             I4* result, GrowList& resultList, I ier);
+// The seam-edge groups of the skins marked in IAZT; count := their number.
+void iss601(WorkAreaBlock& block, cI skinCount, I count, I ier);
+// The groups' representatives into edges (count entries), ordered into chains when
+// chaining (directions: one byte per position; chainStarts: the second half of edges).
+void iss602(WorkAreaBlock& block, cL chaining, cI skinCount, cI count, I4* edges, std::int8_t* directions,
+            I chainCount, I4* chainStarts, I ier);
+// The model edges, curves, offsets and composite curves of the listed groups.  values: the
+// three option values.  Trace "ISS603  ", IER x 100 + step.
+void iss603(WorkAreaBlock& block, const I4* values, I count, I4* edges, std::int8_t* directions, I chainCount,
+            I4* chainStarts, I4* result, GrowList& resultList, I ier);
+
+// ======== model faces, edges and curves of work records ========
+
+// The model face of FAC record `face`: its edges listed loop by loop with their senses,
+// loops on a limited surface checked and repaired (tovdo2), the face defined, its senses
+// checked (sensfa), its attributes (with `attributes`: standard ones, or its former face's)
+// and its boxes.  newFace: its number; 0 on failure, -123 when a loop cannot be repaired
+// (IER 15).  Trace "ISTCR2;", IER x 100 + step.
+void istcr2(cI face, I newFace, cL attributes, cL standard, I ier);
+// The edges of FAC record `face` in loop order: loops the loop table (count of loops, then
+// each loop's edge count, 16-bit), list one value per edge by mode (1 IAJEL, 2 the record,
+// 10 and 20 the same signed by I2ASNS), count the number listed; at most `capacity` values
+// (istfac's own entry without a bound lists all).  Trace "ISTFAC SEARCH FOR FACE EDGES".
+void istfac(cI face, cI mode, I2* loops, I4* list, I count, I ier);
+// The model edge of ARE record `edge` from its piece between its two end vertices.  Trace
+// "ISTCR1;", stage x 1000 + IER.
+void istcr1(cI edge, I newEdge, I ier);
+// Debug words 1 to 3: mode 1 stores value, any other reads it.
+void dbgtovw(cI mode, cI index, I value);
+// The pass-over word: mode 1 answers 1 when it holds the pass-over code, mode 2 stores value.
+void skimod(cI mode, I value);
+
+// The model curve of the model edges of ARE records edge and twin (twin may be 0), their
+// model edges linked on chain 124 first.  curve: its number (0 when none was needed);
+// built: 1 when it was made from the edge's own records.  With keepColour false the curve
+// gets the edge's EdgeSharpCode.  Trace "ISTCRV;", stage x 1000 + IER.
+void istcrv(cI mode, cL keepColour, cI edge, cI twin, I curve, I built, I ier);
+
+// ---- faces on one support (least forms: no face is ever joined) ----
+// answer := 0.  Trace "ISTSIL  " on failure.
+I4 istsi1(cI mode, cI face1, cI support1, cI face2, cI support2, V area, GrowList& pairs, I4* table, I answer,
+          I ier);
+// Leaves answer as it is.
+I4 istsl3(cI edge, I answer, I ier);
+// Joins nothing; IER 0.
+I4 istsf3(const I4* edges, cI count, V area, GrowList& faces, V area1, V area2, cI n12, cI save, cI mode,
+          I ier);
 
 }  // extern "C"
