@@ -310,8 +310,12 @@ I4 isgist(cI piece, cI first, cI second, I direction, R value, I cell, I side, I
 I4 isgeqp(cI plane, R a, R b, R c, R d, I ier);
 
 // ---- least forms the result writing of a Boolean calls (resultneeds.cpp) ----
-// Refuse: IER 999, trace 99901 with "ISTINV;", "ISTDAS;".
+// Edge e turned over onto the reversed copy of its stretch (isgin1): its ends exchanged with
+// their EXT points, its sense negated, its model edge and its face's model face kept as the
+// former ones.  An edge without support or piece is left; one with pending vertices is
+// refused (IER 999).
 I4 istinv(cI e, I ier);
+// Refuses: IER 999, trace 99901 with "ISTDAS;".
 I4 istdas(cI e, I ier);
 // degenerate := 1 when d(start, middle)^2 + d(end, middle)^2 <= tol^2 on the edge's piece
 // between its vertices; a deletion (remove not 0) is refused (999).  p1, p2 not read.

@@ -1,5 +1,5 @@
 // Least forms of toolkit routines that the result writing of a Boolean calls: the edge
-// reversal and deletion refuse (IER 999), the degeneracy tests, the comparison of two
+// reversal (without pending vertices), the deletion refuses (IER 999), the degeneracy tests, the comparison of two
 // edges and the ordering of edges into chains answer by the simplest geometric reading,
 // and the face angle at an edge answers "sharp".
 
@@ -35,7 +35,39 @@ I4 refuse(const char* name, I4& ier) {
 
 extern "C" {
 
-I4 istinv(cI, I ier) { return refuse("ISTINV;", ier); }
+I4 istinv(cI e, I ier) {
+  ier = 0;
+  if (!wb::exists(Entity::ARE, e)) {
+    ier = ier::kIndexOutOfRange;
+    trace::failure(trace::ierHundred(ier, 4), "ISTINV;");
+    return 1;
+  }
+  AreRecord& a = wb::are(e);
+  if (a.I4AS1 <= 0 || a.I4AZM <= 0) return 0;
+  if (a.I4APPR != 0) return refuse("ISTINV;", ier);  // pending vertices are not placed again here
+  const I4 points[2] = {extOf(a.I4AEX1), extOf(a.I4AEX2)};
+  I4 piece = 0, turned[2] = {0, 0};
+  if (isgin1(a.I4AZM, points, piece, turned, ier) != 0 || ier != 0) {
+    if (ier == 0) ier = ier::kIndexOutOfRange;
+    trace::failure(trace::ierHundred(ier, 1), "ISTINV;");
+    return 1;
+  }
+  AreRecord& b = wb::are(e);
+  b.I4AZM = piece;
+  std::swap(b.I4AEX1, b.I4AEX2);
+  wb::pnt(b.I4AEX1).I4PEXT = turned[0];
+  wb::pnt(b.I4AEX2).I4PEXT = turned[1];
+  b.I2ASNS = I2(-b.I2ASNS);
+  if (b.IAJEL > 0) {
+    b.IAJELO = b.IAJEL;
+    b.IAJEL = 0;
+  }
+  if (wb::exists(Entity::FAC, b.I4ANF) && wb::fac(b.I4ANF).IFJEL > 0) {
+    wb::fac(b.I4ANF).IFJELO = wb::fac(b.I4ANF).IFJEL;
+    wb::fac(b.I4ANF).IFJEL = 0;
+  }
+  return 0;
+}
 
 I4 istdas(cI, I ier) { return refuse("ISTDAS;", ier); }
 

@@ -133,8 +133,12 @@ struct Support {
 };
 
 // Reads a volume (7) or volume element (254) as the loader does and checks each step;
-// failures are reported through gtest.
-inline Reading readSolid(I4 solid) {
+// failures are reported through gtest.  With `ownSenses` (the test models) every edge must
+// run its own way in its loop, and the loader's end matching must be unambiguous; without
+// it (results written by the library) each edge runs the way that starts it where the one
+// before ended, and the loops must close.  The uses' start and end are taken in the way
+// each edge runs.
+inline Reading readSolid(I4 solid, bool ownSenses = true) {
   Reading out;
   const I4 type = typeOf(solid);
   const std::byte* record = zoneOf(solid, type == 7 ? 2 : 59);
@@ -146,6 +150,7 @@ inline Reading readSolid(I4 solid) {
   I4 total = 0;
   for (I4 d = 1; d <= rec::BoundaryRecord::domains(record); ++d) total += rec::BoundaryRecord::faces(record, d);
   EXPECT_EQ(total, I4(faces.size()));
+  const double tol = blk::TOL(1);
   for (std::size_t f = 0; f < faces.size(); ++f) {
     const I4 face = faces[f];
     EXPECT_EQ(typeOf(face), 6);
@@ -168,8 +173,7 @@ inline Reading readSolid(I4 solid) {
     for (I4 l = 1; l <= rec::FaceLoopTable::loops(loops); ++l) {
       const I4 n = rec::FaceLoopTable::edges(loops, l);
       std::vector<EdgeUse> loop;
-      double area = 0;  // twice the signed area in (u, v), as the loop flag is computed
-      std::optional<std::array<double, 2>> reference, previousEnd, first;
+      std::vector<const std::byte*> curves, limitRecords;
       for (I4 k = 0; k < n && next < edges.size(); ++k, ++next) {
         const I4 e = edges[next];
         EXPECT_EQ(typeOf(e), 249);
@@ -185,12 +189,41 @@ inline Reading readSolid(I4 solid) {
         R8 t1, t2;
         EXPECT_EQ(mnpext(249, curve, limits, ownType, support.record, a1, a2, t1, t2, use.start.data(), use.end.data()), 0);
         loop.push_back(use);
-        // the edge's integrals, run in its own direction (sense +1)
-        const auto lim = rec::load<rec::EdgeLimits>(limits);
-        for (I4 a = lim.firstArc; a <= lim.lastArc; ++a) {
+        curves.push_back(curve);
+        limitRecords.push_back(limits);
+      }
+      if (loop.empty()) continue;
+      // the way each edge runs
+      std::vector<int> senses(loop.size(), 1);
+      if (!ownSenses) {
+        if (loop.size() >= 2) {
+          const auto& a = loop[0];
+          const auto& c = loop[1];
+          senses[0] = std::min(dist(a.end, c.start), dist(a.end, c.end)) <=
+                              std::min(dist(a.start, c.start), dist(a.start, c.end))
+                          ? 1
+                          : -1;
+        }
+        for (std::size_t k = 1; k < loop.size(); ++k) {
+          const Point3 exit = senses[k - 1] > 0 ? loop[k - 1].end : loop[k - 1].start;
+          senses[k] = dist(loop[k].start, exit) <= dist(loop[k].end, exit) ? 1 : -1;
+        }
+        for (std::size_t k = 0; k < loop.size(); ++k)
+          if (senses[k] < 0) std::swap(loop[k].start, loop[k].end);
+      }
+      double area = 0;  // twice the signed area in (u, v), as the loop flag is computed
+      std::optional<std::array<double, 2>> reference, previousEnd, first;
+      for (std::size_t k = 0; k < loop.size(); ++k) {
+        const std::byte* curve = curves[k];
+        // the edge's integrals, run the way it runs
+        const auto lim = rec::load<rec::EdgeLimits>(limitRecords[k]);
+        const I4 arcs = lim.lastArc - lim.firstArc + 1;
+        for (I4 j = 0; j < arcs; ++j) {
+          const I4 a = senses[k] > 0 ? lim.firstArc + j : lim.lastArc - j;
           const std::byte* arc = rec::word(curve, rec::arcWord(curve, a));
           const auto cell = rec::load<rec::UvArc>(arc);
-          const double ta = a == lim.firstArc ? lim.t1 : 0.0, tb = a == lim.lastArc ? lim.t2 : 1.0;
+          double ta = a == lim.firstArc ? lim.t1 : 0.0, tb = a == lim.lastArc ? lim.t2 : 1.0;
+          if (senses[k] < 0) std::swap(ta, tb);
           const double du = supportType == 5 ? cell.iu - 1 : 0, dv = supportType == 5 ? cell.iv - 1 : 0;
           auto uv = [&](double t) {
             const auto p = geo::uvArcEval(arc, t);
@@ -218,28 +251,29 @@ inline Reading readSolid(I4 solid) {
       }
       area += ((*previousEnd)[0] - (*reference)[0]) * ((*first)[1] - (*previousEnd)[1]) -
               ((*previousEnd)[1] - (*reference)[1]) * ((*first)[0] - (*previousEnd)[0]);
-      // every edge runs from the end of the one before, the last back to the first: the
-      // senses the loader computes are all +1
+      // every edge runs from the end of the one before, the last back to the first (for
+      // the test models: the senses the loader computes are all +1)
       for (std::size_t k = 0; k < loop.size(); ++k)
-        EXPECT_LT(dist(loop[k].end, loop[(k + 1) % loop.size()].start), 1e-9)
+        EXPECT_LT(dist(loop[k].end, loop[(k + 1) % loop.size()].start), ownSenses ? 1e-9 : tol)
             << "face " << f + 1 << " loop " << l << " edge " << k + 1;
       // and the loader's end matching cannot take another end: the first two edges meet at
       // one pair of ends only (two-edge loops also at the closing pair), and no later edge
       // has both ends at the free end of the one before
-      const double tol = blk::TOL(1);
-      if (loop.size() >= 2) {
-        EXPECT_GT(dist(loop[0].start, loop[1].start), tol);
-        EXPECT_GT(dist(loop[0].end, loop[1].end), tol);
-        if (loop.size() > 2) {
-          EXPECT_GT(dist(loop[0].start, loop[1].end), tol);
+      if (ownSenses) {
+        if (loop.size() >= 2) {
+          EXPECT_GT(dist(loop[0].start, loop[1].start), tol);
+          EXPECT_GT(dist(loop[0].end, loop[1].end), tol);
+          if (loop.size() > 2) {
+            EXPECT_GT(dist(loop[0].start, loop[1].end), tol);
+          }
         }
-      }
-      for (std::size_t k = 2; k < loop.size(); ++k) {
-        EXPECT_GT(dist(loop[k].end, loop[k - 1].end), tol);
+        for (std::size_t k = 2; k < loop.size(); ++k) {
+          EXPECT_GT(dist(loop[k].end, loop[k - 1].end), tol);
+        }
       }
       const bool flag = area > 0;
       out.loopFlags.back().push_back(flag);
-      // the loader's loop sense agrees with the face sense: no loop is reversed
+      // the loop sense agrees with the face sense: no loop is reversed
       const int loopSense = l == 1 ? (flag ? 1 : -1) : (flag ? -1 : 1);
       EXPECT_EQ(loopSense, faceSense) << "face " << f + 1 << " loop " << l;
       out.uses.insert(out.uses.end(), loop.begin(), loop.end());

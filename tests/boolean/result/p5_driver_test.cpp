@@ -1,0 +1,57 @@
+// Phase 5 on loaded solids whose result volumes are laid by hand as phase 3 leaves them:
+// one type-7 volume (or skin, or VEL) per result volume, its faces, loops, edges and
+// enclosed volume, a clean reload, and the degenerate-domain and compaction rules.
+
+#include <numbers>
+
+#include "boolean/result/fixture.h"
+
+namespace {
+
+using namespace p5test;
+constexpr double kPi = std::numbers::pi;
+
+struct SolidCase {
+  const char* name;
+  std::function<I4()> build;
+  I4 faces, edges;
+  double volume;
+};
+
+TEST_F(Result, LoadedSolidsAreWrittenAsOneVolume) {
+  const SolidCase cases[] = {
+      {"box", [] { return hostmodel::box({0, 0, 0}, {10, 10, 10}).volume; }, 6, 24, 1000.0},
+      {"cylinder", [] { return hostmodel::cylinder({5, 5, 0}, {5, 5, 10}, 3).volume; }, 3, 10, kPi * 90.0},
+      {"box with hole", [] { return hostmodel::boxWithHole({0, 0, 0}, {10, 10, 10}, {5, 5}, 3).volume; }, 7, 34,
+       1000.0 - 90.0 * kPi},
+  };
+  for (const SolidCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::reset();
+    istini();
+    const I4 solid = c.build();
+    const I4 operand = load(solid);
+    const I4 result = resultOf(operand);
+    const std::size_t before = hosttest::liveCount();
+    Phase5 p;
+    ASSERT_EQ(p.run({operand}, {}, {result}), 0);
+    EXPECT_EQ(p.counts.group0, 1);
+    EXPECT_EQ(p.volumes[0], result);
+    const I4 volume = written(result);
+    ASSERT_NE(volume, 0);
+    EXPECT_EQ(elemtype::resolvedType(volume), 7);
+    EXPECT_NE(volume, solid);
+    // every face taken back: the same model faces, one new volume and nothing else
+    for (const I4 f : facesOf(result)) EXPECT_EQ(wb::fac(f).IFJEL, wb::fac(f).IFJELO);
+    EXPECT_EQ(hosttest::liveCount(), before + 1);
+    EXPECT_EQ(testsupport::partsOf(volume), testsupport::partsOf(solid));
+    p.release();
+    const Written w = check(volume);
+    EXPECT_EQ(w.faces, c.faces);
+    EXPECT_EQ(w.edges, c.edges);
+    EXPECT_NEAR(w.reading.volume, c.volume, 1e-9 * c.volume);
+    testsupport::expectSound();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// Phase 5 on hand-laid split faces and edges: new model edges and faces where the seam
+// cut the operand, the former ones taken back elsewhere, split edges merged again.
+
+#include "boolean/result/fixture.h"
+#include "boolean/result/handlaid.h"
+
+namespace {
+
+using namespace p5test;
+using handlaid::P3;
+
+struct Counts {
+  std::size_t edges, faces, volumes;
+};
+Counts liveCounts() { return {hosttest::liveCount(249), hosttest::liveCount(6), hosttest::liveCount(7)}; }
+
+// Box [0,10]^3 with its face x = 10 cut in two along y = 5, as phase 2 leaves a face that
+// a seam crossed: the two edges at z = 0 and z = 10 split with their twins, a new edge and
+// its twin between the split points.
+struct CutBox {
+  hostmodel::Box box;
+  I4 operand = 0, face = 0, newFace = 0;
+};
+CutBox cutBox() {
+  CutBox c{hostmodel::box({0, 0, 0}, {10, 10, 10})};
+  c.operand = load(c.box.volume);
+  c.face = handlaid::facOf(c.box.faces[1]);
+  const I4 bottom = handlaid::edgeBetween(c.face, P3{10, 0, 0}, P3{10, 10, 0});
+  const I4 top = handlaid::edgeBetween(c.face, P3{10, 0, 10}, P3{10, 10, 10});
+  const handlaid::Split s1 = handlaid::split(bottom, P3{10, 5, 0});
+  const handlaid::Split s2 = handlaid::split(top, P3{10, 5, 10});
+  c.newFace = handlaid::cut(s1.first, s2.first).face;
+  return c;
+}
+
+TEST_F(Result, CutFaceGetsNewEdgesAndFaces) {
+  CutBox c = cutBox();
+  const I4 result = resultOf(c.operand);
+  const Counts before = liveCounts();
+  Phase5 p;
+  ASSERT_EQ(p.run({c.operand}, {}, {result}), 0);
+  const Counts after = liveCounts();
+  // 8 halves and the cutting edge with its twin; the two pieces of the cut face and its
+  // two neighbours across the split edges
+  EXPECT_EQ(after.edges, before.edges + 10);
+  EXPECT_EQ(after.faces, before.faces + 4);
+  EXPECT_EQ(after.volumes, before.volumes + 1);
+  std::size_t takenBack = 0;
+  for (const I4 f : facesOf(result)) {
+    EXPECT_GT(wb::fac(f).IFJEL, 0);
+    if (wb::fac(f).IFJEL == wb::fac(f).IFJELO) ++takenBack;
+  }
+  EXPECT_EQ(takenBack, 3u);
+  // each new face's work zone names its record
+  for (const I4 f : {c.face, c.newFace}) {
+    I4 zone = 0;
+    lecztr(ptr(wb::fac(f).IFJEL), zone);
+    EXPECT_EQ(zone, f);
+  }
+  const I4 volume = written(result);
+  ASSERT_NE(volume, 0);
+  p.release();
+  const Written w = check(volume);
+  EXPECT_EQ(w.faces, 7);
+  EXPECT_EQ(w.edges, 30);
+  EXPECT_NEAR(w.reading.volume, 1000.0, 1e-9 * 1000.0);
+  testsupport::expectSound();
+}
+
+}  // namespace
