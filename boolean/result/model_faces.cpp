@@ -221,7 +221,8 @@ class FaceMaker {
     if (giurec(pointer_, number, e) != 0) return fail(7, e != 0 ? e : ier::kMissingOrWrongType);
     // 11
     const I4 mode = wb::fac(face_).I2FSU == 1 ? 2 : 0;
-    if (tovif0(pointer_, mode, e) != 0 || e != 0) return fail(6, ier::kMissingOrWrongType);
+    if (tovif0(pointer_, mode, e) != 0 || e != 0)
+      return fail(6, e == ier::kAllocationRefused ? e : ier::kMissingOrWrongType);
     newFace = number;
     pointer_ = 0;  // handed over
     return 0;

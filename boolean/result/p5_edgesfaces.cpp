@@ -299,6 +299,7 @@ class Writer {
     ier = 0;
     defare(length, curve, &limits, support, 0, edge, ier);
     if (length == 1 || ier == 142) {
+      if (edge != 0) discard(edge);
       I4 address = 0, words = 0;
       const I4 supportType = elemtype::resolvedType(support);
       if (adres1(support, 2, address, words) != 0) return fail(9, ier::kMissingOrWrongType);
@@ -315,14 +316,25 @@ class Writer {
         return 0;
       }
       ier = 0;
-      if (defare(cleaned, curve, &limits, support, 0, edge, ier) != 0 || ier != 0) return fail(32, ier != 0 ? ier : 27);
+      edge = 0;
+      if (defare(cleaned, curve, &limits, support, 0, edge, ier) != 0 || ier != 0) {
+        if (edge != 0) discard(edge);
+        return fail(32, ier != 0 ? ier : 27);
+      }
     } else if (ier != 0) {
+      if (edge != 0) discard(edge);
       return fail(33, ier);
     }
     I4 number = 0;
-    if (giurec(edge, number, ier) != 0) return fail(6, ier != 0 ? ier : 27);
+    if (giurec(edge, number, ier) != 0) {
+      discard(edge);
+      return fail(6, ier != 0 ? ier : 27);
+    }
+    if (!rs::createdAppend(created_, number)) {
+      discard(edge);
+      return fail(29, ier::kAllocationRefused);
+    }
     wb::are(e).IAJEL = number;
-    if (!rs::createdAppend(created_, number)) return fail(29, ier::kAllocationRefused);
     const std::int8_t no = rs::kFalse;
     modztr(edge, no, e);
     // the twin
@@ -368,7 +380,11 @@ class Writer {
     }
     I4 number = 0, built = 0, status = 0;
     istcrv(phase4_, notVel_, e, twin, number, built, status);
-    if (number != 0 && !rs::createdAppend(created_, number)) return fail(30, ier::kAllocationRefused);
+    if (number != 0 && !rs::createdAppend(created_, number)) {
+      I4 pointer = 0, e1 = 0;
+      if (giucnz(number, pointer, e1) == 0) discard(pointer);
+      return fail(30, ier::kAllocationRefused);
+    }
     if (!rs::truth(notVel_) && built == 0) {
       I4 pointer = 0, ier = 0, synonym = 0;
       if (giucnz(wb::are(e).IAJEL, pointer, ier) == 0 && recsyn(pointer, synonym) == 0) {
@@ -380,6 +396,16 @@ class Writer {
       }
     }
     return 0;
+  }
+
+  // An element made but not recorded in the list: erased at once (a curve with its
+  // geometric element).
+  static void discard(I4 pointer) {
+    I4 geometry = 0, e = 0;
+    const I4 type = elemtype::resolvedType(pointer);
+    if (type == 2 || type == 3) lecchn(elemtype::kLinkComponents, pointer, 0, geometry);
+    mbueff(pointer, e);
+    if (geometry != 0 && !elemtype::erased(geometry) && !elemtype::used(geometry)) mbueff(geometry, e);
   }
 
   // ---- pass 3 ----
@@ -397,9 +423,12 @@ class Writer {
         trace::failure(face, "FACE KO ISS501;");
         return fail(8, ier);
       }
-      if (!rs::createdAppend(created_, newFace)) return fail(31, ier::kAllocationRefused);
       I4 pointer = 0;
       if (giucnz(newFace, pointer, ier) != 0) return fail(28, ier != 0 ? ier : 27);
+      if (!rs::createdAppend(created_, newFace)) {
+        discard(pointer);
+        return fail(31, ier::kAllocationRefused);
+      }
       const std::int8_t no = rs::kFalse;
       modztr(pointer, no, face);
       wb::fac(face).IFJEL = newFace;

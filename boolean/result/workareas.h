@@ -62,12 +62,8 @@ inline GrowList createdAsList(const WorkArea& created) {
 }
 
 // istrct on the list (mode 0 puts the former designations back, any other clears them);
-// its error word is not examined.
-inline void createdErase(I4 mode, const WorkArea& created) {
-  const GrowList list = createdAsList(created);
-  if (list.count <= 0) return;
-  I4 ier = 0;
-  istrct(mode, list, ier);
-}
+// its error word is not examined.  The geometric element of a curve of the list goes with
+// it: istrct erases a curve before the edges on its ring, which keeps the geometry.
+void createdErase(I4 mode, const WorkArea& created);
 
 }  // namespace rs

@@ -15,13 +15,16 @@ namespace testsupport {
 // setup() left; teardown() (optional) runs after each attempt.  Stops at the first n that
 // op() never reaches, where op() must succeed (IER 0).  Returns the number of requests op()
 // makes when nothing is refused.  A refusal that op() absorbs by design (it succeeds, and
-// absorbed() answers true) is accepted as it stands.
+// absorbed() answers true) is accepted as it stands.  Tables that op() leaves by design to a
+// store that outlives it (counted by `kept`, when given) are not counted as left.
 inline I4 refuseEachAllocationInTurn(const std::function<void()>& setup, const std::function<I4()>& op,
                                      I4 refusedIer, const std::function<void()>& teardown = {},
-                                     const std::function<bool()>& absorbed = {}) {
+                                     const std::function<bool()>& absorbed = {},
+                                     const std::function<std::size_t()>& kept = {}) {
+  auto live = [&] { return hosttest::liveTableCount() - (kept ? kept() : 0); };
   for (I4 n = 1; n < 100000; ++n) {
     setup();
-    const std::size_t before = hosttest::liveTableCount();
+    const std::size_t before = live();
     hosttest::refuseAllocation(n);
     const I4 ier = op();
     const bool refused = hosttest::refusalGiven();
@@ -37,7 +40,7 @@ inline I4 refuseEachAllocationInTurn(const std::function<void()>& setup, const s
       continue;
     }
     EXPECT_EQ(ier, refusedIer) << "request " << n << " refused";
-    EXPECT_EQ(hosttest::liveTableCount(), before) << "tables left after refusing request " << n;
+    EXPECT_EQ(live(), before) << "tables left after refusing request " << n;
     if (teardown) teardown();
   }
   ADD_FAILURE() << "operation never finished without a refusal";

@@ -199,14 +199,16 @@ inline Reading readSolid(I4 solid, bool ownSenses = true) {
         if (loop.size() >= 2) {
           const auto& a = loop[0];
           const auto& c = loop[1];
+          // its own way unless only its start meets the next edge (a two-edge loop meets at
+          // both ends: its own way)
           senses[0] = std::min(dist(a.end, c.start), dist(a.end, c.end)) <=
-                              std::min(dist(a.start, c.start), dist(a.start, c.end))
+                              std::min(dist(a.start, c.start), dist(a.start, c.end)) + tol
                           ? 1
                           : -1;
         }
         for (std::size_t k = 1; k < loop.size(); ++k) {
           const Point3 exit = senses[k - 1] > 0 ? loop[k - 1].end : loop[k - 1].start;
-          senses[k] = dist(loop[k].start, exit) <= dist(loop[k].end, exit) ? 1 : -1;
+          senses[k] = dist(loop[k].start, exit) <= dist(loop[k].end, exit) + tol ? 1 : -1;
         }
         for (std::size_t k = 0; k < loop.size(); ++k)
           if (senses[k] < 0) std::swap(loop[k].start, loop[k].end);

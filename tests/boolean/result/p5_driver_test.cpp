@@ -55,3 +55,31 @@ TEST_F(Result, LoadedSolidsAreWrittenAsOneVolume) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace p5test;
+
+// Two boxes, each one result volume: the second volume's definition refused.  The first
+// volume, already defined, is erased again and its IVJEL put back.
+TEST_F(Result, FailureErasesTheVolumesWrittenBefore) {
+  const I4 a = load(hostmodel::box({0, 0, 0}, {10, 10, 10}).volume);
+  const I4 b = load(hostmodel::box({20, 0, 0}, {30, 10, 10}).volume);
+  const I4 ra = resultOf(a), rb = resultOf(b);
+  const std::size_t before = hosttest::liveCount();
+  Phase5 p;
+  hostlog::clear();
+  hosttest::refuseDefinitions(2);
+  EXPECT_EQ(p.run({a}, {b}, {ra, rb}), ier::kAllocationRefused);
+  hosttest::refuseDefinitions(0);
+  EXPECT_EQ(wb::vol(ra).IVJEL, 0);
+  EXPECT_EQ(wb::vol(rb).IVJEL, 0);
+  EXPECT_EQ(hosttest::liveCount(), before);
+  const auto codes = bttest::traceCodes("ISS500;");
+  ASSERT_EQ(codes.size(), 1u);
+  EXPECT_EQ(codes[0], 3606);
+  p.release();
+  testsupport::expectSound(workBaseTables());
+}
+
+}  // namespace

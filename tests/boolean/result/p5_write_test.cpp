@@ -68,3 +68,48 @@ TEST_F(Result, CutFaceGetsNewEdgesAndFaces) {
 }
 
 }  // namespace
+
+#include "support/refusal.h"
+
+namespace {
+
+using namespace p5test;
+
+// Each allocation of phase 5 on the cut box refused in turn: IER 36, no table left, no
+// element of the result left in the model, the operand's elements as they were.
+TEST_F(Result, CutBoxRefusedEachAllocation) {
+  std::size_t before = 0;
+  I4 result = 0, operand = 0;
+  I4 solid = 0;
+  Phase5 p;
+  const I4 requests = testsupport::refuseEachAllocationInTurn(
+      [&] {
+        host::reset();
+        istini();
+        CutBox c = cutBox();
+        operand = c.operand;
+        solid = c.box.volume;
+        result = resultOf(c.operand);
+        before = hosttest::liveCount();
+      },
+      [&] {
+        hostlog::clear();
+        const I4 ier = p.run({operand}, {}, {result});
+        p.release();
+        return ier;
+      },
+      ier::kAllocationRefused,
+      [&] {
+        if (wb::vol(result).IVJEL == 0) {
+          EXPECT_EQ(hosttest::liveCount(), before);
+          for (const I4 f : facesOf(result)) EXPECT_TRUE(wb::fac(f).IFJEL == 0 || wb::fac(f).IFJEL == wb::fac(f).IFJELO);
+        }
+        EXPECT_TRUE(hosttest::checkStore().empty());
+        EXPECT_EQ(testsupport::partsOf(solid).size(), 6u);
+      },
+      // a curve refused is no failure of phase 5: the edge is written without it
+      [] { return !bttest::traceCodes("ISTCRV;").empty(); }, workBaseTables);
+  EXPECT_GT(requests, 10);
+}
+
+}  // namespace
