@@ -231,24 +231,30 @@ class Gaps {
       closed = true;
       return 0;
     }
-    I4 py = 0, y = 0, moved = 0, movedExt = 0;
+    // the place of the twin about the vertex; where no twin can be laid, the walk goes on
+    I4 py = 0, y = twinOf(e), xt = 0;
     bool found = false;
-    if (I4 f = place(attempt, e, nx, p, q, y, py, moved, movedExt, found); f != 0) {
-      release(x);
-      return f;
-    }
-    I4 xt = 0;
-    if (found) {
+    for (I4 rounds = 0; wb::exists(Entity::ARE, y) && y != nx; ++rounds) {
+      I4 moved = 0, movedExt = 0;
+      if (rounds > wb::areTable().NBX) {
+        release(x);
+        return fail(kStageTurn, ier::kIndexOutOfRange);
+      }
+      if (I4 f = place(attempt, nx, p, q, y, py, moved, movedExt, found); f != 0) {
+        release(x);
+        return f;
+      }
+      if (!found) break;
       bool laid = false;
       if (I4 f = layTwin(x, a, b, y, py, xt, laid); f != 0) {
         if (moved != 0) wb::pnt(moved).I4PEXT = movedExt;
         release(x);
         return f;
       }
-      if (!laid) {
-        if (moved != 0) wb::pnt(moved).I4PEXT = movedExt;
-        found = false;
-      }
+      if (laid) break;
+      if (moved != 0) wb::pnt(moved).I4PEXT = movedExt;
+      found = false;
+      y = twinOf(py);
     }
     if (!found) {
       release(x);
@@ -285,11 +291,9 @@ class Gaps {
     wb::are(nx).I4APRC = x;
   }
 
-  // The place of the twin, turning from E's twin about the vertex towards NX.
-  I4 place(int attempt, I4 e, I4 nx, const R8* p, const R8* q, I4& y, I4& py, I4& moved, I4& movedExt,
-           bool& found) {
+  // The place of the twin, turning about the vertex from Y towards NX.
+  I4 place(int attempt, I4 nx, const R8* p, const R8* q, I4& y, I4& py, I4& moved, I4& movedExt, bool& found) {
     found = false;
-    y = twinOf(e);
     for (I4 steps = 0; y != nx; ++steps) {
       if (steps > wb::areTable().NBX || !wb::exists(Entity::ARE, y)) return fail(kStageTurn, ier::kIndexOutOfRange);
       py = wb::are(y).I4APRC;

@@ -209,7 +209,8 @@ inline Cut cut(I4 a, I4 b) {
 }
 
 // The vertex v of edge e moved along e's piece to the point at parameter share t of the
-// piece (a gap opens where it met the next or previous edge).
+// piece (a gap opens where it met the next or previous edge); the edge gives up its model
+// edge and its face its model face, as the phase that moved it would.
 inline void moveVertex(I4 e, I4 v, R8 t) {
   P3 p{};
   R8 unused[6];
@@ -221,6 +222,8 @@ inline void moveVertex(I4 e, I4 v, R8 t) {
   isgwpc(p.data(), a.I4AZM, -1, -2, x, ier);
   EXPECT_EQ(ier, 0);
   wb::pnt(v).I4PEXT = x;
+  wb::are(e).IAJEL = 0;
+  wb::fac(wb::are(e).I4ANF).IFJEL = 0;
 }
 
 }  // namespace handlaid

@@ -113,3 +113,68 @@ TEST_F(Result, CutBoxRefusedEachAllocation) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace p5test;
+using handlaid::P3;
+
+// Box [0,10]^3 whose face x = 10 uses its edge at z = 0 against the edge's own way: that
+// line's two edges then run one way in space (senses +1 and -1), as two twins on one curve.
+struct ReversedUse {
+  I4 volume = 0, face = 0, edge = 0, twin = 0;
+};
+ReversedUse reversedUse() {
+  const hostmodel::Box b = hostmodel::box({0, 0, 0}, {10, 10, 10});
+  const I4 old = b.edges[1][0];  // (10, 0, 0) to (10, 10, 0): plane parameters (0, 0) to (10, 0)
+  I4 geometry = 0;
+  EXPECT_EQ(recbpl(old, geometry), 0);
+  ReversedUse r;
+  r.edge = hostmodel::segment(b.planes[1], {10, 0}, {0, 0}, geometry);
+  r.face = hostmodel::face({{r.edge, b.edges[1][1], b.edges[1][2], b.edges[1][3]}});
+  std::vector<std::pair<I4, int>> faces;
+  for (std::size_t f = 0; f < 6; ++f) faces.emplace_back(f == 1 ? r.face : b.faces[f], 1);
+  r.volume = hostmodel::volume({faces});
+  I4 e = 0;
+  for (const I4 x : {b.volume, b.faces[1], old}) EXPECT_EQ(mbueff(x, e), 0);
+  for (const I4 x : testsupport::ringOf(124, geometry))
+    if (x != r.edge && elemtype::resolvedType(x) == 249) r.twin = x;
+  return r;
+}
+
+TEST_F(Result, SplitEdgesAreMergedAndTakeBackTheirModelEdges) {
+  const ReversedUse m = reversedUse();
+  const I4 operand = load(m.volume);
+  const I4 f = handlaid::facOf(m.face);
+  const I4 e = handlaid::edgeBetween(f, P3{10, 0, 0}, P3{10, 10, 0});
+  const I4 g = wb::are(wb::are(e).I4AJUM).I4ANF;
+  const handlaid::Split s = handlaid::split(e, P3{10, 5, 0});
+  // both faces pieces of one former face each (their former faces' work zones)
+  const std::int8_t no = 0;
+  modztr(ptr(wb::fac(f).IFJELO), no, 7);
+  modztr(ptr(wb::fac(g).IFJELO), no, 8);
+  ASSERT_EQ(handlaid::loopOf(f).size(), 5u);
+  const I4 result = resultOf(operand);
+  const std::size_t edges = hosttest::liveCount(249), faces = hosttest::liveCount(6);
+  Phase5 p;
+  ASSERT_EQ(p.run({operand}, {}, {result}), 0);
+  EXPECT_EQ(handlaid::loopOf(f).size(), 4u);
+  EXPECT_EQ(handlaid::loopOf(g).size(), 4u);
+  EXPECT_EQ(wb::are(s.second).I4ASUI, -1);
+  EXPECT_EQ(wb::are(s.twinFirst).I4ASUI, -1);
+  // the merged edges took back both former model edges: no edge made
+  EXPECT_EQ(wb::are(e).IAJEL, hostmodel::num(m.edge));
+  EXPECT_EQ(wb::are(s.twinSecond).IAJEL, hostmodel::num(m.twin));
+  EXPECT_EQ(hosttest::liveCount(249), edges);
+  EXPECT_EQ(hosttest::liveCount(6), faces + 2);
+  const I4 volume = written(result);
+  ASSERT_NE(volume, 0);
+  p.release();
+  const Written w = check(volume);
+  EXPECT_EQ(w.faces, 6);
+  EXPECT_EQ(w.edges, 24);
+  EXPECT_NEAR(w.reading.volume, 1000.0, 1e-9 * 1000.0);
+  testsupport::expectSound();
+}
+
+}  // namespace
