@@ -142,9 +142,9 @@ I4 istord(cI n, const I4* edges, I chainCount, I4* chainStarts, I4* order, std::
   chainCount = 0;
   if (n <= 0) return 0;
   // link(2 i + s + 1): the end 2 j + t that end s of edge i meets, -1 none; matches(...):
-  // how many ends it meets; placed(2 n + i + 1): edge i is in a chain; closed(3 n + i + 1)
+  // how many ends it meets (then whether edge i is placed in a chain); closed(4 n + i + 1)
   work::Words table;
-  if (!table.reserve(4 * n)) {
+  if (!table.reserve(5 * n)) {
     ier = ier::kAllocationRefused;
     trace::failure(trace::stepHundred(1, ier), "ISTORD;");
     return 1;
@@ -154,7 +154,7 @@ I4 istord(cI n, const I4* edges, I chainCount, I4* chainStarts, I4* order, std::
     I4 n;
     I4& link(I4 end) { return t(end + 1); }
     I4& matches(I4 end) { return t(2 * I8(n) + end + 1); }  // reused below as placed
-    I4& closed(I4 i) { return t(3 * I8(n) + i + 1); }
+    I4& closed(I4 i) { return t(4 * I8(n) + i + 1); }
   } v{table, n};
   for (I4 x = 0; x < 2 * n; ++x) {
     v.link(x) = -1;
