@@ -8,6 +8,7 @@
 #include "boolean/result/handlaid.h"
 #include "platform/sysserv.h"
 #include "shared/growlist.h"
+#include "support/refusal.h"
 
 namespace {
 
@@ -196,6 +197,42 @@ TEST_F(Result, NoSeamOptionMakesNothing) {
   EXPECT_EQ(r.list.count, 0);
   EXPECT_EQ(hosttest::liveCount(), before);
   r.release();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace p5test;
+
+TEST(SeamRefusal, EachAllocationOfPhase6) {
+  for (const I4 output : {1, 2}) {
+    SCOPED_TRACE(output);
+    SeamRun r;
+    Seam s;
+    testsupport::refuseEachAllocationInTurn(
+        [&] {
+          host::reset();
+          istini();
+          r = SeamRun{};
+          s = seam(r.block);
+        },
+        [&] {
+          hostlog::clear();
+          WorkAreaBlock block = r.block;
+          I4 ier = r.phase6(seamOption(output, 1, 1), s.operand);
+          // the phase-3 tables are the caller's: only what phase 6 took is counted here
+          for (int k = 4; k <= 10; ++k)
+            if (r.block(k).handle != 0) detes(r.block(k).handle);
+          if (r.list.handle != 0) detes(r.list.handle);
+          r.list = GrowList{0, 0, 0, 0, 2};
+          (void)block;
+          return ier;
+        },
+        ier::kAllocationRefused, {},
+        [] { return !bttest::traceCodes("ISTCRV;").empty() || !bttest::traceCodes("CRECCV; ").empty(); },
+        [&] { return workBaseTables() + 3; });
+  }
 }
 
 }  // namespace
