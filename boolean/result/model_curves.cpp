@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "boolean/result/p5.h"
+#include "boolean/result/failure.h"
 #include "boolean/result/result.h"
 #include "booltools/booltools.h"
 #include "construct/construct.h"
@@ -53,7 +54,7 @@ I4 typeOfSupport(I4 fon, I4& ier) {
   return elemtype::resolvedType(pointer);
 }
 
-class CurveMaker {
+class CurveMaker : rs::Failure {
  public:
   CurveMaker(I4 mode, std::int8_t keepColour, I4 edge, I4 twin)
       : mode_(mode), keepColour_(keepColour), edge_(edge), twin_(twin) {}
@@ -68,11 +69,6 @@ class CurveMaker {
   }
 
  private:
-  I4 fail(I4 stage, I4 ier) {
-    stage_ = stage;
-    ier_ = ier;
-    return 1;
-  }
 
   I4 steps(I4& curve, I4& built) {
     if (!wb::exists(Entity::ARE, edge_)) return fail(1, ier::kMissingOrWrongType);
@@ -352,7 +348,6 @@ class CurveMaker {
   const std::int8_t keepColour_;
   const I4 edge_, twin_;
   R8 d2_ = 0;
-  I4 stage_ = 0, ier_ = 0;
   work::Words copy_;
 };
 

@@ -18,6 +18,7 @@
 
 #include "analysis/analysis.h"
 #include "boolean/result/p5.h"
+#include "boolean/result/failure.h"
 #include "boolean/result/result.h"
 #include "classify/classify.h"
 #include "elements/attributes.h"
@@ -100,7 +101,7 @@ void listEdges(I4 face, I4 mode, I2* loops, I4 loopCapacity, I4* list, I4 capaci
   }
 }
 
-class FaceMaker {
+class FaceMaker : rs::Failure {
  public:
   FaceMaker(I4 face, std::int8_t attributes, std::int8_t standard)
       : face_(face), attributes_(attributes), standard_(standard) {}
@@ -114,7 +115,7 @@ class FaceMaker {
         mbueff(pointer_, e);
       }
       if (newFace != kUnrepairable) newFace = 0;
-      trace::failure(trace::ierHundred(ier_, step_), "ISTCR2;");
+      trace::failure(trace::ierHundred(ier_, stage_), "ISTCR2;");
     }
     words_.release();
     flags_.release();
@@ -123,11 +124,6 @@ class FaceMaker {
   }
 
  private:
-  I4 fail(I4 step, I4 ier) {
-    step_ = step;
-    ier_ = ier;
-    return 1;
-  }
 
   I4* pointers() { return words_.data(); }
   I4* snapshot() { return words_.data() + capacity_; }
@@ -266,7 +262,7 @@ class FaceMaker {
 
   const I4 face_;
   const std::int8_t attributes_, standard_;
-  I4 step_ = 0, ier_ = 0, pointer_ = 0, capacity_ = kFixedEdges, loopEntries_ = 4;
+  I4 pointer_ = 0, capacity_ = kFixedEdges, loopEntries_ = 4;
   I4 fixedWords_[4 * kFixedEdges] = {};
   I4 fixedFlags_[(kFixedEdges + 3) / 4] = {};
   I4 fixedLoops_[4] = {};  // the loop table and a second one for the repair's listing

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "boolean/result/p5.h"
+#include "boolean/result/failure.h"
 #include "boolean/result/result.h"
 #include "boolean/result/workareas.h"
 #include "booltools/booltools.h"
@@ -52,7 +53,7 @@ bool small(I4 vol) {
   return wb::dom(d).I4DSUI <= 0 && domainFaces(d, kSmallFaces) <= kSmallFaces;
 }
 
-class Phase5 {
+class Phase5 : rs::Failure {
  public:
   Phase5(const I4* op1, I4 n1, const I4* op2, I4 n2, I4 code, V options, I4* vols, ResultCounts& counts, I4 phase4,
          std::int8_t standard, WorkAreaBlock& block)
@@ -76,11 +77,6 @@ class Phase5 {
  private:
   WorkArea& created() { return block_(3); }
 
-  I4 fail(I4 stage, I4 ier) {
-    stage_ = stage;
-    ier_ = ier;
-    return 1;
-  }
 
   I4 steps() {
     // 1
@@ -274,7 +270,7 @@ class Phase5 {
   const I4 phase4_;
   const std::int8_t standard_;
   WorkAreaBlock& block_;
-  I4 nvol_ = 0, stage_ = 0, ier_ = 0;
+  I4 nvol_ = 0;
   I4 operandType_ = 0, operandSubtype_ = 0;
   I4 fixedNumbers_[kFixedWords] = {};
   work::Words entryNumbers_{fixedNumbers_, kFixedWords};

@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "boolean/result/p5.h"
+#include "boolean/result/failure.h"
 #include "boolean/result/result.h"
 #include "boolean/result/workareas.h"
 #include "booltools/booltools.h"
@@ -62,7 +63,7 @@ I4 extOf(I4 v) { return wb::exists(Entity::PNT, v) ? wb::pnt(v).I4PEXT : 0; }
 
 enum class Next { Done, Build, Curve, Resume };
 
-class Writer {
+class Writer : rs::Failure {
  public:
   Writer(I4 vol, I4 phase4, std::int8_t notVel, std::int8_t standard, WorkArea& curveArea, WorkArea& created)
       : vol_(vol), phase4_(phase4), notVel_(notVel), standard_(standard), curveArea_(curveArea), created_(created) {}
@@ -78,11 +79,6 @@ class Writer {
   }
 
  private:
-  I4 fail(I4 stage, I4 ier) {
-    stage_ = stage;
-    ier_ = ier;
-    return 1;
-  }
 
   // ---- the edge walk, with a step back after a deletion ----
   struct Cursor {
@@ -440,7 +436,6 @@ class Writer {
   const std::int8_t notVel_, standard_;
   WorkArea& curveArea_;
   WorkArea& created_;
-  I4 stage_ = 0, ier_ = 0;
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "boolean/result/p5.h"
+#include "boolean/result/failure.h"
 #include "boolean/result/result.h"
 #include "booltools/booltools.h"
 #include "booltools/state.h"
@@ -60,7 +61,7 @@ void faceGivesUp(I4 face) {
   f.IFJEL = 0;
 }
 
-class Gaps {
+class Gaps : rs::Failure {
  public:
   Gaps(I4 face, R8 tolerance, bool testOnly) : face_(face), testOnly_(testOnly) {
     t_ = std::min(std::max(blk::TOL(2), tolerance), 0.999 * blk::TOL(1));
@@ -76,11 +77,6 @@ class Gaps {
   }
 
  private:
-  I4 fail(I4 stage, I4 ier) {
-    stage_ = stage;
-    ier_ = ier;
-    return 1;
-  }
 
   bool point(I4 e, I4 vertex, R8* p) {
     if (!wb::exists(Entity::PNT, vertex)) return false;
@@ -414,7 +410,6 @@ class Gaps {
   const I4 face_;
   const bool testOnly_;
   R8 t_ = 0, t2_ = 0;
-  I4 stage_ = 0, ier_ = 0;
 };
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "boolean/result/p5.h"
+#include "boolean/result/failure.h"
 #include "boolean/result/result.h"
 #include "boolean/result/workareas.h"
 #include "booltools/booltools.h"
@@ -360,7 +361,7 @@ namespace {
 constexpr I4 kStagePrepare = 1, kStageNoFormerFace = 2, kStageGroup = 3, kStageGroupTable = 4, kStageJoin = 5,
              kStageSameSupport = 6, kStageGap = 7, kStageMerge = 8, kStageConfirm = 9, kStageCandidates = 10;
 
-class Rejoin {
+class Rejoin : rs::Failure {
  public:
   Rejoin(I4 vol, WorkArea* areas) : vol_(vol), areas_(areas) {}
 
@@ -386,11 +387,6 @@ class Rejoin {
   WorkArea& perFace() { return areas_[4]; }
   I4& group(I4 face) { return rs::entry32(groups(), face); }
 
-  I4 fail(I4 stage, I4 ier) {
-    stage_ = stage;
-    ier_ = ier;
-    return 1;
-  }
 
   template <class F>
   I4 eachFace(F&& f) {
@@ -560,7 +556,6 @@ class Rejoin {
   WorkArea* areas_;
   GrowList pairs_{}, joined_{0, 0, 0, 0, 2};
   bool allFaces_ = false;
-  I4 stage_ = 0, ier_ = 0;
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "boolean/result/p5.h"
+#include "boolean/result/failure.h"
 #include "boolean/result/result.h"
 #include "boolean/result/workareas.h"
 #include "boundaries/boundaries.h"
@@ -132,7 +133,7 @@ I4 iss502(const I4* list1, cI count1, const I4* list2, cI count2, cI, WorkArea& 
 
 namespace {
 
-class VelWriter {
+class VelWriter : rs::Failure {
  public:
   VelWriter(const ResultCounts& counts, I4 code, void* options, WorkAreaBlock& block, WorkArea& slots, I4 blocks,
             I4 type, I4 subtype)
@@ -156,11 +157,6 @@ class VelWriter {
   WorkArea& domainCounts() { return block_(6); }
   WorkArea& final() { return block_(7); }
 
-  I4 fail(I4 stage, I4 ier) {
-    stage_ = stage;
-    ier_ = ier;
-    return 1;
-  }
 
   I4 run(I4 position, I4 v) {
     const bool fromBlocks = code_ < 1;
@@ -375,7 +371,7 @@ class VelWriter {
   WorkAreaBlock& block_;
   WorkArea& slots_;
   const I4 blocks_, type_, subtype_;
-  I4 stage_ = 0, ier_ = 0, size_ = 0, n_ = 0, domains_ = 0;
+  I4 size_ = 0, n_ = 0, domains_ = 0;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "boolean/result/p5.h"
+#include "boolean/result/failure.h"
 #include "boolean/result/result.h"
 #include "boolean/result/workareas.h"
 #include "elements/volumes.h"
@@ -46,7 +47,7 @@ bool anchor(I4 v, R8* point) {
   return ier == 0;
 }
 
-class Writer {
+class Writer : rs::Failure {
  public:
   Writer(bool skins, I4 mode, I4* vols, I4 n, WorkArea& created, WorkArea* areas)
       : skins_(skins), mode_(mode), vols_(vols), n_(n), created_(created), areas_(areas) {}
@@ -84,11 +85,6 @@ class Writer {
   WorkArea& second() { return areas_[1]; }
   WorkArea& third() { return areas_[2]; }
 
-  I4 fail(I4 stage, I4 ier) {
-    stage_ = stage;
-    ier_ = ier;
-    return 1;
-  }
 
   I4 one(I4 v) {
     I4 n = 0, domains = 0, dom = 0, face = 0, lastDomain = -1;
@@ -180,7 +176,7 @@ class Writer {
   const I4 n_;
   WorkArea& created_;
   WorkArea* areas_;
-  I4 stage_ = 0, ier_ = 0, done_ = 0;
+  I4 done_ = 0;
   I4 fixed_[kFixed] = {};
   work::Words previous_{fixed_, kFixed};
 };

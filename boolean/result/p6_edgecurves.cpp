@@ -22,6 +22,7 @@
 #include "analysis/analysis.h"
 #include "boolean/result/p5.h"
 #include "boolean/result/p6.h"
+#include "boolean/result/failure.h"
 #include "boolean/result/result.h"
 #include "booltools/booltools.h"
 #include "construct/construct.h"
@@ -45,7 +46,7 @@ constexpr I4 kCurveMargin = 34;
 
 I4 extOf(I4 v) { return wb::exists(Entity::PNT, v) ? wb::pnt(v).I4PEXT : 0; }
 
-class SeamCurves {
+class SeamCurves : rs::Failure {
  public:
   SeamCurves(WorkAreaBlock& block, const I4* values, I4* edges, std::int8_t* directions, I4* starts, I4* result,
              GrowList& list)
@@ -68,17 +69,12 @@ class SeamCurves {
     }
     met_.release();
     distinct_.release();
-    if (failed != 0) trace::failure(trace::ierHundred(ier_, step_), "ISS603  ");
+    if (failed != 0) trace::failure(trace::ierHundred(ier_, stage_), "ISS603  ");
     ier = ier_;
     return failed;
   }
 
  private:
-  I4 fail(I4 step, I4 ier) {
-    step_ = step;
-    ier_ = ier;
-    return 1;
-  }
 
   I4 sideOf(I4 e) const {
     const I4 skin = tables_.skinOf(wb::are(e).I4ANF);
@@ -390,7 +386,6 @@ class SeamCurves {
   I4 output_ = 0, sides_[2] = {0, 0}, curveMode_ = 0;
   bool chaining_ = false, offsets_ = false;
   I4 skins_ = 0;
-  I4 step_ = 0, ier_ = 0;
   I4 fixedMet_[kFixedFaces] = {}, fixedDistinct_[kFixedFaces] = {};
   work::Words met_{fixedMet_, kFixedFaces}, distinct_{fixedDistinct_, kFixedFaces};
   I4 metCount_ = 0, distinctCount_ = 0;

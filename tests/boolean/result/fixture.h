@@ -74,6 +74,40 @@ inline I4 resultOf(I4 operand) {
   return r;
 }
 
+// A new last domain of the result volume holding the given FAC records in order (taken out
+// of the domains they were loaded with).
+inline I4 appendDomain(I4 result, const std::vector<I4>& faces) {
+  I4 dom = 0, ier = 0;
+  EXPECT_EQ(istali(I4(Entity::DOM), dom, ier), 0);
+  wb::dom(dom) = DomRecord{};
+  wb::dom(dom).I4DVO = result;
+  wb::dom(dom).kind = 2;
+  for (std::size_t k = 0; k < faces.size(); ++k) {
+    FacRecord& f = wb::fac(faces[k]);
+    f.I4FDOM = dom;
+    f.I4FSUI = k + 1 < faces.size() ? faces[k + 1] : 0;
+  }
+  wb::dom(dom).I4DFPR = faces.front();
+  I4 d = wb::vol(result).I4VPR;
+  if (d <= 0) {
+    wb::vol(result).I4VPR = dom;
+  } else {
+    while (wb::dom(d).I4DSUI > 0) d = wb::dom(d).I4DSUI;
+    wb::dom(d).I4DSUI = dom;
+  }
+  return dom;
+}
+// A result volume without domains, from the operand of a VOL record.
+inline I4 emptyResult(I4 operand) {
+  I4 r = 0, ier = 0;
+  EXPECT_EQ(istali(I4(Entity::VOL), r, ier), 0);
+  wb::vol(r) = VolRecord{};
+  wb::vol(r).IVJELO = wb::vol(operand).IVJELO;
+  return r;
+}
+// The face of a solid of one face loaded alone, taken out of its VOL record.
+inline I4 loadedFace(I4 face);
+
 // The faces of a VOL record in isblvf order.
 inline std::vector<I4> facesOf(I4 vol) {
   std::vector<I4> faces;
@@ -101,6 +135,13 @@ struct Phase5 {
   }
   void release() { block.release(); }
 };
+
+inline I4 loadedFace(I4 face) {
+  const I4 vol = load(face);
+  const I4 f = wb::dom(wb::vol(vol).I4VPR).I4DFPR;
+  wb::vol(vol).I4VPR = -1;
+  return f;
+}
 
 // The model element written for a result VOL record, and its type.
 inline I4 written(I4 vol) { return wb::vol(vol).IVJEL > 0 ? ptr(wb::vol(vol).IVJEL) : 0; }
@@ -145,16 +186,12 @@ inline std::size_t workBaseTables() {
   return handles.size();
 }
 
-// Each test starts from an empty host with an open work data base.
-class Result : public ::testing::Test {
+// Each test starts from an empty host with an open work data base, and leaves the mode
+// words as found.
+class Result : public bttest::WorkBase {
  protected:
-  void SetUp() override {
-    host::reset();
-    istini();
-  }
   void TearDown() override {
-    while (wb::WorkBaseNesting > 0) istdel();
-    for (I4& s : bt::DebugSwitchTable) s = 0;
+    bttest::WorkBase::TearDown();
     I4 words[2] = {0, 0};
     soomod(4, words);
   }

@@ -65,35 +65,11 @@ TEST_F(Result, NoVolumeLeftWritesNothing) {
   p.release();
 }
 
-// A domain made of the faces of single-face loads (squares of side s), appended to the
-// result volume's domains.
+// A domain of n squares of side `side` (single-face loads) appended to the result volume.
 I4 squaresDomain(I4 result, I4 n, R8 side) {
-  I4 dom = 0, ier = 0;
-  EXPECT_EQ(istali(I4(Entity::DOM), dom, ier), 0);
-  wb::dom(dom) = DomRecord{};
-  wb::dom(dom).I4DVO = result;
-  wb::dom(dom).kind = 2;
-  I4 last = 0;
-  for (I4 k = 0; k < n; ++k) {
-    const I4 vol = load(hostmodel::squareFace({0, 0, 20.0 + k}, {1, 0, 0}, {0, 1, 0}, side, side));
-    const I4 face = wb::dom(wb::vol(vol).I4VPR).I4DFPR;
-    wb::vol(vol).I4VPR = -1;
-    wb::fac(face).I4FDOM = dom;
-    wb::fac(face).I4FSUI = 0;
-    if (last == 0)
-      wb::dom(dom).I4DFPR = face;
-    else
-      wb::fac(last).I4FSUI = face;
-    last = face;
-  }
-  I4 d = wb::vol(result).I4VPR;
-  if (d <= 0) {
-    wb::vol(result).I4VPR = dom;
-  } else {
-    while (wb::dom(d).I4DSUI > 0) d = wb::dom(d).I4DSUI;
-    wb::dom(d).I4DSUI = dom;
-  }
-  return dom;
+  std::vector<I4> faces;
+  for (I4 k = 0; k < n; ++k) faces.push_back(loadedFace(hostmodel::squareFace({0, 0, 20.0 + k}, {1, 0, 0}, {0, 1, 0}, side, side)));
+  return appendDomain(result, faces);
 }
 
 I4 domainsOf(I4 volume) {
@@ -126,10 +102,7 @@ TEST_F(Result, DegenerateDomainsAreDropped) {
       result = resultOf(operand);
     } else {
       operand = load(hostmodel::box({0, 0, 0}, {10, 10, 10}).volume);
-      I4 ier = 0;
-      EXPECT_EQ(istali(I4(Entity::VOL), result, ier), 0);
-      wb::vol(result) = VolRecord{};
-      wb::vol(result).IVJELO = wb::vol(operand).IVJELO;
+      result = emptyResult(operand);
     }
     squaresDomain(result, c.squares, c.side);
     Phase5 p;

@@ -14,41 +14,7 @@ using namespace p5test;
 
 const std::byte* zone(I4 element, I4 z, I4* length = nullptr) { return testsupport::zoneOf(element, z, length); }
 
-// A new domain of the result volume holding the given FAC records in order (taken out of
-// the volumes they were loaded with).
-void domainOf(I4 result, const std::vector<I4>& faces) {
-  I4 dom = 0, ier = 0;
-  ASSERT_EQ(istali(I4(Entity::DOM), dom, ier), 0);
-  wb::dom(dom) = DomRecord{};
-  wb::dom(dom).I4DVO = result;
-  wb::dom(dom).kind = 2;
-  for (std::size_t k = 0; k < faces.size(); ++k) {
-    FacRecord& f = wb::fac(faces[k]);
-    f.I4FDOM = dom;
-    f.I4FSUI = k + 1 < faces.size() ? faces[k + 1] : 0;
-  }
-  wb::dom(dom).I4DFPR = faces.front();
-  I4 d = wb::vol(result).I4VPR;
-  if (d <= 0) {
-    wb::vol(result).I4VPR = dom;
-  } else {
-    while (wb::dom(d).I4DSUI > 0) d = wb::dom(d).I4DSUI;
-    wb::dom(d).I4DSUI = dom;
-  }
-}
-I4 emptyResult(I4 operand) {
-  I4 r = 0, ier = 0;
-  EXPECT_EQ(istali(I4(Entity::VOL), r, ier), 0);
-  wb::vol(r) = VolRecord{};
-  wb::vol(r).IVJELO = wb::vol(operand).IVJELO;
-  return r;
-}
-I4 loadedFace(I4 face) {
-  const I4 vol = load(face);
-  const I4 f = wb::dom(wb::vol(vol).I4VPR).I4DFPR;
-  wb::vol(vol).I4VPR = -1;
-  return f;
-}
+void domainOf(I4 result, const std::vector<I4>& faces) { appendDomain(result, faces); }
 I4 square(R8 z) { return loadedFace(hostmodel::squareFace({0, 0, z}, {1, 0, 0}, {0, 1, 0}, 1, 1)); }
 
 TEST_F(Result, VolumeDescriptorPacksDomainsAndSenses) {
