@@ -199,6 +199,31 @@ I4 isgwx20(cI element, cI grid, cI canonical, cI type, cI kind, const R8* low, c
 // IER 27 for another kind (trace 2701 "ISGWX01;").
 I4 isgwx01(cI grid, cI canonical, I code, I ier);
 
+// ---- a stretch laid onto the support of a face ----
+// newpiece := the kind-1 piece of the stretch first .. second of the kind-1 piece on the
+// support element `support`, inside the face's UvBox: the piece itself when it lies there,
+// a piece of its block on that support onto which both points march (isgmto), else a new
+// piece of the block: the stretch's curve in space (the block's kind-4 piece when the whole
+// piece is asked and one exists, else a new one) projected onto the support from the end
+// of endMode (1 the stretch's first, 2 its last); between two planes through isgprp.
+// status := 1 the whole stretch, 3 only the part from that end (then cut := the EXT point
+// of the source piece where the projection stopped; between two planes the new curve's end
+// farther from the starting end).  newfirst, newsecond: EXT points of newpiece for the
+// EXT points given, -1, -2 and 0 as they came.  IER 27 a bad piece or point (stage 1),
+// -1 another endMode (16), 89 a whole projection between two planes (17), 36 or 23 a
+// projection that fails (9); trace "ISGWPF1  ", stage x 1000 + IER, and 0 on success.
+I4 isgwpf1(cI piece, cI first, cI second, cI endMode, cI support, cV uvbox, I newpiece, I newfirst, I newsecond,
+           I status, I cut, I ier);
+// The stretch (curve of kind 249 on the plane `source`, its limits) onto the plane
+// `target` inside the UvBox: its curve in space projected onto a temporary limited surface
+// cut from a temporary copy of `target` by the box's fractions, back into space and onto
+// `target`, into the table (position, handle, length: the record's first word, its
+// handle, its words) with its limits.  status := the projection's (1 whole, 3 in part).
+// The temporaries and the call's tables are gone on every exit.  IER -1 a projection that
+// fails (stages 9, 11; 36 when refused), else the callee's; trace "ISGPRP  ", IER x 100 + stage.
+I4 isgprp(const R8* source, cV curve, cV limits, const R8* target, cV uvbox, V base, I4* table, V limitsOut, I status,
+          I ier);
+
 // ---- one point of a piece or edge, with its tangent and its support's normal ----
 // The piece and point: point > 0 an EXT record (piece 0: its own piece), -1 / -2 the
 // piece's start / end; point 0 the relative position (propan; t within 1e-12 outside
