@@ -420,7 +420,15 @@ TEST_F(Crossings, IsgwxbKeepsTheCallersTables) {
   call(3 * kCapacity);
   EXPECT_EQ(work.capacity, 21 * kCapacity);
   EXPECT_EQ(hosttest::liveTableCount(), tables);
-  EXPECT_EQ(detes(work.handle), 0);
+  // Replacing a table too small is refused: the old one is released and the descriptor
+  // holds no handle.
+  hosttest::refuseAllocation(1);
+  Lists l(4 * kCapacity);
+  isgwxb(p1, -1, -2, p2, -1, -2, 2, l.count, l.list1.data(), l.list2.data(), l.capacity, work, extra, l.ier);
+  hosttest::refuseAllocation(0);
+  EXPECT_EQ(l.ier, 36);
+  EXPECT_EQ(work.handle, 0);
+  EXPECT_EQ(hosttest::liveTableCount(), tables - 1);
   EXPECT_EQ(detes(extra[0]), 0);
 }
 

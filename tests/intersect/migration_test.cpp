@@ -266,6 +266,18 @@ TEST_F(Migration, Failures) {
   EXPECT_EQ(std::memcmp(&wb::zbl(z), &before, sizeof before), 0);
   EXPECT_EQ(curveWords(z), bad);
   EXPECT_NE(scratch_.handle, 0);
+  // Replacing a scratch too small is refused: the old one is released and the descriptor
+  // comes back without a handle.
+  wb::zbl(z).IZFON = 0;
+  piece(old_, geomrec::uvCurve({{1, 1, std::vector<R8>(10, 0.1), std::vector<R8>(10, 0.2)}}));  // 23 words
+  const std::size_t tables = hosttest::liveTableCount();
+  hosttest::refuseAllocation(1);
+  EXPECT_EQ(move(turned, old_), 36);
+  hosttest::refuseAllocation(0);
+  expectLastTrace(3603, "ISGWXM;");
+  EXPECT_EQ(scratch_.handle, 0);
+  EXPECT_EQ(scratch_.capacity, 46);
+  EXPECT_EQ(hosttest::liveTableCount(), tables - 1);
 }
 
 // Each allocation refused in turn: IER 36, no table left; a piece already moved stays
