@@ -170,6 +170,71 @@ I4 isgwpf(cI piece, cI first, cI second, cI support, I newpiece, I newfirst, I n
 // fraction in it.  Grid and canonical arguments: the data words where a support's
 // PatchSurfaceRecord (zone 2) and CanonicalSurfaceRecord (zone 51, 0 when none) begin.
 
+// ---- two support surfaces against each other ----
+// PieceTable: a WorkArea of i32 entries; for N curves entries 1 .. N the piece of each
+// curve on its support, N + 1 .. 2N the EXT point of its start, 2N + 1 .. 3N of its end;
+// count 3N.
+using PieceTable = WorkArea;
+// Intersects the two supports (element numbers) by the method their kinds select and
+// records each curve as a BLO block (type 2) with a kind-1 piece on each support and,
+// after a plane method with curve data of its own, a kind-5 piece on the plane (the chain
+// reads plane piece, second, first).  A box applies when its flag is 1 (the others get a
+// box of zeros); bracket 1 runs the general method between wscond and wscont.  N := the
+// curves; equal supports and supports that do not meet: N 0, success.  PieceTables are
+// grown to 3N + 20 words when too small (IER 36, stage 9).  A failure releases every curve
+// table no written piece holds.  Trace "ISGWXS  ", IER x 100 + stage (1 - 4 a support
+// unread, 5 a method failed, 6 - 8 recording, 10 - 13 the plane methods, 15 plane against
+// plane).
+I4 isgwxs(cI bracket, cI support1, cI flag1, const rec::UvBox& box1, cI support2, cI flag2, const rec::UvBox& box2,
+          I n, PieceTable& table1, PieceTable& table2, I ier);
+// The same with the pieces alone in two caller arrays of `capacity` entries, no EXT
+// point: more curves than the capacity answer IER 50 (stage 16) before anything is
+// written.
+I4 isgwxsk(cI bracket, cI support1, cI flag1, const rec::UvBox& box1, cI support2, cI flag2, const rec::UvBox& box2,
+           I n, I4* pieces1, I4* pieces2, cI capacity, I ier);
+// flag := 0 when the cylinder (element pointer) cannot meet the box (six floats, XyzBox
+// order): every corner within R - TOL(1) of the axis, or the axis missing the box widened
+// by R + TOL(1); else 1.  IER 27 (flag 1) for a surface without a cylinder description or
+// with an axis of no length; trace 2700 + stage "WXCYVO;".
+void wxcyvo(cI cylinder, const R4* box, I flag, I ier);
+
+// ---- phase 1 of the Boolean: the curves of two faces' supports, coincident supports ----
+// SupportPairStore: a WorkArea of 8-byte words (count: words in use) holding the
+// SupportPairRecords of one Boolean operation, numbered by their first word from 1.
+using SupportPairStore = WorkArea;
+// One curve of an ordered support pair, hung on the chain of the representative
+// FaceListEntry of the pair's first support (its `pairs` word).  ownPiece 0: the two
+// supports do not meet (the points are then not read).
+struct SupportPairRecord {
+  I4 link;          // the next record of the chain, 0 at its end
+  I4 otherSupport;  // element number of the pair's other support
+  I4 ownPiece, otherPiece;
+  I4 ownStart, ownEnd, otherStart, otherEnd;
+};
+static_assert(sizeof(SupportPairRecord) == 32 && offsetof(SupportPairRecord, otherSupport) == 4 &&
+              offsetof(SupportPairRecord, ownPiece) == 8 && offsetof(SupportPairRecord, otherPiece) == 12 &&
+              offsetof(SupportPairRecord, ownStart) == 16 && offsetof(SupportPairRecord, otherEnd) == 28);
+// The N curves of the supports of two FaceListEntries (absolute data words), their pieces
+// and end points in the PieceTables (entries 1 .. 3N; the counts are 3N only when they were
+// computed): taken from the store when the first entry's representative already holds the
+// pair in this order (the chain gives them last curve first), else computed (isgwxs; IER 6
+// and 7 taken as supports that do not meet) and stored.  At debug level 2 each pair of
+// pieces is also compared (isgcaa) and traced on the standard output.  IER 36 a table or
+// the store refused (stage 1), isgwxs's (2); nothing is stored after a failure.  Trace
+// "ISSWXS;", stage + 100 x IER.
+void isswxs(cI entry1, cI entry2, SupportPairStore& store, I n, PieceTable& table1, PieceTable& table2, I ier);
+// Carries every live face whose support is that of the FON record oldFon over to newFon's:
+// isgwxm moves the pieces and boxes (with `table`, lent), the faces' model faces become the
+// ones they came from, their loops' edges and cutting edges move to newFon (their model
+// edges likewise), with sense bit 0 set the faces' and ordinary loops' senses turn over;
+// the entries of the two face lists (faceLists[0], faceLists[1]) on the old support get the
+// new one and their uv box read again, merged into their representative (cells and
+// fractions), and the stored pairs naming the old support name the new one.  IER isgwxm's
+// (stage 1), -1 a face-list entry whose face has no VUV record (stage 2, found before
+// anything moves); trace "ISSWXM;", stage + 100 x IER.
+void isswxm(cI newFon, cI oldFon, const std::int8_t& sense, WorkTable& table, WorkArea* faceLists,
+            SupportPairStore& store, I ier);
+
 // ---- narrowing of two parameter boxes before the general intersection ----
 // The boxes of two cylinders cut along their axes to the stretch of each axis within
 // r1 + r2 of the other axis.  IER -1 when that does not apply (axes crossing within

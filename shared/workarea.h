@@ -30,6 +30,7 @@ struct WorkArea {
   I4 count;
 
   WorkTable& table() { return *reinterpret_cast<WorkTable*>(this); }
+  const WorkTable& table() const { return *reinterpret_cast<const WorkTable*>(this); }
 };
 static_assert(sizeof(WorkArea) == 16);
 static_assert(offsetof(WorkArea, handle) == 0 && offsetof(WorkArea, start) == 4 &&
