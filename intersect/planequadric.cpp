@@ -201,7 +201,7 @@ void wxplca(cI first, cI second, I count, I kind, I sectionPlane, V base1, I h1,
     if ((canonicalKind == rec::CanonicalSurfaceRecord::kCylinder ||
          canonicalKind == rec::CanonicalSurfaceRecord::kCone) &&
         std::memcmp(canonicalCopy.words(), zone51, std::size_t(std::min(z51Words, kDescribedWords)) * 8) != 0)
-      modat8(surface.support, kCanonicalZone, 1, kDescribedWords, canonicalCopy.words());
+      if (modat8(surface.support, kCanonicalZone, 1, kDescribedWords, canonicalCopy.words()) != 0) return refused();
     canonicalCopy.release();
     if (adres1(surface.support, kCanonicalZone, z51, z51Words) != 0) {
       count = 0;
@@ -335,6 +335,7 @@ void wxplca(cI first, cI second, I count, I kind, I sectionPlane, V base1, I h1,
                ier);
         if (ier != kCoarse) break;
       }
+      if (ier == ier::kAllocationRefused) return refused();
       made = ier == 0;
       // e. The host's carrying routines.
       if (!made) {

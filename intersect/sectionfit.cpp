@@ -11,6 +11,7 @@
 #include "platform/maths.h"
 #include "shared/blocks.h"
 #include "shared/trace.h"
+#include "shared/types.h"
 
 namespace {
 
@@ -205,7 +206,8 @@ I4 isg::psec::fitRun(const Run& run, const Areas& a, WorkTable& coefficients, Fi
   lisaco(kept, 2, n, &u(first), yes, m, w1, kBox, flags, ends, a.directions, a.cosines, degree, 2, 0, &scratch, 4,
          &scratch, blk::TOL(2), 111, blk::data().base, arcs, coefficients.handle, position, unread, failure, ier);
   if (ier != 0 || failure == 1) {
-    ier = kFitFailed;
+    // A refused coefficient table stays a refusal; any other failure is the fit's.
+    if (ier != ier::kAllocationRefused) ier = kFitFailed;
     return 1;
   }
   if (degree < 1 || degree > kDegree || arcs < 0) {

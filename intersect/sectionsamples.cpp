@@ -192,9 +192,10 @@ I4 plcadi(cI kind, const R8* section, const R8* frame, cV canonical, cV surface,
       }
     }
   }
-  // A conversion that fails is a failure whatever its IER says.
+  // A conversion that fails is a failure whatever its IER says; a refused table stays a
+  // refusal.
   if (plcaoj(n, points, surface, canonical, tolerance, uCells, vCells, u, v, ier) != 0 || ier != 0) {
-    ier = kConversion;
+    if (ier != ier::kAllocationRefused) ier = kConversion;
     return 1;
   }
   if (n >= 2) {

@@ -17,8 +17,10 @@
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/gutil.h"
+#include "platform/maths.h"
 #include "platform/records.h"
 #include "platform/sysserv.h"
+#include "section_doubles.h"
 #include "shared/blocks.h"
 
 namespace sectest {
@@ -101,7 +103,10 @@ inline std::vector<P3> points(const void* curve, const void* support, I4 type, i
 // Every test starts from an empty host and checks its tables and memory at the end.
 class SectionFixture : public ::testing::Test {
  protected:
-  void SetUp() override { host::reset(); }
+  void SetUp() override {
+    host::reset();
+    doubles() = Doubles{};
+  }
   void TearDown() override {
     tables.release();
     EXPECT_EQ(hosttest::liveTableCount(), 0u);
