@@ -57,11 +57,11 @@ TEST_F(BoxSampling, AlongABoxEdge) {
   EXPECT_EQ(s.flags[0], kUnset);
 }
 
-class Sampling : public Fixture {};
+class EdgeSampling : public Fixture {};
 
 // The seam of a cylinder of radius 2 about z: the point on the seam, the tangent along the
 // axis, the normal radial, outward (the surface's Su x Sv points away from the axis).
-TEST_F(Sampling, AlongTheSeamOfACylinder) {
+TEST_F(EdgeSampling, AlongTheSeamOfACylinder) {
   const hostmodel::Cylinder c = hostmodel::cylinder({0, 0, 0}, {0, 0, 3}, 2.0);
   const Recorded seam = record(c.lateralEdges[0]);
   const Sample s = sample(seam.piece, 0, seam.first, seam.last, 0.25, 7);
@@ -78,7 +78,7 @@ TEST_F(Sampling, AlongTheSeamOfACylinder) {
 // Mode -3 on a plane: the cell, (u, v) and the unit (du, dv); neither the space outputs nor
 // the normal flags are touched.  Parameters within 1e-12 outside [0, 1] from propan are
 // the ends; a point given as an EXT point is not snapped.
-TEST_F(Sampling, ParameterSpaceModesAndTheSnappingOfT) {
+TEST_F(EdgeSampling, ParameterSpaceModesAndTheSnappingOfT) {
   const I4 plane = groundPlane();
   const I4 z = piece(plane, geomrec::uvSegment(0.0, 0.0, 3.0, 4.0));
   const Sample s = sample(z, 0, -1, -2, 0.5, -3);
@@ -117,7 +117,7 @@ TEST_F(Sampling, ParameterSpaceModesAndTheSnappingOfT) {
 }
 
 // On a patch surface a u of 1 + 5e-13 is 1, one of 1 + 2e-12 stays.
-TEST_F(Sampling, ParametersJustPastACellOfAPatch) {
+TEST_F(EdgeSampling, ParametersJustPastACellOfAPatch) {
   const I4 surface = num(hostmodel::surface(geomrec::cylinder({0, 0, 0}, {0, 0, 4}, 1.0)));
   for (const auto& [end, expected] : {std::pair{1 + 5e-13, 1.0}, std::pair{1 + 2e-12, 1 + 2e-12}}) {
     const I4 z = piece(surface, geomrec::uvCurve({geomrec::UvPolyArc{1, 1, {0.5, end - 0.5}, {0.5, 0.0}}}));
@@ -129,7 +129,7 @@ TEST_F(Sampling, ParametersJustPastACellOfAPatch) {
 
 // Where du and dv vanish: degenerate and null, the tangent 0; with the fallback the second
 // derivative gives the direction; a short tangent that is not null is still made unit.
-TEST_F(Sampling, DegenerateAndNullTangents) {
+TEST_F(EdgeSampling, DegenerateAndNullTangents) {
   const I4 plane = groundPlane();
   // u = t^2, v = 0: at t = 0 nothing; u = 1e-4 t: squared length 1e-8 < TOL(4).
   const I4 flat = piece(plane, geomrec::uvCurve({geomrec::UvPolyArc{1, 1, {0, 0, 1}, {0, 0, 0}}}));
@@ -158,7 +158,7 @@ TEST_F(Sampling, DegenerateAndNullTangents) {
 }
 
 // An edge element of type 232 with subtype 249 is read as an edge.
-TEST_F(Sampling, AnEdgeBehindAnIndirection) {
+TEST_F(EdgeSampling, AnEdgeBehindAnIndirection) {
   const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   cdb::NewElement e;
   e.type = 232;
@@ -173,7 +173,7 @@ TEST_F(Sampling, AnEdgeBehindAnIndirection) {
 }
 
 // Refused designations: IER 89, the stage alone as trace code.
-TEST_F(Sampling, RefusedDesignations) {
+TEST_F(EdgeSampling, RefusedDesignations) {
   const I4 plane = groundPlane();
   const I4 z = piece(plane, geomrec::uvSegment(0, 0, 1, 0));
   const I4 space = piece(plane, geomrec::uvSegment(0, 0, 1, 0), 4);
