@@ -168,9 +168,35 @@ Outcome generalPlaneMethod(Call& c, int p, I& n, I& ier) {
   return n > 0 ? record() : none();
 }
 
+// The plane routines (torpln for a torus, then wxplca); the general plane method when they
+// leave the pair to it.
 Outcome planeRoutines(Call& c, int p, I& n, I& ier) {
-  // The plane routines' own method is not in this tree yet: the general plane method serves.
-  return generalPlaneMethod(c, p, n, ier);
+  const int o = 1 - p;
+  if (c.s[o].kind == Rec::kTorus) {
+    I4 handled = 0;
+    torpln(c.s[o].pointer, reinterpret_cast<const R8*>(c.s[p].record()), handled, ier);
+    if (handled != 0) return generalPlaneMethod(c, p, n, ier);
+  }
+  ier = 0;
+  c.kind = 0;
+  const V base = blk::data().base;
+  SupportSet& so = c.set[o];
+  SupportSet& sp = c.set[p];
+  PlaneSet& pl = c.planeSet;
+  wxplca(c.s[p].pointer, c.s[o].pointer, n, c.kind, c.heldPlane, base, pl.handle, pl.position, pl.capacity, base,
+         sp.handle, sp.position, sp.end, sp.capacity, base, so.handle, so.position, so.end, so.capacity, ier);
+  if (n == 0) pl.release();
+  if (ier == ier::kAllocationRefused) {
+    ier = ier::kMissingOrWrongType;
+    return fail(p == 0 ? 10 : 11);
+  }
+  if (ier != 0 || n == 0) {
+    ier = 0;
+    n = 0;
+    c.kind = 0;
+    return generalPlaneMethod(c, p, n, ier);
+  }
+  return record();
 }
 
 Outcome planeAgainstRevolution(Call& c, int p, I& n, I& ier) {

@@ -241,6 +241,62 @@ TEST_F(Supports, ACylinderAgainstPlanes) {
   }
 }
 
+// The plane routines: a sphere of radius 2 cut through its centre (a circle of radius 2 by
+// wxplca, a plane piece first in its block) and a torus (R 3, r 1) cut by its equator
+// plane (circles of radii 4 and 2, by the general plane method: wxplca does not serve
+// tori); every point within TOL(1) of both surfaces.
+TEST_F(Supports, ASphereAndATorusAgainstPlanes) {
+  const I4 sphere = num(hostmodel::surface(geomrec::sphere({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 2.0, -kPi / 2, kPi / 2, 0, 2 * kPi)));
+  const I4 torus =
+      num(hostmodel::surface(geomrec::torus({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 3.0, 1.0, 0, 2 * kPi, 0, 2 * kPi)));
+  const I4 tilted = num(hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, std::sqrt(0.5), std::sqrt(0.5)}));
+  const I4 equator = num(hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  struct Case {
+    const char* name;
+    I4 surface, plane;
+    P3 normal;
+    std::function<R8(const P3&)> off;  // distance from the surface
+    std::vector<R8> radii;
+    std::size_t pieces;  // of each block: 3 after wxplca (a plane piece), 2 after the general plane method
+  };
+  const Case cases[] = {
+      {"sphere", sphere, tilted, {0, -std::sqrt(0.5), std::sqrt(0.5)},
+       [](const P3& p) { return std::fabs(dist(p, {0, 0, 0}) - 2.0); }, {2.0}, 3},
+      {"torus", torus, equator, {0, 0, 1},
+       [](const P3& p) {
+         const R8 rho = std::hypot(p[0], p[1]);
+         return std::fabs(std::hypot(rho - 3.0, p[2]) - 1.0);
+       },
+       {2.0, 4.0}, 2},
+  };
+  for (const Case& c : cases) {
+    Table t1, t2;
+    const Result r = intersect(c.plane, c.surface, t1, t2);
+    ASSERT_EQ(r.ier, 0) << c.name;
+    ASSERT_GE(r.n, 1) << c.name;
+    std::vector<R8> radii;
+    for (I4 i = 1; i <= r.n; ++i) {
+      EXPECT_EQ(wb::zbl(t1.at(i)).IZFON, c.plane);
+      EXPECT_EQ(wb::zbl(t2.at(i)).IZFON, c.surface);
+      const std::vector<I4> pieces = chain(wb::zbl(t1.at(i)).I4ZBLO);
+      EXPECT_EQ(pieces.back(), t1.at(i)) << c.name;
+      ASSERT_EQ(pieces.size(), c.pieces) << c.name;
+      if (pieces.size() == 3) {
+        EXPECT_EQ(wb::zbl(pieces[0]).I2ZTYP, 5) << c.name;
+      }
+      for (const I4 z : {t1.at(i), t2.at(i)})
+        for (const P3& p : along(z, 33)) {
+          EXPECT_LT(c.off(p), blk::TOL(1)) << c.name;
+          EXPECT_LT(offPlane(p, {0, 0, 0}, c.normal), blk::TOL(1)) << c.name;
+          radii.push_back(dist(p, {0, 0, 0}));
+        }
+    }
+    for (const R8 expected : c.radii)
+      EXPECT_TRUE(std::any_of(radii.begin(), radii.end(), [&](R8 x) { return std::fabs(x - expected) < 1e-3; }))
+          << c.name << " " << expected;
+  }
+}
+
 // Unit cylinders with parallel axes 1.5 apart meet along the lines x = 0.75, y = +-sqrt
 // 0.4375; axes z and x crossing meet on the planes x = +-z.  No temporary surface stays.
 TEST_F(Supports, TwoCylinders) {
