@@ -163,7 +163,7 @@ I4 isgwpt(cI piece, cI first, cI second, cI support, I newpiece, I newfirst, I n
 I4 isgwpf(cI piece, cI first, cI second, cI support, I newpiece, I newfirst, I newsecond, I ier);
 
 // ======== support surfaces against each other, edges sampled, uv polylines ========
-// (axial.cpp, revolution.cpp, polyline.cpp, sampling.cpp, carrying.cpp, supports.cpp,
+// (axial.cpp, revolution.cpp, polyline.cpp, sampling.cpp, projection.cpp, supports.cpp,
 // phase1.cpp)
 //
 // PackedUvBox: four floats u min, u max, v min, v max, each a patch cell from 1 plus the
