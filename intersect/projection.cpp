@@ -24,7 +24,6 @@ using isg::transfer::Table;
 
 constexpr I4 kSpaceKind = 4;
 constexpr I4 kWhole = 1, kPartial = 3;   // projection statuses
-constexpr I4 kRelimitMargin = 52;        // words: one space arc of order 16 more
 constexpr I4 kNoMatch = 23;
 constexpr char kPrpName[] = "ISGPRP  ";
 constexpr char kPf1Name[] = "ISGWPF1  ";
@@ -139,15 +138,12 @@ I4 isgprp(const R8* source, cV curve, cV limits, const R8* target, cV uvbox, V b
 
 namespace {
 
-struct Carry {
+// The request, and what is read of the stretch and the supports (block, kind-4 piece,
+// stretch, source and target).
+struct Carry : isg::transfer::Context {
   I4 piece = 0, first = 0, second = 0, endMode = 0, target = 0;
   const void* box = nullptr;
-  I4 block = 0, kind4 = 0;
-  isg::Support from, to;
-  I4 position = 0;  // the stretch's curve
-  EdgeArcRange limits{};
   R8 p[3] = {0.0, 0.0, 0.0};  // the starting end on the source support
-  const std::byte* curve() const { return blk::dataWord(position); }
 };
 
 // Start value of isgmto for a point: the piece's end for -2, its start otherwise.
@@ -218,41 +214,9 @@ I4 projectBetweenPlanes(const Carry& c, Table& curve, EdgeArcRange& newLimits, I
 // asked and one exists, else made and recorded as one), relimited and projected onto the
 // target.  0, or the failing stage.
 I4 projectInSpace(Carry& c, Table& curve, EdgeArcRange& newLimits, I& status, I& cut, I& ier) {
-  I4 spacePosition = 0;
-  EdgeArcRange spaceLimits{};
-  if (c.kind4 != 0) {
-    I4 ignored = 0;
-    if (isglcz(c.kind4, isg::kStart, isg::kEnd, spacePosition, spaceLimits, ignored, ier) != 0) return 7;
-  } else {
-    Table space;
-    I4 position = 0, count = 0, length = 0;
-    const I4 made = c.from.plane() ? wtapcp(c.from.record, c.curve(), &c.limits, blk::data().base, space.handle,
-                                            position, count, length, &spaceLimits, ier)
-                                   : wlarcr(c.from.record, c.curve(), &c.limits, blk::data().base, space.handle,
-                                            position, count, length, &spaceLimits, ier);
-    if (made != 0 || ier != 0) {
-      if (ier == 0) ier = kNoMatch;
-      return 5;
-    }
-    space.start = position + 1;
-    if (isgwrz(c.block, kSpaceKind, c.from.number, space.start, space.handle, c.kind4, ier) != 0) return 6;
-    space.take();
-    I4 e1 = 0, e2 = 0;
-    if (isgwel(c.kind4, spaceLimits, e1, e2, ier) != 0) return 6;
-    spacePosition = wb::curvePosition(wb::zbl(c.kind4));
-  }
-
-  const std::byte* space = blk::dataWord(spacePosition);
   Table scratch;
-  if (altes(blk::data().base, 3, loncrb(space) + kRelimitMargin, scratch.start, scratch.handle) != 0) {
-    ier = ier::kAllocationRefused;
-    return 14;
-  }
   EdgeArcRange limits{};
-  if (resat1(space, &spaceLimits, scratch.words(), &limits) != 0) {
-    ier = ier::kIndexOutOfRange;
-    return 14;
-  }
+  if (const I4 stage = isg::transfer::spaceCurve(c, scratch, limits, ier); stage != 0) return stage;
 
   I4 position = 0, count = 0, length = 0;
   I4 arcSlots[2] = {0, 0};
