@@ -55,8 +55,7 @@ bool roomFor(PieceTable& t, I4 d) {
 }
 
 // The stored curves of the pair (S1 on R1's chain, S2): found, and d curves in the tables.
-I4 lookup(const WorkArea& store, FaceListEntry& r1, I4 s2, bool& found, I& n, PieceTable& t1, PieceTable& t2,
-          I& ier) {
+I4 lookup(const WorkArea& store, FaceListEntry& r1, I4 s2, bool& found, I& n, PieceTable& t1, PieceTable& t2, I& ier) {
   I4 d = 0;
   bool refused = false;
   walkChain(store, r1.pairs, [&](SupportPairRecord& p) {
@@ -268,8 +267,9 @@ void isswxm(cI newFon, cI oldFon, const std::int8_t& sense, WorkTable& table, Wo
     if (face.I4FSUI < 0 || faceSupport(f) != sold) continue;
     if (loud) {
       const I4 fon = wb::are(wb::loo(face.I4FLPR).I4LAPR).I4AS1;
-      rt::write(kOut, opposed ? "' ISSWXM LA FACE ',I5,' SUR ',I5,'(',I8,') EST MIGREE SUR ',I5,'(',I8,') INVERSION'"
-                              : "' ISSWXM LA FACE ',I5,' SUR ',I5,'(',I8,') EST MIGREE SUR ',I5,'(',I8,')'",
+      rt::write(kOut,
+                opposed ? "' ISSWXM LA FACE ',I5,' SUR ',I5,'(',I8,') EST MIGREE SUR ',I5,'(',I8,') INVERSION'"
+                        : "' ISSWXM LA FACE ',I5,' SUR ',I5,'(',I8,') EST MIGREE SUR ',I5,'(',I8,')'",
                 {f, fon, sold, newFon, snew});
     }
     if (face.IFJEL != 0) {

@@ -23,7 +23,7 @@ namespace {
 using isg::transfer::Table;
 
 constexpr I4 kSpaceKind = 4;
-constexpr I4 kWhole = 1, kPartial = 3;   // projection statuses
+constexpr I4 kWhole = 1, kPartial = 3;  // projection statuses
 constexpr I4 kNoMatch = 23;
 constexpr char kPrpName[] = "ISGPRP  ";
 constexpr char kPf1Name[] = "ISGWPF1  ";
@@ -185,9 +185,9 @@ I4 recordCut(const Carry& c, const R8* at, I& cut, I& ier) {
 // curve's end farther from the starting end.  0, or the failing stage.
 I4 projectBetweenPlanes(const Carry& c, Table& curve, EdgeArcRange& newLimits, I& status, I& cut, I& ier) {
   I4 table[3] = {0, 0, 0};
-  const I4 failed = isgprp(reinterpret_cast<const R8*>(c.from.record), c.curve(), &c.limits,
-                           reinterpret_cast<const R8*>(c.to.record), c.box, blk::data().base, table, &newLimits,
-                           status, ier);
+  const I4 failed =
+      isgprp(reinterpret_cast<const R8*>(c.from.record), c.curve(), &c.limits, reinterpret_cast<const R8*>(c.to.record),
+             c.box, blk::data().base, table, &newLimits, status, ier);
   curve.start = table[0];
   curve.handle = table[1];
   if (failed != 0 || ier != 0) {
@@ -227,8 +227,8 @@ I4 projectInSpace(Carry& c, Table& curve, EdgeArcRange& newLimits, I& status, I&
   } else {
     arcSlots[0] = c.endMode == 1 ? limits.firstArc : limits.secondArc;
     parameterSlots[0] = c.endMode == 1 ? limits.firstParameter : limits.secondParameter;
-    wpcrs4(scratch.words(), &limits, c.to.record, c.box, arcSlots, parameterSlots, c.p, blk::data().base,
-           curve.handle, position, count, length, &newLimits, status);
+    wpcrs4(scratch.words(), &limits, c.to.record, c.box, arcSlots, parameterSlots, c.p, blk::data().base, curve.handle,
+           position, count, length, &newLimits, status);
   }
   if (status != kWhole && status != kPartial) {
     curve.release();

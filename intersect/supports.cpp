@@ -24,8 +24,8 @@ using Rec = rec::CanonicalSurfaceRecord;
 constexpr I4 kCanonicalClass = 248;  // a limited surface with a canonical record
 constexpr I4 kLimitsZone = 45, kCanonicalZone = 51;
 constexpr I4 kBlockType = 2;
-constexpr I4 kPlaneKind = 5;        // ZBL kind of the piece on the plane
-constexpr I4 kNoPlaneData = 4;      // plane routines' kind output: no curve data of their own
+constexpr I4 kPlaneKind = 5;    // ZBL kind of the piece on the plane
+constexpr I4 kNoPlaneData = 4;  // plane routines' kind output: no curve data of their own
 constexpr I4 kNoIntersection = 6, kMissesCube = 7, kCoincident = 129;
 constexpr I4 kTangency = 266, kCannotMeet = 142, kCapacity = 50;
 constexpr I4 kDescriptionWords = 14;
@@ -489,8 +489,8 @@ I4 finish(I4 stage, I& ier) {
 
 extern "C" {
 
-I4 isgwxs(cI bracket, cI support1, cI flag1, const rec::UvBox& box1, cI support2, cI flag2, const rec::UvBox& box2,
-          I n, WorkArea& table1, WorkArea& table2, I ier) {
+I4 isgwxs(cI bracket, cI support1, cI flag1, const rec::UvBox& box1, cI support2, cI flag2, const rec::UvBox& box2, I n,
+          WorkArea& table1, WorkArea& table2, I ier) {
   Call c;
   c.bracket = bracket;
   c.flag[0] = flag1;

@@ -33,8 +33,8 @@ struct WorkArea {
   const WorkTable& table() const { return *reinterpret_cast<const WorkTable*>(this); }
 };
 static_assert(sizeof(WorkArea) == 16);
-static_assert(offsetof(WorkArea, handle) == 0 && offsetof(WorkArea, start) == 4 &&
-              offsetof(WorkArea, capacity) == 8 && offsetof(WorkArea, count) == 12);
+static_assert(offsetof(WorkArea, handle) == 0 && offsetof(WorkArea, start) == 4 && offsetof(WorkArea, capacity) == 8 &&
+              offsetof(WorkArea, count) == 12);
 
 namespace work {
 
@@ -50,9 +50,7 @@ inline bool allocateWords(WorkTable& t, I4 capacity) {
 }
 
 // 32-bit entry k (from 1) and 8-byte word k of the table.
-inline I4& entryI4(const WorkTable& t, I8 k) {
-  return *reinterpret_cast<I4*>(blk::dataWord(t.start) + (k - 1) * 4);
-}
+inline I4& entryI4(const WorkTable& t, I8 k) { return *reinterpret_cast<I4*>(blk::dataWord(t.start) + (k - 1) * 4); }
 inline std::byte* word(const WorkTable& t, I8 k) { return blk::dataWord(I8(t.start) + k - 1); }
 
 }  // namespace work

@@ -1,7 +1,8 @@
 // The walk over an operand's phase-1 face list.
 
-#include "boolean/driver/driver.h"
 #include "boolean/driver/facelists.h"
+
+#include "boolean/driver/driver.h"
 #include "workbase/records.h"
 
 extern "C" {

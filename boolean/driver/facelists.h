@@ -23,8 +23,8 @@ struct FaceListEntry {
                       // SupportPairRecord chain of that support (0 none); else a work word
   I4 representative;  // 0, or the absolute data word of the entry holding the merged box
   I4 unused;
-  rec::XyzBox box;    // the face's box widened by TOL(1)
-  rec::UvBox uv;      // the face's uv box (merged over the support in its representative)
+  rec::XyzBox box;  // the face's box widened by TOL(1)
+  rec::UvBox uv;    // the face's uv box (merged over the support in its representative)
 };
 static_assert(sizeof(FaceListEntry) == 96);
 static_assert(offsetof(FaceListEntry, next) == 0 && offsetof(FaceListEntry, face) == 4 &&

@@ -102,8 +102,10 @@ TEST_F(Phase1, ASupportPairIsComputedOncePerOrder) {
   EXPECT_EQ(counts(), before);
   EXPECT_EQ(store_.count, 8);
   EXPECT_EQ(u1.count, -7);
-  const std::vector<I4> reversed1 = {computed1[1], computed1[0], computed1[3], computed1[2], computed1[5], computed1[4]};
-  const std::vector<I4> reversed2 = {computed2[1], computed2[0], computed2[3], computed2[2], computed2[5], computed2[4]};
+  const std::vector<I4> reversed1 = {computed1[1], computed1[0], computed1[3],
+                                     computed1[2], computed1[5], computed1[4]};
+  const std::vector<I4> reversed2 = {computed2[1], computed2[0], computed2[3],
+                                     computed2[2], computed2[5], computed2[4]};
   EXPECT_EQ((std::vector<I4>{u1.at(1), u1.at(2), u1.at(3), u1.at(4), u1.at(5), u1.at(6)}), reversed1);
   EXPECT_EQ((std::vector<I4>{u2.at(1), u2.at(2), u2.at(3), u2.at(4), u2.at(5), u2.at(6)}), reversed2);
 

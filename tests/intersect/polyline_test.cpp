@@ -15,7 +15,7 @@ struct Polyline {
   I4 ier = 0, result = 0;
   std::int8_t plane = 0;
   rec::UvBox box{};
-  std::vector<I4> counts;                // per group
+  std::vector<I4> counts;                 // per group
   std::vector<std::array<R8, 2>> points;  // packed (u, v)
 };
 

@@ -1,10 +1,10 @@
 // A stretch laid onto the support of a face (isgwpf1) and the two-plane projection through
 // a temporary limited surface (isgprp).
 
+#include <functional>
 #include <numbers>
 
 #include "fixture.h"
-#include <functional>
 
 namespace {
 
@@ -119,7 +119,8 @@ class CylinderProjection : public Fixture {
  protected:
   void SetUp() override {
     Fixture::SetUp();
-    lateral_ = num(hostmodel::surface(geomrec::cylinder({0, 0, 0}, {0, 0, 3}, 2.0, 0.0, 2 * std::numbers::pi, {1, 0, 0})));
+    lateral_ =
+        num(hostmodel::surface(geomrec::cylinder({0, 0, 0}, {0, 0, 3}, 2.0, 0.0, 2 * std::numbers::pi, {1, 0, 0})));
     level_ = num(hostmodel::plane({0, 0, 1.5}, {1, 0, 0}, {0, 1, 0}));
   }
   Recorded halfCircle() {
@@ -163,7 +164,8 @@ TEST_F(CylinderProjection, TheKind4PieceOfTheBlockIsReused) {
   const Recorded r = halfCircle();
   const I4 block = wb::zbl(r.piece).I4ZBLO;
   const rec::UvBox whole{1, 4, 1, 1, 0.0, 1.0, 0.0, 1.0};
-  const I4 twin = num(hostmodel::surface(geomrec::cylinder({0, 0, 0}, {0, 0, 3}, 2.0, 0.0, 2 * std::numbers::pi, {1, 0, 0})));
+  const I4 twin =
+      num(hostmodel::surface(geomrec::cylinder({0, 0, 0}, {0, 0, 3}, 2.0, 0.0, 2 * std::numbers::pi, {1, 0, 0})));
   const Laid l = lay(r.piece, -1, -2, 1, lateral_, whole);
   ASSERT_EQ(l.ier, 0);
   EXPECT_EQ(l.first, -1);

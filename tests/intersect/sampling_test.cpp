@@ -40,7 +40,8 @@ TEST_F(BoxSampling, AlongABoxEdge) {
     const P3 mid{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
     const R8 len = dist(a, b);
     const P3 dir{(b[0] - a[0]) / len, (b[1] - a[1]) / len, (b[2] - a[2]) / len};
-    for (const Sample& s : {sample(r.piece, 0, r.first, r.last, 0.5, 7), sample(-num(box_.edges[2][k]), 0, 0, 0, 0.5, 7)}) {
+    for (const Sample& s :
+         {sample(r.piece, 0, r.first, r.last, 0.5, 7), sample(-num(box_.edges[2][k]), 0, 0, 0, 0.5, 7)}) {
       ASSERT_EQ(s.ier, 0) << k;
       expectNear(s.point, mid, 1e-12, "point");
       expectNear(s.tangent, dir, 1e-12, "tangent");
@@ -183,10 +184,8 @@ TEST_F(EdgeSampling, RefusedDesignations) {
     I4 piece, pt, stage;
   };
   const Case cases[] = {
-      {"negative piece with a point", -num(face), 1, 12},
-      {"no piece, no point", 0, 0, 1},
-      {"piece beyond the list", z + 10, 0, 13},
-      {"piece of kind 4", space, -1, 2},
+      {"negative piece with a point", -num(face), 1, 12}, {"no piece, no point", 0, 0, 1},
+      {"piece beyond the list", z + 10, 0, 13},           {"piece of kind 4", space, -1, 2},
       {"edge element of another type", -num(face), 0, 9},
   };
   for (const Case& c : cases) {

@@ -145,39 +145,47 @@ TEST_F(BoxSupports, ThePieceArraysAndTheirCapacity) {
   EXPECT_EQ(hosttest::liveTableCount(), tables);
 }
 
-// Each allocation refused in turn, in a fresh work data base each time: IER 36, and the only
-// tables left are the PieceTables, the lists and the curve tables of pieces written before
-// the refusal (released with the lists).
+// Each allocation refused in turn (isgwxs, then isgwxsk), in a fresh work data base each
+// time: IER 36, and the only tables left are the PieceTables, the lists and the curve
+// tables of pieces written before the refusal (released with the lists).
 TEST_F(BoxSupports, EachRefusedAllocation) {
   const I4 p1 = num(box_.planes[0]), p2 = num(box_.planes[2]);
-  I4 n = 1;
-  for (; n < 1000; ++n) {
-    istdel();
-    istini();
-    Table t1, t2;
-    const std::size_t tables = hosttest::liveTableCount();
-    hosttest::refuseAllocation(n);
-    const Result r = intersect(p1, p2, t1, t2);
-    const bool refused = hosttest::refusalGiven();
-    hosttest::refuseAllocation(0);
-    if (!refused) {
-      EXPECT_EQ(r.ier, 0);
-      break;
+  for (const bool arrays : {false, true}) {
+    I4 n = 1;
+    for (; n < 1000; ++n) {
+      istdel();
+      istini();
+      Table t1, t2;
+      const std::size_t tables = hosttest::liveTableCount();
+      hosttest::refuseAllocation(n);
+      Result r;
+      if (arrays) {
+        I4 a1[1] = {}, a2[1] = {};
+        r.result = isgwxsk(1, p1, 0, kNoBox, p2, 0, kNoBox, r.n, a1, a2, 1, r.ier);
+      } else {
+        r = intersect(p1, p2, t1, t2);
+      }
+      const bool refused = hosttest::refusalGiven();
+      hosttest::refuseAllocation(0);
+      if (!refused) {
+        EXPECT_EQ(r.ier, 0);
+        break;
+      }
+      EXPECT_EQ(r.ier, 36) << n;
+      EXPECT_EQ(r.result, 1) << n;
+      // The PieceTables (when given) and the tables the written pieces hold.
+      std::vector<I4> handles;
+      for (I4 k = 1; k <= wb::isgLists.ZBL.count; ++k)
+        if (wb::zbl(k).IZIR != 0) handles.push_back(wb::zbl(k).IZIR);
+      std::sort(handles.begin(), handles.end());
+      handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
+      std::size_t own = std::size_t(t1.handle != 0) + std::size_t(t2.handle != 0);
+      const IsgLists& l = wb::isgLists;
+      for (const IsgListDescriptor* d : {&l.BLO, &l.EXT, &l.VUV, &l.ZBL, &l.XYZ}) own += d->handle != 0 ? 1 : 0;
+      EXPECT_EQ(hosttest::liveTableCount(), tables + own + handles.size()) << n;
     }
-    EXPECT_EQ(r.ier, 36) << n;
-    EXPECT_EQ(r.result, 1) << n;
-    // The PieceTables (when given) and the tables the written pieces hold.
-    std::vector<I4> handles;
-    for (I4 k = 1; k <= wb::isgLists.ZBL.count; ++k)
-      if (wb::zbl(k).IZIR != 0) handles.push_back(wb::zbl(k).IZIR);
-    std::sort(handles.begin(), handles.end());
-    handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
-    std::size_t own = std::size_t(t1.handle != 0) + std::size_t(t2.handle != 0);
-    const IsgLists& l = wb::isgLists;
-    for (const IsgListDescriptor* d : {&l.BLO, &l.EXT, &l.VUV, &l.ZBL, &l.XYZ}) own += d->handle != 0 ? 1 : 0;
-    EXPECT_EQ(hosttest::liveTableCount(), tables + own + handles.size()) << n;
+    EXPECT_GE(n, arrays ? 3 : 5);
   }
-  EXPECT_GE(n, 5);
 }
 
 class Supports : public Fixture {};
@@ -202,7 +210,8 @@ TEST_F(Supports, ACylinderAgainstPlanes) {
       {"at 45 degrees", {0, 0, 3}, {1, 0, 0}, {0, s, s}, 1, 3, r, r * std::sqrt(2.0)},
   };
   for (const Case& c : cases) {
-    const I4 plane = num(hostmodel::plane({c.o[0], c.o[1], c.o[2]}, {c.u[0], c.u[1], c.u[2]}, {c.v[0], c.v[1], c.v[2]}));
+    const I4 plane =
+        num(hostmodel::plane({c.o[0], c.o[1], c.o[2]}, {c.u[0], c.u[1], c.u[2]}, {c.v[0], c.v[1], c.v[2]}));
     const P3 m{c.u[1] * c.v[2] - c.u[2] * c.v[1], c.u[2] * c.v[0] - c.u[0] * c.v[2], c.u[0] * c.v[1] - c.u[1] * c.v[0]};
     Table t1, t2;
     const Result res = intersect(cylinder, plane, t1, t2);
@@ -246,7 +255,8 @@ TEST_F(Supports, ACylinderAgainstPlanes) {
 // plane (circles of radii 4 and 2, by the general plane method: wxplca does not serve
 // tori); every point within TOL(1) of both surfaces.
 TEST_F(Supports, ASphereAndATorusAgainstPlanes) {
-  const I4 sphere = num(hostmodel::surface(geomrec::sphere({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 2.0, -kPi / 2, kPi / 2, 0, 2 * kPi)));
+  const I4 sphere =
+      num(hostmodel::surface(geomrec::sphere({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 2.0, -kPi / 2, kPi / 2, 0, 2 * kPi)));
   const I4 torus =
       num(hostmodel::surface(geomrec::torus({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 3.0, 1.0, 0, 2 * kPi, 0, 2 * kPi)));
   const I4 tilted = num(hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, std::sqrt(0.5), std::sqrt(0.5)}));
@@ -260,14 +270,25 @@ TEST_F(Supports, ASphereAndATorusAgainstPlanes) {
     std::size_t pieces;  // of each block: 3 after wxplca (a plane piece), 2 after the general plane method
   };
   const Case cases[] = {
-      {"sphere", sphere, tilted, {0, -std::sqrt(0.5), std::sqrt(0.5)},
-       [](const P3& p) { return std::fabs(dist(p, {0, 0, 0}) - 2.0); }, {2.0}, 3},
-      {"torus", torus, equator, {0, 0, 1},
+      {"sphere",
+       sphere,
+       tilted,
+       {0, -std::sqrt(0.5), std::sqrt(0.5)},
+       [](const P3& p) {
+         return std::fabs(dist(p, {0, 0, 0}) - 2.0);
+       },
+       {2.0},
+       3},
+      {"torus",
+       torus,
+       equator,
+       {0, 0, 1},
        [](const P3& p) {
          const R8 rho = std::hypot(p[0], p[1]);
          return std::fabs(std::hypot(rho - 3.0, p[2]) - 1.0);
        },
-       {2.0, 4.0}, 2},
+       {2.0, 4.0},
+       2},
   };
   for (const Case& c : cases) {
     Table t1, t2;
@@ -338,8 +359,10 @@ TEST_F(Supports, PairsThatTheBoxTestsEnd) {
   const std::size_t tables = hosttest::liveTableCount();
   const I4 low = cylinderSurface({0, 0, 0}, {0, 0, 1}, 1.0), high = cylinderSurface({0, 0, 3}, {0, 0, 4}, 1.0);
   const I4 wide = cylinderSurface({0, 0, 0}, {0, 0, 4}, 5.0);
-  const I4 ball = num(hostmodel::surface(geomrec::sphere({0, 0, 2}, {0, 0, 1}, {1, 0, 0}, 1.0, 0, kPi, 0, 2 * kPi).grid));
-  const I4 far = num(hostmodel::surface(geomrec::sphere({9, 0, 2}, {0, 0, 1}, {1, 0, 0}, 1.0, 0, kPi, 0, 2 * kPi).grid));
+  const I4 ball =
+      num(hostmodel::surface(geomrec::sphere({0, 0, 2}, {0, 0, 1}, {1, 0, 0}, 1.0, 0, kPi, 0, 2 * kPi).grid));
+  const I4 far =
+      num(hostmodel::surface(geomrec::sphere({9, 0, 2}, {0, 0, 1}, {1, 0, 0}, 1.0, 0, kPi, 0, 2 * kPi).grid));
   for (const auto& [s1, s2] : {std::pair{low, high}, std::pair{wide, ball}, std::pair{ball, far}}) {
     const std::size_t elements = hosttest::liveCount();
     Table t1, t2;
@@ -351,6 +374,38 @@ TEST_F(Supports, PairsThatTheBoxTestsEnd) {
     EXPECT_EQ(hosttest::liveCount(), elements);
     EXPECT_EQ(hosttest::liveTableCount(), tables);
   }
+}
+
+// A method that ends on a refusal is a failure (result 1, the trace, IER set): the general
+// plane method finding no curve with an error (here the refusal of its first table makes
+// it stop incomplete; stage 13, the plane second), and the two-cylinder method whose
+// temporary surface is refused (stage 5), which leaves no temporary element and no table.
+TEST_F(Supports, AMethodEndingOnARefusalIsAFailure) {
+  const I4 ball =
+      num(hostmodel::surface(geomrec::sphere({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 1.0, 0, kPi, 0, 2 * kPi).grid));
+  const I4 plane = groundPlane();
+  const std::size_t tables = hosttest::liveTableCount(), surfaces = hosttest::liveCount(5);
+  {
+    Table t1, t2;
+    hosttest::refuseAllocation(1);
+    const Result r = intersect(ball, plane, t1, t2);
+    hosttest::refuseAllocation(0);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_NE(r.ier, 0);
+    expectLastTrace(r.ier * 100 + 13, "ISGWXS  ");
+  }
+  const I4 a = cylinderSurface({0, 0, -2}, {0, 0, 2}, 1.0), b = cylinderSurface({-2, 0, 0}, {2, 0, 0}, 1.0);
+  {
+    Table t1, t2;
+    hosttest::refuseDefinitions(1);
+    const Result r = intersect(a, b, t1, t2);
+    hosttest::refuseDefinitions(0);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_NE(r.ier, 0);
+    expectLastTrace(r.ier * 100 + 5, "ISGWXS  ");
+  }
+  EXPECT_EQ(hosttest::liveCount(5), surfaces + 2);
+  EXPECT_EQ(hosttest::liveTableCount(), tables);
 }
 
 // wxcyvo directly: a box inside, one across the surface, one beside whose widened box the
