@@ -2,7 +2,8 @@
 // result lists (workbase/workbase.h) -- evaluation of points of pieces, sense, projection
 // onto pieces, reversal, recording of model edges, lengths, face boxes in the VUV and XYZ
 // lists, coincidence of two stretches, marching between pieces and the transfer of a
-// stretch to another support.
+// stretch to another support; and the plane sections of quadrics and patch surfaces, with
+// the limiting curves of a surface and the torus screening.
 //
 // C linkage, every argument by reference, IER last.  A routine with an I4 result answers 0
 // on success and 1 on failure; the void ones report through IER alone.

@@ -52,6 +52,13 @@ class Quadric : public SectionFixture {
       EXPECT_EQ(tables.planeSpan(i).firstArc, 1);
     }
   }
+  // No curve, and no plane or surface table left to the caller.
+  void expectNoCurve(const Result& r) {
+    EXPECT_EQ(r.count, 0);
+    EXPECT_EQ(r.ier, 0);
+    EXPECT_EQ(tables.h2, 0);
+    EXPECT_EQ(tables.h3, 0);
+  }
   // The arcs of surface-side curve i: cell and coefficients.
   struct Arc {
     I4 iu, iv, order;
@@ -179,11 +186,7 @@ TEST_F(Quadric, SphereCutAtAHeightIsTheCircleOfRadiusRootOfRSquaredLessHSquared)
 
 TEST_F(Quadric, PlaneMissingTheCylinderGivesNoCurveAndNoTables) {
   const Surface cyl = cylinder();
-  const Result r = section(plane({0, 0, kH + 1}, {1, 0, 0}, {0, 1, 0}), cyl.element, tables);
-  EXPECT_EQ(r.count, 0);
-  EXPECT_EQ(r.ier, 0);
-  EXPECT_EQ(tables.h2, 0);
-  EXPECT_EQ(tables.h3, 0);
+  expectNoCurve(section(plane({0, 0, kH + 1}, {1, 0, 0}, {0, 1, 0}), cyl.element, tables));
 }
 
 // Failures leave no stale count or code, and the position words as they came.
@@ -265,12 +268,7 @@ TEST_F(Quadric, SquareFacesKeepTheQuarterInsideTheWholeCircleOrNothing) {
   }
   // A square off the circle: nothing.
   {
-    const I4 face = hostmodel::squareFace({3, 3, z}, {1, 0, 0}, {0, 1, 0}, 1, 1);
-    const Result r = section(face, cyl.element, tables);
-    EXPECT_EQ(r.ier, 0);
-    EXPECT_EQ(r.count, 0);
-    EXPECT_EQ(tables.h2, 0);
-    EXPECT_EQ(tables.h3, 0);
+    expectNoCurve(section(hostmodel::squareFace({3, 3, z}, {1, 0, 0}, {0, 1, 0}, 1, 1), cyl.element, tables));
   }
 }
 
