@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "section_fixture.h"
+#include "shared/elemtypes.h"
 #include "support/refusal.h"
 
 namespace {
@@ -392,6 +393,20 @@ TEST_F(Quadric, AClosedConicPieceEndingPastItsStartTurnsOnce) {
   const auto c = tables.conic(1);
   EXPECT_NEAR(c.w6, 1.5 * kPi, 1e-6);
   EXPECT_NEAR(c.w7, 2 * kPi, 1e-6);
+}
+
+// A plane curve that mnpare cannot lay on the plane (the conics given in a parallel plane)
+// or a face edge that cannot be read: no curve is handed back.
+TEST_F(Quadric, PlaneCurvesOrEdgesThatCannotBeReadGiveNoCurve) {
+  const Surface cyl = cylinder();
+  const I4 p = plane({0, 0, kH / 2}, {1, 0, 0}, {0, 1, 0});
+  const I4 parallel = hostmodel::plane({0, 0, kH / 2 + 1}, {1, 0, 0}, {0, 1, 0}, elemtype::kSharedPlane);
+  expectNoCurve(section(p, cyl.element, tables, parallel));
+  const I4 face = hostmodel::squareFace({0, 0, kH / 2}, {1, 0, 0}, {0, 1, 0}, 2, 2);
+  I4 cursor = 0, flag = 0, edge = 0, ier = 0;
+  ASSERT_EQ(lecpsu(face, cursor, cursor, flag, edge), 0);
+  ASSERT_EQ(supdes(edge, 3, 0, ier), 0);
+  expectNoCurve(section(face, cyl.element, tables));
 }
 
 TEST_F(Quadric, EachRefusedAllocation) {
