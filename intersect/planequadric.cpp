@@ -37,7 +37,7 @@ constexpr I4 kUnreadable = 161;       // a plane curve longer than its area
 constexpr I4 kCurveKind = 247, kDimension = 3;
 constexpr R8 kLn2 = 0.6931471805599453;
 constexpr I4 kDescribedWords = 14;    // zone-51 words vercan may correct
-constexpr I4 kPlaneType = 4, kSurfaceType = 5, kFaceType = 6, kBothSupports = 20, kCurveOf244 = 244;
+constexpr I4 kPlaneType = 4, kSurfaceType = 5, kBothSupports = 20, kCurveOf244 = 244;
 
 // A caller's table of 8-byte words: base, handle, position (inside: the index of its first
 // word), capacity.
@@ -143,7 +143,7 @@ void wxplca(cI first, cI second, I count, I kind, I sectionPlane, V base1, I h1,
       }
       for (I4* p : positions) --*p;
     }
-  } exit{count, kind, ier, planeCurves, surfaceCurves, {&pos1, &pos2, &span2, &pos3, &span3}};
+  } onExit{count, kind, ier, planeCurves, surfaceCurves, {&pos1, &pos2, &span2, &pos3, &span3}};
   auto refused = [&] {
     count = 0;
     ier = ier::kAllocationRefused;
