@@ -2,7 +2,8 @@
 // result lists (workbase/workbase.h) -- evaluation of points of pieces, sense, projection
 // onto pieces, reversal, recording of model edges, lengths, face boxes in the VUV and XYZ
 // lists, coincidence of two stretches, marching between pieces and the transfer of a
-// stretch to another support.
+// stretch to another support; and the plane sections of quadrics and patch surfaces, with
+// the limiting curves of a surface and the torus screening.
 //
 // C linkage, every argument by reference, IER last.  A routine with an I4 result answers 0
 // on success and 1 on failure; the void ones report through IER alone.
@@ -172,7 +173,7 @@ I4 isgcee(cI point, const I4* points, cI count, cI piece, cR tolerance, I index,
 I4 isgwpt(cI piece, cI first, cI second, cI support, I newpiece, I newfirst, I newsecond, I ier);
 I4 isgwpf(cI piece, cI first, cI second, cI support, I newpiece, I newfirst, I newsecond, I ier);
 
-// ======== two pieces on one support (crossings.cpp, migration.cpp) ========
+// ======== two pieces on one support (crossings.cpp, migration.cpp) =
 
 // The stretches first1 .. second1 of piece1 and first2 .. second2 of piece2 (one bound 0
 // beside another: an open end) on one support cut into crossing points and common
@@ -208,6 +209,122 @@ void isgwxb(cI piece1, cI first1, cI second1, cI piece2, cI first2, cI second2, 
 // enlarged to twice a curve's length.  Records moved before a failure stay moved.  IER
 // giucnz's (stage 1), 27 (2), 36 (3), toprar's (4); trace "ISGWXM;", 100 x IER + stage.
 void isgwxm(cI replacement, cI old, WorkTable& scratch, I ier);
+// ======== plane sections of quadrics and patch surfaces ========
+//
+// A section branch is a PlaneSectionRecord (records.h: a conic of the section plane's
+// frame, or a straight segment P + t D in model space) with its PlaneFrame (9 doubles: for
+// x, y, z the origin's, first axis's and second axis's components).  Section kind 4 is a
+// straight segment, any other a conic.  A surface record is a PatchSurfaceRecord, a
+// canonical record its zone 51.  Fractions run from 0 to 1 in a cell; cells from 1.
+
+// The points where the plane of the frame crosses the border of one patch cell: nb pairs
+// (ub, vb) (room for 8), the lines u = 0, v = 0, u = 1, v = 1 in this order, each line's
+// zeros in order.  Polynomials of more than 490 coefficients take a work table (IER 36
+// when refused); a failing host routine leaves its IER.
+I4 plcabo(cV cell, const R8* frame, I count, R8* ub, R8* vb, I ier);
+
+// count samples of the branch at equal steps of its parameter, as cells and fractions of
+// the surface (the first and last moved off a cell border within `step` onto the cell of
+// their neighbour: either way on a closed branch, else only towards it).  IER 36 above
+// 100 samples when the table is refused; 4713 any failure of the conversion.
+I4 plcadi(cI kind, const R8* section, const R8* frame, cV canonical, cV surface, cI count, cR step, I4* uCells,
+          I4* vCells, R8* u, R8* v, I ier);
+// count points (3 doubles each) as cells and fractions through the canonical form, each
+// checked on its patch within the tolerance and projected (wpptsr) where it is not.  IER
+// 4712 count below 1 or fewer than two knots, 4713 a point not converted, or wlican's.
+I4 plcaoj(cI count, const R8* points, cV surface, cV canonical, cR tolerance, I4* uCells, I4* vCells, R8* u, R8* v,
+          I ier);
+
+// The branch as a curve of kind 249 in the surface's cells: count words, then one arc per
+// cell crossed (degree 1 along a line of constant fraction or across a cell without a
+// sample, else the fitted arcs), t from 0 to 1, span (1, A, 0.0, 1.0).  The record is
+// written at word position + 1 of base in the caller's table (handle, position, capacity),
+// taken or grown with 500 words to spare; used := its words.  n = max(count, 5) samples.
+// IER 4801 a plane within TOL(4) of a cell corner (TOL(1)^2 for a sphere of two cells) or
+// a canonical kind or size not served, 777 a run of one sample or a turn too sharp (more
+// samples may do), 36, 81, or the code of a failing step.  No trace.
+I4 plcaar(cI kind, const R8* section, const R8* frame, cV canonical, cV surface, cI count, V base, I handle,
+          I position, I capacity, I used, V span, I ier);
+// flag := 0 when a cell corner lies within the tolerance of the plane (1 otherwise).
+I4 plcaan(cV canonical, cV surface, const R8* frame, I flag, I ier);
+// The sampling step: TOL(2) over the surface's size (a fraction of a cell).  IER 4801.
+I4 plcato(cV canonical, R step, I ier);
+// Whether the m samples from `first` (fractions: the u column, the v column n further)
+// keep one fraction within the tolerance: found, which (1 u, 2 v), its mean value.  IER
+// 4712 for m below 2.  plcais gives the line (ua, du, va, dv) for the mode: 1 from the
+// first sample to the border, 2 from the border to the last sample, 3 sample to sample,
+// other border to border.
+I4 plcaii(cI m, cI n, cI first, const R8* fractions, cR tolerance, I found, I which, R value, I ier);
+I4 plcais(cI m, cI n, cI first, const R8* fractions, cR tolerance, cI mode, I found, R8* line, I ier);
+// The section's unit direction (du, dv) in the cell's fractions at count points (u, v):
+// the du column in directions, the dv column `leading` entries further; (0, 0) when
+// shorter than 1e-12.  IER 81, trace " PLCAA1;" code 1.
+I4 plcaa1(cV cell, const R8* section, const R8* frame, const R8* u, const R8* v, cI kind, cI count, cI leading,
+          R8* directions, I ier);
+// flag := 1 when two consecutive directions turn too sharply (dot product at most 0.77,
+// or not a number).
+I4 plcaa2(cI count, const R8* du, const R8* dv, I flag);
+
+// The limiting curves of a surface element (pointer): the curves along its domain's sides
+// (side 1 v = 0, 2 u = 1, 3 v = 1, 4 u = 0 of the grid), created in the element database
+// and left to the caller, one element pointer per side built in list (4 entries), count
+// of them.  Cylinders and cones (zone 51 kinds 7, 9): circles on sides 1 and 3, the
+// generators' iso lines on 2 and 4; spheres and tori (5, 11): circles; the definition word
+// (asurde) tells which sides exist and coincide; other kinds with a description: none;
+// without one (0, 6): each side's iso line (dfcvar).  With the build flag (a permanent
+// limited surface) the circles and generators are also laid on the surface as edges.
+// all true builds every side; false the side given (1 .. 4, else IER 27), renumbered for a
+// cylinder whose circles run along u; side := the last side handled.  A sphere whose
+// azimuth runs along v has its circles laid on the transposed sides.  IER: adrsug's, 14
+// no cells, 36, or a failing creation's (a curve whose creation fails with all sides is
+// passed over).  No trace.
+I4 conlim(cI surface, cI definition, I side, cL all, I count, I4* list, I ier);
+// handled := 1 when a limiting curve of the torus (zone 51 kind 11; IER 1 for another
+// kind) lies within TOL(4) of the plane (squared distances of its samples) and its samples
+// lie on both sides of it: the caller then takes its general method.  The limiting curves
+// made, and the edges laid along them, are erased before return.
+void torpln(cI surface, const R8* planeRecord, I handled, I ier);
+
+// The section curves cut by face boundaries (wxplca's second stage): the plane face's pass
+// (e1 > 0 edges, the two lists of their zone 2 and zone 3 addresses) and then the surface
+// face's (e2 > 0) cut each curve on that side (zfocil) into pieces that become section
+// curves of their own, with copies of both records, the piece's span on the cut side, the
+// other side's by marto and a copy of the PlaneSectionRecord; then every record restricted
+// to its span and packed, and each record's range recomputed from its piece's ends (a
+// closed conic over (t1, t1 + 2 pi) when they meet; a segment rebuilt through them).
+// planeIndex, patchIndex: the two supports' records (relative to decale[8]).  Each table
+// is (base, handle, position: the index of its first item, capacity), a span area
+// (handle, position, capacity) in its curve table's base, the length lists of 32-bit
+// items; all grow through their handles.  IER 36, zfocil's, 161 a record the restriction
+// refuses, 23 a piece marto cannot follow; no piece left: count 0, IER 0.  No trace.
+void wplca2(I count, cI kind, cI planeIndex, cI patchIndex, const R8* sectionPlane, cI e1, const I4* edges1a,
+            const I4* edges1b, cI e2, const I4* edges2a, const I4* edges2b, V conicBase, I conicHandle,
+            I conicPosition, I conicCapacity, V planeBase, I planeHandle, I planePosition, I planeCapacity,
+            I planeSpanHandle, I planeSpanPosition, I planeSpanCapacity, V planeLengthBase, I planeLengthHandle,
+            I planeLengthPosition, I planeLengthCapacity, V surfaceBase, I surfaceHandle, I surfacePosition,
+            I surfaceCapacity, I surfaceSpanHandle, I surfaceSpanPosition, I surfaceSpanCapacity,
+            V surfaceLengthBase, I surfaceLengthHandle, I surfaceLengthPosition, I surfaceLengthCapacity, I ier);
+
+// The section of a plane (first: a plane, or a face on one) and a limited surface with a
+// canonical description in zone 51 (second: the surface, or a face on it; 244 counts as
+// its support), as count section curves, each in three forms side by side: its
+// PlaneSectionRecord (conic table: base1, h1, pos1, cap1; at least 36 words), its curve
+// on the plane (plane table: base2, h2, pos2, span2, cap2) and its curve in the surface's
+// cells (surface table: base3 ...), each table's curves one after another from word
+// pos + 1, their CurveSpans from word span + 1.  A table with a handle is reused when large
+// enough, else taken or grown.  kind: planca's section kind (4 straight); sectionPlane:
+// the plane of the conics (cancal; 0 on entry makes one).  Face operands cut the curves by
+// their boundaries (wplca2).  Branches shorter than TOL(1) with both ends in one cell are
+// one straight arc; others are sampled (plcaar, 777 retried with twice the samples, three
+// calls), else carried by the host (wpcrs2, wpcrsr, wpcrs4); a branch none of them gives
+// is dropped.  No curve (count 0): IER 0 for an empty or dropped section, a description
+// that does not fit its grid (zone 51 removed), or an edge or plane curve that cannot be
+// read; IER 27 an operand not readable or without zone 51; 36 a refused table; planca's,
+// cancal's or wplca2's code.  With count 0 the plane and surface tables are released.  A
+// cylinder's or cone's description corrected by vercan is written back (words 1-14).
+// The position words come back as offsets on every exit.  No trace.
+void wxplca(cI first, cI second, I count, I kind, I sectionPlane, V base1, I h1, I pos1, I cap1, V base2, I h2,
+            I pos2, I span2, I cap2, V base3, I h3, I pos3, I span3, I cap3, I ier);
 
 }  // extern "C"
 

@@ -10,7 +10,8 @@ namespace isg::transfer {
 
 inline constexpr I4 kNoMatch = 23;  // the curve on the other support is not the stretch
 
-using Table = isg::Table;
+// A work table of 8-byte words over `data` that is released unless a piece takes it.
+using Table = isg::WorkTable;
 
 // What both routines have read of the stretch and of the two supports.
 struct Context {
