@@ -302,4 +302,20 @@ I4 isgist(cI piece, cI first, cI second, I direction, R value, I cell, I side, I
 // plane, 202 no record; trace "ISGEQP;", IER x 100 + stage.
 I4 isgeqp(cI plane, R a, R b, R c, R d, I ier);
 
+// ---- two edges of one support intersected ----
+// The pieces of edges edge1 and edge2, between their end vertices' EXT points, cut by
+// isgwxd (mode, tolerance; lists of 50 entries, doubled while it answers IER 50 with fewer
+// than 99 crossings).  count := crossings + stretch ends.  Each crossing: two new vertices,
+// one at the head of each edge's point chain (I4APPR, I4PSUI), in one ring.  Each common
+// stretch no shorter than `threshold` on both pieces: new twin edges N1, N2 cut from the
+// edges (I4AEQU the edge, I4ANL 0, ends in the piece's direction), their end vertices
+// (I4PTYP the other end) and a copy of each put on the input edges, in two rings of four;
+// a shorter one is a crossing at its first end.  IER 8888 on entry: common stretches stop
+// the call with IER 8888 and the count, nothing made; crossings alone are made as usual.
+// The spare arguments are not read.  Trace "ISTXAA  ", IER x 100 + stage: 1, 2 a larger
+// list refused (36), 3 isgwxd, 4 istnps / istnas, 5 isgsns, 6 isgmpp, 7 the 8888 stop, 8
+// an edge outside ARE or an end vertex outside PNT (161).  Debug level 2 lists each
+// vertex and stretch on the standard output and checks the stretches' senses (isgsen).
+I4 istxaa(cI edge1, cI edge2, I count, cI mode, cR threshold, cR tolerance, cV spare1, cV spare2, I ier);
+
 }  // extern "C"
