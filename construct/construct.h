@@ -1,7 +1,7 @@
-// Solid construction: the services the model element services call so far.  The skin
-// creation command's body (xgcwski) and least forms of the curve-network routines of the
-// ITM services (ytgrel, ytormo); the split tool the Boolean's operand-list wrapper calls
-// (spltrxf, least form).
+// Solid construction: the services other subsystems call so far.  The skin creation
+// command's body (xgcwski), least forms of the curve-network routines of the ITM services
+// (ytgrel, ytormo) and of the curve of an arc list on a support (dfcva1, dfcvar); the split tool
+// the Boolean's operand-list wrapper calls (spltrxf, least form).
 //
 // C linkage, every argument by reference, IER last; result 0 on success and 1 on failure.
 #pragma once
@@ -41,6 +41,18 @@ I4 ytormo(const I4* table, cI elementColumn, cI senseColumn, cI width, I rows, G
 // IER 27 (trace 8027).  Trace "SPLTRX  ", stage x 1000 + IER.
 I4 spltrxf(cI element, I tool, I ier);
 
+// Least form.  The curve element of the arc list (words of a curve of kind 249 and its
+// limits) on the support of `element` (a face's support; a plane or limited surface
+// itself; 244 / 245 by their subtype; 25 and 47 through their zone 2, without edge; any
+// other type: nothing made, answer 0): cleaned by elicou (IER 142 when nothing is left),
+// carried into space and defined as a line (defln) when straight, else a general curve
+// (defcrv); kinds 2 and 4 make the same plain forms (no composite members).  Kind 0 makes
+// no curve, kind 5 no edge.  The edge (defare, on the 124 ring of the curve) when the
+// element is not temporary and may serve as permanent, or is a subtype-24 plane.  The
+// auxiliary word is not read.  IER 202 (stage 1), the curve's code (2), defare's (3), 142
+// (4, kind 0); trace "DFCVAR  ", stage x 1000 + IER.  A curve made before a failing edge
+// stays.
+I4 dfcvar(cI kind, cI words, cV arcs, cV limits, cI element, V auxiliary, I edge, I newCurve, I ier);
 // ---- curves of the Boolean's seam ----
 // sense := 1 when the two edges or curves (element pointers of types 246 to 249) run the
 // same way, -1 opposite ways, by their end points and, where they do not decide, their
@@ -58,11 +70,12 @@ I4 senare(cI first, cI second, I sense, I ier);
 // "CRECCV; ", stage x 1000 + IER.
 void creccv(cI count, const I4* members, const std::int8_t* senses, cI groups, const I4* starts, cI a, cI b,
             I4* results, I ier);
-// Least form.  The curve of an edge's arcs (kind 249) between their limits on the support
-// (mode 0 a limited surface, else a plane; support its record): the arcs in space, then a
-// line (one straight arc) or a general curve joined to the ring 124 of `edge` (0: none).
-// The cleaning, the curve test, the line test of the whole curve and the composite-member
-// forms are not written.  newCurve: 0 until made.  Trace "DFCVA1;", stage x 1000 + IER.
+// Least form.  The curve element of an arc list (a curve of kind 249 and its limits) on its
+// support (mode 0 a limited surface, else a plane; support its record): cleaned by elicou
+// (IER 142 when nothing is left, stage 1), carried into space (wlarcr, wtapcp; stage 2),
+// a line (defln) when straight, else a general curve (defcrv), on the ring 124 of `edge`
+// (0: none).  The kind and the auxiliary word are not read (the plain forms only; no
+// composite members).  newCurve 0 until made.  Trace "DFCVA1;", stage x 1000 + IER.
 I4 dfcva1(cI kind, cI mode, cI edge, cI words, cV arcs, cV limits, cV support, cV aux, I newCurve, I ier);
 
 }  // extern "C"

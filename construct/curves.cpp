@@ -1,230 +1,125 @@
-// Curves of the Boolean's seam: the relative sense of two edges or curves (senare), and
-// least forms of the composite curves (creccv) and of the curve of an edge (dfcva1).
+// The curve of an arc list on a support (dfcva1), and its edge there (dfcvar), in least
+// forms: the arcs (cleaned by elicou) carried into space on their support (wlarcr on a
+// limited surface, wtapcp on a plane) and defined as a line when they are straight, else as
+// a general curve.
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "construct/construct.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
-#include "platform/maths.h"
+#include "platform/gutil.h"
 #include "platform/records.h"
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
 #include "shared/elemtypes.h"
 #include "shared/trace.h"
 #include "shared/types.h"
-#include "shared/worktable.h"
 
 namespace {
 
-constexpr I4 kLine = 246, kCurve = 247, kCanonical = 248, kEdge = 249;
-constexpr I4 kLineOwner = 2, kCurveOwner = 3;
+constexpr I4 kRefusedArcs = 2;  // elicou: nothing usable left
+constexpr I4 kMakesNoCurve = 0, kCurveWithoutEdge = 5;
+constexpr I4 kFace = 6, kSurfaceElement = 25, kNetSurface = 47, kCurveOf244 = 244, kCurveOf245 = 245;
 
-const std::byte* zone(I4 pointer, I4 z) {
-  I4 address = 0, length = 0;
-  if (adres1(pointer, z, address, length) != 0) return nullptr;
-  return blk::zoneStart(address);
-}
+bool truth(I4 w) { return (w & 1) != 0; }
 
-// End 1, end 2 and the tangent at end 1 of an element of type 246 to 249; 0, or the stage.
-I4 ends(I4 pointer, I4 type, R8* end1, R8* end2, R8* tangent) {
-  const std::byte* z2 = zone(pointer, 2);
-  if (z2 == nullptr) return 2;
-  const std::byte* z3 = type == kCanonical ? nullptr : zone(pointer, 3);
-  if (type != kCanonical && z3 == nullptr) return 3;
-  const std::byte* support = nullptr;
-  I4 supportType = 0;
-  if (type == kEdge || type == kCanonical) {
-    I4 s = 0;
-    recfon(pointer, s, supportType);
-    support = zone(s, 2);
-    if (support == nullptr) return 4;
+// The arcs cleaned on their support (elicou at TOL(2)): false when nothing usable is left.
+struct Cleaned {
+  std::vector<std::uint64_t> arcs;
+  R8 limits[3] = {};
+  I4 words = 0, ier = 0;
+  Cleaned(cI words0, cV arcs0, cV limits0, const std::byte* support, bool surface)
+      : arcs(std::size_t(std::max(words0, 1)) + 1, 0) {
+    const R8 t2 = blk::TOL(2);
+    usable = elicou(arcs0, words0, limits0, support, surface ? 3 : 2, t2, t2, arcs.data(), words, limits, ier) !=
+             kRefusedArcs;
   }
-  if (type == kLine) {
-    const auto line = rec::load<rec::LineRecord>(z2);
-    const R8 t[2] = {rec::f64w(z3, 1), rec::f64w(z3, 2)};
-    R8* out[2] = {end1, end2};
-    for (int k = 0; k < 2; ++k)
-      for (int c = 0; c < 3; ++c) out[k][c] = line.origin[c] + t[k] * line.direction[c];
-    for (int c = 0; c < 3; ++c) tangent[c] = line.direction[c];
-    return 0;
-  }
-  if (type == kCanonical) {
-    const R8 t1 = rec::f64w(z2, 6), t2 = rec::f64w(z2, 7);
-    canpt(z2, support, t2, end2);
-    canpt(z2, support, t1, end1);
-    cantan(z2, support, 1, &t1, tangent);
-    return 0;
-  }
-  const auto limits = rec::load<rec::EdgeLimits>(z3);
-  const I4 arcs[2] = {limits.firstArc, limits.lastArc};
-  const R8 t[2] = {limits.t1, limits.t2};
-  R8* out[2] = {end1, end2};
-  for (int k = 1; k >= 0; --k) {
-    I4 position = 0;
-    adrarc(z2, arcs[k], position);
-    const std::byte* arc = rec::word(z2, position);
-    if (type == kCurve) {
-      appor(arc, t[k], out[k], 3, 0);
-      if (k == 0) appor(arc, t[k], tangent, 3, 1);
-    } else if (supportType == elemtype::kPlane) {
-      appas(arc, support, t[k], out[k], 0);
-      if (k == 0) appas(arc, support, t[k], tangent, 1);
-    } else {
-      appar(arc, support, t[k], out[k], 0);
-      if (k == 0) appar(arc, support, t[k], tangent, 1);
-    }
-  }
-  return 0;
-}
-
-bool sensed(std::int8_t byte) { return (byte & 1) != 0; }
+  bool usable = false;
+};
 
 }  // namespace
 
 extern "C" {
 
-I4 senare(cI first, cI second, I sense, I ier) {
-  sense = 1;
+I4 dfcva1(cI, cI mode, cI edge, cI words, cV arcs, cV limits, cV supportRecord, cV, I newCurve, I ier) {
+  static I4 stage;
+  stage = 0;
   ier = 0;
-  I4 stage = 0;
-  auto fail = [&](I4 s, I4 code) {
-    stage = s;
-    ier = code;
-    trace::failure(trace::stageThousand(stage, ier), "SENARE  ");
-    return 1;
-  };
-  if (first == second) return 0;
-  const I4 types[2] = {elemtype::resolvedType(first), elemtype::resolvedType(second)};
-  for (const I4 t : types)
-    if (t < kLine || t > kEdge) return fail(1, ier::kMissingOrWrongType);
-  bool shared = false;
-  I4 member = 0;
-  for (I4 cursor = 0, steps = 0; lecchn(elemtype::kLinkEdges, first, cursor, member) == 0 && steps < 100000;
-       cursor = member, ++steps)
-    if (member == second) {
-      shared = true;
-      break;
-    }
-  R8 a1[3], a2[3], b1[3], b2[3], ta[3], tb[3];
-  if (const I4 s = ends(first, types[0], a1, a2, ta); s != 0) return fail(s, ier::kAddressNotFound);
-  if (const I4 s = ends(second, types[1], b1, b2, tb); s != 0) return fail(s, ier::kAddressNotFound);
-  const R8 chordA = cadis(a1, a2, 3), chordB = cadis(b1, b2, 3);
-  const R8 d11 = cadis(a1, b1, 3), d12 = cadis(a1, b2, 3), d21 = cadis(a2, b1, 3), d22 = cadis(a2, b2, 3);
-  const bool byTangents = prosca(ta, tb) < 0;  // opposite when the tangents disagree
-  bool opposite = false;
-  if (std::min(chordA, chordB) <= std::min({d11, d12, d21, d22}))
-    opposite = byTangents;
-  else if (d11 <= d12)
-    opposite = d22 <= d21 ? false : byTangents;
-  else
-    opposite = d22 > d21 ? true : byTangents;
-  if (!opposite) return 0;
-  if (shared) return fail(5, ier::kIndexOutOfRange);
-  sense = -1;
+  newCurve = 0;
+  const trace::Exit fail{stage, ier, trace::stageThousand, "DFCVA1;"};
+  const auto* support = static_cast<const std::byte*>(supportRecord);
+  const bool surface = mode == 0;
+  Cleaned c(words, arcs, limits, support, surface);
+  if (!c.usable) return fail(1, ier::kOperandEmptied);
+  if (c.ier != 0) return fail(1, c.ier);
+  I4 handle = 0, position = 0, count = 0, length = 0;
+  R8 spaceLimits[3] = {};
+  const I4 converted = surface ? wlarcr(support, c.arcs.data(), c.limits, blk::data().base, handle, position, count,
+                                        length, spaceLimits, ier)
+                               : wtapcp(support, c.arcs.data(), c.limits, blk::data().base, handle, position, count,
+                                        length, spaceLimits, ier);
+  I4 failedStage = 0;
+  if (converted != 0 || ier != 0) {
+    failedStage = 2;
+  } else {
+    const std::byte* space = blk::dataWord(position + 1);
+    I4 cls = 0;
+    R8 plane[9] = {}, line[6] = {}, lineLimits[3] = {};
+    if (typcrv(spaceLimits, space, cls, plane, line, lineLimits, ier) != 0 || ier != 0)
+      failedStage = 6;
+    else if (cls == 1 ? defln(0, line, lineLimits, edge, newCurve, ier) != 0 || ier != 0
+                      : defcrv(0, length, space, spaceLimits, edge, newCurve, ier) != 0 || ier != 0)
+      failedStage = cls == 1 ? 8 : 10;
+  }
+  if (handle != 0) detes(handle);
+  if (failedStage != 0) return fail(failedStage, ier != 0 ? ier : ier::kMissingOrWrongType);
   return 0;
 }
 
-void creccv(cI count, const I4* members, const std::int8_t* senses, cI groups, const I4* starts, cI, cI,
-            I4* results, I ier) {
+I4 dfcvar(cI kind, cI words, cV arcs, cV limits, cI element, V /*auxiliary*/, I edge, I newCurve, I ier) {
+  static I4 stage;
+  stage = 0;
   ier = 0;
-  I4 stage = 0;
-  auto fail = [&](I4 s, I4 code) {
-    stage = s;
-    ier = code;
-    trace::failure(trace::stageThousand(stage, ier), "CRECCV; ");
-  };
-  const R8 tol2 = blk::TOL(1) * blk::TOL(1);
-  for (I4 k = 1; k <= groups; ++k) {
-    const I4 firstMember = starts[k - 1];
-    const I4 last = k < groups ? starts[k] - 1 : count;
-    if (firstMember < 1 || last > count || last < firstMember) return fail(4, ier::kMissingOrWrongType);
-    // the members must follow one another in their senses
-    R8 previous[3] = {0, 0, 0};
-    for (I4 j = firstMember; j <= last; ++j) {
-      R8 e[6];
-      I4 e1 = 0;
-      if (tmnext(members[j - 1], e, e1) != 0) return fail(4, e1 != 0 ? e1 : ier::kMissingOrWrongType);
-      const bool reversed = sensed(senses[j - 1]);
-      const R8* entry = reversed ? e + 3 : e;
-      const R8* exit = reversed ? e : e + 3;
-      if (j > firstMember && cadis(previous, entry, 3) > tol2) return fail(5, 15);
-      std::copy(exit, exit + 3, previous);
-    }
-    // the composite curve: zone 2 its member count and one sense bit per member
-    const I4 n = last - firstMember + 1;
-    const I4 words = (n + 15) / 64 + 1;
-    std::int8_t fixedRecord[64] = {};
-    work::Words table;
-    std::byte* record = reinterpret_cast<std::byte*>(fixedRecord);
-    if (words > 8) {
-      if (!table.reserve(2 * words)) return fail(1, ier::kAllocationRefused);
-      record = reinterpret_cast<std::byte*>(table.data());
-    }
-    std::memset(record, 0, 8 * std::size_t(words));
-    rec::setI16(record, 0, I2(n));
-    for (I4 p = 1; p <= n; ++p)
-      if (sensed(senses[firstMember + p - 2]))
-        record[2 + (p - 1) / 8] |= std::byte(0x80u >> ((p - 1) % 8));
-    const I4 links[2] = {elemtype::kLinkComponents, elemtype::kLinkEdges};
-    I4 curve = 0, word = 0, e1 = 0;
-    if (defel1(blk::currentModel(), elemtype::kContour, 0, 2, links, 0, nullptr, nullptr, 0, &word, 2, words, record,
-               curve, e1) != 0 ||
-        e1 != 0)
-      return fail(1, e1 != 0 ? e1 : ier::kMissingOrWrongType);
-    results[k - 1] = curve;
-    for (I4 j = firstMember; j <= last; ++j) {
-      I4 member = members[j - 1];
-      const I4 type = elemtype::resolvedType(member);
-      if (type == kLineOwner || type == kCurveOwner) {
-        I4 geometry = 0;
-        if (lecchn(elemtype::kLinkComponents, member, 0, geometry) != 0 || geometry == 0) continue;
-        supele(member);
-        member = geometry;
-      }
-      if (ajochn(elemtype::kLinkComponents, member, curve) != 0) return fail(2, ier::kMissingOrWrongType);
-    }
+  edge = 0;
+  const trace::Exit fail{stage, ier, trace::stageThousand, "DFCVAR  "};
+  I4 type = 0, subtype = 0;
+  lectyp(element, type, subtype);
+  if (type == kCurveOf244 || type == kCurveOf245) type = subtype;
+  I4 support = element, address = 0, length = 0;
+  bool edgeAllowed = kind != kCurveWithoutEdge;
+  const std::byte* record = nullptr;
+  bool surface = true;
+  if (type == kSurfaceElement || type == kNetSurface) {
+    if (recdt1(element, 2, address, length) != 1) return 0;
+    record = blk::zoneStart(address);
+    edgeAllowed = false;
+  } else if (type == kFace || type == elemtype::kPlane || type == elemtype::kSurface) {
+    I4 supportType = 0;
+    if (type == kFace) recfon(element, support, supportType);
+    if (adres1(support, 2, address, length) != 0) return fail(1, ier::kAddressNotFound);
+    record = blk::zoneStart(address);
+    surface = elemtype::resolvedType(support) == elemtype::kSurface;
+  } else {
+    return 0;
   }
-}
-
-I4 dfcva1(cI, cI mode, cI edge, cI, cV arcs, cV limits, cV support, cV, I newCurve, I ier) {
-  ier = 0;
-  newCurve = 0;
-  I4 stage = 0;
-  I4 handle = 0, position = 0, capacity = 0, length = 0;
-  rec::EdgeLimits converted{};
-  [&] {
-    const I4 failed = mode == 0 ? wlarcr(support, arcs, limits, blk::data().base, handle, position, capacity, length,
-                                         &converted, ier)
-                                : wtapcp(support, arcs, limits, blk::data().base, handle, position, capacity, length,
-                                         &converted, ier);
-    if (failed != 0 || ier != 0) {
-      if (ier == 0) ier = ier::kMissingOrWrongType;
-      stage = 2;
-      return;
-    }
-    const std::byte* curve = blk::dataWord(position + 1);
-    const auto head = rec::load<rec::CurveHead>(curve);
-    const auto first = rec::load<rec::ArcHeader>(curve, 2);
-    if (head.arcs == 1 && first.order == 2) {
-      R8 p1[3], p2[3], lineLimits[3], line[6];
-      appor(rec::word(curve, 2), converted.t1, p1, 3, 0);
-      appor(rec::word(curve, 2), converted.t2, p2, 3, 0);
-      if (ptptln(p1, p2, lineLimits, line, ier) != 0 || ier != 0) {
-        stage = 5;
-        return;
-      }
-      if (defln(0, line, lineLimits, edge, newCurve, ier) != 0 || ier != 0) stage = 8;
-      return;
-    }
-    if (defcrv(0, length, curve, &converted, edge, newCurve, ier) != 0 || ier != 0) stage = 10;
-  }();
-  if (handle != 0) detes(handle);
-  if (stage == 0) return 0;
-  if (ier == 0) ier = ier::kMissingOrWrongType;
-  trace::failure(trace::stageThousand(stage, ier), "DFCVA1;");
-  return 1;
+  if (kind == kMakesNoCurve) {
+    newCurve = 0;
+    if (!Cleaned(words, arcs, limits, record, surface).usable) return fail(4, ier::kOperandEmptied);
+  } else {
+    const I4 none = 0, mode = surface ? 0 : 1;
+    I4 e = 0;
+    if (dfcva1(kind, mode, none, words, arcs, limits, record, nullptr, newCurve, e) != 0) return fail(2, e);
+  }
+  I4 elementSubtype = 0, elementType = 0;
+  lectyp(element, elementType, elementSubtype);
+  if (edgeAllowed && !truth(leltem(element)) &&
+      (truth(lelapp(element)) || elementSubtype == elemtype::kSharedPlane)) {
+    if (defare(words, arcs, limits, support, newCurve, edge, ier) != 0) return fail(3, ier);
+  }
+  return 0;
 }
 
 }  // extern "C"
