@@ -147,17 +147,9 @@ I4 adjacent(I4 e1, I4 e2, I4& side, I4& orientation, GrowList& table, I4& ier) {
   orientation = orientationOf(side1, j1, j2);
 
   const I4 need = 6 * std::max({g1.nu, g1.nv, g2.nu, g2.nv}) + 4;
-  if (table.handle == 0 || table.capacity < 2 * need) {
-    const I4 capacity = 2 * std::max(need, table.capacity);
-    I4 position = table.start, handle = table.handle;
-    if (altes(blk::data().base, 3, capacity, position, handle) != 0) {
-      ier = ier::kAllocationRefused;
-      return 4;
-    }
-    table.handle = handle;
-    table.start = position;
-    table.capacity = capacity;
-    table.kind = 3;
+  if (!isg::twiceRoom(table, need)) {
+    ier = ier::kAllocationRefused;
+    return 4;
   }
   std::byte* header1 = blk::dataWord(table.start);
   std::byte* curve1 = rec::word(header1, 4);

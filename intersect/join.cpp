@@ -247,28 +247,34 @@ I4 Join::removeDegenerate(R8 lengthTolerance2, R8 joinTolerance2, I4& ier) {
     pointOf(ek, ek.end, ke);
     pointOf(ek2, ek2.start, k2s);
     pointOf(ek2, ek2.end, k2e);
+    // A short arc goes when the kept arcs on either side of it meet: the end of the one
+    // before k, or the start of the one after k2.
+    auto meets = [&](I4 from, I4 step, const R8* point, bool& yes) {
+      I4 neighbour = 0;
+      if (next(from, step, true, neighbour) != 0) return false;
+      const JoinArcEntry& e = s_.table(neighbour);
+      Point p;
+      pointOf(e, step < 0 ? e.end : e.start, p);
+      yes = cadis(p, point, 3) < joinTolerance2;
+      return true;
+    };
+    bool yes = false;
     if (cadis(ks, ke, 3) < lengthTolerance2) {
-      I4 p = 0;
-      if (next(k, -1, true, p) != 0) {
+      if (!meets(k, -1, k2s, yes)) {
         ier = ier::kBadMode;
         return 12;
       }
-      Point pe;
-      pointOf(s_.table(p), s_.table(p).end, pe);
-      if (cadis(pe, k2s, 3) < joinTolerance2) {
+      if (yes) {
         s_.table(k).keep = 0;
         removed = true;
       }
     }
     if (cadis(k2s, k2e, 3) < lengthTolerance2) {
-      I4 q = 0;
-      if (next(k2, 1, true, q) != 0) {
+      if (!meets(k2, 1, ke, yes)) {
         ier = ier::kBadMode;
         return 13;
       }
-      Point qs;
-      pointOf(s_.table(q), s_.table(q).start, qs);
-      if (cadis(qs, ke, 3) < joinTolerance2) {
+      if (yes) {
         s_.table(k2).keep = 0;
         removed = true;
       }
@@ -619,19 +625,17 @@ I4 isgcta(cI piece1, cI from1, cI to1, cI sense1, cI piece2, cI from2, cI to2, c
   piece = 0;
   startPoint = 0;
   endPoint = 0;
-  I4 stage = 0, handle = 0, position = 0;
+  I4 handle = 0, position = 0;
   bool held = false;
-  I4 word1 = 0, word2 = 0, support1 = 0, support2 = 0;
-  EdgeArcRange stretch1{}, stretch2{};
-  if (isglcz(piece1, from1, to1, word1, stretch1, support1, ier) != 0) {
-    stage = 1;
-  } else if (isglcz(piece2, from2, to2, word2, stretch2, support2, ier) != 0) {
-    stage = 2;
-  } else if (support1 != support2) {
-    return 0;
-  } else {
-    const std::byte* curve1 = blk::dataWord(word1);
-    const std::byte* curve2 = blk::dataWord(word2);
+  isg::TwoStretches t;
+  I4 stage = isg::readStretches(piece1, from1, to1, piece2, from2, to2, t, ier);
+  if (stage == 0 && t.support[0] != t.support[1]) return 0;
+  if (stage == 0) {
+    const I4 support1 = t.support[0];
+    const std::byte* curve1 = t.curve(0);
+    const std::byte* curve2 = t.curve(1);
+    const EdgeArcRange& stretch1 = t.stretch[0];
+    const EdgeArcRange& stretch2 = t.stretch[1];
     const I4 words1 = lonare(curve1), words2 = lonare(curve2);
     isg::Support s;
     I4 hostIer = 0;

@@ -116,17 +116,9 @@ I4 reorient(I4 e, I4 mode, I4& newSurface, GrowList& table, I4& ier) {
     case isg::SupportRead::Ok: break;
   }
   const I4 length = s.length;
-  if (table.handle == 0 || table.capacity < 2 * length) {
-    const I4 capacity = 2 * std::max(length, table.capacity);
-    I4 position = table.start, handle = table.handle;
-    if (altes(blk::data().base, 3, capacity, position, handle) != 0) {
-      ier = ier::kAllocationRefused;
-      return 3;
-    }
-    table.handle = handle;
-    table.start = position;
-    table.capacity = capacity;
-    table.kind = 3;
+  if (!isg::twiceRoom(table, length)) {
+    ier = ier::kAllocationRefused;
+    return 3;
   }
   std::byte* area = blk::dataWord(table.start);
   crcmac(area, 8 * table.capacity, 0);

@@ -102,11 +102,7 @@ I4 rebuild(I4 pieceA, I4 a1, I4 a2, I4 side, I4 pieceB, I4 b1, I4 b2, I4 sense, 
     ier = ier::kAllocationRefused;
     return 4;
   }
-  std::byte* joined = blk::dataWord(position);
-  std::memcpy(joined, head, std::size_t(headWords) * 8);
-  std::memcpy(rec::word(joined, headWords + 1), rec::word(tail, 2), std::size_t(tailWords - 1) * 8);
-  const I4 arcs = isg::arcCount(head) + isg::arcCount(tail);
-  isg::setArcCount(joined, arcs);
+  const I4 arcs = isg::laidEndToEnd(head, headWords, tail, tailWords, blk::dataWord(position));
   const EdgeArcRange whole{1, I2(arcs), 0, 0.0, 1.0};
 
   I4 block = 0;

@@ -23,6 +23,7 @@
 #include "platform/records.h"
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
+#include "support/curverecords.h"
 #include "workbase/boxfixture.h"
 #include "workbase/state.h"
 #include "workbase/workbase.h"
@@ -32,37 +33,8 @@ namespace jointest {
 using Words = std::vector<std::uint64_t>;
 using rec::Point3;
 
-// A curve record of straight uv arcs through the points, all in one cell.
-inline Words uvPolyline(const std::vector<std::array<R8, 2>>& p, I4 iu = 1, I4 iv = 1) {
-  std::vector<geomrec::UvPolyArc> arcs;
-  for (std::size_t k = 0; k + 1 < p.size(); ++k)
-    arcs.push_back({iu, iv, {p[k][0], p[k + 1][0] - p[k][0]}, {p[k][1], p[k + 1][1] - p[k][1]}});
-  return geomrec::uvCurve(arcs);
-}
-
-// A space curve record of straight arcs through the points, each with its box.
-inline Words spacePolyline(const std::vector<Point3>& p) {
-  const I4 arcs = static_cast<I4>(p.size()) - 1;
-  Words w(1 + std::size_t(arcs) * rec::SpaceArc::words(2), 0);
-  rec::store(w.data(), rec::CurveHead{static_cast<I2>(arcs), rec::CurveHead::kFormat, 0, 0});
-  for (I4 a = 0; a < arcs; ++a) {
-    std::uint64_t* arc = w.data() + 1 + a * rec::SpaceArc::words(2);
-    rec::store(arc, rec::ArcHeader{static_cast<I2>(rec::SpaceArc::words(2)), 2, 2, 0});
-    for (I4 c = 0; c < 3; ++c) {
-      rec::setF64w(arc, rec::SpaceArc::coefWord(2, c, 1), p[a][c]);
-      rec::setF64w(arc, rec::SpaceArc::coefWord(2, c, 2), p[a + 1][c] - p[a][c]);
-    }
-    rec::XyzBox box{};
-    box.xmin = static_cast<R4>(std::min(p[a][0], p[a + 1][0]));
-    box.xmax = static_cast<R4>(std::max(p[a][0], p[a + 1][0]));
-    box.ymin = static_cast<R4>(std::min(p[a][1], p[a + 1][1]));
-    box.ymax = static_cast<R4>(std::max(p[a][1], p[a + 1][1]));
-    box.zmin = static_cast<R4>(std::min(p[a][2], p[a + 1][2]));
-    box.zmax = static_cast<R4>(std::max(p[a][2], p[a + 1][2]));
-    rec::store(arc, box, rec::SpaceArc::boxWord(2));
-  }
-  return w;
-}
+using testsupport::spacePolyline;
+using testsupport::uvPolyline;
 
 inline rec::CurveLimits limits(I4 first, I4 last, R8 t1, R8 t2) {
   return rec::CurveLimits{I2(first), I2(last), 0, t1, t2};
@@ -98,9 +70,10 @@ inline std::byte* zoneOf(I4 pointer, I4 zone) {
   return blk::zoneStart(address);
 }
 
-// A flat patch grid of nu x nv unit cells in z = 0: cell (i, j) covers x in [i - 1, i], y in
-// [j - 1, j].
-inline I4 flatGrid(I4 nu, I4 nv) {
+// A patch grid of nu x nv unit cells: cell (i, j) covers x in [i - 1, i], y in [j - 1, j];
+// flat in z = 0, or, warped, at z = (i + 2 j) u v so that no two cells nor
+// parametrisations look alike.
+inline Words gridRecord(I4 nu, I4 nv, bool warped = false) {
   std::vector<geomrec::Cell> cells;
   for (I4 i = 1; i <= nu; ++i)
     for (I4 j = 1; j <= nv; ++j) {
@@ -110,10 +83,12 @@ inline I4 flatGrid(I4 nu, I4 nv) {
       c.at(2, 1, 1) = 1;
       c.at(1, 1, 2) = j - 1;
       c.at(1, 2, 2) = 1;
+      if (warped) c.at(2, 2, 3) = i + 2 * j;
       cells.push_back(c);
     }
-  return hostmodel::num(hostmodel::surface(geomrec::patchGridRecord(nu, nv, cells)));
+  return geomrec::patchGridRecord(nu, nv, cells);
 }
+inline I4 flatGrid(I4 nu, I4 nv) { return hostmodel::num(hostmodel::surface(gridRecord(nu, nv))); }
 
 // The work data base opened on an empty host; closed again after each test.
 class Lists : public wbtest::WorkBase {

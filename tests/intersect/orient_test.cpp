@@ -8,24 +8,7 @@ namespace {
 
 using namespace jointest;
 
-// A flat grid of nu x nv cells, cell (i, j) mapping (u, v) to (i - 1 + s u, j - 1 + s v, z)
-// with z = (i + 2 j) u v, so that no two cells nor parametrisations look alike.
-Words gridWords(I4 nu, I4 nv) {
-  std::vector<geomrec::Cell> cells;
-  for (I4 i = 1; i <= nu; ++i)
-    for (I4 j = 1; j <= nv; ++j) {
-      geomrec::Cell c;
-      c.coef.assign(12, 0.0);
-      c.at(1, 1, 1) = i - 1;
-      c.at(2, 1, 1) = 1;
-      c.at(1, 1, 2) = j - 1;
-      c.at(1, 2, 2) = 1;
-      c.at(2, 2, 3) = i + 2 * j;
-      cells.push_back(c);
-    }
-  return geomrec::patchGridRecord(nu, nv, cells);
-}
-I4 gridSurface(I4 nu, I4 nv) { return hostmodel::num(hostmodel::surface(gridWords(nu, nv))); }
+I4 gridSurface(I4 nu, I4 nv) { return hostmodel::num(hostmodel::surface(gridRecord(nu, nv, true))); }
 
 Words pieceCurve() {
   return geomrec::uvCurve({{1, 1, {0.2, 0.7}, {0.3, 0.3}}, {2, 2, {0.1, 0.6}, {0.4, 0.4}}, {3, 1, {0.5, 0.0}, {0.9, -0.8}}});
