@@ -242,6 +242,23 @@ inline void makeTwins(I4 a, I4 b) {
   wb::are(b).I4AJUM = a;
 }
 
+// A twin for cutting edge e on no face (as the twin of an edge whose other side is not
+// loaded), with vertices in e's rings.  Answers e.
+inline I4 lone(I4 e) {
+  I4 t = 0, v1 = 0, v2 = 0, ier = 0;
+  EXPECT_EQ(istnas(t, e, ier), 0);
+  EXPECT_EQ(istnps(v1, wb::are(e).I4AEX1, ier), 0);
+  EXPECT_EQ(istnps(v2, wb::are(e).I4AEX2, ier), 0);
+  AreRecord& a = wb::are(t);
+  a.I4AEX1 = v1;
+  a.I4AEX2 = v2;
+  a.I4ANF = a.I4ANL = -1;
+  a.I2ASNS = -1;
+  wb::pnt(v1).I4PARE = wb::pnt(v2).I4PARE = t;
+  makeTwins(e, t);
+  return e;
+}
+
 // A cutting edge on each of two faces along one curve, twins of each other.
 inline std::pair<I4, I4> cutSegmentPair(I4 f1, I4 f2, V3 p, V3 q) {
   const I4 a = cutSegment(f1, p, q), b = cutSegment(f2, p, q);
@@ -349,14 +366,17 @@ inline void splitAt(V3 point) {
 }
 
 // The rings of equivalent vertices made again from where the vertices lie: every vertex of
-// a live face edge in the ring of the points it coincides with, and of those only.
+// a live face edge in the ring of the points it coincides with, and of those only; a vertex
+// that coincides with no other is in no ring (link 0).
 inline void joinRings() {
   std::vector<std::pair<Point, I4>> points;
-  for (const I4 e : liveFaceEdges())
+  for (I4 e = 1; e <= wb::areTable().NBX; ++e) {
+    if (wb::are(e).I4ASUI == -1 || wb::are(e).I4AZM < 1 || wb::are(e).I4AEX1 < 1) continue;
     for (const I4 p : {wb::are(e).I4AEX1, wb::are(e).I4AEX2}) {
       points.emplace_back(where(p), p);
       wb::pnt(p).I4PEQU = p;
     }
+  }
   for (std::size_t i = 0; i < points.size(); ++i)
     for (std::size_t j = i + 1; j < points.size(); ++j)
       if (norm(sub(points[i].first, points[j].first)) < 1e-7) {
@@ -365,6 +385,8 @@ inline void joinRings() {
             << points[i].second << " " << points[j].second << " "
             << (hostlog::last(hostlog::Kind::Trace) ? hostlog::last(hostlog::Kind::Trace)->code : 0);
       }
+  for (const auto& [x, p] : points)
+    if (wb::pnt(p).I4PEQU == p) wb::pnt(p).I4PEQU = 0;
 }
 
 // ---- the fixture ----
@@ -392,7 +414,14 @@ class Phase2 : public bttest::WorkBase {
   // The checkers on the result (link faults, consistency), then the work data base closed
   // and the block freed: the host's store and memory sound and no work table left.
   void expectSoundAndClose() {
-    EXPECT_EQ(bttest::checkerFaults(1), 0);
+    {
+      I4 faults = -1;
+      const std::string caller = "TEST;";
+      rt::capture(6);
+      issije(1, 0, caller.data(), faults, I4(caller.size()));
+      const std::string listing = rt::captured(6);
+      EXPECT_EQ(faults, 0) << listing;
+    }
     EXPECT_EQ(bttest::consistencyFault(), 0);
     while (wb::WorkBaseNesting > 0) istdel();
     block.release();
