@@ -69,10 +69,13 @@ bool disjoint(const XyzRecord& a, const XyzRecord& b) {
 }
 
 // The edges of the two loops relinked onto the spare loops, saved to be put back (last
-// saved first, so that an edge lent twice gets its own words back) when it goes.
+// saved first, so that an edge lent twice gets its own words back) with the spare loops
+// themselves when it goes.
 class Lending {
  public:
-  explicit Lending(const p2::SpareLoops& spares) : spares_(spares), saved_(savedStatic, kSavedEdges * kSaveWords) {}
+  explicit Lending(const p2::SpareLoops& spares)
+      : spares_(spares), saved_(savedStatic, kSavedEdges * kSaveWords), spareA_(wb::loo(spares.a)),
+        spareB_(wb::loo(spares.b)) {}
   Lending(const Lending&) = delete;
   Lending& operator=(const Lending&) = delete;
   ~Lending() {
@@ -84,11 +87,10 @@ class Lending {
       e.I4ANL = saved_(w + 4);
       e.I2ASNS = I2(saved_(w + 5));
     }
-    for (const I4 l : {spares_.a, spares_.b}) {
-      LooRecord& r = wb::loo(l);
-      r.I4LNF = r.I4LSUI = -1;
-      r.I4LAPR = 0;
-    }
+    // The spare loops as they were (as the phase made them, or as a test before left them:
+    // linked to nothing).
+    wb::loo(spares_.a) = spareA_;
+    wb::loo(spares_.b) = spareB_;
   }
   // Loop `l` onto spare loop `spare`, read along next / previous or along the walk links.
   // False when the save table is refused.
@@ -136,6 +138,7 @@ class Lending {
   p2::SpareLoops spares_;
   work::Words saved_;
   I4 count_ = 0;
+  const LooRecord spareA_, spareB_;
 };
 
 // One isvxll test: does the loop on spare loop `sampled` lie inside the one on `reference`?
