@@ -224,23 +224,8 @@ class Phase2 {
     if (iss205(nLoopUses, nCutIn, uses, nSplitLoops, loops, nSplitFaces, faces, p2::tableOf<I4>(block_(kCycleArea)),
                last, ier_) != 0)
       return failStep(kStepWrite);
-    forgetNewVertexLabels(uses, nLoopUses, nCutIn);
     if (last > 0) after = last;
     return 0;
-  }
-
-  // The vertices of the new twin edges may be records released earlier in the phase: their
-  // labels are cleared, so that they take their ring's label when next labelled.
-  void forgetNewVertexLabels(const SplitEdgeUse* uses, I4 nLoopUses, I4 nCut) {
-    const WorkArea& l = block_(kLabelArea);
-    const I8 words = I8(l.capacity) * 2;
-    I4* labelWords = labels();
-    for (I4 i = nLoopUses + nCut + 1; i <= nLoopUses + 2 * nCut; ++i) {
-      const SplitEdgeUse& u = uses[i - 1];
-      if (u.kind != 0 || u.face <= 0 || !wb::exists(Entity::ARE, u.edge)) continue;
-      for (const I4 p : {wb::are(u.edge).I4AEX1, wb::are(u.edge).I4AEX2})
-        if (p >= 1 && p <= words) labelWords[p - 1] = 0;
-    }
   }
 
   const Operands ops_;
@@ -270,6 +255,7 @@ I4 iss201(cI face, I count, I ier) {
   I4 kept = 0;
   I4 e = wb::loo(list).I4LAPR;
   for (I4 steps = 0; e >= 1 && e <= bound && steps <= bound; ++steps) {
+    if (wb::are(e).I4ASUI == -1) break;  // a deleted edge ends the list
     wb::are(e).I4APRC = kept;
     // A live edge of its ring of equivalents lying on this face makes e a duplicate.
     bool duplicate = false;

@@ -427,6 +427,86 @@ class Phase2 : public bttest::WorkBase {
     block.release();
     testsupport::expectSound();
   }
+  // Box [0,10]^3 against box [5,15]^3 as phase 1 leaves them: the seam is the six edges of
+  // the common cube that lie on a face of each box; the faces x, y, z = 10 of the first and
+  // x, y, z = 5 of the second carry two cutting edges each.
+  struct TwoBoxes {
+    hostmodel::Box a, b;
+    I4 vol1 = 0, vol2 = 0;
+    std::array<I4, 3> cut1{}, cut2{};  // the FAC records of the faces the seam cuts
+  };
+  TwoBoxes layTwoBoxes() {
+    TwoBoxes t;
+    t.a = hostmodel::box({0, 0, 0}, {10, 10, 10});
+    t.b = hostmodel::box({5, 5, 5}, {15, 15, 15});
+    t.vol1 = loadSolid(t.a.volume);
+    t.vol2 = loadSolid(t.b.volume);
+    bttest::layEdgePieces();
+    enum { X0, X1, Y0, Y1, Z0, Z1 };
+    std::array<I4, 6> fa{}, fb{};
+    for (std::size_t k = 0; k < 6; ++k) {
+      fa[k] = facOf(t.a.faces[k]);
+      fb[k] = facOf(t.b.faces[k]);
+    }
+    for (const V3 x : {V3{10, 5, 10}, V3{10, 10, 5}, V3{5, 10, 10}, V3{10, 5, 5}, V3{5, 10, 5}, V3{5, 5, 10}})
+      splitAt(x);
+    const std::vector<std::tuple<I4, I4, V3, V3>> seam = {
+        {fa[X1], fb[Y0], {10, 5, 5}, {10, 5, 10}}, {fa[X1], fb[Z0], {10, 5, 5}, {10, 10, 5}},
+        {fa[Y1], fb[X0], {5, 10, 5}, {5, 10, 10}}, {fa[Y1], fb[Z0], {5, 10, 5}, {10, 10, 5}},
+        {fa[Z1], fb[X0], {5, 5, 10}, {5, 10, 10}}, {fa[Z1], fb[Y0], {5, 5, 10}, {10, 5, 10}}};
+    for (const auto& [f1, f2, p, q] : seam) cutSegmentPair(f1, f2, p, q);
+    joinRings();
+    t.cut1 = {fa[X1], fa[Y1], fa[Z1]};
+    t.cut2 = {fb[X0], fb[Y0], fb[Z0]};
+    return t;
+  }
+  // The result of phase 2 on two boxes: 9 faces each, every cut face replaced in its place
+  // by an L of 6 edges (area 75) and a square of 4 (area 25) that meet along two pairs of
+  // twin edges, one of each pair a cutting edge, the other a new edge with new vertices in
+  // the rings of its twin's.
+  void expectTwoBoxesSplit(const TwoBoxes& t, const std::vector<I4>& before1, const std::vector<I4>& before2) {
+    for (const I4 vol : {t.vol1, t.vol2}) {
+      SCOPED_TRACE(vol);
+      const std::vector<I4> faces = volumeFaces(vol);
+      const std::vector<I4>& before = vol == t.vol1 ? before1 : before2;
+      const std::array<I4, 3>& cut = vol == t.vol1 ? t.cut1 : t.cut2;
+      ASSERT_EQ(faces.size(), 9u);
+      std::size_t k = 0;
+      for (const I4 old : before) {
+        if (std::find(cut.begin(), cut.end(), old) == cut.end()) {
+          EXPECT_EQ(faces[k++], old);
+          continue;
+        }
+        EXPECT_EQ(wb::fac(old).I4FSUI, -1);
+        const I4 f = faces[k++], g = faces[k++];
+        const bool lFirst = edgeCounts(f) == std::vector<std::size_t>{6};
+        const I4 l = lFirst ? f : g, s = lFirst ? g : f;
+        EXPECT_EQ(edgeCounts(l), std::vector<std::size_t>{6});
+        EXPECT_EQ(edgeCounts(s), std::vector<std::size_t>{4});
+        EXPECT_NEAR(planarArea(l), 75.0, 1e-6);
+        EXPECT_NEAR(planarArea(s), 25.0, 1e-6);
+        EXPECT_TRUE(cuttingEdges(f).empty());
+        EXPECT_TRUE(cuttingEdges(g).empty());
+        for (const I4 h : {f, g}) {
+          EXPECT_EQ(wb::fac(h).I2FZT, 2);
+          EXPECT_EQ(wb::fac(h).IFJEL, 0);
+          EXPECT_EQ(wb::fac(h).IFJELO, wb::fac(old).IFJELO);
+        }
+        I4 shared = 0;
+        for (const I4 x : loopEdges(wb::fac(l).I4FLPR))
+          for (const I4 y : loopEdges(wb::fac(s).I4FLPR))
+            if (wb::are(x).I4AJUM == y) {
+              ++shared;
+              EXPECT_EQ(wb::are(y).I4AJUM, x);
+              const std::vector<I4> ring1 = bttest::ringOf(wb::are(x).I4AEX1);
+              const std::vector<I4> ring2 = bttest::ringOf(wb::are(x).I4AEX2);
+              EXPECT_NE(std::find(ring1.begin(), ring1.end(), wb::are(y).I4AEX1), ring1.end());
+              EXPECT_NE(std::find(ring2.begin(), ring2.end(), wb::are(y).I4AEX2), ring2.end());
+            }
+        EXPECT_EQ(shared, 2);
+      }
+    }
+  }
   WorkAreaBlock block{};
 };
 

@@ -60,76 +60,12 @@ class EndToEnd : public Phase2 {
   std::vector<I4> discs;  // the cylinder's bottom and top
 };
 
-// Box [0,10]^3 against box [5,15]^3: the seam is the six edges of the common cube that lie
-// on a face of each box.
+// Box [0,10]^3 against box [5,15]^3.
 TEST_F(EndToEnd, TwoBoxes) {
-  const hostmodel::Box a = hostmodel::box({0, 0, 0}, {10, 10, 10});
-  const hostmodel::Box b = hostmodel::box({5, 5, 5}, {15, 15, 15});
-  const I4 vol1 = loadSolid(a.volume), vol2 = loadSolid(b.volume);
-  bttest::layEdgePieces();
-  enum { X0, X1, Y0, Y1, Z0, Z1 };
-  std::array<I4, 6> fa{}, fb{};
-  for (std::size_t k = 0; k < 6; ++k) {
-    fa[k] = facOf(a.faces[k]);
-    fb[k] = facOf(b.faces[k]);
-  }
-  // Where the seam crosses the boxes' edges.
-  for (const V3 x : {V3{10, 5, 10}, V3{10, 10, 5}, V3{5, 10, 10}, V3{10, 5, 5}, V3{5, 10, 5}, V3{5, 5, 10}}) splitAt(x);
-  const std::vector<std::tuple<I4, I4, V3, V3>> seam = {
-      {fa[X1], fb[Y0], {10, 5, 5}, {10, 5, 10}}, {fa[X1], fb[Z0], {10, 5, 5}, {10, 10, 5}},
-      {fa[Y1], fb[X0], {5, 10, 5}, {5, 10, 10}}, {fa[Y1], fb[Z0], {5, 10, 5}, {10, 10, 5}},
-      {fa[Z1], fb[X0], {5, 5, 10}, {5, 10, 10}}, {fa[Z1], fb[Y0], {5, 5, 10}, {10, 5, 10}}};
-  for (const auto& [f1, f2, p, q] : seam) cutSegmentPair(f1, f2, p, q);
-  joinRings();
-  const std::vector<I4> before1 = volumeFaces(vol1), before2 = volumeFaces(vol2);
-
-  EXPECT_EQ(phase2({vol1}, {vol2}), 0);
-
-  for (const I4 vol : {vol1, vol2}) {
-    SCOPED_TRACE(vol);
-    const std::vector<I4> faces = volumeFaces(vol);
-    const std::vector<I4>& before = vol == vol1 ? before1 : before2;
-    const std::array<I4, 3> cut = vol == vol1 ? std::array<I4, 3>{fa[X1], fa[Y1], fa[Z1]}
-                                              : std::array<I4, 3>{fb[X0], fb[Y0], fb[Z0]};
-    ASSERT_EQ(faces.size(), 9u);
-    // Each cut face gives way, in its place in the chain, to an L and a square.
-    std::size_t k = 0;
-    for (const I4 old : before) {
-      if (std::find(cut.begin(), cut.end(), old) == cut.end()) {
-        EXPECT_EQ(faces[k++], old);
-        continue;
-      }
-      EXPECT_EQ(wb::fac(old).I4FSUI, -1);
-      const I4 f = faces[k++], g = faces[k++];
-      const bool lFirst = edgeCounts(f) == std::vector<std::size_t>{6};
-      const I4 l = lFirst ? f : g, s = lFirst ? g : f;
-      EXPECT_EQ(edgeCounts(l), std::vector<std::size_t>{6});
-      EXPECT_EQ(edgeCounts(s), std::vector<std::size_t>{4});
-      EXPECT_NEAR(planarArea(l), 75.0, 1e-6);
-      EXPECT_NEAR(planarArea(s), 25.0, 1e-6);
-      EXPECT_TRUE(cuttingEdges(f).empty());
-      EXPECT_TRUE(cuttingEdges(g).empty());
-      for (const I4 h : {f, g}) {
-        EXPECT_EQ(wb::fac(h).I2FZT, 2);
-        EXPECT_EQ(wb::fac(h).IFJEL, 0);
-        EXPECT_EQ(wb::fac(h).IFJELO, wb::fac(old).IFJELO);
-      }
-      // The two faces meet along two edges that are each other's twins: one of each pair a
-      // cutting edge kept, the other a new edge whose vertices are in the rings of its
-      // twin's.
-      I4 shared = 0;
-      for (const I4 x : loopEdges(wb::fac(l).I4FLPR))
-        for (const I4 y : loopEdges(wb::fac(s).I4FLPR))
-          if (wb::are(x).I4AJUM == y) {
-            ++shared;
-            EXPECT_EQ(wb::are(y).I4AJUM, x);
-            const std::vector<I4> ring1 = bttest::ringOf(wb::are(x).I4AEX1), ring2 = bttest::ringOf(wb::are(x).I4AEX2);
-            EXPECT_NE(std::find(ring1.begin(), ring1.end(), wb::are(y).I4AEX1), ring1.end());
-            EXPECT_NE(std::find(ring2.begin(), ring2.end(), wb::are(y).I4AEX2), ring2.end());
-          }
-      EXPECT_EQ(shared, 2);
-    }
-  }
+  const TwoBoxes t = layTwoBoxes();
+  const std::vector<I4> before1 = volumeFaces(t.vol1), before2 = volumeFaces(t.vol2);
+  EXPECT_EQ(phase2({t.vol1}, {t.vol2}), 0);
+  expectTwoBoxesSplit(t, before1, before2);
   expectSoundAndClose();
 }
 
