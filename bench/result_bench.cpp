@@ -12,6 +12,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/pieces.h"
 #include "boolean/driver/driver.h"
 #include "boolean/result/result.h"
 #include "booltools/booltools.h"
@@ -38,16 +39,8 @@ I4 plateWithCircles(I4 n) {
   I4 vol = 0, ier = 0;
   istchx(hostmodel::num(plate.volume), 0, nullptr, vol, 0, ier);
   istch22(vol, ier);
+  benchsupport::layEdgePieces();
   I4 top = 0;
-  for (I4 a = 1; a <= wb::areTable().NBX; ++a) {
-    AreRecord& e = wb::are(a);
-    if (e.I4ANF < 1 || e.IAJELO < 1) continue;
-    I4 piece = 0, first = 0, second = 0;
-    isgjar(hostmodel::ptr(e.IAJELO), wb::fon(e.I4AS1).ISJEL, piece, first, second, ier);
-    e.I4AZM = piece;
-    wb::pnt(e.I4AEX1).I4PEXT = first;
-    wb::pnt(e.I4AEX2).I4PEXT = second;
-  }
   for (I4 f = 1; f <= wb::facTable().NBX; ++f)
     if (wb::fac(f).IFJELO == hostmodel::num(plate.faces[5])) top = f;
   const I4 fon = wb::are(wb::loo(wb::fac(top).I4FLPR).I4LAPR).I4AS1;
@@ -76,21 +69,19 @@ I4 plateWithCircles(I4 n) {
     const auto arcs = geomrec::planeCircleArcs(frame, centre, {1, 0, 0}, {0, 1, 0}, 2.0, 0, 2 * std::numbers::pi);
     const hostmodel::Ptr model = hostmodel::edge(planeElement, geomrec::uvCurve(arcs, zone, 4),
                                                  geomrec::edgeLimits(1, I4(arcs.size()), 0.0, 1.0));
-    I4 piece = 0, first = 0, second = 0, e = 0, v1 = 0, v2 = 0;
+    I4 piece = 0, first = 0, second = 0, e = 0;
     isgjar(model, planeNumber, piece, first, second, ier);
-    istnas(e, 0, ier);
-    istnps(v1, 0, ier);
-    istnps(v2, 0, ier);
-    wb::pnt(v1) = PntRecord{e, v2, first, 0, 0, 0};
-    wb::pnt(v2) = PntRecord{e, v1, second, 0, 0, 0};
+    istnar(piece, fon, e, ier);
     AreRecord& a = wb::are(e);
-    a.I4AS1 = fon;
-    a.I4AZM = piece;
-    a.I4AEX1 = v1;
-    a.I4AEX2 = v2;
+    const I4 v1 = a.I4AEX1, v2 = a.I4AEX2;
+    wb::pnt(v1).I4PEXT = first;
+    wb::pnt(v2).I4PEXT = second;
+    wb::pnt(v1).I4PEQU = v2;  // both ends at one point
+    wb::pnt(v2).I4PEQU = v1;
     a.I4ANF = top;
     a.I4ANL = list;
     a.I2ASNS = 1;
+    a.I4APRC = 0;
     a.I4ASUI = wb::loo(list).I4LAPR;
     if (a.I4ASUI > 0) wb::are(a.I4ASUI).I4APRC = e;
     wb::loo(list).I4LAPR = e;

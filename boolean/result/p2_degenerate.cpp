@@ -207,18 +207,7 @@ I4 iss226(cI face, I action, I ier) {
   }
   if (refused) return failed(1, ier::kAllocationRefused);
   const I4 firstLoop = wb::fac(f).I4FLPR;
-  auto deleteCutting = [&] {
-    for (I4 steps = 0; steps <= bound; ++steps) {
-      const I4 list = p2::liveCuttingList(f);
-      if (list == 0) break;
-      const I4 c = wb::loo(list).I4LAPR;
-      if (c < 1 || c > bound) break;
-      I4 e = 0;
-      istdas(c, e);
-      if (wb::are(c).I4ASUI != -1) break;
-    }
-    if (!p2::faceDeleted(f)) wb::fac(f).I4FCOU = 0;
-  };
+  auto deleteCutting = [&] { p2::deleteCuttingEdges(f); };
   auto deleteWithTwin = [&](I4 e, bool twinToo) {
     const I4 twin = wb::are(e).I4AJUM;
     I4 x = 0;

@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include <algorithm>
+
 #include "boolean/driver/request.h"
 #include "boolean/result/p2_split.h"
+#include "booltools/booltools.h"
+#include "booltools/fail.h"
 #include "platform/sysserv.h"
 #include "platform/types.h"
 #include "shared/blocks.h"
@@ -16,12 +20,8 @@
 
 namespace p2 {
 
-// A failure: IER set, the code traced with the routine's name, result 1.
-inline I4 fail(I4& ier, I4 value, I4 code, std::string_view name) {
-  ier = value;
-  trace::failure(code, name);
-  return 1;
-}
+using bt::fail;  // IER set, the code traced with the routine's name, result 1
+
 // A failure of step `step` keeping the IER a callee left.
 inline I4 failStep(I4& ier, I4 step, std::string_view name) {
   trace::failure(trace::stepHundred(step, ier), name);
@@ -121,6 +121,32 @@ bool forCuttingEdges(I4 list, Visit&& visit) {
     e = next;
   }
   return true;
+}
+
+// Deletes every edge of the face's cutting-edge list (the deletions' IER is not examined)
+// and clears its I4FCOU.
+inline void deleteCuttingEdges(I4 face) {
+  const I4 bound = wb::areTable().NBX;
+  for (I4 steps = 0; steps <= bound; ++steps) {
+    const I4 list = liveCuttingList(face);
+    if (list == 0) break;
+    const I4 c = wb::loo(list).I4LAPR;
+    if (c < 1 || c > bound) break;
+    I4 ier = 0;
+    istdas(c, ier);
+    if (wb::are(c).I4ASUI != -1) break;
+  }
+  if (!faceDeleted(face)) wb::fac(face).I4FCOU = 0;
+}
+
+// Box `box` widened to hold `other`.
+inline void widen(XyzRecord& box, const XyzRecord& other) {
+  box.xmin = std::min(box.xmin, other.xmin);
+  box.xmax = std::max(box.xmax, other.xmax);
+  box.ymin = std::min(box.ymin, other.ymin);
+  box.ymax = std::max(box.ymax, other.ymax);
+  box.zmin = std::min(box.zmin, other.zmin);
+  box.zmax = std::max(box.zmax, other.zmax);
 }
 
 // The label of vertex p, 0 outside PNT.

@@ -167,19 +167,7 @@ class Pinches {
     FacRecord& f = wb::fac(face_);
     f.IFJEL = 0;
     std::swap(wb::are(em).I4AJUM, wb::are(e).I4AJUM);
-    if (wb::are(em).I4ANL == f.I4FLPR && p2::liveCuttingList(face_) != 0) {
-      const I4 bound = wb::areTable().NBX;
-      for (I4 steps = 0; steps <= bound; ++steps) {
-        const I4 list = p2::liveCuttingList(face_);
-        if (list == 0) break;
-        const I4 c = wb::loo(list).I4LAPR;
-        if (c < 1 || c > bound) break;
-        I4 ier = 0;
-        istdas(c, ier);
-        if (wb::are(c).I4ASUI != -1) break;
-      }
-      wb::fac(face_).I4FCOU = 0;
-    }
+    if (wb::are(em).I4ANL == f.I4FLPR && p2::liveCuttingList(face_) != 0) p2::deleteCuttingEdges(face_);
     for (const I4 x : {em, e}) {
       I4 ier = 0;
       istdas(x, ier);

@@ -284,12 +284,7 @@ I4 iss217(cI start, cI total, SplitEdgeUse* useTable, I loops, SplitLoop* loopTa
     if (use.loop != j) {
       if (use.loop != -1 && iss223(use.loop, loopTable, faceTable, ier) != 0) return p2::failStep(ier, 2, "ISS217;");
       use.loop = j;
-      loop.box.xmin = std::min(loop.box.xmin, use.box.xmin);
-      loop.box.xmax = std::max(loop.box.xmax, use.box.xmax);
-      loop.box.ymin = std::min(loop.box.ymin, use.box.ymin);
-      loop.box.ymax = std::max(loop.box.ymax, use.box.ymax);
-      loop.box.zmin = std::min(loop.box.zmin, use.box.zmin);
-      loop.box.zmax = std::max(loop.box.zmax, use.box.zmax);
+      p2::widen(loop.box, use.box);
     }
     u = use.walkNext;
     if (u == s || u <= 0) break;

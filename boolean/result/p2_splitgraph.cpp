@@ -59,15 +59,6 @@ bool appendLoopUses(I4 record, I4 loop, I4 component, SplitEdgeUse* uses, I4& n,
   return walked && ok;
 }
 
-void widen(XyzRecord& box, const XyzRecord& other) {
-  box.xmin = std::min(box.xmin, other.xmin);
-  box.xmax = std::max(box.xmax, other.xmax);
-  box.ymin = std::min(box.ymin, other.ymin);
-  box.ymax = std::max(box.ymax, other.ymax);
-  box.zmin = std::min(box.zmin, other.zmin);
-  box.zmax = std::max(box.zmax, other.zmax);
-}
-
 void narrow(XyzRecord& box, const XyzRecord& other) {
   box.xmin = std::max(box.xmin, other.xmin);
   box.xmax = std::min(box.xmax, other.xmax);
@@ -267,7 +258,7 @@ I4 iss227(cI loop, const SplitLoop* loopTable, const SplitEdgeUse* useTable, Xyz
   const I8 bound = 2 * I8(wb::areTable().NBX) + 2;
   I8 steps = 0;
   for (I4 u = useTable[first - 1].next; u > 0 && u != first && steps < bound; u = useTable[u - 1].next, ++steps)
-    widen(b, useTable[u - 1].box);
+    p2::widen(b, useTable[u - 1].box);
   box = b;
   return 0;
 }

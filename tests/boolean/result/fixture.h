@@ -179,23 +179,14 @@ inline I4 cuttingList(I4 face) {
 // face's cutting-edge list.
 inline I4 cuttingEdge(I4 face, Ptr model) {
   const I4 support = supportOf(face);
-  I4 piece = 0, first = 0, last = 0, ier = 0;
+  I4 piece = 0, first = 0, last = 0, ier = 0, e = 0;
   EXPECT_EQ(isgjar(model, wb::fon(support).ISJEL, piece, first, last, ier), 0);
-  I4 e = 0, v1 = 0, v2 = 0;
-  EXPECT_EQ(istnas(e, 0, ier), 0);
-  EXPECT_EQ(istnps(v1, 0, ier), 0);
-  EXPECT_EQ(istnps(v2, 0, ier), 0);
-  for (const auto& [v, x] : {std::pair{v1, first}, std::pair{v2, last}}) {
-    wb::pnt(v).I4PARE = e;
-    wb::pnt(v).I4PEXT = x;
-    wb::pnt(v).I4PEQU = v;
-  }
+  EXPECT_EQ(istnar(piece, support, e, ier), 0);
   const I4 list = cuttingList(face);
   AreRecord& a = wb::are(e);
-  a.I4AS1 = support;
-  a.I4AZM = piece;
-  a.I4AEX1 = v1;
-  a.I4AEX2 = v2;
+  wb::pnt(a.I4AEX1).I4PEXT = first;
+  wb::pnt(a.I4AEX2).I4PEXT = last;
+  a.I4AJUM = 0;
   a.I4ANF = face;
   a.I4ANL = list;
   a.I2ASNS = 1;
@@ -404,6 +395,32 @@ class Phase2 : public bttest::WorkBase {
   }
   // A solid loaded; its vertex rings are made by joinRings once its edges are pieces.
   I4 loadSolid(Ptr solid) { return bttest::load(solid); }
+  // A solid loaded, its edges pieces, its vertices in rings by where they lie.
+  I4 prepare(Ptr solid) {
+    const I4 vol = loadSolid(solid);
+    bttest::layEdgePieces();
+    joinRings();
+    return vol;
+  }
+  // A face on the plane z = height whose one loop runs through the corners (a side given
+  // again the other way round is the same model edge used both ways); every loop edge that
+  // has no twin gets one on no face.  Loaded and prepared; answers its FAC record.
+  I4 planeFace(const std::vector<hostmodel::UV>& corners, R8 height = 0) {
+    const Ptr plane = hostmodel::plane({0, 0, height}, {1, 0, 0}, {0, 1, 0});
+    std::vector<Ptr> edges;
+    std::map<std::tuple<R8, R8, R8, R8>, Ptr> made;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+      const hostmodel::UV a = corners[k], b = corners[(k + 1) % corners.size()];
+      const auto back = made.find({b.u, b.v, a.u, a.v});
+      edges.push_back(back != made.end() ? back->second
+                                         : (made[{a.u, a.v, b.u, b.v}] = hostmodel::segment(plane, a, b)));
+    }
+    faceVolume = prepare(hostmodel::face({edges}));
+    const I4 f = wb::dom(wb::vol(faceVolume).I4VPR).I4DFPR;
+    for (const I4 e : loopEdges(wb::fac(f).I4FLPR))
+      if (wb::are(e).I4AJUM <= 0) lone(e);
+    return f;
+  }
   // Phase 2 on the given volumes (list 1) and (list 2).
   I4 phase2(std::vector<I4> list1, std::vector<I4> list2 = {}, I4 opcode = 1) {
     I4 ier = -1;
@@ -508,6 +525,7 @@ class Phase2 : public bttest::WorkBase {
     }
   }
   WorkAreaBlock block{};
+  I4 faceVolume = 0;  // the VOL record of the last planeFace
 };
 
 }  // namespace p2test

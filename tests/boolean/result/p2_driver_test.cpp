@@ -15,9 +15,7 @@ class Driver : public Phase2 {
  protected:
   void useBox() {
     solid = hostmodel::box({0, 0, 0}, {10, 10, 10});
-    vol = loadSolid(solid.volume);
-    bttest::layEdgePieces();
-    joinRings();
+    vol = prepare(solid.volume);
     top = facOf(solid.faces[5]);
     bottom = facOf(solid.faces[4]);
   }
@@ -210,7 +208,6 @@ TEST_F(Refusals, TwoBoxes) {
 // in a face (the degeneracy check) takes tables of its own; their refusal is absorbed.
 TEST_F(Refusals, PinchedLoop) {
   auto lay = [&] {
-    const Ptr plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
     std::vector<hostmodel::UV> corners;
     for (int k = 0; k <= 10; ++k) corners.push_back({R8(k), 0});
     corners.push_back({10, 5});
@@ -218,14 +215,7 @@ TEST_F(Refusals, PinchedLoop) {
     for (int k = 0; k <= 10; ++k) corners.push_back({10 - R8(k), 10});
     corners.push_back({5, 5});
     corners.push_back({0, 5});
-    std::vector<Ptr> edges;
-    for (std::size_t k = 0; k < corners.size(); ++k)
-      edges.push_back(hostmodel::segment(plane, corners[k], corners[(k + 1) % corners.size()]));
-    const I4 v = loadSolid(hostmodel::face({edges}));
-    bttest::layEdgePieces();
-    for (const I4 e : loopEdges(wb::fac(wb::dom(wb::vol(v).I4VPR).I4DFPR).I4FLPR))
-      if (wb::are(e).I4AJUM <= 0) lone(e);
-    joinRings();
+    planeFace(corners);
     // Unused loop records, so that the first position table is shorter than the loop.
     const I4 codes[1] = {static_cast<I4>(Entity::LOO)}, more[1] = {20};
     I4 ier = 0;

@@ -17,12 +17,10 @@ class LoopTest : public Phase2 {
   void SetUp() override {
     Phase2::SetUp();
     const hostmodel::BoxWithHole b = hostmodel::boxWithHole({0, 0, 0}, {10, 10, 2}, {5, 5}, 2);
-    loadSolid(b.volume);
-    inHole = squareLoop(4.5, 5.5);    // inside the hole
-    inMaterial = squareLoop(0.5, 1.5);  // between the outer loop and the hole
-    bttest::layEdgePieces();
-    joinRings();
+    prepare(b.volume);
     face = facOf(b.faces[5]);
+    inHole = squareLoop(4.5, 5.5);      // inside the hole
+    inMaterial = squareLoop(0.5, 1.5);  // between the outer loop and the hole
     // Two spare loops, as the phase driver makes them.
     const I4 codes[1] = {static_cast<I4>(Entity::LOO)}, two[1] = {2};
     I4 ier = 0;
@@ -46,14 +44,7 @@ class LoopTest : public Phase2 {
     square2 = append(inMaterial);
   }
   // The loop of a square face [lo, hi]^2 on the plane z = 2, loaded as a face of its own.
-  I4 squareLoop(R8 lo, R8 hi) {
-    const Ptr plane = hostmodel::plane({0, 0, 2}, {1, 0, 0}, {0, 1, 0});
-    std::vector<Ptr> edges;
-    const hostmodel::UV c[4] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}};
-    for (int k = 0; k < 4; ++k) edges.push_back(hostmodel::segment(plane, c[k], c[(k + 1) % 4]));
-    const I4 vol = bttest::load(hostmodel::face({edges}));
-    return wb::fac(wb::dom(wb::vol(vol).I4VPR).I4DFPR).I4FLPR;
-  }
+  I4 squareLoop(R8 lo, R8 hi) { return wb::fac(planeFace({{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}}, 2)).I4FLPR; }
   // A split loop of the face's split face 1 made of the edges of LOO record `record`.
   I4 append(I4 record) {
     const I4 j = ++loopCount;
@@ -164,9 +155,7 @@ TEST_F(LoopTest, AgainstAFaceWithAHole) {
 // in neither face ("CUT CONF;"), and the write-back deletes it ("EFF CUT;").
 TEST_F(Phase2, UndecidedCuttingEdgeIsDeleted) {
   const hostmodel::Box b = hostmodel::box({0, 0, 0}, {10, 10, 10});
-  const I4 vol = loadSolid(b.volume);
-  bttest::layEdgePieces();
-  joinRings();
+  const I4 vol = prepare(b.volume);
   const I4 top = facOf(b.faces[5]);
   lone(cutSegment(top, {0, 0, 10}, {10, 10, 10}));
   const I4 onChord = lone(cutSegment(top, {2, 2, 10}, {4, 4, 10}));

@@ -11,27 +11,9 @@ using namespace p2test;
 
 class Pinched : public Phase2 {
  protected:
-  // A face whose one loop runs through the given corners (an edge given twice in a row, as
-  // S then back, is one model edge used both ways); every loop edge gets a twin on no face.
   I4 polygonFace(const std::vector<hostmodel::UV>& corners) {
-    const Ptr plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-    std::vector<Ptr> edges;
-    std::map<std::pair<std::pair<R8, R8>, std::pair<R8, R8>>, Ptr> made;
-    for (std::size_t k = 0; k < corners.size(); ++k) {
-      const hostmodel::UV a = corners[k], b = corners[(k + 1) % corners.size()];
-      const auto back = made.find({{b.u, b.v}, {a.u, a.v}});
-      if (back != made.end()) {
-        edges.push_back(back->second);
-        continue;
-      }
-      edges.push_back(made[{{a.u, a.v}, {b.u, b.v}}] = hostmodel::segment(plane, a, b));
-    }
-    vol = loadSolid(hostmodel::face({edges}));
-    bttest::layEdgePieces();
-    const I4 f = wb::dom(wb::vol(vol).I4VPR).I4DFPR;
-    for (const I4 e : loopEdges(wb::fac(f).I4FLPR))
-      if (wb::are(e).I4AJUM <= 0) lone(e);
-    joinRings();
+    const I4 f = planeFace(corners);
+    vol = faceVolume;
     return f;
   }
   I4 vol = 0;
@@ -89,9 +71,7 @@ class EmptyLoops : public Phase2 {
   void SetUp() override {
     Phase2::SetUp();
     solid = hostmodel::box({0, 0, 0}, {10, 10, 10});
-    vol = loadSolid(solid.volume);
-    bttest::layEdgePieces();
-    joinRings();
+    vol = prepare(solid.volume);
   }
   // A loop of face f: edge a from p to q and edge b back, on one piece, equivalent to each
   // other, each with a twin on no face.  Appended to f's loops, or made its first loop.
@@ -188,14 +168,11 @@ TEST_F(EmptyLoops, OuterLoopRemovedWithItsFace) {
 
 class Degenerate : public Phase2 {
  protected:
-  // A square face [0, 1]^2 on the plane z = 0, loaded alone.
+  // A square face [0, 1]^2 on the plane z = 0, loaded alone, its edges without twins.
   I4 square() {
-    const Ptr plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-    std::vector<Ptr> edges;
-    const hostmodel::UV c[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (int k = 0; k < 4; ++k) edges.push_back(hostmodel::segment(plane, c[k], c[(k + 1) % 4]));
-    const I4 v = loadSolid(hostmodel::face({edges}));
-    return wb::dom(wb::vol(v).I4VPR).I4DFPR;
+    const I4 f = planeFace({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    for (const I4 e : loopEdges(wb::fac(f).I4FLPR)) wb::are(e).I4AJUM = 0;
+    return f;
   }
 };
 
@@ -203,7 +180,6 @@ class Degenerate : public Phase2 {
 // with the matching edges of that face.
 TEST_F(Degenerate, OneNeighbourFace) {
   const I4 f = square(), g = square();
-  bttest::layEdgePieces();
   const std::vector<I4> ef = loopEdges(wb::fac(f).I4FLPR), eg = loopEdges(wb::fac(g).I4FLPR);
   for (std::size_t k = 0; k < 4; ++k) makeTwins(ef[k], eg[(4 - k) % 4]);
   I4 action = -1, ier = -1;
@@ -219,8 +195,6 @@ TEST_F(Degenerate, OneNeighbourFace) {
 // is refused (IER 142), not read through record 0.
 TEST_F(Degenerate, EdgesWithoutTwins) {
   const I4 f = square();
-  bttest::layEdgePieces();
-  for (const I4 e : loopEdges(wb::fac(f).I4FLPR)) wb::are(e).I4AJUM = 0;
   hostlog::clear();
   I4 action = -1, ier = 0;
   EXPECT_EQ(iss226(f, action, ier), 1);

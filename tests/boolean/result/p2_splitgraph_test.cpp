@@ -129,9 +129,7 @@ class FaceSplit : public Phase2 {
   void SetUp() override {
     Phase2::SetUp();
     solid = hostmodel::box({0, 0, 0}, {10, 10, 10});
-    vol = loadSolid(solid.volume);
-    bttest::layEdgePieces();
-    joinRings();
+    vol = prepare(solid.volume);
     top = facOf(solid.faces[5]);
   }
   // The faces that took the top face's place.
@@ -288,9 +286,7 @@ class HoleSplit : public Phase2 {};
 
 TEST_F(HoleSplit, BridgeThenChordThroughAHole) {
   const hostmodel::BoxWithHole b = hostmodel::boxWithHole({0, 0, 0}, {10, 10, 2}, {5, 5}, 2);
-  const I4 vol = loadSolid(b.volume);
-  bttest::layEdgePieces();
-  joinRings();
+  const I4 vol = prepare(b.volume);
   const I4 top = facOf(b.faces[5]);
   ASSERT_EQ(edgeCounts(top), (std::vector<std::size_t>{4, 2}));
   // The hole's vertices lie at (3, 5) and (7, 5).
