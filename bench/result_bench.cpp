@@ -58,8 +58,8 @@ I4 plateWithCircles(I4 n) {
   wb::fac(top).I4FCOU = list;
   std::vector<I4> laterals;
   for (I4 k = 0; k < n; ++k) {
-    const hostmodel::Cylinder c =
-        hostmodel::cylinder({5.0 + 10.0 * (k % 10), 5.0 + 10.0 * (k / 10), -1}, {5.0 + 10.0 * (k % 10), 5.0 + 10.0 * (k / 10), 3}, 2);
+    const hostmodel::Cylinder c = hostmodel::cylinder({5.0 + 10.0 * (k % 10), 5.0 + 10.0 * (k / 10), -1},
+                                                      {5.0 + 10.0 * (k % 10), 5.0 + 10.0 * (k / 10), 3}, 2);
     I4 cyl = 0;
     istchx(hostmodel::num(c.volume), 0, nullptr, cyl, 0, ier);
     laterals.push_back(wb::dom(wb::vol(cyl).I4VPR).I4DFPR);

@@ -28,6 +28,10 @@ constexpr I4 kStays = 1, kMoves = 2, kBoth = 3, kFirstGroup = 5;
 constexpr I4 kDegenerate = 142;
 constexpr I4 kNeighbourEntries = 10;
 
+// Steps of "ISS226;".
+constexpr I4 kStepNeighbours = 1, kStepShort = 2, kStepShortTwin = 3, kStepSecondEdge = 5, kStepFirstLength = 6,
+             kStepSecondLength = 7, kStepSecondLong = 8, kStepRefused = 9, kStepCoincidence = 10;
+
 I4 neighbourStatic[kNeighbourEntries];
 
 // The edges of a cutting-edge list from its head along I4ASUI.
@@ -205,7 +209,7 @@ I4 iss226(cI face, I action, I ier) {
     }
     neighbours(++nNeighbours) = across;
   }
-  if (refused) return failed(1, ier::kAllocationRefused);
+  if (refused) return failed(kStepNeighbours, ier::kAllocationRefused);
   const I4 firstLoop = wb::fac(f).I4FLPR;
   auto deleteCutting = [&] { p2::deleteCuttingEdges(f); };
   auto deleteWithTwin = [&](I4 e, bool twinToo) {
@@ -241,7 +245,7 @@ I4 iss226(cI face, I action, I ier) {
   };
   // 2. One neighbour: the face only duplicates it.
   if (nNeighbours == 1) return removeFace(true);
-  if (nNeighbours != 2) return failed(9, kDegenerate);
+  if (nNeighbours != 2) return failed(kStepRefused, kDegenerate);
   // 3. Two neighbours: short edges deleted until two edges remain.
   bool deleted = false;
   while (nEdges > 2) {
@@ -249,12 +253,12 @@ I4 iss226(cI face, I action, I ier) {
     I4 l = 0, c = 0;
     for (I4 next = 0, steps = 0; steps <= bound && isblva(f, l, c, next) == 0 && next > 0; c = next, ++steps) {
       bool s = false;
-      if (!isShort(next, s)) return p2::failStep(ier, 2, kName);
+      if (!isShort(next, s)) return p2::failStep(ier, kStepShort, kName);
       if (!s) continue;
       const I4 twin = wb::are(next).I4AJUM;
       if (twin > 0 && wb::exists(Entity::ARE, twin) && wb::are(twin).I4AS1 > 0) {
         bool t = false;
-        if (!isShort(twin, t)) return p2::failStep(ier, 3, kName);
+        if (!isShort(twin, t)) return p2::failStep(ier, kStepShortTwin, kName);
         if (!t) continue;
       }
       found = next;
@@ -262,7 +266,7 @@ I4 iss226(cI face, I action, I ier) {
     }
     if (found == 0) {
       if (deleted) action = 3;
-      return failed(9, kDegenerate);
+      return failed(kStepRefused, kDegenerate);
     }
     const I4 loopOf = wb::are(found).I4ANL;
     if (loopOf == firstLoop && wb::are(found).I4ASUI == found && p2::liveCuttingList(f) != 0) deleteCutting();
@@ -278,14 +282,14 @@ I4 iss226(cI face, I action, I ier) {
   {
     I4 l = 0, c = 0, n = 0, k = 0;
     for (I4 steps = 0; k < 2 && steps <= bound && isblva(f, l, c, n) == 0 && n > 0; c = n, ++steps) edges[k++] = n;
-    if (k < 1) return failed(1, 23);
-    if (k < 2) return failed(5, 23);
+    if (k < 1) return failed(kStepNeighbours, 23);
+    if (k < 2) return failed(kStepSecondEdge, 23);
   }
   const I4 e1 = edges[0], e2 = edges[1];
   const I4 t1 = wb::are(e1).I4AJUM, t2 = wb::are(e2).I4AJUM;
   auto fail9 = [&] {
     if (deleted) action = 3;
-    return failed(9, kDegenerate);
+    return failed(kStepRefused, kDegenerate);
   };
   if (t1 == e2 && t2 == e1) return removeFace(false);
   if (t1 == e1 || t2 == e2 || t1 == 0 || t2 == 0) return fail9();
@@ -295,7 +299,7 @@ I4 iss226(cI face, I action, I ier) {
     const AreRecord& b = wb::are(e2);
     auto ext = [](I4 p) { return wb::exists(Entity::PNT, p) ? wb::pnt(p).I4PEXT : 0; };
     if (isgcaa(a.I4AZM, ext(a.I4AEX1), ext(a.I4AEX2), b.I4AZM, ext(b.I4AEX1), ext(b.I4AEX2), same, ier) != 0)
-      return p2::failStep(ier, 10, kName);
+      return p2::failStep(ier, kStepCoincidence, kName);
   }
   if (same != 0) {
     wb::are(t1).I4AJUM = t2;
@@ -305,12 +309,12 @@ I4 iss226(cI face, I action, I ier) {
     return removeFace(false);
   }
   bool s1 = false, s2 = false;
-  if (!isShort(e1, s1)) return p2::failStep(ier, 6, kName);
+  if (!isShort(e1, s1)) return p2::failStep(ier, kStepFirstLength, kName);
   if (!s1) return fail9();
-  if (!isShort(e2, s2)) return p2::failStep(ier, 7, kName);
+  if (!isShort(e2, s2)) return p2::failStep(ier, kStepSecondLength, kName);
   if (!s2) {
     if (deleted) action = 3;
-    return failed(8, kDegenerate);
+    return failed(kStepSecondLong, kDegenerate);
   }
   return removeFace(true);
 }

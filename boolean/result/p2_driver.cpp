@@ -177,17 +177,20 @@ class Phase2 {
     }
     // 4.2 Counts.
     I4 nCut = 0, nLoops = 0, nLoopEdges = 0;
-    bool sound = p2::forCuttingEdges(list, [&](I4) {
+    bool brokenLoop = false;
+    const bool listSound = p2::forCuttingEdges(list, [&](I4) {
       ++nCut;
       return true;
     });
-    sound = sound && p2::forFaceLoops(face, [&](I4 loop) {
+    const bool loopsSound = p2::forFaceLoops(face, [&](I4 loop) {
       ++nLoops;
-      return p2::forLoopEdges(loop, [&](I4) {
+      brokenLoop = !p2::forLoopEdges(loop, [&](I4) {
         ++nLoopEdges;
         return true;
       });
+      return !brokenLoop;
     });
+    const bool sound = listSound && loopsSound && !brokenLoop;
     if (!sound) return failed(kStepBroken, ier::kIndexOutOfRange);
     // 4.3 The tables.
     const I4 n1 = nLoopEdges + 2 * nCut, n2 = nLoops + 4 * nCut, n3 = 2 * nCut + 1;
@@ -196,8 +199,7 @@ class Phase2 {
     if (!p2::ensureWords(block_(kLoopArea), 11 * n2 / 2)) return failed(kStepLabels, ier::kAllocationRefused);
     if (!p2::ensureWords(block_(kFaceArea), 4 * n3 / 2)) return failed(kStepFaceTable, ier::kAllocationRefused);
     // The labels of the words the table gains must read 0 until istrsb writes them.
-    if (!p2::ensureWords(block_(kLabelArea), n4 / 2, true))
-      return failed(kStepLabelTable, ier::kAllocationRefused);
+    if (!p2::ensureWords(block_(kLabelArea), n4 / 2, true)) return failed(kStepLabelTable, ier::kAllocationRefused);
     if (!p2::ensureWords(block_(kCycleArea), n3 / 2)) return failed(kStepFaceTable, ier::kAllocationRefused);
     // 4.4 The split graph.
     SplitEdgeUse* uses = p2::tableOf<SplitEdgeUse>(block_(kUseArea));

@@ -64,8 +64,7 @@ bool boxesDecide(I4 edge) {
 }
 
 bool disjoint(const XyzRecord& a, const XyzRecord& b) {
-  return a.xmin > b.xmax || b.xmin > a.xmax || a.ymin > b.ymax || b.ymin > a.ymax || a.zmin > b.zmax ||
-         b.zmin > a.zmax;
+  return a.xmin > b.xmax || b.xmin > a.xmax || a.ymin > b.ymax || b.ymin > a.ymax || a.zmin > b.zmax || b.zmin > a.zmax;
 }
 
 // The edges of the two loops relinked onto the spare loops, saved to be put back (last
@@ -74,7 +73,9 @@ bool disjoint(const XyzRecord& a, const XyzRecord& b) {
 class Lending {
  public:
   explicit Lending(const p2::SpareLoops& spares)
-      : spares_(spares), saved_(savedStatic, kSavedEdges * kSaveWords), spareA_(wb::loo(spares.a)),
+      : spares_(spares),
+        saved_(savedStatic, kSavedEdges * kSaveWords),
+        spareA_(wb::loo(spares.a)),
         spareB_(wb::loo(spares.b)) {}
   Lending(const Lending&) = delete;
   Lending& operator=(const Lending&) = delete;
@@ -122,8 +123,7 @@ class Lending {
 
  private:
   bool save(I4 edge) {
-    if (I8(count_ + 1) * kSaveWords > saved_.capacity() && !saved_.reserve((2 * count_ + 5) * kSaveWords))
-      return false;
+    if (I8(count_ + 1) * kSaveWords > saved_.capacity() && !saved_.reserve((2 * count_ + 5) * kSaveWords)) return false;
     const AreRecord& e = wb::are(edge);
     const I8 w = I8(kSaveWords) * count_;
     saved_(w + 1) = edge;

@@ -3,10 +3,9 @@
 // cutting-edge list.  Every walk stops after as many steps as its table has records.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
-
-#include <algorithm>
 
 #include "boolean/driver/request.h"
 #include "boolean/result/p2_split.h"

@@ -25,6 +25,13 @@ using p2::at;
 constexpr I4 kBadArgument = 23;
 constexpr I4 kDeadEnd = -1;  // the mark of a use backed out of
 
+// Steps of "ISS212;".
+constexpr I4 kStepNext = 2, kStepBackUp = 3, kStepPermissions = 6, kStepLoose = 10, kStepFaces = 11,
+             kStepCycleTable = 12, kStepNoFace = 13;
+// Steps of "ISS220;".
+constexpr I4 kStepHoleOuter = 1, kStepCycleIntoFace = 2, kStepPlace = 3, kStepIntoReference = 4, kStepIntoOther = 5,
+             kStepUndecided = 6, kStepOrientation = 6, kStepFirstCycle = 8, kStepNoSplitFace = 10;
+
 // The label of the near or far end of use u along its direction.
 I4 nearLabel(const SplitEdgeUse& u, const I4* labels) { return p2::labelOf(labels, p2::nearEnd(u.edge, u.direction)); }
 I4 farLabel(const SplitEdgeUse& u, const I4* labels) { return p2::labelOf(labels, p2::farEnd(u.edge, u.direction)); }
@@ -41,7 +48,8 @@ I4 iss212(cI k, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, I loops, SplitLoo
   auto failed = [&](I4 step) { return p2::failStep(ier, step, kName); };
   // 1. The split face being cut.
   const I4 f = at(useTable, start1).face;
-  if (f <= 0) return p2::fail(ier, ier::kMissingOrWrongType, trace::stepHundred(13, ier::kMissingOrWrongType), kName);
+  if (f <= 0)
+    return p2::fail(ier, ier::kMissingOrWrongType, trace::stepHundred(kStepNoFace, ier::kMissingOrWrongType), kName);
   // 2. No use on a walk.
   for (I4 m = 1; m <= total; ++m) {
     SplitEdgeUse& u = at(useTable, m);
@@ -50,7 +58,7 @@ I4 iss212(cI k, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, I loops, SplitLoo
   }
   // 3. The cycle table.
   if (!(cycles.handle != 0 && cycles.capacity >= 2 * total) && !p2::ensureWords(cycles, 2 * total))
-    return p2::fail(ier, ier::kAllocationRefused, trace::stepHundred(12, ier::kAllocationRefused), kName);
+    return p2::fail(ier, ier::kAllocationRefused, trace::stepHundred(kStepCycleTable, ier::kAllocationRefused), kName);
   // 4 to 6. One walk from `start`.
   auto walk = [&](I4 start, I4 number) -> I4 {
     SplitEdgeUse& s = at(useTable, start);
@@ -62,9 +70,11 @@ I4 iss212(cI k, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, I loops, SplitLoo
     }
     I4 cur = start;
     for (I8 steps = 0;; ++steps) {
-      if (steps > 2 * I8(total) + 2) return p2::fail(ier, ier::kMissingOrWrongType, trace::stepHundred(3, ier::kMissingOrWrongType), kName);
+      if (steps > 2 * I8(total) + 2)
+        return p2::fail(ier, ier::kMissingOrWrongType, trace::stepHundred(kStepBackUp, ier::kMissingOrWrongType),
+                        kName);
       I4 next = 0, direction = 0;
-      if (iss213(cur, number, nLoopUses, cut, useTable, labels, next, direction, ier) != 0) return failed(2);
+      if (iss213(cur, number, nLoopUses, cut, useTable, labels, next, direction, ier) != 0) return failed(kStepNext);
       if (next != 0) {
         SplitEdgeUse& n = at(useTable, next);
         at(useTable, cur).walkNext = next;
@@ -74,7 +84,7 @@ I4 iss212(cI k, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, I loops, SplitLoo
         cur = next;
       } else {
         I4 previous = 0;
-        if (iss214(kDeadEnd, cur, previous, useTable, ier) != 0) return failed(3);
+        if (iss214(kDeadEnd, cur, previous, useTable, ier) != 0) return failed(kStepBackUp);
         cur = previous;
       }
       // The walk closes when the current use ends at the start vertex.
@@ -88,13 +98,14 @@ I4 iss212(cI k, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, I loops, SplitLoo
   at(useTable, start1).direction = 1;
   if (walk(start1, 1) != 0) return 1;
   // 7. The second walk, then the two new faces.
-  if (iss218(nLoopUses, cut, useTable, ier) != 0) return failed(6);
+  if (iss218(nLoopUses, cut, useTable, ier) != 0) return failed(kStepPermissions);
   if (walk(start1 + cut, 2) != 0) return 1;
   I4 newFaces[2] = {0, 0};
   if (iss220(start1, f, nLoopUses, cut, useTable, loops, loopTable, faces, faceTable, p2::tableOf<I4>(cycles),
              spareLoops, newFaces, ier) != 0)
-    return failed(11);
-  if (iss219(nLoopUses, cut, useTable, f, newFaces, loopTable, spareLoops, faceTable, ier) != 0) return failed(10);
+    return failed(kStepFaces);
+  if (iss219(nLoopUses, cut, useTable, f, newFaces, loopTable, spareLoops, faceTable, ier) != 0)
+    return failed(kStepLoose);
   at(faceTable, f).record = -1;
   return 0;
 }
@@ -190,7 +201,7 @@ I4 iss220(cI k, cI f, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, I loops, Sp
   const I4 starts[2] = {k, k + nCut};
   for (I4 c = 0; c < 2; ++c) {
     const I4 start = starts[c];
-    if (at(useTable, start).face <= 0) return failedWith(10, ier::kMissingOrWrongType);
+    if (at(useTable, start).face <= 0) return failedWith(kStepNoSplitFace, ier::kMissingOrWrongType);
     I4 u = start;
     for (I4 steps = 0; steps <= total; ++steps) {
       const SplitEdgeUse& use = at(useTable, u);
@@ -216,7 +227,8 @@ I4 iss220(cI k, cI f, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, I loops, Sp
   bool outer[2] = {true, true};
   if (!touches[0]) {
     I4 orientation = 0;
-    if (isgvpu(n1, cycleTable, cycleTable + 3 * total, orientation, ier) != 0) return failedWith(6, ier::kMissingOrWrongType);
+    if (isgvpu(n1, cycleTable, cycleTable + 3 * total, orientation, ier) != 0)
+      return failedWith(kStepOrientation, ier::kMissingOrWrongType);
     const I4 sense = wb::fac(at(faceTable, F).record).I2FOR;
     outer[0] = orientation * sense >= 1;
     outer[1] = !outer[0];
@@ -226,7 +238,7 @@ I4 iss220(cI k, cI f, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, I loops, Sp
   // 3. Split loops of the cycles.
   I4 cycleLoops[2] = {0, 0};
   for (I4 c = 0; c < 2; ++c) {
-    if (iss217(starts[c], total, useTable, loops, loopTable, faceTable, ier) != 0) return failed(8 + c);
+    if (iss217(starts[c], total, useTable, loops, loopTable, faceTable, ier) != 0) return failed(kStepFirstCycle + c);
     cycleLoops[c] = loops;
   }
   // 4. Two new split faces.
@@ -240,11 +252,12 @@ I4 iss220(cI k, cI f, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, I loops, Sp
     const I4 target = newFaces[c];
     if (!outer[c]) {
       const I4 moved = at(faceTable, F).firstLoop;
-      if (iss222(moved, target, F, useTable, loops, loopTable, faceTable, ier) != 0) return failed(1);
+      if (iss222(moved, target, F, useTable, loops, loopTable, faceTable, ier) != 0) return failed(kStepHoleOuter);
       SplitLoop& cycle = at(loopTable, cycleLoops[c]);
       cycle.sense = -(at(loopTable, moved).sense * cycle.sense);
     }
-    if (iss222(cycleLoops[c], target, F, useTable, loops, loopTable, faceTable, ier) != 0) return failed(2);
+    if (iss222(cycleLoops[c], target, F, useTable, loops, loopTable, faceTable, ier) != 0)
+      return failed(kStepCycleIntoFace);
   }
   // 6. F's other loops placed by test against the face of the first outer cycle.
   const I4 reference = outer[0] ? newFaces[0] : newFaces[1];
@@ -253,13 +266,14 @@ I4 iss220(cI k, cI f, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, I loops, Sp
     const I4 l = at(faceTable, F).firstLoop;
     if (l == -1 || l == 0) break;
     I4 result = 0;
-    if (iss221(reference, l, 0, useTable, loopTable, faceTable, spareLoops, result, ier) != 0) return failed(3);
+    if (iss221(reference, l, 0, useTable, loopTable, faceTable, spareLoops, result, ier) != 0)
+      return failed(kStepPlace);
     if (result == 1) {
-      if (iss222(l, reference, F, useTable, loops, loopTable, faceTable, ier) != 0) return failed(4);
+      if (iss222(l, reference, F, useTable, loops, loopTable, faceTable, ier) != 0) return failed(kStepIntoReference);
     } else if (result == -1) {
-      if (iss222(l, other, F, useTable, loops, loopTable, faceTable, ier) != 0) return failed(5);
+      if (iss222(l, other, F, useTable, loops, loopTable, faceTable, ier) != 0) return failed(kStepIntoOther);
     } else {
-      return failedWith(6, ier::kMissingOrWrongType);
+      return failedWith(kStepUndecided, ier::kMissingOrWrongType);
     }
   }
   return 0;
@@ -317,8 +331,8 @@ I4 iss223(cI loop, SplitLoop* loopTable, SplitFace* faceTable, I ier) {
   return 0;
 }
 
-I4 iss222(cI loop, cI target, cI source, SplitEdgeUse* useTable, cI loops, SplitLoop* loopTable,
-          SplitFace* faceTable, I ier) {
+I4 iss222(cI loop, cI target, cI source, SplitEdgeUse* useTable, cI loops, SplitLoop* loopTable, SplitFace* faceTable,
+          I ier) {
   ier = 0;
   const I4 j = loop;
   if (j < 1 || j > loops) return p2::fail(ier, kBadArgument, 2301, "ISS222;");

@@ -50,24 +50,23 @@ static_assert(offsetof(SplitEdgeUse, edge) == 0 && offsetof(SplitEdgeUse, kind) 
 
 // One loop of the split graph (11 words).
 struct SplitLoop {
-  I4 face;      // its SplitFace
-  I4 next;      // next split loop of the same split face; 0 at the end, -1 once retired
+  I4 face;  // its SplitFace
+  I4 next;  // next split loop of the same split face; 0 at the end, -1 once retired
   I4 firstUse;
-  I4 sense;     // I2LOR of the face's loop; 1 for a cutting edge's own loop
-  I4 record;    // LOO record of a loop of the face, kOwnLoop, kCycleLoop; then the new LOO or kLooseLoop
+  I4 sense;   // I2LOR of the face's loop; 1 for a cutting edge's own loop
+  I4 record;  // LOO record of a loop of the face, kOwnLoop, kCycleLoop; then the new LOO or kLooseLoop
   XyzRecord box;
 };
 static_assert(sizeof(SplitLoop) == 11 * 4);
-static_assert(offsetof(SplitLoop, face) == 0 && offsetof(SplitLoop, next) == 4 &&
-              offsetof(SplitLoop, firstUse) == 8 && offsetof(SplitLoop, sense) == 12 &&
-              offsetof(SplitLoop, record) == 16 && offsetof(SplitLoop, box) == 20);
+static_assert(offsetof(SplitLoop, face) == 0 && offsetof(SplitLoop, next) == 4 && offsetof(SplitLoop, firstUse) == 8 &&
+              offsetof(SplitLoop, sense) == 12 && offsetof(SplitLoop, record) == 16 && offsetof(SplitLoop, box) == 20);
 
 // One face of the split graph (4 words).
 struct SplitFace {
   I4 record;     // FAC record; -1 once retired (cut in two)
   I4 firstLoop;  // -1 when none
   I4 loopCount;
-  I4 work;       // kept at 0
+  I4 work;  // kept at 0
 };
 static_assert(sizeof(SplitFace) == 16);
 static_assert(offsetof(SplitFace, record) == 0 && offsetof(SplitFace, firstLoop) == 4 &&
@@ -115,15 +114,15 @@ I4 iss201(cI face, I count, I ier);
 // block (its table may grow).  Trace "ISS203;": 1 a loop numbered, 2 an insertion, 3 a
 // region closed, 4 labelling, 5 a use's box, 6 a loop's box, 7 a loop or the cutting-edge
 // list longer than ARE (161).
-I4 iss203(cI face, I uses, I nCut, SplitEdgeUse* useTable, I loops, SplitLoop* loopTable, I faces,
-          SplitFace* faceTable, I4* labels, const p2::SpareLoops& spareLoops, WorkArea& cycles, I ier);
+I4 iss203(cI face, I uses, I nCut, SplitEdgeUse* useTable, I loops, SplitLoop* loopTable, I faces, SplitFace* faceTable,
+          I4* labels, const p2::SpareLoops& spareLoops, WorkArea& cycles, I ier);
 // Classes use k against the uses already placed (those up to kPrev, and those on a cycle):
 // event 0 touches nothing, 3 hangs by one end, 2 joins two components (merged), 1 joins two
 // vertices of one component, 11 a closed edge on one vertex of a component, 10 a closed edge
 // touching nothing; component the one k took at its first attachment, or its new number.
 // Trace "ISS211;": 2301 k not positive, 2302 an end vertex without label (IER 23).
-I4 iss211(cI k, cI nLoopUses, cI nCut, cI kPrev, SplitEdgeUse* useTable, const I4* labels, I componentCounter,
-          I event, I component, I ier);
+I4 iss211(cI k, cI nLoopUses, cI nCut, cI kPrev, SplitEdgeUse* useTable, const I4* labels, I componentCounter, I event,
+          I component, I ier);
 // The box of one use's edge: its face's xyz box, cut down to the boxes of its equivalent's
 // and its twin's faces, widened by the BooleanTolerance.  Trace "ISS228;" 1-3 + 100 x IER.
 I4 iss228(const SplitEdgeUse& use, XyzRecord& box, I ier);
@@ -138,8 +137,7 @@ I4 iss212(cI k, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, I loops, SplitLoo
           SplitFace* faceTable, const I4* labels, const p2::SpareLoops& spareLoops, WorkArea& cycles, I ier);
 // The next use after cur on walk 1 or 2 (0 when none) and its direction.  Trace "ISS213;"
 // 2301, 2302.
-I4 iss213(cI cur, cI walk, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, const I4* labels, I next, I direction,
-          I ier);
+I4 iss213(cI cur, cI walk, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, const I4* labels, I next, I direction, I ier);
 // Backs a walk up from cur to its predecessor prev (out), marking cur.  Trace "ISS214;" 2701.
 I4 iss214(cI mark, cI cur, I prev, SplitEdgeUse* useTable, I ier);
 // The marks of the first walk turned into the permissions of the second.  Trace "ISS218;".
@@ -153,8 +151,8 @@ I4 iss217(cI start, cI total, SplitEdgeUse* useTable, I loops, SplitLoop* loopTa
 // Takes a split loop out of its split face's list and retires it.
 I4 iss223(cI loop, SplitLoop* loopTable, SplitFace* faceTable, I ier);
 // Moves a split loop from split face source to split face target.  Trace "ISS222;" 2301.
-I4 iss222(cI loop, cI target, cI source, SplitEdgeUse* useTable, cI loops, SplitLoop* loopTable,
-          SplitFace* faceTable, I ier);
+I4 iss222(cI loop, cI target, cI source, SplitEdgeUse* useTable, cI loops, SplitLoop* loopTable, SplitFace* faceTable,
+          I ier);
 
 // ---- placing loops and loose cutting edges ----
 // Places the cutting edges still loose in F into F1 or F2 (newFaces): by the company of
@@ -181,8 +179,8 @@ I4 iss215(cI linkMode, cI mode, cI l1, cI l2, SplitEdgeUse* useTable, SplitLoop*
 // cutting-edge lists, the undecided ones deleted ("EFF CUT;" -90); the new faces (listed in
 // newFaceList) take the old face's place in its domain; lastFace the last of them.  Trace
 // "ISS205;": 1, 2 new vertices, 3 a new edge, 5 the face replaced, 6 a deletion.
-I4 iss205(cI nLoopUses, cI nCut, SplitEdgeUse* useTable, cI loops, SplitLoop* loopTable, cI faces,
-          SplitFace* faceTable, I4* newFaceList, I lastFace, I ier);
+I4 iss205(cI nLoopUses, cI nCut, SplitEdgeUse* useTable, cI loops, SplitLoop* loopTable, cI faces, SplitFace* faceTable,
+          I4* newFaceList, I lastFace, I ier);
 
 // ---- pinched loops and degenerate faces (first sweep) ----
 // Cuts every loop of `face` that passes twice through one point, and removes its empty

@@ -72,13 +72,15 @@ void narrow(XyzRecord& box, const XyzRecord& other) {
 
 extern "C" {
 
-I4 iss203(cI face, I uses, I nCut, SplitEdgeUse* useTable, I loops, SplitLoop* loopTable, I faces,
-          SplitFace* faceTable, I4* labels, const p2::SpareLoops& spareLoops, WorkArea& cycles, I ier) {
+I4 iss203(cI face, I uses, I nCut, SplitEdgeUse* useTable, I loops, SplitLoop* loopTable, I faces, SplitFace* faceTable,
+          I4* labels, const p2::SpareLoops& spareLoops, WorkArea& cycles, I ier) {
   const I4 f = face;
   ier = 0;
   uses = nCut = loops = faces = 0;
   auto failed = [&](I4 step) { return p2::failStep(ier, step, kName); };
-  auto broken = [&] { return p2::fail(ier, ier::kIndexOutOfRange, trace::stepHundred(kStepBroken, ier::kIndexOutOfRange), kName); };
+  auto broken = [&] {
+    return p2::fail(ier, ier::kIndexOutOfRange, trace::stepHundred(kStepBroken, ier::kIndexOutOfRange), kName);
+  };
   // 1. Labels of the face's vertices, cutting edges first.
   if (istrsb(2, labels, f, ier) != 0) return failed(kStepLabels);
   // 2. Split face 1 and split loop 1, the face's first loop.
@@ -170,8 +172,8 @@ I4 iss203(cI face, I uses, I nCut, SplitEdgeUse* useTable, I loops, SplitLoop* l
   return 0;
 }
 
-I4 iss211(cI k, cI nLoopUses, cI nCut, cI kPrev, SplitEdgeUse* useTable, const I4* labels, I componentCounter,
-          I event, I component, I ier) {
+I4 iss211(cI k, cI nLoopUses, cI nCut, cI kPrev, SplitEdgeUse* useTable, const I4* labels, I componentCounter, I event,
+          I component, I ier) {
   const I4 use = k, cut = nCut;
   ier = 0;
   event = 0;

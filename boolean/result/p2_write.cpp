@@ -29,8 +29,8 @@ bool liveLoop(const SplitLoop& l) { return l.next != -1; }
 
 extern "C" {
 
-I4 iss205(cI nLoopUses, cI nCut, SplitEdgeUse* useTable, cI loops, SplitLoop* loopTable, cI faces,
-          SplitFace* faceTable, I4* newFaceList, I lastFace, I ier) {
+I4 iss205(cI nLoopUses, cI nCut, SplitEdgeUse* useTable, cI loops, SplitLoop* loopTable, cI faces, SplitFace* faceTable,
+          I4* newFaceList, I lastFace, I ier) {
   const I4 cut = nCut, firstSecond = nLoopUses + nCut + 1, lastFirst = nLoopUses + nCut;
   ier = 0;
   lastFace = 0;
@@ -39,7 +39,8 @@ I4 iss205(cI nLoopUses, cI nCut, SplitEdgeUse* useTable, cI loops, SplitLoop* lo
   I4 old = 0;
   for (I4 j = 1; j <= faces && old == 0; ++j)
     if (liveFace(at(faceTable, j))) old = at(faceTable, j).record;
-  if (!wb::exists(Entity::FAC, old)) return p2::fail(ier, ier::kIndexOutOfRange, trace::stepHundred(kStepReplace, ier::kIndexOutOfRange), kName);
+  if (!wb::exists(Entity::FAC, old))
+    return p2::fail(ier, ier::kIndexOutOfRange, trace::stepHundred(kStepReplace, ier::kIndexOutOfRange), kName);
   // 2. The second sides of the cutting edges.
   for (I4 i = firstSecond; i < firstSecond + cut; ++i) {
     SplitEdgeUse& u = at(useTable, i);

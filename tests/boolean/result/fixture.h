@@ -83,8 +83,7 @@ inline std::vector<I4> cuttingEdges(I4 face) {
   std::vector<I4> out;
   const I4 l = wb::fac(face).I4FCOU;
   if (l <= 0) return out;
-  for (I4 e = wb::loo(l).I4LAPR; e > 0 && I4(out.size()) <= wb::areTable().NBX; e = wb::are(e).I4ASUI)
-    out.push_back(e);
+  for (I4 e = wb::loo(l).I4LAPR; e > 0 && I4(out.size()) <= wb::areTable().NBX; e = wb::are(e).I4ASUI) out.push_back(e);
   return out;
 }
 // The live faces of a volume, domain by domain in chain order.

@@ -78,6 +78,17 @@ TEST_F(Driver, DuplicatedCuttingEdges) {
   expectSoundAndClose();
 }
 
+// The walk over the list ends at an edge already deleted.
+TEST_F(Driver, DuplicatesStopAtADeletedEdge) {
+  useBox();
+  const I4 c = lone(cutSegment(top, {0, 0, 10}, {10, 10, 10}));
+  wb::are(c).I4ASUI = -1;
+  I4 count = -1, ier = -1;
+  EXPECT_EQ(iss201(top, count, ier), 0);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(count, 0);
+}
+
 // A list whose first entry is a deleted edge, -1 or beyond ARE: the first sweep's labelling
 // of the volume refuses it (IER 36, "ISS200;" 3604) before any record outside ARE is read.
 TEST_F(Driver, BrokenListsRefused) {

@@ -103,9 +103,9 @@ TEST_F(LoopTest, InsideAndOutside) {
     I4 mode, l1, l2, answer;
   };
   const std::vector<Case> cases = {
-      {"the hole in the outer loop", 1, 2, 1, 1},     {"the outer loop not in the hole", 1, 1, 2, 0},
-      {"either one in the other", 0, 1, 2, 1},        {"a square in the hole", 1, 3, 2, 1},
-      {"a square beside the hole", 1, 4, 2, 0},       {"two squares apart", 0, 3, 4, 0},
+      {"the hole in the outer loop", 1, 2, 1, 1}, {"the outer loop not in the hole", 1, 1, 2, 0},
+      {"either one in the other", 0, 1, 2, 1},    {"a square in the hole", 1, 3, 2, 1},
+      {"a square beside the hole", 1, 4, 2, 0},   {"two squares apart", 0, 3, 4, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

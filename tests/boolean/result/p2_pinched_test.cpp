@@ -78,8 +78,8 @@ class EmptyLoops : public Phase2 {
   std::pair<I4, I4> emptyLoop(I4 f, I4 onPlaneOf, V3 p, V3 q) {
     const rec::PlaneRecord plane = planeOf(onPlaneOf);
     const I4 fon = supportOf(onPlaneOf);
-    const Ptr model = hostmodel::segment(hostmodel::ptr(wb::fon(fon).ISJEL), planeUv(plane, p3(p)),
-                                         planeUv(plane, p3(q)));
+    const Ptr model =
+        hostmodel::segment(hostmodel::ptr(wb::fon(fon).ISJEL), planeUv(plane, p3(p)), planeUv(plane, p3(q)));
     I4 piece = 0, first = 0, last = 0, ier = 0;
     EXPECT_EQ(isgjar(model, wb::fon(fon).ISJEL, piece, first, last, ier), 0);
     const I4 codes[1] = {static_cast<I4>(Entity::LOO)}, one[1] = {1};

@@ -65,7 +65,7 @@ TEST_F(Insertion, EventsOfACuttingEdge) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     const I4 cut = edge(k.from, k.to);
-    std::vector<SplitEdgeUse> uses = {use(ab, 0, 1), use(bc, 0, 1), use(ca, 0, 1), use(hi, 0, 2), use(ih, 0, 2),
+    std::vector<SplitEdgeUse> uses = {use(ab, 0, 1),  use(bc, 0, 1),    use(ca, 0, 1),  use(hi, 0, 2),   use(ih, 0, 2),
                                       use(cut, 1, 0), use(other, 1, 0), use(cut, 1, 0), use(other, 1, 0)};
     I4 counter = 2, event = -1, component = -1, ier = -1;
     EXPECT_EQ(iss211(6, 5, 2, 5, uses.data(), labels.data(), counter, event, component, ier), 0);
@@ -183,7 +183,8 @@ TEST_F(FaceSplit, ClosedEdges) {
         const hostmodel::UV uv = planeUv(frame, p3(p));
         corners.push_back({uv.u, uv.v});
       }
-      lone(cuttingEdge(top, hostmodel::edge(plane, testsupport::uvPolyline(corners), geomrec::edgeLimits(1, 3, 0.0, 1.0))));
+      lone(cuttingEdge(top,
+                       hostmodel::edge(plane, testsupport::uvPolyline(corners), geomrec::edgeLimits(1, 3, 0.0, 1.0))));
     } else {
       lone(cutCircle(top, {5, 5, 10}, {1, 0, 0}, {0, 1, 0}, 2));
     }
