@@ -307,3 +307,44 @@ TEST_F(HoleSplit, BridgeThenChordThroughAHole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A free circle cut from a face with a hole: the hole goes by test to the disc when the
+// circle encloses it, else to the face that keeps the outer loop.
+TEST_F(HoleSplit, HolePlacedByTest) {
+  struct Case {
+    const char* name;
+    V3 centre;
+    R8 r;
+    std::vector<std::size_t> disc, rest;  // edge counts of their loops
+    R8 discArea, restArea;
+  };
+  const std::vector<Case> cases = {
+      {"circle beside the hole", {2, 2, 2}, 1, {1}, {4, 1, 2}, kPi, 100 - 4 * kPi - kPi},
+      {"circle round the hole", {5, 5, 2}, 3.5, {1, 2}, {4, 1}, kPi * (3.5 * 3.5 - 4), 100 - kPi * 3.5 * 3.5},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const hostmodel::BoxWithHole b = hostmodel::boxWithHole({0, 0, 0}, {10, 10, 2}, {5, 5}, 2);
+    const I4 vol = prepare(b.volume);
+    const I4 top = facOf(b.faces[5]);
+    lone(cutCircle(top, k.centre, {1, 0, 0}, {0, 1, 0}, k.r));
+    joinRings();
+    EXPECT_EQ(phase2({vol}), 0);
+    std::vector<I4> faces;
+    for (const I4 f : volumeFaces(vol))
+      if (wb::fac(f).IFJELO == num(b.faces[5])) faces.push_back(f);
+    ASSERT_EQ(faces.size(), 2u);
+    const bool discFirst = edgeCounts(faces[0])[0] == 1;
+    const I4 disc = discFirst ? faces[0] : faces[1], rest = discFirst ? faces[1] : faces[0];
+    EXPECT_EQ(edgeCounts(disc), k.disc);
+    EXPECT_EQ(edgeCounts(rest), k.rest);
+    EXPECT_NEAR(planarArea(disc), k.discArea, 1e-2);
+    EXPECT_NEAR(planarArea(rest), k.restArea, 1e-2);
+    expectSoundAndClose();
+    SetUp();
+  }
+}
+
+}  // namespace
