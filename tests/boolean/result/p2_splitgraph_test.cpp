@@ -132,6 +132,12 @@ class FaceSplit : public Phase2 {
     vol = prepare(solid.volume);
     top = facOf(solid.faces[5]);
   }
+  // The seam's rings made, phase 2 run: the faces that took the top face's place.
+  std::vector<I4> splitTop() {
+    joinRings();
+    EXPECT_EQ(phase2({vol}), 0);
+    return topFaces();
+  }
   // The faces that took the top face's place.
   std::vector<I4> topFaces() {
     const std::vector<I4> all = volumeFaces(vol);
@@ -149,9 +155,7 @@ class FaceSplit : public Phase2 {
 TEST_F(FaceSplit, HangingEdgesLeaveTheFaceWhole) {
   const I4 c1 = lone(cutSegment(top, {0, 0, 10}, {3, 3, 10}));
   const I4 c2 = lone(cutSegment(top, {10, 0, 10}, {7, 3, 10}));
-  joinRings();
-  EXPECT_EQ(phase2({vol}), 0);
-  const std::vector<I4> faces = topFaces();
+  const std::vector<I4> faces = splitTop();
   ASSERT_EQ(faces.size(), 1u);
   EXPECT_NE(faces[0], top);
   EXPECT_EQ(edgeCounts(faces[0]), std::vector<std::size_t>{4});
@@ -188,9 +192,7 @@ TEST_F(FaceSplit, ClosedEdges) {
     } else {
       lone(cutCircle(top, {5, 5, 10}, {1, 0, 0}, {0, 1, 0}, 2));
     }
-    joinRings();
-    EXPECT_EQ(phase2({vol}), 0);
-    const std::vector<I4> faces = topFaces();
+    const std::vector<I4> faces = splitTop();
     ASSERT_EQ(faces.size(), 2u);
     const bool innerFirst = edgeCounts(faces[0]).size() == 1 && edgeCounts(faces[0])[0] == 1;
     const I4 inner = innerFirst ? faces[0] : faces[1], outer = innerFirst ? faces[1] : faces[0];
@@ -211,9 +213,7 @@ TEST_F(FaceSplit, ClosedEdges) {
 // A chord between two corners: both cycles run along the outer loop, both bound a face.
 TEST_F(FaceSplit, Chord) {
   const I4 chord = lone(cutSegment(top, {0, 0, 10}, {10, 10, 10}));
-  joinRings();
-  EXPECT_EQ(phase2({vol}), 0);
-  const std::vector<I4> faces = topFaces();
+  const std::vector<I4> faces = splitTop();
   ASSERT_EQ(faces.size(), 2u);
   for (const I4 f : faces) {
     EXPECT_EQ(edgeCounts(f), std::vector<std::size_t>{3});
@@ -242,9 +242,7 @@ TEST_F(FaceSplit, WalkBacksOutOfAHangingEdge) {
   lone(cutSegment(top, {0, 0, 10}, {5, 2, 10}));
   lone(cutSegment(top, {5, 2, 10}, {10, 10, 10}));
   const I4 hanging = lone(cutSegment(top, {5, 2, 10}, {6, 1, 10}));
-  joinRings();
-  EXPECT_EQ(phase2({vol}), 0);
-  const std::vector<I4> faces = topFaces();
+  const std::vector<I4> faces = splitTop();
   ASSERT_EQ(faces.size(), 2u);
   const I4 holder = wb::are(hanging).I4ANF;
   ASSERT_NE(std::find(faces.begin(), faces.end(), holder), faces.end());
@@ -265,9 +263,7 @@ TEST_F(FaceSplit, LooseEdgesPlaced) {
   const I4 byCompany = lone(cutSegment(top, {10, 0, 10}, {8, 2, 10}));
   const I4 fromShared = lone(cutSegment(top, {0, 0, 10}, {5, 1, 10}));
   const I4 free = lone(cutSegment(top, {2, 7, 10}, {3, 8, 10}));
-  joinRings();
-  EXPECT_EQ(phase2({vol}), 0);
-  const std::vector<I4> faces = topFaces();
+  const std::vector<I4> faces = splitTop();
   ASSERT_EQ(faces.size(), 2u);
   const I4 below = wb::are(byCompany).I4ANF;
   const I4 above = below == faces[0] ? faces[1] : faces[0];
