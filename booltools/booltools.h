@@ -302,6 +302,65 @@ I4 isgist(cI piece, cI first, cI second, I direction, R value, I cell, I side, I
 // plane, 202 no record; trace "ISGEQP;", IER x 100 + stage.
 I4 isgeqp(cI plane, R a, R b, R c, R d, I ier);
 
+// ======== edge deletion and repair, vertices on an edge, cells, comparisons, face
+// degeneracy ========
+
+// ---- edge deletion with repair ----
+// Deletes edge e (I4ASUI and I4ANL -1) and repairs what named it: its loop or cutting-edge
+// chain, the loop, face and domain that empty with it (the cutting edges of an emptied face
+// go onto the released-edge list), its twin ring and equivalence chain, the IAZT and
+// I4AEQU of the edges at its vertices; with a piece (I4AZM >= 1) its vertices and points
+// are released (istdps).  A deleted edge: nothing, IER 0.  IER 161 e out of range (16106),
+// -1 a broken face or domain list (stages 3, 5), 142 the volume lost its first domain
+// (I4VPR 0, trace "DAS_VOLDGN;", code 14204; the edge is still deleted), istdps's (stage
+// 1).  Trace "ISTDAS;", stage + 100 x IER.  At debug level 2 the whole work data base is
+// checked on every way out (warnings on unit 6, trace 99).
+I4 istdas(cI e, I ier);
+
+// ---- cells of coincident edges and vertices ----
+// A caller's table: allocation handle, start (data word), capacity in 8-byte words.
+struct CellTable {
+  I4 handle;
+  I4 start;
+  I4 capacity;
+};
+static_assert(sizeof(CellTable) == 12);
+static_assert(offsetof(CellTable, handle) == 0 && offsetof(CellTable, start) == 4 && offsetof(CellTable, capacity) == 8);
+// Edge cells (one 32-bit number per ARE record, shared by an edge, its twin and its
+// equivalence ring) and vertex cells (one per PNT record, shared by a ring of coincident
+// points), numbered from 1 in the order the nvol volumes' edges are walked (each face's
+// cutting edges first); vertex marks one byte each (0xFF reached).  IER -1 on entry also
+// marks the members of the equivalence rings reached (I2AZT 1) and their vertices.  Then
+// every live edge not reached is deleted (with a reached twin left naming itself) and
+// every vertex not reached released; those deletions go on past their own failures.
+// IER 36 a table refused (stage 1), -1 a chain or ring longer than its table (2-8), 161 a
+// volume whose walk leaves its tables (9, nothing deleted).  Trace "ISTCEL;".
+I4 istcel(const I4* vols, cI nvol, CellTable& edgeCells, CellTable& pointCells, CellTable& pointMarks, I ier);
+// Joins into the cell of edge e the coincident edges k of other cells that run between
+// the same two vertex cells, one of e and k without its model edge: k's rings take e's
+// cell and the two equivalence rings are spliced.  edgeCell and pointCell are the arrays
+// istcel left; work a table of one byte per cell.  IER 36 (stage 1), isgcaa's (2).  Trace
+// "ISTCE1;".
+I4 istce1(I4* edgeCell, const I4* pointCell, CellTable& work, I ier);
+
+// ---- coincidence of edges, loops and faces; ordering of edges ----
+// result 1 when edges a and b (of one equivalence ring) run the same way, -1 otherwise:
+// by their first vertices, or for a closed edge a by the tangents there.  First argument
+// not read.  Trace "ISTDFA;".
+I4 istdfa(cI unused, cI a, cI b, I result, I ier);
+// result 1 when loops l1 and l2 hold equal edges (istequ mode `mode`) in the same order,
+// -1 in opposite orders, 0 otherwise (also on failure).  Trace "ISTDFL;".
+I4 istdfl(cI mode, cI l1, cI l2, I result, I ier);
+// The same for faces, loop by loop: the answer of the first loop when every loop of f1 has
+// a partner in f2, else 0.  Trace "ISTDFF;".
+I4 istdff(cI mode, cI f1, cI f2, I result, I ier);
+// Orders the n edges into chains through shared vertices (a vertex where three meet breaks
+// them): chainCount chains starting at chainStarts[k] (positions from 1) of order (indices
+// from 1 into edges); runFlags[p] -1 (all bits) when the edge at p runs from I4AEX1 to
+// I4AEX2, 0 the other way.  Open chains first, then closed ones.  IER 36 (stage 1), the
+// vertex test's (2), 14 more positions than edges (3).  Trace "ISTORD;".
+I4 istord(cI n, const I4* edges, I chainCount, I4* chainStarts, I4* order, std::int8_t* runFlags, I ier);
+
 // ---- two edges of one support intersected ----
 // The pieces of edges edge1 and edge2, between their end vertices' EXT points, cut by
 // isgwxd (mode, tolerance; lists of 50 entries, doubled while it answers IER 50 with fewer
@@ -323,21 +382,11 @@ I4 istxaa(cI edge1, cI edge2, I count, cI mode, cR threshold, cR tolerance, cV s
 // former ones.  An edge without support or piece is left; one with pending vertices is
 // refused (IER 999).
 I4 istinv(cI e, I ier);
-// Refuses: IER 999, trace 99901 with "ISTDAS;".
-I4 istdas(cI e, I ier);
 // degenerate := 1 when d(start, middle)^2 + d(end, middle)^2 <= tol^2 on the edge's piece
 // between its vertices; a deletion (remove not 0) is refused (999).  p1, p2 not read.
 I4 istdgn(cI e, cI p1, cI p2, cR tol, cI remove, I degenerate, I ier);
 // degenerate := 1 for a face of one loop whose edges measure less than 2 tol in all.
 I4 istdgf(cI face, cR tol, I degenerate, I ier);
-// result := 1 when edges a and b run the same way (a's first vertex nearer b's first than
-// its second; for a closed a, the tangents there), -1 otherwise.
-I4 istdfa(cI unused, cI a, cI b, I result, I ier);
-// The n edges in chains through the rings of their end vertices (an end meeting more
-// than one other end, and a closed edge, left unlinked): open chains first, then closed
-// ones; chainStarts the first position of each, order the edges' indices (from 1),
-// runFlags -1 where the chain runs the edge from I4AEX1 to I4AEX2.
-I4 istord(cI n, const I4* edges, I chainCount, I4* chainStarts, I4* order, std::int8_t* runFlags, I ier);
 // flag := 1 (the faces meet at an angle), angle 0.
 I4 istch1(cI edge, I flag, R angle, I ier);
 

@@ -21,7 +21,7 @@ struct Boolean {
   double volume, tolerance;
 };
 
-TEST(EndToEnd, DISABLED_BooleansOfBoxesAndCylinders) {
+TEST(BooleanEndToEnd, DISABLED_BooleansOfBoxesAndCylinders) {
   const Boolean cases[] = {
       {"union of overlapping boxes", 1,
        [] {
