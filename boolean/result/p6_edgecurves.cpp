@@ -6,7 +6,7 @@
 // 124 and run the way of the first; with output mode 2 offset descriptors on the edges of
 // faces of skin operands; then the group's curve (istcrv).  The caller's result list gets
 // one curve per group, or with output mode 2 one composite curve per chain; output mode 3
-// fails (IER 27) once every edge and curve is made.
+// fails (IER 27).
 //
 // Work areas: 7 one relimited curve record, 8 the chained curves (element pointers, then
 // one sense byte per position), 9 the skin elements met.  The source faces of a group live
@@ -14,7 +14,9 @@
 //
 // Beyond the bare steps: the curves and composite curves are appended after the entries
 // the caller's list already holds; the model edge defined from a trimmed record is checked
-// like any other (a failure is step 6); a group may meet any number of source faces.
+// like any other (a failure is step 6); a group may meet any number of source faces;
+// output mode 3 fails on entry, before any edge or curve is made (they would stay in the
+// model behind the failure, out of the caller's reach).
 
 #include <algorithm>
 #include <cstring>
@@ -84,6 +86,9 @@ class SeamCurves : rs::Failure {
 
   I4 steps(I4& count, I4& chains) {
     if (count <= 0) return 0;
+    // Output mode 3 has no last step: refused before anything is made, so that no edge or
+    // curve is left in the model behind the failure.
+    if (output_ == 3) return fail(34, ier::kMissingOrWrongType);
     // 2, 3
     if (chaining_ && chains > 0) {
       if (I4 f = smooth(count, chains); f != 0) return f;
@@ -121,7 +126,6 @@ class SeamCurves : rs::Failure {
       return 0;
     }
     // 7
-    if (output_ == 3) return fail(34, ier::kMissingOrWrongType);
     I4 made = 0;
     for (I4 c = 1; c <= chains; ++c) {
       const I4 first = starts_[c - 1], last = c < chains ? starts_[c] - 1 : count;

@@ -174,17 +174,18 @@ TEST_F(Result, SeamChainedIntoOneCompositeCurve) {
   r.release();
 }
 
-TEST_F(Result, OutputMode3FailsAfterMakingTheEdgesAndCurves) {
+// Mode 3 has no composite step of its own: it fails with IER 27 (step 34) and leaves no
+// model edge or curve behind, the caller's list as it was.
+TEST_F(Result, OutputMode3FailsLeavingNothingInTheModel) {
   SeamRun r;
   const Seam s = seam(r.block);
-  const std::size_t edges = hosttest::liveCount(249), lines = hosttest::liveCount(2);
+  const std::size_t before = hosttest::liveCount();
   hostlog::clear();
   EXPECT_EQ(r.phase6(seamOption(3, 1, 1), s.operand), 27);
   EXPECT_EQ(bttest::traceCodes("ISS603  "), std::vector<I4>{2734});
   EXPECT_EQ(bttest::traceCodes("ISS600;"), std::vector<I4>{4027});
   EXPECT_EQ(r.list.count, 0);
-  EXPECT_EQ(hosttest::liveCount(249), edges + 12);
-  EXPECT_EQ(hosttest::liveCount(2), lines + 6);
+  EXPECT_EQ(hosttest::liveCount(), before);
   r.release();
 }
 
