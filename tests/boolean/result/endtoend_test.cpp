@@ -1,80 +1,279 @@
-// Booleans of real solids through the operand-list wrapper, from loading to the written,
-// reported result.  Disabled until phases 1 to 4 are written (phase 1 refuses operands that
-// meet); each case states the result it must give then.
+// Booleans of real solids through the operand-list wrapper and the driver, from loading to
+// the written, reported result.  Disabled until phases 1, 3 and 4 are written (phase 1
+// refuses operands that meet); each case states the result it must give then: volumes,
+// faces and the report worked out from the geometry, the refusals, VEL operands and the
+// seam curves of code 400.
 
+#include <algorithm>
 #include <numbers>
+#include <set>
 
 #include "boolean/driver/driver.h"
 #include "boolean/result/fixture.h"
 #include "platform/sysserv.h"
+#include "report/glue.h"
+#include "report/rptobject.h"
+#include "support/refusal.h"
 
 namespace {
 
 using namespace p5test;
 constexpr double kPi = std::numbers::pi;
 
-struct Boolean {
+// The two operands of a case with the model faces its report must name.
+struct Operands {
+  I4 a = 0, b = 0;
+  std::set<I4> modified;  // exactly these are modified (all of them when `atMost` is empty)
+  std::set<I4> atMost;    // when given, the modified faces lie between `modified` and these
+  std::set<I4> deleted;
+};
+
+std::set<I4> numbers(std::initializer_list<I4> pointers) {
+  std::set<I4> s;
+  for (const I4 p : pointers) s.insert(num(p));
+  return s;
+}
+
+// Boxes [0,10]^3 and [5,15]^3: the six cut faces are x, y, z = 10 of the first and x, y,
+// z = 5 of the second; the far faces x, y, z = 0 of the first and 15 of the second.
+Operands boxes(I4 opcode, bool asVel = false) {
+  const hostmodel::Box a = hostmodel::box({0, 0, 0}, {10, 10, 10}, asVel);
+  const hostmodel::Box b = hostmodel::box({5, 5, 5}, {15, 15, 15}, asVel);
+  Operands o{a.volume, b.volume, numbers({a.faces[1], a.faces[3], a.faces[5], b.faces[0], b.faces[2], b.faces[4]}), {}, {}};
+  if (opcode == 2) o.deleted = numbers({a.faces[0], a.faces[2], a.faces[4], b.faces[1], b.faces[3], b.faces[5]});
+  if (opcode == 3) o.deleted = numbers({b.faces[1], b.faces[3], b.faces[5]});
+  return o;
+}
+
+// A box minus a cylinder along z through it: its bottom and top modified (a hole each),
+// the cylinder's discs deleted; a lateral face cut by the box may be modified too.
+Operands pierced(hostmodel::V3 lo, hostmodel::V3 hi, R8 r, R8 z0, R8 z1) {
+  const hostmodel::Box a = hostmodel::box(lo, hi);
+  const R8 cx = (lo.x + hi.x) / 2, cy = (lo.y + hi.y) / 2;
+  const hostmodel::Cylinder c = hostmodel::cylinder({cx, cy, z0}, {cx, cy, z1}, r);
+  return {a.volume, c.volume, numbers({a.faces[4], a.faces[5]}), numbers({a.faces[4], a.faces[5], c.faces[0]}),
+          numbers({c.faces[1], c.faces[2]})};
+}
+
+struct Case {
   const char* name;
   I4 opcode;
-  std::function<std::pair<I4, I4>()> operands;
+  std::function<Operands()> operands;
   I4 faces;
   double volume, tolerance;
 };
 
-TEST(BooleanEndToEnd, DISABLED_BooleansOfBoxesAndCylinders) {
-  const Boolean cases[] = {
-      {"union of overlapping boxes", 1,
-       [] {
-         return std::pair{hostmodel::box({0, 0, 0}, {10, 10, 10}).volume, hostmodel::box({5, 5, 5}, {15, 15, 15}).volume};
-       },
-       12, 1875.0, 1e-9 * 1875.0},
-      {"intersection", 2,
-       [] {
-         return std::pair{hostmodel::box({0, 0, 0}, {10, 10, 10}).volume, hostmodel::box({5, 5, 5}, {15, 15, 15}).volume};
-       },
-       6, 125.0, 1e-9 * 125.0},
-      {"difference", 3,
-       [] {
-         return std::pair{hostmodel::box({0, 0, 0}, {10, 10, 10}).volume, hostmodel::box({5, 5, 5}, {15, 15, 15}).volume};
-       },
-       9, 875.0, 1e-9 * 875.0},
-      {"box minus a cylinder of its height", 3,
-       [] {
-         return std::pair{hostmodel::box({0, 0, 0}, {10, 10, 10}).volume,
-                          hostmodel::cylinder({5, 5, 0}, {5, 5, 10}, 3).volume};
-       },
-       7, 1000.0 - 90.0 * kPi, 1e-4},
-      {"box minus a longer cylinder", 3,
-       [] {
-         return std::pair{hostmodel::box({0, 0, 0}, {10, 10, 10}).volume,
-                          hostmodel::cylinder({5, 5, -1}, {5, 5, 11}, 3).volume};
-       },
-       7, 1000.0 - 90.0 * kPi, 1e-4},
-      {"plate minus a through cylinder", 3,
-       [] {
-         return std::pair{hostmodel::box({0, 0, 0}, {100, 100, 2}).volume,
-                          hostmodel::cylinder({50, 50, -1}, {50, 50, 3}, 2).volume};
-       },
-       7, 20000.0 - 8.0 * kPi, 1e-4},
+const std::vector<Case>& cases() {
+  static const std::vector<Case> all{
+      {"(a) union of overlapping boxes", 1, [] { return boxes(1); }, 12, 1875.0, 1e-9 * 1875.0},
+      {"(b) their intersection", 2, [] { return boxes(2); }, 6, 125.0, 1e-9 * 125.0},
+      {"(c) their difference", 3, [] { return boxes(3); }, 9, 875.0, 1e-9 * 875.0},
+      {"(d) box minus a cylinder of its height", 3, [] { return pierced({0, 0, 0}, {10, 10, 10}, 3, 0, 10); }, 7,
+       1000.0 - 90.0 * kPi, 1e-4},
+      {"(d) box minus a longer cylinder", 3, [] { return pierced({0, 0, 0}, {10, 10, 10}, 3, -1, 11); }, 7,
+       1000.0 - 90.0 * kPi, 1e-4},
+      {"(e) plate minus a through cylinder", 3, [] { return pierced({0, 0, 0}, {100, 100, 2}, 2, -1, 3); }, 7,
+       20000.0 - 8.0 * kPi, 1e-4},
   };
-  for (const Boolean& c : cases) {
+  return all;
+}
+
+// The report's modified and deleted elements, each name checked to be a model element.
+struct Named {
+  std::set<I4> modified, deleted;
+};
+Named readReport() {
+  Named out;
+  I4 n = 0;
+  istenb(n);
+  for (I4 k = 1; k <= n; ++k) {
+    I4 type = 0, e = 0, count = 0, kind = 0, t = 0, number = 0;
+    istere(k, type, e);
+    if (type == 4) {
+      isterm0(k, count, kind, t, number, e);
+      out.modified.insert(number);
+    } else if (type == 1) {
+      isterd0(k, count, e);
+    } else {
+      continue;
+    }
+    for (I4 i = 1; i <= count; ++i) {
+      I4 lk = 0, lt = 0, ln = 0, pointer = 0;
+      isterli(k, i, lk, lt, ln, e);
+      EXPECT_EQ(giucnz(ln, pointer, e), 0) << "record " << k << " names " << ln;
+      if (type == 1) out.deleted.insert(ln);
+    }
+  }
+  return out;
+}
+
+// sweope on the pair; answers IER and the result elements (pointers).
+I4 boolean(I4 opcode, const Operands& o, std::vector<I4>& results) {
+  I4 list1[1] = {num(o.a)}, list2[1] = {num(o.b)};
+  I4 n1 = 1, n2 = 1, ier = -5;
+  I4* result = hosttest::area<I4>(4);
+  GrowList header{0, 0, 0, 0, 2};
+  sweope(opcode, n1, list1, n2, list2, result, header, ier);
+  results.clear();
+  for (I4 k = 1; k <= header.count; ++k) results.push_back(ptr(growlist::entryAtPosition<I4>(result, header, k)));
+  if (header.handle != 0) detes(header.handle);
+  return ier;
+}
+
+TEST(BooleanEndToEnd, DISABLED_BooleansOfBoxesAndCylinders) {
+  for (const Case& c : cases()) {
     SCOPED_TRACE(c.name);
     host::reset();
-    const auto [a, b] = c.operands();
-    I4 list1[1] = {num(a)}, list2[1] = {num(b)};
-    I4 n1 = 1, n2 = 1, ier = -5;
-    I4* result = hosttest::area<I4>(4);
-    GrowList header{0, 0, 0, 0, 2};
-    ASSERT_EQ(sweope(c.opcode, n1, list1, n2, list2, result, header, ier), 0);
-    ASSERT_EQ(ier, 0);
-    ASSERT_EQ(header.count, 1);
-    const I4 volume = ptr(growlist::entryAtPosition<I4>(result, header, 1));
-    EXPECT_EQ(elemtype::resolvedType(volume), 7);
-    if (header.handle != 0) detes(header.handle);
-    const Written w = check(volume);
+    const Operands o = c.operands();
+    ASSERT_EQ(ZORRptObject::BeginReport(), 0);
+    std::vector<I4> results;
+    ASSERT_EQ(boolean(c.opcode, o, results), 0);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(elemtype::resolvedType(results[0]), 7);
+    // the report names model faces only: the cut faces modified, the faces left out deleted
+    const Named named = readReport();
+    ZORRptObject::EndReport();
+    if (o.atMost.empty()) {
+      EXPECT_EQ(named.modified, o.modified);
+    } else {
+      EXPECT_TRUE(std::includes(named.modified.begin(), named.modified.end(), o.modified.begin(), o.modified.end()));
+      EXPECT_TRUE(std::includes(o.atMost.begin(), o.atMost.end(), named.modified.begin(), named.modified.end()));
+    }
+    EXPECT_EQ(named.deleted, o.deleted);
+    const Written w = check(results[0]);
     EXPECT_EQ(w.faces, c.faces);
     EXPECT_NEAR(w.reading.volume, c.volume, c.tolerance);
     testsupport::expectSound();
+  }
+}
+
+// Every allocation of (a) and (d) refused in turn: IER 36, or through phase 3's retry the
+// same result; the operands as they were, no work table alive, no result element left.
+TEST(BooleanEndToEnd, DISABLED_EachAllocationRefused) {
+  for (const std::size_t k : {std::size_t(0), std::size_t(3)}) {
+    const Case& c = cases()[k];
+    SCOPED_TRACE(c.name);
+    Operands o;
+    std::size_t elements = 0;
+    double volumes[2] = {0, 0};
+    std::vector<I4> results;
+    I4 ier = 0;
+    testsupport::refuseEachAllocationInTurn(
+        [&] {
+          host::reset();
+          o = c.operands();
+          elements = hosttest::liveCount();
+          volumes[0] = testsupport::readSolid(o.a).volume;
+          volumes[1] = testsupport::readSolid(o.b).volume;
+        },
+        [&] { return ier = boolean(c.opcode, o, results); },
+        ier::kAllocationRefused,
+        [&] {
+          EXPECT_TRUE(hosttest::checkStore().empty());
+          EXPECT_NEAR(testsupport::readSolid(o.a).volume, volumes[0], 1e-9 * volumes[0]);
+          EXPECT_NEAR(testsupport::readSolid(o.b).volume, volumes[1], 1e-9 * volumes[1]);
+          if (ier != 0) {
+            EXPECT_TRUE(results.empty());
+            EXPECT_EQ(hosttest::liveCount(), elements);
+          }
+        },
+        [&] {
+          if (results.size() != 1) return false;
+          const Written w = check(results[0]);
+          return w.faces == c.faces && std::abs(w.reading.volume - c.volume) <= c.tolerance;
+        });
+  }
+}
+
+// The driver with an option list on mode-1 operands; answers IER and the result entries.
+I4 driven(I4 opcode, const Operands& o, std::vector<std::uint64_t>& options, std::vector<I4>& results) {
+  I4 list1[1] = {num(o.a)}, list2[1] = {num(o.b)};
+  I4 n1 = 1, n2 = 1, ier = -5;
+  I4* result = hosttest::area<I4>(4);
+  GrowList header{0, 0, 0, 0, 2};
+  ResultCounts counts{};
+  iss000(list1, 1, n1, list2, 1, n2, opcode, options.data(), result, header, counts, ier);
+  results.clear();
+  for (I4 k = 1; k <= header.count; ++k) results.push_back(growlist::entryAtPosition<I4>(result, header, k));
+  if (header.handle != 0) detes(header.handle);
+  while (wb::WorkBaseNesting > 0) istdel();
+  return ier;
+}
+
+// (a) on boxes built as VEL elements: one VEL, and with the tag-3 option one history record
+// (face, face it came from, the VEL, side) per result face from an operand.
+TEST(BooleanEndToEnd, DISABLED_UnionOfVelBoxesWithItsFaceHistory) {
+  host::reset();
+  const Operands o = boxes(1, true);
+  std::set<I4> operandFaces;
+  for (const I4 solid : {o.a, o.b})
+    for (const I4 f : testsupport::partsOf(solid)) operandFaces.insert(num(f));
+  std::vector<std::uint64_t> options = historyOption();
+  std::vector<I4> results;
+  ASSERT_EQ(driven(1, o, options, results), 0);
+  ASSERT_EQ(results.size(), 1u);
+  const I4 vel = ptr(results[0]);
+  EXPECT_EQ(elemtype::resolvedType(vel), 254);
+  GrowList h{};
+  std::memcpy(&h, &options[2], sizeof h);
+  ASSERT_EQ(h.count, 4 * 12);
+  std::set<I4> resultFaces;
+  for (const I4 f : testsupport::partsOf(vel)) resultFaces.insert(num(f));
+  for (I4 k = 0; k < 12; ++k) {
+    const I4* r = &growlist::entry<I4>(blk::dynar(), h, 4 * k + 1);
+    EXPECT_TRUE(resultFaces.count(r[0])) << r[0];
+    EXPECT_TRUE(operandFaces.count(r[1])) << r[1];
+    EXPECT_EQ(r[2], results[0]);
+  }
+  I4 handle = h.handle;
+  detes(handle);
+  const Written w = check(vel);
+  EXPECT_NEAR(w.reading.volume, 1875.0, 1e-9 * 1875.0);
+  testsupport::expectSound();
+}
+
+// Code 400 on (a) with the tag-2 option: the seam is the six edges of length 5 between the
+// boxes, each on one face of either box.
+TEST(BooleanEndToEnd, DISABLED_SeamOfTwoBoxesAsCurves) {
+  {
+    SCOPED_TRACE("output mode 1: one curve per seam edge, one model edge per source face");
+    host::reset();
+    const Operands o = boxes(1);
+    const std::size_t edges = hosttest::liveCount(249);
+    std::vector<std::uint64_t> options = seamOption(1, 1, 1);
+    std::vector<I4> curves;
+    ASSERT_EQ(driven(400, o, options, curves), 0);
+    ASSERT_EQ(curves.size(), 6u);
+    for (const I4 c : curves) EXPECT_NEAR(lengthOf(ptr(c)), 5.0, 1e-9);
+    EXPECT_EQ(hosttest::liveCount(249), edges + 12);
+  }
+  {
+    SCOPED_TRACE("output mode 2: one composite curve of six members");
+    host::reset();
+    const Operands o = boxes(1);
+    std::vector<std::uint64_t> options = seamOption(2, 1, 1);
+    std::vector<I4> curves;
+    ASSERT_EQ(driven(400, o, options, curves), 0);
+    ASSERT_EQ(curves.size(), 1u);
+    const I4 composite = ptr(curves[0]);
+    EXPECT_EQ(elemtype::resolvedType(composite), 12);
+    R8 total = 0;
+    I4 members = 0, m = 0;
+    for (I4 cursor = 0; lecchn(122, composite, cursor, m) == 0 && members < 100; cursor = m, ++members)
+      total += lengthOf(m);
+    EXPECT_EQ(members, 6);
+    EXPECT_NEAR(total, 30.0, 1e-9);
+  }
+  {
+    SCOPED_TRACE("output mode 3: IER 27, nothing left in the model");
+    host::reset();
+    const Operands o = boxes(1);
+    const std::size_t before = hosttest::liveCount();
+    std::vector<std::uint64_t> options = seamOption(3, 1, 1);
+    std::vector<I4> curves;
+    EXPECT_EQ(driven(400, o, options, curves), 27);
+    EXPECT_TRUE(curves.empty());
+    EXPECT_EQ(hosttest::liveCount(), before);
   }
 }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <numbers>
 #include <set>
@@ -36,6 +37,8 @@
 #include "host/testmodel.h"
 #include "intersect/intersect.h"
 #include "platform/cdb.h"
+#include "platform/geometry.h"
+#include "platform/maths.h"
 #include "shared/blocks.h"
 #include "shared/elemtypes.h"
 #include "support/solidreading.h"
@@ -718,5 +721,31 @@ class Result : public bttest::WorkBase {
     soomod(4, words);
   }
 };
+
+// The option list of one tag-2 option: output mode, side modes of operands 1 and 2.
+inline std::vector<std::uint64_t> seamOption(I4 output, I4 side1, I4 side2) {
+  std::vector<std::uint64_t> w{1, 3u | (2u << 16), std::uint64_t(std::uint32_t(output)) | std::uint64_t(std::uint32_t(side1)) << 32,
+                               std::uint64_t(std::uint32_t(side2)), 0};
+  return w;
+}
+
+// The option list of one tag-3 option whose values hold an empty GrowList of 32-bit
+// entries over dynar (the face history).
+inline std::vector<std::uint64_t> historyOption() {
+  std::vector<std::uint64_t> words(6, 0);
+  words[0] = 1;
+  words[1] = 4u | (3u << 16);
+  const GrowList list{0, 0, 0, 0, 2};
+  std::memcpy(&words[2], &list, sizeof list);
+  return words;
+}
+
+// The distance between the end points of a curve (its length when it is straight).
+inline R8 lengthOf(I4 curve) {
+  R8 e[6];
+  I4 ier = 0;
+  EXPECT_EQ(tmnext(curve, e, ier), 0);
+  return std::sqrt(cadis(e, e + 3, 3));
+}
 
 }  // namespace p5test

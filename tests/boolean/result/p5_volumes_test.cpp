@@ -108,15 +108,6 @@ TEST_F(Result, SkinOfOneFaceCarriesItsSense) {
 
 // ---- VEL elements ----
 
-std::vector<std::uint64_t> historyOption() {
-  // one option of tag 3 whose values hold an empty GrowList of 32-bit entries over dynar
-  std::vector<std::uint64_t> words(6, 0);
-  words[0] = 1;
-  words[1] = 4u | (3u << 16);
-  const GrowList list{0, 0, 0, 0, 2};
-  std::memcpy(&words[2], &list, sizeof list);
-  return words;
-}
 GrowList historyOf(const std::vector<std::uint64_t>& words) {
   GrowList list{};
   std::memcpy(&list, &words[2], sizeof list);

@@ -69,12 +69,6 @@ Seam seam(WorkAreaBlock& block) {
   return s;
 }
 
-std::vector<std::uint64_t> seamOption(I4 output, I4 side1, I4 side2) {
-  std::vector<std::uint64_t> w{1, 3u | (2u << 16), std::uint64_t(std::uint32_t(output)) | std::uint64_t(std::uint32_t(side1)) << 32,
-                               std::uint64_t(std::uint32_t(side2)), 0};
-  return w;
-}
-
 struct SeamRun {
   WorkAreaBlock block{};
   I4* array = hosttest::area<I4>(4);
@@ -95,13 +89,6 @@ struct SeamRun {
     list = GrowList{0, 0, 0, 0, 2};
   }
 };
-
-R8 lengthOf(I4 curve) {
-  R8 e[6];
-  I4 ier = 0;
-  EXPECT_EQ(tmnext(curve, e, ier), 0);
-  return std::sqrt(cadis(e, e + 3, 3));
-}
 
 TEST_F(Result, SeamCurvesOnePerGroup) {
   struct Case {
