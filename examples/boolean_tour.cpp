@@ -1,7 +1,9 @@
-// A program that loads the topology library and its host, builds a box and two cylinders
-// in the host's element database and runs the operand-list Boolean (sweope) on them: the
-// union of the box with a cylinder apart from it, then with a cylinder through it.  For
-// each it prints the answer, the result elements, the operation report and the traces.
+// A program that loads the topology library and its host, builds boxes and cylinders in
+// the host's element database and runs the operand-list Boolean (sweope) on them: the
+// union of a box with a cylinder apart from it and with a cylinder through it, then the
+// box [0,10]^3 minus the cylinder of radius 3 along z through its centre.  For each it
+// prints the answer, the result elements with their faces, the operation report and the
+// traces.
 
 #include <cstdio>
 #include <string>
@@ -35,7 +37,7 @@ void describe(const char* name, I4 pointer) {
   rt::write(6, "3X,A,' ELEMENT ',I6,'  TYPE ',I4,'  FACES ',I4", {std::string(name), numberOf(pointer), type, parts});
 }
 
-void unionOf(const char* title, I4 box, I4 cylinder) {
+void booleanOf(const char* title, I4 opcode, I4 box, I4 cylinder) {
   rt::writeFree(6, {" ----", title, "----"});
   hostlog::clear();
   ZORRptObject::BeginReport();
@@ -43,7 +45,7 @@ void unionOf(const char* title, I4 box, I4 cylinder) {
   I4 count1 = 1, count2 = 1, ier = 0;
   I4* result = hosttest::area<I4>(1);
   GrowList header{};
-  const I4 answer = sweope(1, count1, list1, count2, list2, result, header, ier);
+  const I4 answer = sweope(opcode, count1, list1, count2, list2, result, header, ier);
   rt::write(6, "1X,'SWEOPE ANSWERS ',I2,'  IER ',I6,'  RESULT ELEMENTS ',I4", {answer, ier, header.count});
   for (I4 k = 1; k <= header.count; ++k) {
     I4 pointer = 0, e = 0;
@@ -73,8 +75,15 @@ int main() {
   describe("CYLINDER APART", apart.volume);
   describe("CYLINDER THROUGH", through.volume);
 
-  unionOf("UNION OF THE BOX AND THE CYLINDER APART", box.volume, apart.volume);
-  unionOf("UNION OF THE BOX AND THE CYLINDER THROUGH IT", box.volume, through.volume);
+  booleanOf("UNION OF THE BOX AND THE CYLINDER APART", 1, box.volume, apart.volume);
+  booleanOf("UNION OF THE BOX AND THE CYLINDER THROUGH IT", 1, box.volume, through.volume);
+
+  // the result: one volume of 7 faces enclosing 1000 - 90 pi = 717.2567
+  const auto cube = hostmodel::box({0, 0, 0}, {10, 10, 10});
+  const auto drill = hostmodel::cylinder({5, 5, 0}, {5, 5, 10}, 3);
+  describe("CUBE", cube.volume);
+  describe("DRILL", drill.volume);
+  booleanOf("THE CUBE MINUS THE DRILL", 3, cube.volume, drill.volume);
 
   rt::write(6, "1X,'LIVE ELEMENTS: ',I6,'  LIVE TABLES: ',I6",
             {static_cast<I4>(hosttest::liveCount()), static_cast<I4>(hosttest::liveTableCount())});
