@@ -23,6 +23,7 @@
 #include "booltools/booltools.h"
 #include "host/geomrec.h"
 #include "host/host.h"
+#include "host/hosttest.h"
 #include "host/testmodel.h"
 #include "intersect/intersect.h"
 #include "platform/cdb.h"
@@ -182,5 +183,55 @@ void BM_Phase5TakenBackBoxes(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_Phase5TakenBackBoxes)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// Whole Booleans through sweope, the models built outside the timing: (a) the union of the
+// boxes [0,10]^3 and [5,15]^3, (d) the box minus a cylinder of radius 3 through it, and the
+// plate 100 x 100 x 2 minus n cylinders of radius 2 on a grid of 10 x 10 cells (one Boolean,
+// the n cylinders its second list).  A refused Boolean (phases not written yet) skips.
+enum class Solids { Boxes, Pierced, Plate };
+
+void BM_Boolean(benchmark::State& state, Solids solids) {
+  const I4 n = static_cast<I4>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    host::reset();
+    std::vector<I4> list1, list2;
+    I4 opcode = 3;
+    if (solids == Solids::Boxes) {
+      opcode = 1;
+      list1.push_back(hostmodel::num(hostmodel::box({0, 0, 0}, {10, 10, 10}).volume));
+      list2.push_back(hostmodel::num(hostmodel::box({5, 5, 5}, {15, 15, 15}).volume));
+    } else if (solids == Solids::Pierced) {
+      list1.push_back(hostmodel::num(hostmodel::box({0, 0, 0}, {10, 10, 10}).volume));
+      list2.push_back(hostmodel::num(hostmodel::cylinder({5, 5, -1}, {5, 5, 11}, 3).volume));
+    } else {
+      list1.push_back(hostmodel::num(hostmodel::box({0, 0, 0}, {100, 100, 2}).volume));
+      for (I4 k = 0; k < n; ++k) {
+        const R8 x = 5.0 + 10.0 * (k % 10), y = 5.0 + 10.0 * (k / 10);
+        list2.push_back(hostmodel::num(hostmodel::cylinder({x, y, -1}, {x, y, 3}, 2).volume));
+      }
+    }
+    I4 n1 = I4(list1.size()), n2 = I4(list2.size()), ier = 0;
+    I4* result = hosttest::area<I4>(4);
+    GrowList header{0, 0, 0, 0, 2};
+    state.ResumeTiming();
+    sweope(opcode, n1, list1.data(), n2, list2.data(), result, header, ier);
+    state.PauseTiming();
+    if (header.handle != 0) detes(header.handle);
+    if (ier != 0) {
+      state.SkipWithError("the Boolean was refused");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  if (solids == Solids::Plate) state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK_CAPTURE(BM_Boolean, union_of_boxes, Solids::Boxes)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Boolean, box_minus_cylinder, Solids::Pierced)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Boolean, plate_minus_cylinders, Solids::Plate)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
