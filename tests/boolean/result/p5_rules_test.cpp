@@ -173,3 +173,40 @@ TEST_F(Result, OperandThatDoesNotConvertFailsAtStage4) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace p5test;
+
+// A face that needs a new model face but has no former one cannot be given a group: the
+// rejoining fails with IER -1 (trace -98), and phase 5 with it at stage 11, erasing what it
+// made; a former face whose work zone is 0 puts its face in no group, which is no failure.
+TEST_F(Result, FaceWithoutFormerFaceStopsTheRejoining) {
+  const hostmodel::Box b = hostmodel::box({0, 0, 0}, {10, 10, 10});
+  const I4 operand = load(b.volume);
+  const I4 result = resultOf(operand);
+  const I4 f = handlaid::facOf(b.faces[1]);
+  WorkArea areas[5] = {};
+  for (WorkArea& a : areas) a = WorkArea{0, 1, 0, 0};
+  I4 ier = -5;
+  wb::fac(f).IFJEL = 0;  // its former face's work zone is 0: no group
+  hostlog::clear();
+  EXPECT_EQ(iss503(result, areas, ier), 0);
+  EXPECT_EQ(ier, 0);
+  wb::fac(f).IFJELO = 0;
+  EXPECT_EQ(iss503(result, areas, ier), 1);
+  EXPECT_EQ(ier, -1);
+  EXPECT_EQ(bttest::traceCodes("ISS503;"), std::vector<I4>{-98});
+  for (WorkArea& a : areas)
+    if (a.handle != 0) detes(a.handle);
+  const std::size_t before = hosttest::liveCount();
+  Phase5 p;
+  hostlog::clear();
+  EXPECT_EQ(p.run({operand}, {}, {result}), -1);
+  EXPECT_EQ(bttest::traceCodes("ISS500;"), std::vector<I4>{-89});
+  EXPECT_EQ(hosttest::liveCount(), before);
+  EXPECT_EQ(wb::vol(result).IVJEL, 0);
+  p.release();
+}
+
+}  // namespace
