@@ -43,7 +43,7 @@ using namespace rs::p5stage;
 using rec::VolumeBlockHead;
 
 constexpr I4 kHeaderWords = rec::VolumeDescriptorHead::kWords;  // words 0-4
-constexpr I4 kTooManyFaces = 250;
+constexpr I4 kTooManyFacesIer = 250;  // with stage kTooManyFaces
 constexpr I4 kHistoryFields = 4;
 
 // Word w (from 0) of a descriptor held in an area.
@@ -182,7 +182,7 @@ class VelWriter : rs::Failure {
     domains_ = 0;
     I4 dom = 0, face = 0, lastDomain = -1;
     for (; isblvf(v, dom, face, face) == 0 && face > 0;) {
-      if (n_ >= rs::kMaxVelFaces) return fail(kTooManyFaces, kTooManyFaces);
+      if (n_ >= rs::kMaxVelFaces) return fail(kTooManyFaces, kTooManyFacesIer);
       const I4 n = ++n_;
       if (!rs::ensureArea(pointers(), (n + 1) / 2, 2 * n + 50)) return fail(kTable, 36);
       if (!rs::ensureArea(senses(), (n + 7) / 8, 2 * n + 50)) return fail(kTable, 36);
@@ -248,7 +248,7 @@ class VelWriter : rs::Failure {
       }
       ++kept;
       for (I4 k = 1; k <= f; ++k) {
-        if (++rank > rs::kMaxVelFaces) return fail(kTooManyFaces, kTooManyFaces);
+        if (++rank > rs::kMaxVelFaces) return fail(kTooManyFaces, kTooManyFacesIer);
         I4& index = half(descriptor(), p + 2 + (k - 1) / 2, (k - 1) % 2);
         if (renumber) {
           order[rank - 1] = index;  // old index of rank

@@ -244,3 +244,41 @@ TEST_F(Result, MalformedHistoryListIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace p5test;
+
+// A VEL's face counts are 16-bit: a result of 32767 faces is written as one block, one of
+// 32768 is refused with IER 250 (stage 13) and nothing stays in the model.  The operand
+// holds its faces in two blocks (apart squares: the loading leaves them unconsolidated).
+TEST_F(Result, VelOfMoreThan32767FacesIsRefused) {
+  for (const I4 n : {32767, 32768}) {
+    SCOPED_TRACE(n);
+    host::reset();
+    istini();
+    std::vector<std::vector<std::pair<I4, int>>> blocks(2);
+    for (I4 k = 0; k < n; ++k)
+      blocks[std::size_t(k % 2)].push_back(
+          {hostmodel::squareFace({2.0 * (k % 256), 2.0 * (k / 256), 0}, {1, 0, 0}, {0, 1, 0}, 1, 1), 1});
+    I4 operand = 0, ier = -1;
+    ASSERT_EQ(istchx(num(hostmodel::vel(blocks)), 0, nullptr, operand, 2, ier), 0);
+    bttest::layEdgePieces();
+    const I4 result = resultOf(operand);
+    const std::size_t before = hosttest::liveCount();
+    Phase5 p;
+    hostlog::clear();
+    if (n == 32767) {
+      ASSERT_EQ(p.run({operand}, {}, {result}), 0);
+      ASSERT_NE(written(result), 0);
+      EXPECT_EQ(testsupport::partsOf(written(result)).size(), std::size_t(n));
+    } else {
+      EXPECT_EQ(p.run({operand}, {}, {result}), 250);
+      EXPECT_EQ(bttest::traceCodes("ISS500;"), std::vector<I4>{25013});
+      EXPECT_EQ(hosttest::liveCount(), before);
+    }
+    p.release();
+  }
+}
+
+}  // namespace
