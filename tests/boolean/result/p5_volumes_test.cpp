@@ -282,3 +282,65 @@ TEST_F(Result, VelOfMoreThan32767FacesIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace p5test;
+
+// Code below 1 on an operand VEL of four blocks holding 1, 3, 1 and 1 faces (one domain
+// each, so the result of several domains keeps its walk's indices 1, 2, ...): block 2
+// takes two indices in its one word and grows to 4 words at its third, moving the later
+// blocks up; a block that receives no face is left out of the written descriptor.
+TEST_F(Result, VelBlocksGrowAndEmptyOnesAreLeftOut) {
+  struct Case {
+    const char* name;
+    bool third;                                  // the domain of block 3 stays in the result
+    std::vector<std::vector<I4>> blocks;         // the written blocks' indices
+  };
+  const Case cases[] = {
+      {"all four blocks", true, {{1}, {2, 3, 4}, {5}, {6}}},
+      {"block 3 without a face", false, {{1}, {2, 3, 4}, {5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::reset();
+    istini();
+    std::vector<std::vector<std::pair<I4, int>>> domains;
+    I4 k = 0;
+    for (const int n : {1, 3, 1, 1}) {
+      domains.emplace_back();
+      for (int j = 0; j < n; ++j, ++k)
+        domains.back().push_back({hostmodel::squareFace({2.0 * k, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1), 1});
+    }
+    I4 operand = 0, ier = -1;
+    ASSERT_EQ(istchx(num(hostmodel::vel(domains)), 0, nullptr, operand, 2, ier), 0);
+    bttest::layEdgePieces();
+    const I4 result = resultOf(operand);
+    if (!c.third) {
+      I4 d = wb::vol(result).I4VPR;
+      d = wb::dom(d).I4DSUI;
+      wb::dom(d).I4DSUI = wb::dom(wb::dom(d).I4DSUI).I4DSUI;
+    }
+    Phase5 p;
+    ASSERT_EQ(p.run({operand}, {}, {result}, 0), 0);
+    const I4 vel = written(result);
+    ASSERT_NE(vel, 0);
+    I4 length = 0;
+    const std::byte* zone2 = zone(vel, 2, &length);
+    ASSERT_NE(zone2, nullptr);
+    ASSERT_EQ(rec::load<rec::VolumeDescriptorHead>(zone2).blocks, I4(c.blocks.size()));
+    I4 word = 6;
+    for (const std::vector<I4>& indices : c.blocks) {
+      const auto head = rec::load<rec::VolumeBlockHead>(zone2, word);
+      EXPECT_EQ(head.faces, I4(indices.size()));
+      EXPECT_EQ(head.step, 2 + (I4(indices.size()) + 1) / 2);
+      for (std::size_t j = 0; j < indices.size(); ++j)
+        EXPECT_EQ(rec::i32at(rec::word(zone2, word), rec::VolumeBlockHead::positionByte(I4(j + 1))), indices[j]);
+      word += head.step;
+    }
+    EXPECT_EQ(length, word - 1);
+    p.release();
+  }
+}
+
+}  // namespace
