@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/types.h"
 #include "shared/growlist.h"
+#include "workbase/records.h"
 
 extern "C" {
 
@@ -123,6 +125,130 @@ static_assert(offsetof(PlaneCurveTable, start) == 0 && offsetof(PlaneCurveTable,
 // record (2702, 2703).
 void toprar(cI curve, const R8* from, const R8* to, V base, PlaneCurveTable& table, I ier);
 
+// ---- points against faces (parameter points: two cells, then two fractions) ----
+// A work-area descriptor of a caller: handle, start (data word), capacity in 8-byte words,
+// count.
+struct WorkAreaDescriptor {
+  I4 handle;
+  I4 start;
+  I4 capacity;
+  I4 count;
+};
+static_assert(sizeof(WorkAreaDescriptor) == 16);
+static_assert(offsetof(WorkAreaDescriptor, handle) == 0 && offsetof(WorkAreaDescriptor, start) == 4 &&
+              offsetof(WorkAreaDescriptor, capacity) == 8 && offsetof(WorkAreaDescriptor, count) == 12);
+// Vertex `vertex` (PNT record), or for a vertex below 1 the parameter point (cells,
+// fractions), against face `face` loop by loop: result negative inside, 0 on a loop, 1 in
+// a hole or outside the first loop (or for a face without a loop), else the first loop's
+// positive answer.  A result preset to -222 tests with TOL(2), else TOL(1).  IER 14 a face
+// below 1 or a vertex not on the face's support, 36, 161 a broken loop, or the loop test's;
+// trace "ISTPINF", stage x 1000 + IER.
+I4 istpinf(cI vertex, cI face, I result, const I4* cells, const R8* fractions, I ier);
+// The same with the caller's two descriptors: area[0] the edge lists (at least 200 words,
+// doubled as needed), area[1] the curve table of isgpcp.  The caller releases both.
+I4 istping(cI vertex, cI face, I result, const I4* cells, const R8* fractions, WorkAreaDescriptor* area, I ier);
+// The point against one loop of n edges given as four lists (pieces, first ends' and
+// second ends' EXT points, senses): result negative inside, 0 within the tolerance (TOL(2)
+// when result is -222 on entry, else TOL(1)), positive outside.  isgpcp keeps its curve
+// table (6 n words) in the caller's descriptor.  Trace "ISGPCO  " with the stage.
+I4 isgpco(const I4* cells, const R8* fractions, const I4* pieces, const I4* firsts, const I4* seconds,
+          const I4* senses, cI n, I result, I ier);
+I4 isgpcp(const I4* cells, const R8* fractions, const I4* pieces, const I4* firsts, const I4* seconds,
+          const I4* senses, cI n, I result, WorkAreaDescriptor& table, I ier);
+// A parameter point inside the face of `loops` loops (edgeCounts) of n edges, edges three
+// words each (piece, first end's EXT point, second end's), one sense each; the search
+// starts at edge `designated` (0: the first).  isgvpu: orientation 1 when the one loop has
+// positive area in the parameter plane, else -1.  Trace "ISGPPU  ", stage + 100 x IER.
+I4 isgppu(cI loops, const I4* edgeCounts, cI n, const I4* edges, const I4* senses, cI designated, I iu, I iv, R u,
+          R v, I ier);
+I4 isgvpu(cI n, const I4* edges, const I4* senses, I orientation, I ier);
+// A parameter point inside face `face`, searched from its edge `edge` (any other value:
+// from its first edge).  Trace "ISTPPU  ", stage + 100 x IER.
+I4 istppu(cI face, cI edge, I iu, I iv, R u, R v, I ier);
+
+// ---- face boxes: the xyz box (XyzRecord) and uv box (VuvBox) of a face, cached in the XYZ
+// and VUV records that I4FXYZ and I4FVUV name ----
+// Mode 1 the xyz box, 2 the uv box, 3 both, from the model face (IFJEL > 0), the face it
+// came from when on the same support (IFJEL 0, IFJELO > 0), the boundary pieces (IFJEL <
+// 0, IFJELO < 0, or another support), or the support surface (IFJEL = IFJELO = 0: no
+// record, computed again at each call).  A face below 1: the whole boxes (cells 1 to 9999,
+// +-1e10).  IER -1 no support, their IER; 161 a face above NBX.  Trace "ISTVXY  ", stage.
+I4 istvxy(cI face, cI mode, XyzRecord& xyz, VuvBox& uv, I ier);
+// The boxes from the face's boundary: mode 2 the uv box (stored), 1 the xyz box of the
+// support over it (stored; a uv box computed for it is not), 3 both; the records answered.
+// Trace "ISTVFA;", stage x 1000 + IER.
+I4 istvfa(cI face, cI mode, XyzRecord& xyz, VuvBox& uv, I xyzRecord, I uvRecord, I ier);
+// The union of the uv boxes of the pieces of the face's first loop.  Trace "ISTVUF  ".
+I4 istvuf(cI face, VuvBox& uv, I ier);
+// Mode 1 the face's own uv box (cached); another mode the box of its whole support, unless
+// the support is a plane.  Trace "ISTVUV  ", stage.
+I4 istvuv(cI face, cI mode, VuvBox& uv, I ier);
+// Face 1's uv box becomes the union of both faces' boxes, in a new VUV record; its xyz
+// reference is cleared.  Trace "ISTUEF  ", stage.
+I4 istuef(cI face1, cI face2, I ier);
+// Stores the uv box as the face's VUV record (rewritten, or appended and named in I4FVUV).
+// IER 161 a face outside FAC.  Trace "ISTWWUV ", stage + 100 x IER.
+I4 istwwuv(cI face, const VuvBox& uv, I ier);
+// index 0: appends a VUV record (the list grows by 50 records when full) and answers its
+// number; 1 to the count: rewrites that record.  A nonzero element goes into IVJELF.  IER
+// 89 an index outside 0 to the count, 36.  Trace "ISGWUV;", stage.
+I4 isgwuv(const VuvBox& uv, cI element, I index, I ier);
+
+// ---- a point against a domain by ray casting ----
+// One crossing of a line with a face (40 bytes): the crossing's parameter point, the line
+// parameter t (signed distance from the point along the unit direction), 1 when it lies on
+// the face's boundary, and -1 when the point lies behind the face's oriented normal there.
+struct RayCrossing {
+  I4 iu, iv;
+  R8 u, v;
+  R8 t;
+  I4 onBoundary;
+  I4 side;
+};
+static_assert(sizeof(RayCrossing) == 40);
+static_assert(offsetof(RayCrossing, iu) == 0 && offsetof(RayCrossing, iv) == 4 && offsetof(RayCrossing, u) == 8 &&
+              offsetof(RayCrossing, v) == 16 && offsetof(RayCrossing, t) == 24 &&
+              offsetof(RayCrossing, onBoundary) == 32 && offsetof(RayCrossing, side) == 36);
+// The point (three doubles) against domain `domain`: result -1 inside, +1 outside, 0 on a
+// face (then face, cells and fractions of that crossing), -88 / +88 inside / outside with a
+// crossing closer than 10 x tolerance, 99 undecided; with IER -666 on entry every ray is
+// tried and -9999 answers two rays that disagree.  Rays along (0.9, 0.1, 0.1), (0.1, 0.9,
+// 0.1), (0.1, 0.1, 0.9), (1, 2, 3); istpdo1 first along the caller's direction (tilted off
+// an axis, (3, 2, 1) for a short one).  area: the two descriptors of istping.  Trace
+// "ISTPDO;", 1 + 100 x IER (istxpf failed) or 2 + 100 x IER (161: no such domain).
+I4 istpdo(WorkAreaDescriptor* area, cR tolerance, const R8* point, cI domain, I result, I face, I4* cells,
+          R8* fractions, I ier);
+I4 istpdo1(WorkAreaDescriptor* area, cR tolerance, const R8* point, const R8* direction, cI domain, I result, I face,
+           I4* cells, R8* fractions, I ier);
+// The crossings of the line (point, unit direction) with face `face`, in the caller's table
+// of RayCrossings (descriptor over crossingArea, reallocated to the count when too small);
+// degenerate 1 when the line lies on or touches the support, boundary 1 when a crossing
+// lies on the face's boundary.  Trace "ISTXPF;", stage x 1000 + IER.
+I4 istxpf(WorkAreaDescriptor* area, const R8* point, const R8* direction, cI face, V crossingArea,
+          WorkAreaDescriptor& crossings, I degenerate, I boundary, I ier);
+// answer -1 when the parameter point lies in the uv box (bounds included), +1 otherwise.
+I4 isgptv(const I4* cells, const R8* fractions, const VuvBox& box, I answer, I ier);
+
+// ---- one loop against another of the same parameter plane ----
+// The sample of one pass (mode 2): the answer of its last sample, 0, the relative parameter
+// at which it was taken.
+struct LoopSample {
+  I4 answer;
+  I4 zero;
+  R8 parameter;
+};
+static_assert(sizeof(LoopSample) == 16 && offsetof(LoopSample, answer) == 0 && offsetof(LoopSample, zero) == 4 &&
+              offsetof(LoopSample, parameter) == 8);
+// Loop B (LOO record) against loop A: result 0 inside, 1 outside, 2 undecided (IER 27),
+// from the middles of B's edges (by length), then their starts, then their ends, tested
+// against A (TOL(2) when result is -222 on entry).  Mode 0: the first non-zero answer
+// decides; 1 and 2: every edge of a pass, one sign only decides (both or none: trace -1853
+// "ISVXLL_FRONTIERE_PAR_DEFAUT;"); mode 2 writes samples[0 .. 2] for the passes that run
+// and, with IER cls::kVisualDebugValue on entry, runs all three.  Trace "ISVXLL  ", stage +
+// 100 x IER: 1 a table refused, 2 isgwpe, 3 isgpco, 4 a loop broken or missing (161), 5
+// isgmpp.
+I4 isvxll(cI mode, cI loopA, cI loopB, I result, LoopSample* samples, I ier);
+
 // ---- loading ----
 // Loads the solid of element number `element` (a volume, skin, explicit boundary, volume
 // element or face) into the open work data base and answers its VOL record; a solid
@@ -146,11 +272,41 @@ void isterz1();
 I4 isterw(cV a1, cV a2, cV a3, cV a4, cV a5, cV a6, I ier);
 
 // ---- edge-chain walk ----
-// The chain of edges from `start` (ARE record): its count, the starts (data words) of four
-// parallel lists of 32-bit entries (edges, twins, their faces), the handle of their work
-// table (the caller releases it), the end faces and edges of passes 2 and 1, the closed flag
-// and the last edges of passes 2 and 1.  Least form: the start edge alone, with its twin.
+// The chain of edges of the start edge's class (I2AVIF, 0 unmarked) across the vertices,
+// turning about each vertex through its faces' loops: pass 1 along I4ASUI, appending; pass
+// 2 along I4APRC, in front.  walkMode 1 extends pass 2 only, 2 pass 1 only, 3 both.
+// stopMode 0 runs the curvature test where the chain meets another marked edge; 2 makes
+// every edge of role 6 stop a turn.  Answers the count, the starts (data words) of four
+// lists of 32-bit entries (edges, twins, their faces) in one table (its handle: the caller
+// releases it), the end face and edge of passes 2 and 1 (0, 0 at a tangent end or after a
+// full turn; -1, 0 nothing found), the closed flag and the last edges of passes 2 and 1.
+// Trace "ISTF01  " with the stage.
 I4 istf01(cI start, cI stopMode, cI walkMode, I count, I edges, I twins, I faces, I twinFaces, I handle,
           I endFace2, I endFace1, I endEdge2, I endEdge1, I closed, I lastEdge2, I lastEdge1, I ier);
+// The chain of both passes as a table of 2 x count 32-bit entries in `area` (altes kind 2):
+// its edges from item `position`, their twins from item `twinPosition`.  Trace "KISTF01 ",
+// stage + 100 x IER.
+I4 kistf01(cI start, cI stopMode, V area, I count, I handle, I position, I twinPosition, I endFace2, I endFace1,
+           I closed, I ier);
+
+// ---- positions on intersection pieces, iso-line test, plane equation ----
+// The stretch of the piece from first to second (read in the run's order when isgsns
+// answers -1), measured arc by arc (first derivative at the middle of each arc's part).
+// Mode 0: only the short flag (the sum stops at tol); 1: ints[0] the arc, doubles[0] the
+// parameter of the point at the relative length t; 2: ints[0..1] the cells, doubles[0..1]
+// the fractions of that point; 3: doubles[0] its relative parameter; 4: as 2 with doubles[2]
+// the relative parameter; 5: doubles[0] the length.  t < 0: the middle of the arc holding
+// the stretch's middle.  isShort (one byte, -1 true / 0 false) when the stretch is no
+// longer than tol (0 and 5: shorter); then no position is written.  IER 27 (support), 36
+// (table), 23 (a position outside the stretch); trace "ISGMPP  ", IER x 100 + stage.
+I4 isgmpp(cI piece, cI first, cI second, cI mode, cR t, cR tolerance, I4* ints, R8* doubles, std::int8_t& isShort,
+          I ier);
+// direction 0 not on an iso line, 1 u constant, 2 v constant; value the constant fraction;
+// cell its cell; side 1 / 2 u at its minimum / maximum, 3 / 4 v likewise, 0 none.  A plane
+// answers zeros.  Trace "ISGIST  " with the stage.
+I4 isgist(cI piece, cI first, cI second, I direction, R value, I cell, I side, I ier);
+// a x + b y + c z + d = 0 of a plane element (number).  IER 14 not convertible or not a
+// plane, 202 no record; trace "ISGEQP;", IER x 100 + stage.
+I4 isgeqp(cI plane, R a, R b, R c, R d, I ier);
 
 }  // extern "C"

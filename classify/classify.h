@@ -4,7 +4,15 @@
 // C linkage, every argument by reference, IER last; no function value except tofaed's status.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/types.h"
+
+namespace cls {
+// The value of IER on entry that switches on the visualisation and debug modes of the
+// orientation and loop tests.
+inline constexpr I4 kVisualDebugValue = 7777;
+}  // namespace cls
 
 extern "C" {
 
@@ -62,5 +70,51 @@ void ppufac1(I iu, I iv, R u, R v, cI face, const I4* senses, I ier);
 // it as it was).  density and spacing are not read.  Trace "TOISOG  ", stage x 100 + IER
 // (1 the zone, 4 the lines).
 I4 toisog(cI face, cI lineMode, cI nu, cI nv, cR density, cR spacing, cI attributeMode, cV attributeWord, I ier);
+// ---- a parameter point against loops of curve stretches (the toolkit's point-in-face
+// tests).  A loop is given by the word numbers, in the area `area` (8-byte words from 1),
+// of each edge's curve record in its support's parameters and of its EdgeLimits, and the
+// edge's running sense (-1 backwards) ----
+// Position of the point against the one loop: 1 outside, 0 on the loop in the parameter
+// plane (within TOL(2) for pptfpx, a plane's parameters; within the cell tolerance of the
+// support for pptfdx, which takes the point's cells), -1 inside with the loop winding
+// counter-clockwise about it, -2 inside winding clockwise (also for n = 0).  The distance
+// T serves only the assembly of loops, which these entries do not make.  Least forms: no
+// seam treatment; the cell tolerance is TOL(2).
+void pptfdx(cI iu, cI iv, cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits,
+            const I4* senses, cR tolerance, I position);
+void pptfpx(cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, const I4* senses,
+            cR tolerance, I position);
+// Orientation of one loop (curve records and limits as absolute words of `data`): flag
+// true when its signed area in the parameter plane (cell numbers added to the fractions)
+// is positive; pptfaa also answers the area.  n = 0 writes no flag.  IER 0.
+void pptfaw(cI n, const I4* arcs, const I4* ranges, const I4* senses, std::int8_t& flag, I ier);
+void pptfaa(cI n, const I4* arcs, const I4* ranges, const I4* senses, std::int8_t& flag, R area, I ier);
+// The integrand of the area, (P - R) x P', at t on the current arc.
+R8 pptfa0(cR t);
+// A parameter point inside the face bounded by `loops` loops (edgeCounts[k] edges each, n in
+// all): edges holds the n curve-record words then the n limits words (absolute words of
+// `data`), senses one per edge; the search starts at edge `first` (0: 1).  support is the
+// data word of the support record, kind its type (5 a cell surface, else a plane).  IER
+// 142 no point found, 15 too many trials from one edge point (trace "PPUFAC  " with IER).
+void ppuisg(cI loops, const I4* edgeCounts, cI n, const I4* edges, const I4* senses, cI first, cI support, cI kind,
+            I iu, I iv, R u, R v, I ier);
+
+// ---- iso lines against the loop polygons of a face ----
+// Table descriptors are four 32-bit words: allocation handle, start (data word of the
+// table's first 8-byte word), capacity in 8-byte words, count.  The loop polygon table
+// (`polygons`): N, the N point counts (32-bit), then from word N / 2 + 2 the points (u, v)
+// in global form (cell + fraction; 1 + the coordinate on a plane), loop 1 the outer one.
+
+// Cuts the iso line of direction 1 (u = cell + fraction) or 2 (v fixed) with the loops and
+// appends each piece between consecutive crossings whose middle lies inside the face as
+// three words (16-bit direction - 1, 16-bit cell, f32 fraction: the line, the piece's lower
+// and upper end) from word start + count + 3 (nseg1 + nseg2) of `segments`, counting it
+// in nseg1 or nseg2.  With `plane` set the ends are written as cell 1 and
+// ((w - 1) + TOL(3)) / (2 TOL(3)).  `work` holds the crossings.  Both tables are allocated
+// or grown as needed and left to the caller.  IER 36 (trace "TOISOI  ", 136).
+I4 toisoi(cL plane, const I4* polygons, cI cell, cR fraction, cI direction, I4* segments, I nseg1, I nseg2,
+          I4* work, I ier);
+// result -1 when the point (u, v, global form) lies inside the face, 0 on a loop, 1 outside.
+I4 toisoj(const I4* polygons, const R8* point, I result);
 
 }  // extern "C"

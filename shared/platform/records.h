@@ -699,6 +699,25 @@ static_assert(sizeof(EdgeDisplayEntry) == 20 && offsetof(EdgeDisplayEntry, eleme
               offsetof(EdgeDisplayEntry, free) == 4 && offsetof(EdgeDisplayEntry, value) == 8 &&
               offsetof(EdgeDisplayEntry, id) == 12 && offsetof(EdgeDisplayEntry, code) == 16);
 
+// ==== Toolkit: a line against a support ====
+// LineHitRecord: one hit of a line with a support, as isgxlf writes them one after the
+// other (12 words): the cells (i32 iu, iv; 1, 1 on a plane), the fractions (plane
+// parameters on a plane), the line parameter t, the hit point, the support's unit normal
+// there, two words of zero.
+struct LineHitRecord {
+  I4 iu, iv;
+  R8 u, v, t;
+  R8 point[3];
+  R8 normal[3];
+  R8 zero[2];
+
+  static constexpr I4 kWords = 12;
+};
+static_assert(sizeof(LineHitRecord) == 8 * LineHitRecord::kWords && offsetof(LineHitRecord, iu) == 0 &&
+              offsetof(LineHitRecord, iv) == 4 && offsetof(LineHitRecord, u) == 8 &&
+              offsetof(LineHitRecord, v) == 16 && offsetof(LineHitRecord, t) == 24 &&
+              offsetof(LineHitRecord, point) == 32 && offsetof(LineHitRecord, normal) == 56);
+
 }  // namespace rec
 
 // ---- volume and VEL services: reading a boundary record safely ----

@@ -19,6 +19,7 @@
 #include "host/hostlog.h"
 #include "host/hosttest.h"
 #include "host/testmodel.h"
+#include "intersect/intersect.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/records.h"
@@ -147,6 +148,21 @@ inline void layPieces() {
     ASSERT_EQ(isgwrz(block, 3, 0, 0, 0, piece, ier), 0);
     wb::are(a).I4AZM = piece;
     if (twin <= wb::areTable().NBX && wb::are(twin).I4AZM == 0) wb::are(twin).I4AZM = piece;
+  }
+}
+
+// Every loaded edge on a face gets its model edge recorded as an intersection piece
+// (isgjar) on its face's support, the piece's two end points the I4PEXT of its I4AEX1 and
+// I4AEX2 vertices (what the loader does with its pieces).
+inline void layEdgePieces() {
+  for (I4 a = 1; a <= wb::areTable().NBX; ++a) {
+    AreRecord& e = wb::are(a);
+    if (e.I4ANF < 1 || e.IAJELO < 1 || e.I4AZM != 0) continue;
+    I4 piece = 0, first = 0, second = 0, ier = 0;
+    ASSERT_EQ(isgjar(hostmodel::ptr(e.IAJELO), wb::fon(e.I4AS1).ISJEL, piece, first, second, ier), 0);
+    e.I4AZM = piece;
+    wb::pnt(e.I4AEX1).I4PEXT = first;
+    wb::pnt(e.I4AEX2).I4PEXT = second;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "host/geomrec.h"
 #include "host/testmodel.h"
 #include "platform/records.h"
+#include "support/curverecords.h"
 #include "workbase/boxfixture.h"
 
 namespace {
@@ -16,37 +17,8 @@ namespace {
 using wbtest::WorkBase;
 using Words = std::vector<std::uint64_t>;
 
-// A curve record of straight arcs through the points, in the parameters of a plane.
-Words uvPolyline(const std::vector<std::array<R8, 2>>& p) {
-  std::vector<geomrec::UvPolyArc> arcs;
-  for (std::size_t k = 0; k + 1 < p.size(); ++k)
-    arcs.push_back({1, 1, {p[k][0], p[k + 1][0] - p[k][0]}, {p[k][1], p[k + 1][1] - p[k][1]}});
-  return geomrec::uvCurve(arcs);
-}
-
-// A space curve record of straight arcs through the points.
-Words spacePolyline(const std::vector<rec::Point3>& p) {
-  const I4 arcs = static_cast<I4>(p.size()) - 1;
-  Words w(1 + std::size_t(arcs) * rec::SpaceArc::words(2), 0);
-  rec::store(w.data(), rec::CurveHead{static_cast<I2>(arcs), rec::CurveHead::kFormat, 0, 0});
-  for (I4 a = 0; a < arcs; ++a) {
-    std::uint64_t* arc = w.data() + 1 + a * rec::SpaceArc::words(2);
-    rec::store(arc, rec::ArcHeader{static_cast<I2>(rec::SpaceArc::words(2)), 2, 2, 0});
-    for (I4 c = 0; c < 3; ++c) {
-      rec::setF64w(arc, rec::SpaceArc::coefWord(2, c, 1), p[a][c]);
-      rec::setF64w(arc, rec::SpaceArc::coefWord(2, c, 2), p[a + 1][c] - p[a][c]);
-    }
-    rec::XyzBox box{};
-    box.xmin = static_cast<R4>(std::min(p[a][0], p[a + 1][0]));
-    box.xmax = static_cast<R4>(std::max(p[a][0], p[a + 1][0]));
-    box.ymin = static_cast<R4>(std::min(p[a][1], p[a + 1][1]));
-    box.ymax = static_cast<R4>(std::max(p[a][1], p[a + 1][1]));
-    box.zmin = static_cast<R4>(std::min(p[a][2], p[a + 1][2]));
-    box.zmax = static_cast<R4>(std::max(p[a][2], p[a + 1][2]));
-    rec::store(arc, box, rec::SpaceArc::boxWord(2));
-  }
-  return w;
-}
+using testsupport::spacePolyline;
+using testsupport::uvPolyline;
 
 class Curves : public WorkBase {
  protected:

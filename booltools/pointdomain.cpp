@@ -1,0 +1,284 @@
+// A point against a domain of the work data base by ray casting (istpdo, istpdo1): lines
+// through the point in a few directions, the crossings of each with the domain's faces
+// counted behind the point; one line against one face (istxpf) and a parameter point
+// against a face's uv box (isgptv).
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "booltools/booltools.h"
+#include "booltools/faces.h"
+#include "intersect/intersect.h"
+#include "platform/geometry.h"
+#include "platform/maths.h"
+#include "platform/records.h"
+#include "platform/sysserv.h"
+#include "shared/blocks.h"
+#include "shared/trace.h"
+#include "shared/types.h"
+#include "workbase/records.h"
+
+namespace {
+
+constexpr I4 kUndecided = 99;
+constexpr I4 kDisagreement = -9999;
+constexpr I4 kAgreementMode = -666;  // IER on entry
+constexpr I4 kNear = 88;
+constexpr R8 kTiny = 1e-15;
+constexpr R8 kShortSquared = 0.25;  // a direction shorter than 0.5 before normalisation
+constexpr I4 kCrossingKind = -40;   // 40-byte entries
+
+// The fixed directions, single-precision constants widened.
+constexpr R4 kDirections[4][3] = {{0.9f, 0.1f, 0.1f}, {0.1f, 0.9f, 0.1f}, {0.1f, 0.1f, 0.9f}, {1.0f, 2.0f, 3.0f}};
+constexpr R8 kReplacement[3] = {3.0, 2.0, 1.0};
+
+R8 dot(const R8* a, const R8* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+RayCrossing& crossing(V area, const WorkAreaDescriptor& table, I4 k) {
+  return *reinterpret_cast<RayCrossing*>(static_cast<std::byte*>(area) +
+                                         (I8(table.start) + k - 2) * I8(sizeof(RayCrossing)));
+}
+
+// The line-intersection table of isgxlf, released on every exit.
+struct LineHits {
+  I4 descriptor[4] = {};  // handle, start, capacity, count
+  ~LineHits() {
+    if (descriptor[0] != 0) detes(descriptor[0]);
+  }
+  rec::LineHitRecord hit(I4 k) const {
+    return rec::load<rec::LineHitRecord>(blk::dataWord(I8(descriptor[1]) + I8(rec::LineHitRecord::kWords) * (k - 1)));
+  }
+};
+
+// The direction normalised; one shorter than 0.5 becomes (3, 2, 1) normalised.
+void normalised(R8* d) {
+  if (devor(d) < kShortSquared) {
+    std::memcpy(d, kReplacement, sizeof kReplacement);
+    devor(d);
+  }
+}
+
+// The decision of one ray.
+struct Ray {
+  bool decided = false;
+  I4 parity = 1;  // +1, -1, or 0 on a face
+};
+
+// One ray through the point of the domain: 0, or the IER of a failing istxpf.
+class RayCaster {
+ public:
+  RayCaster(WorkAreaDescriptor* area, R8 tolerance, const R8* point, I4 domain)
+      : area_(area), tolerance_(tolerance), point_(point), domain_(domain) {}
+  ~RayCaster() {
+    if (table_.handle != 0) detes(table_.handle);
+  }
+
+  I4 cast(const R8* direction, Ray& ray, I4& face, I4* cells, R8* fractions) {
+    ray = Ray{};
+    I4 total = 0;
+    bool behind = false, ahead = false;
+    R8 tBehind = 0, tAhead = 0;
+    I4 sideBehind = 0, sideAhead = 0;
+    const I4 nFac = wb::facTable().NBX;
+    I4 f = wb::dom(domain_).I4DFPR;
+    for (I4 steps = 0; f >= 1 && f <= nFac && steps < nFac; ++steps, f = wb::fac(f).I4FSUI) {
+      I4 degenerate = 0, boundary = 0, ier = 0;
+      if (istxpf(area_, point_, direction, f, crossingArea(), table_, degenerate, boundary, ier) != 0) return ier;
+      if (degenerate != 0 || boundary != 0) return 0;  // abandoned: the next ray decides
+      for (I4 k = 1; k <= table_.count; ++k) {
+        const RayCrossing& c = crossing(crossingArea(), table_, k);
+        ++total;
+        if (std::fabs(c.t) < tolerance_) {
+          face = f;
+          cells[0] = c.iu;
+          cells[1] = c.iv;
+          fractions[0] = c.u;
+          fractions[1] = c.v;
+          ray.decided = true;
+          ray.parity = 0;
+          return 0;
+        }
+        if (std::fabs(c.t) < 10 * tolerance_) near_ = true;
+        if (c.t < 0) {
+          ray.parity = -ray.parity;
+          if (!behind || c.t > tBehind) {
+            behind = true;
+            tBehind = c.t;
+            sideBehind = c.side;
+          }
+        } else if (c.t > 0 && (!ahead || c.t < tAhead)) {
+          ahead = true;
+          tAhead = c.t;
+          sideAhead = c.side;
+        }
+      }
+    }
+    if (total % 2 != 0) return 0;
+    if (wb::vol(wb::dom(domain_).I4DVO).I4VPR != domain_) {  // a cavity: its faces look inward
+      sideBehind = -sideBehind;
+      sideAhead = -sideAhead;
+    }
+    if (ray.parity == 1 && (!behind || sideBehind == 1) && (!ahead || sideAhead == 1))
+      ray.decided = true;
+    else if (ray.parity == -1 && behind && ahead && sideBehind == -1 && sideAhead == -1)
+      ray.decided = true;
+    return 0;
+  }
+
+  bool near() const { return near_; }
+
+ private:
+  static V crossingArea() { return blk::data().base; }
+
+  WorkAreaDescriptor* area_;
+  R8 tolerance_;
+  const R8* point_;
+  I4 domain_;
+  WorkAreaDescriptor table_{};
+  bool near_ = false;
+};
+
+// The body of istpdo and istpdo1.
+I4 pointInDomain(WorkAreaDescriptor* area, R8 tolerance, const R8* point, const R8* callerDirection, I4 domain,
+                 I4& result, I4& face, I4* cells, R8* fractions, I4& ier) {
+  const bool agreement = ier == kAgreementMode;
+  ier = 0;
+  result = kUndecided;
+  if (!wb::exists(Entity::DOM, domain) || !wb::exists(Entity::VOL, wb::dom(domain).I4DVO)) {
+    ier = ier::kIndexOutOfRange;
+    trace::failure(trace::stepHundred(2, ier), "ISTPDO;");
+    return 1;
+  }
+  R8 directions[5][3];
+  I4 rays = 0;
+  if (callerDirection != nullptr) {
+    R8* d = directions[rays++];
+    std::memcpy(d, callerDirection, 3 * sizeof(R8));
+    const bool smallX = std::fabs(d[0]) < kTiny, smallY = std::fabs(d[1]) < kTiny, smallZ = std::fabs(d[2]) < kTiny;
+    if (int(smallX) + int(smallY) + int(smallZ) >= 2) d[smallX ? 0 : 1] = R8(0.1f);  // off the axis
+  }
+  for (const auto& fixed : kDirections) {
+    R8* d = directions[rays++];
+    for (int k = 0; k < 3; ++k) d[k] = fixed[k];
+  }
+  RayCaster caster(area, tolerance, point, domain);
+  I4 agreed = 0;  // the first decided non-zero answer of the agreement mode
+  bool anyDecided = false;
+  I4 last = 0;
+  for (I4 r = 0; r < rays; ++r) {
+    normalised(directions[r]);
+    Ray ray;
+    if (const I4 e = caster.cast(directions[r], ray, face, cells, fractions); e != 0) {
+      ier = e;
+      result = kUndecided;
+      trace::failure(trace::stepHundred(1, ier), "ISTPDO;");
+      return 1;
+    }
+    if (!ray.decided) continue;
+    anyDecided = true;
+    last = ray.parity;
+    if (!agreement) break;
+    if (ray.parity != 0) {
+      if (agreed == 0) {
+        agreed = ray.parity;
+      } else if (ray.parity != agreed) {
+        result = kDisagreement;
+        return 0;
+      }
+    }
+  }
+  // In the agreement mode the last decided ray answers, not a last ray left undecided.
+  if (anyDecided) result = caster.near() ? kNear * last : last;
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+I4 isgptv(const I4* cells, const R8* fractions, const VuvBox& box, I answer, I ier) {
+  ier = 0;
+  const R8 u = cells[0] + fractions[0], v = cells[1] + fractions[1];
+  const bool inside = u >= box.I2VUMN + box.VUMIN && u <= box.I2VUMX + box.VUMAX && v >= box.I2VVMN + box.VVMIN &&
+                      v <= box.I2VVMX + box.VVMAX;
+  answer = inside ? -1 : 1;
+  return 0;
+}
+
+I4 istxpf(WorkAreaDescriptor* area, const R8* point, const R8* direction, cI face, V crossingArea,
+          WorkAreaDescriptor& crossings, I degenerate, I boundary, I ier) {
+  ier = 0;
+  degenerate = boundary = 0;
+  crossings.count = 0;
+  auto failed = [&](I4 stage) {
+    trace::failure(trace::stageThousand(stage, ier), "ISTXPF;");
+    return 1;
+  };
+  // The face's boxes; a box without a record (a plane's support box) is the one istvxy answers.
+  XyzRecord xyz{};
+  VuvBox uv{};
+  if (wb::fac(face).I4FVUV == 0 || wb::fac(face).I4FXYZ == 0)
+    if (istvxy(face, 3, xyz, uv, ier) != 0) return failed(6);
+  I4 xyzPosition = 0, uvPosition = 0;
+  isglenc(wb::fac(face).I4FXYZ, wb::fac(face).I4FVUV, xyzPosition, uvPosition, ier);
+  if (xyzPosition != 0) std::memcpy(&xyz, blk::dataWord(xyzPosition), sizeof xyz);
+  if (uvPosition != 0) std::memcpy(&uv, blk::dataWord(uvPosition), sizeof uv);
+  I4 meets = 0;
+  isglnv(point, direction, &xyz, meets, ier);
+  if (ier != 0) return failed(4);
+  if (meets == 0) return 0;
+
+  LineHits hits;
+  if (isgxlf(point, direction, bt::faceSupport(face), blk::data().base, hits.descriptor, degenerate, ier) != 0)
+    return failed(1);
+  if (degenerate == 1) return 0;
+  // The hits in the face's uv box and in the face, with their answers, in isgxlf's order.
+  const I4 n = hits.descriptor[3];
+  std::vector<std::pair<I4, I4>> kept;  // (hit, answer)
+  for (I4 k = 1; k <= n; ++k) {
+    const rec::LineHitRecord h = hits.hit(k);
+    const I4 cells[2] = {h.iu, h.iv};
+    const R8 fractions[2] = {h.u, h.v};
+    I4 inBox = 0;
+    if (isgptv(cells, fractions, uv, inBox, ier) != 0) return failed(5);
+    if (inBox > 0) continue;
+    I4 r = 0;
+    if (istping(-1, face, r, cells, fractions, area, ier) != 0) return failed(2);
+    if (r <= 0) kept.emplace_back(k, r);
+  }
+  const I4 count = I4(kept.size());
+  if (count > 0 && (crossings.handle == 0 || count > crossings.capacity)) {
+    I4 start = crossings.start, handle = crossings.handle;
+    if (altes(crossingArea, kCrossingKind, count, start, handle) != 0) {
+      ier = ier::kAllocationRefused;
+      return failed(3);
+    }
+    crossings.start = start;
+    crossings.handle = handle;
+    crossings.capacity = count;
+  }
+  for (I4 i = 1; i <= count; ++i) {
+    const auto [k, r] = kept[std::size_t(i - 1)];
+    const rec::LineHitRecord h = hits.hit(k);
+    const I4 side = dot(direction, h.normal) * wb::fac(face).I2FOR * h.t > 0 ? -1 : 1;
+    crossing(crossingArea, crossings, i) = RayCrossing{h.iu, h.iv, h.u, h.v, h.t, r == 0 ? 1 : 0, side};
+    if (r == 0) boundary = 1;
+  }
+  crossings.count = count;
+  return 0;
+}
+
+I4 istpdo(WorkAreaDescriptor* area, cR tolerance, const R8* point, cI domain, I result, I face, I4* cells,
+          R8* fractions, I ier) {
+  return pointInDomain(area, tolerance, point, nullptr, domain, result, face, cells, fractions, ier);
+}
+
+I4 istpdo1(WorkAreaDescriptor* area, cR tolerance, const R8* point, const R8* direction, cI domain, I result, I face,
+           I4* cells, R8* fractions, I ier) {
+  return pointInDomain(area, tolerance, point, direction, domain, result, face, cells, fractions, ier);
+}
+
+}  // extern "C"

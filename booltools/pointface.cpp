@@ -1,0 +1,436 @@
+// Points against faces of the work data base in the face's parameter plane: a vertex or a
+// parameter point against a face loop by loop (istpinf, istping), a parameter point
+// against one loop given as edge lists (isgpco, isgpcp), a point inside a face and the
+// orientation of one loop (isgppu, isgvpu), and a point inside a face near one of its edges
+// (istppu).
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "booltools/booltools.h"
+#include "classify/classify.h"
+#include "elements/growlist.h"
+#include "platform/cdb.h"
+#include "platform/geometry.h"
+#include "platform/sysserv.h"
+#include "shared/blocks.h"
+#include "shared/growlist.h"
+#include "shared/trace.h"
+#include "shared/types.h"
+#include "shared/worktable.h"
+#include "workbase/records.h"
+#include "workbase/workbase.h"
+
+namespace {
+
+constexpr I4 kTolerance2Preset = -222;  // a result preset to this selects TOL(2)
+constexpr I4 kPlane = 4, kLimitedSurface = 5;
+constexpr I4 kPieceStart = -1, kPieceEnd = -2;
+constexpr I4 kMinimumListWords = 200;  // first table of istping's work area
+
+// ---- stages of istpinf / istping ("ISTPINF", stage x 1000 + IER) ----
+constexpr I4 kBadFace = 1, kVertexOffSupport = 2, kCurveRead = 3, kPointRead = 4, kFirstListGrowth = 5,
+             kLoopTest = 9, kBrokenLoop = 10;
+
+R8 toleranceFor(I4 result) { return result == kTolerance2Preset ? blk::TOL(2) : blk::TOL(1); }
+
+// ---- the four edge lists of one loop ----
+
+// Kept by istpinf: four growable lists of 32-bit entries over `data`.
+struct OwnLists {
+  GrowList list[4] = {{0, 0, 0, 0, 2}, {0, 0, 0, 0, 2}, {0, 0, 0, 0, 2}, {0, 0, 0, 0, 2}};
+
+  ~OwnLists() {
+    for (GrowList& l : list)
+      if (l.handle != 0) detes(l.handle);
+  }
+  // Room for entry `count`; the stage of a refusal, or 0.
+  I4 room(I4 count, I4& ier) {
+    for (I4 k = 0; k < 4; ++k)
+      if (count > list[k].capacity && sorall(blk::data().base, list[k], 2 * count, 0, ier) != 0)
+        return kFirstListGrowth + k;
+    return 0;
+  }
+  I4* entries(I4 k) { return &growlist::entry<I4>(blk::data().base, list[k], 1); }
+};
+
+// Kept by the caller of istping: one table of 8-byte words in four sections of a quarter
+// of its capacity each, a section holding twice as many 32-bit entries.
+struct CallerLists {
+  WorkAreaDescriptor& table;
+
+  I4 sectionWords() const { return table.capacity / 4; }
+  I4* entries(I4 k) const {
+    return reinterpret_cast<I4*>(blk::dataWord(I8(table.start) + I8(k) * sectionWords()));
+  }
+  // At least the minimum table; false when refused.
+  bool prepare() {
+    if (table.handle != 0 && table.capacity >= kMinimumListWords) return true;
+    if (table.handle != 0) detes(table.handle);
+    table.capacity = 0;
+    I4 position = 0, handle = 0;
+    if (altes(blk::data().base, 3, kMinimumListWords, position, handle) != 0) return false;
+    table.handle = handle;
+    table.start = position;
+    table.capacity = kMinimumListWords;
+    return true;
+  }
+  // Room for entry `count`: the table doubles and its sections move apart, the last first.
+  I4 room(I4 count, I4& ier) {
+    while (count > 2 * sectionWords()) {
+      const I4 before = sectionWords();
+      I4 position = table.start, handle = table.handle;
+      if (altes(blk::data().base, 3, 2 * table.capacity, position, handle) != 0) {
+        ier = ier::kAllocationRefused;
+        return kFirstListGrowth;
+      }
+      table.start = position;
+      table.handle = handle;
+      table.capacity *= 2;
+      for (I4 k = 3; k >= 1; --k)
+        crccop(blk::dataWord(I8(table.start) + I8(k) * before), 8 * before, entries(k));
+    }
+    return 0;
+  }
+};
+
+// The parameter point of vertex p of the face: 0 or the stage of the failure.
+I4 vertexPoint(I4 p, I4 face, I4 cells[2], R8 fractions[2], I4& ier) {
+  const I4 loop = wb::fac(face).I4FLPR;
+  const I4 first = wb::exists(Entity::LOO, loop) ? wb::loo(loop).I4LAPR : 0;
+  const I4 edge = wb::exists(Entity::PNT, p) ? wb::pnt(p).I4PARE : 0;
+  if (!wb::exists(Entity::ARE, edge) || !wb::exists(Entity::ARE, first) ||
+      wb::are(edge).I4AS1 != wb::are(first).I4AS1) {
+    ier = ier::kReadFailed;
+    return kVertexOffSupport;
+  }
+  const I4 piece = wb::are(edge).I4AZM;
+  I4 curve = 0, support = 0, owner = piece, arc = 0;
+  EdgeArcRange stretch{};
+  R8 parameter = 0;
+  if (isglcz(piece, kPieceStart, kPieceEnd, curve, stretch, support, ier) != 0) return kCurveRead;
+  if (isgrex(wb::pnt(p).I4PEXT, owner, arc, parameter, ier) != 0) return kPointRead;
+  uvare(blk::dataWord(curve), parameter, arc, fractions[0], fractions[1], cells[0], cells[1]);
+  return 0;
+}
+
+// The EXT point of a vertex, or false for a vertex outside PNT.
+bool extPoint(I4 p, I4& point) {
+  if (!wb::exists(Entity::PNT, p)) return false;
+  point = wb::pnt(p).I4PEXT;
+  return true;
+}
+
+// The body of istpinf and istping: the face's loops in turn, the first enclosing the point
+// and no later one (a hole) enclosing it.
+template <class Lists>
+I4 pointInFace(Lists& lists, WorkAreaDescriptor* area, I4 vertex, I4 face, I4& result, const I4* cells,
+               const R8* fractions, I4& ier) {
+  const I4 preset = result == kTolerance2Preset ? kTolerance2Preset : 0;
+  ier = 0;
+  auto failed = [&](I4 stage) {
+    trace::failure(trace::stageThousand(stage, ier), "ISTPINF");
+    return 1;
+  };
+  if (!wb::exists(Entity::FAC, face)) {
+    ier = ier::kReadFailed;
+    return failed(kBadFace);
+  }
+  I4 loop = wb::fac(face).I4FLPR;
+  if (loop < 1) {
+    result = 1;  // a face without a loop holds no point
+    return 0;
+  }
+  I4 pointCells[2] = {cells[0], cells[1]};
+  R8 point[2] = {fractions[0], fractions[1]};
+  if (vertex >= 1) {
+    if (const I4 stage = vertexPoint(vertex, face, pointCells, point, ier); stage != 0) return failed(stage);
+  }
+  if constexpr (std::is_same_v<Lists, CallerLists>) {
+    if (!lists.prepare()) {
+      ier = ier::kAllocationRefused;
+      return failed(kFirstListGrowth);
+    }
+  }
+  const I4 nLoo = wb::looTable().NBX, nAre = wb::areTable().NBX;
+  for (I4 k = 1; loop > 0; ++k) {
+    if (loop > nLoo || k > nLoo) {
+      ier = ier::kIndexOutOfRange;
+      return failed(kBrokenLoop);
+    }
+    // The loop's edges into the four lists.
+    I4 n = 0;
+    const I4 first = wb::loo(loop).I4LAPR;
+    for (I4 e = first; e >= 1 && (n == 0 || e != first);) {
+      if (e > nAre || n >= nAre) {
+        ier = ier::kIndexOutOfRange;
+        return failed(kBrokenLoop);
+      }
+      const AreRecord& a = wb::are(e);
+      I4 start = 0, end = 0;
+      if (!extPoint(a.I4AEX1, start) || !extPoint(a.I4AEX2, end)) {
+        ier = ier::kIndexOutOfRange;
+        return failed(kBrokenLoop);
+      }
+      if (const I4 stage = lists.room(n + 1, ier); stage != 0) return failed(stage);
+      lists.entries(0)[n] = a.I4AZM;
+      lists.entries(1)[n] = start;
+      lists.entries(2)[n] = end;
+      lists.entries(3)[n] = a.I2ASNS;
+      ++n;
+      e = a.I4ASUI;
+    }
+    I4 r = preset, status = 0;
+    if constexpr (std::is_same_v<Lists, CallerLists>)
+      status = isgpcp(pointCells, point, lists.entries(0), lists.entries(1), lists.entries(2), lists.entries(3), n, r,
+                      area[1], ier);
+    else
+      status = isgpco(pointCells, point, lists.entries(0), lists.entries(1), lists.entries(2), lists.entries(3), n, r,
+                      ier);
+    if (status != 0) return failed(kLoopTest);
+    if (k == 1) {
+      result = r;
+      if (r >= 0) return 0;
+    } else if (r < 0) {
+      result = 1;  // in a hole
+      return 0;
+    } else if (r == 0) {
+      result = 0;  // on a hole's boundary
+      return 0;
+    }
+    loop = wb::loo(loop).I4LSUI;
+  }
+  return 0;
+}
+
+// ---- isgpco / isgpcp ("ISGPCO  ", stage alone) ----
+
+// The curve table of n edges at data word `start`: the CurveSpans from word 0, the curve
+// records' starts (32-bit) from word 3n, the spans' positions (32-bit) from word 4n.
+struct CurveTable {
+  I4 start, n;
+  static constexpr I4 words(I4 n) { return 6 * n; }
+  I4 spanWord(I4 i) const { return start + 3 * (i - 1); }
+  EdgeArcRange& span(I4 i) const { return *reinterpret_cast<EdgeArcRange*>(blk::dataWord(spanWord(i))); }
+  I4* curveStarts() const { return reinterpret_cast<I4*>(blk::dataWord(I8(start) + 3 * I8(n))); }
+  I4* spanPositions() const { return reinterpret_cast<I4*>(blk::dataWord(I8(start) + 4 * I8(n))); }
+};
+
+// Classifies the point against the loop through the curve table; 0 or the stage.
+I4 classifyLoop(const CurveTable& t, const I4* cells, const R8* fractions, const I4* pieces, const I4* firsts,
+                const I4* seconds, const I4* senses, R8 tolerance, I4& result, I4& ier) {
+  I4 support = 0;
+  for (I4 i = 1; i <= t.n; ++i) {
+    if (isglcz(pieces[i - 1], firsts[i - 1], seconds[i - 1], t.curveStarts()[i - 1], t.span(i), support, ier) != 0)
+      return 2;
+    t.spanPositions()[i - 1] = t.spanWord(i);
+  }
+  I4 pointer = 0, type = 0, subtype = 0, address = 0, length = 0;
+  if (giucnz(support, pointer, ier) != 0) return 3;
+  if (adres1(pointer, 2, address, length) != 0) {
+    ier = ier::kMissingOrWrongType;
+    return 4;
+  }
+  lectyp(pointer, type, subtype);
+  const std::byte* record = blk::zoneStart(address);
+  std::byte* data = blk::data().base;
+  if (type == kPlane) {
+    pptfpx(fractions[0], fractions[1], record, data, t.n, t.curveStarts(), t.spanPositions(), senses, tolerance,
+           result);
+  } else if (type == kLimitedSurface) {
+    pptfdx(cells[0], cells[1], fractions[0], fractions[1], record, data, t.n, t.curveStarts(), t.spanPositions(),
+           senses, tolerance, result);
+  } else {
+    ier = ier::kMissingOrWrongType;
+    return 5;
+  }
+  return 0;
+}
+
+I4 loopTestFailed(I4 stage) {
+  trace::failure(stage, "ISGPCO  ");
+  return 1;
+}
+
+// ---- isgppu / isgvpu ("ISGPPU  ", stage + 100 x IER) ----
+
+// The curve starts and span positions of the n edges (three words each in `edges`), the
+// spans in a table of data; then `use` with the two lists, the support record's word and
+// its type.  0 or the stage.
+template <class Use>
+I4 withCurves(I4 n, const I4* edges, I4& ier, Use&& use) {
+  work::Words lists;
+  if (!lists.reserve(std::max(2 * n, 1))) {
+    ier = ier::kAllocationRefused;
+    return 1;
+  }
+  struct Spans {
+    I4 handle = 0, start = 0;
+    ~Spans() {
+      if (handle != 0) detes(handle);
+    }
+  } spans;
+  if (altes(blk::data().base, 3, std::max(3 * n, 1), spans.start, spans.handle) != 0) {
+    ier = ier::kAllocationRefused;
+    return 2;
+  }
+  I4 support = 0;
+  for (I4 i = 1; i <= n; ++i) {
+    const I4 word = spans.start + 3 * (i - 1);
+    EdgeArcRange& span = *reinterpret_cast<EdgeArcRange*>(blk::dataWord(word));
+    const I4* edge = edges + 3 * (i - 1);
+    if (isglcz(edge[0], edge[1], edge[2], lists(i), span, support, ier) != 0) return 3;
+    lists(n + i) = word;
+  }
+  I4 pointer = 0, address = 0, length = 0, type = 0, subtype = 0;
+  if (giucnz(support, pointer, ier) != 0) {
+    ier = ier::kReadFailed;
+    return 4;
+  }
+  if (adres1(pointer, 2, address, length) != 0) {
+    ier = ier::kAddressNotFound;
+    return 5;
+  }
+  lectyp(pointer, type, subtype);
+  return use(lists.data(), blk::elementRecordBase() + address, type);
+}
+
+I4 interiorFailed(I4 stage, I4 ier) {
+  trace::failure(trace::stepHundred(stage, ier), "ISGPPU  ");
+  return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+I4 istpinf(cI vertex, cI face, I result, const I4* cells, const R8* fractions, I ier) {
+  OwnLists lists;
+  return pointInFace(lists, nullptr, vertex, face, result, cells, fractions, ier);
+}
+
+I4 istping(cI vertex, cI face, I result, const I4* cells, const R8* fractions, WorkAreaDescriptor* area, I ier) {
+  CallerLists lists{area[0]};
+  return pointInFace(lists, area, vertex, face, result, cells, fractions, ier);
+}
+
+I4 isgpco(const I4* cells, const R8* fractions, const I4* pieces, const I4* firsts, const I4* seconds,
+          const I4* senses, cI n, I result, I ier) {
+  ier = 0;
+  const R8 tolerance = toleranceFor(result);
+  I4 start = 0, handle = 0;
+  if (altes(blk::data().base, 3, std::max(CurveTable::words(n), 1), start, handle) != 0) {
+    ier = ier::kAllocationRefused;
+    return loopTestFailed(1);
+  }
+  const I4 stage = classifyLoop({start, n}, cells, fractions, pieces, firsts, seconds, senses, tolerance, result, ier);
+  detes(handle);
+  return stage == 0 ? 0 : loopTestFailed(stage);
+}
+
+I4 isgpcp(const I4* cells, const R8* fractions, const I4* pieces, const I4* firsts, const I4* seconds,
+          const I4* senses, cI n, I result, WorkAreaDescriptor& table, I ier) {
+  ier = 0;
+  const R8 tolerance = toleranceFor(result);
+  const I4 needed = CurveTable::words(n);
+  if (table.handle == 0 || table.capacity < needed) {
+    const I4 capacity = std::max({2 * table.capacity, needed, 1});
+    I4 start = table.start, handle = table.handle;
+    if (altes(blk::data().base, 3, capacity, start, handle) != 0) {
+      ier = ier::kAllocationRefused;
+      return loopTestFailed(1);
+    }
+    table.handle = handle;
+    table.start = start;
+    table.capacity = capacity;
+  }
+  const I4 stage =
+      classifyLoop({table.start, n}, cells, fractions, pieces, firsts, seconds, senses, tolerance, result, ier);
+  return stage == 0 ? 0 : loopTestFailed(stage);
+}
+
+I4 isgppu(cI loops, const I4* edgeCounts, cI n, const I4* edges, const I4* senses, cI designated, I iu, I iv, R u,
+          R v, I ier) {
+  ier = 0;
+  const I4 stage = withCurves(n, edges, ier, [&](const I4* lists, I4 support, I4 type) {
+    ppuisg(loops, edgeCounts, n, lists, senses, designated, support, type, iu, iv, u, v, ier);
+    return ier != 0 ? 7 : 0;
+  });
+  return stage == 0 ? 0 : interiorFailed(stage, ier);
+}
+
+I4 isgvpu(cI n, const I4* edges, const I4* senses, I orientation, I ier) {
+  ier = 0;
+  const I4 stage = withCurves(n, edges, ier, [&](const I4* lists, I4, I4) {
+    std::int8_t flag = 0;
+    pptfaw(n, lists, lists + n, senses, flag, ier);
+    if (ier != 0) return 6;
+    orientation = (flag & 1) != 0 ? 1 : -1;
+    return 0;
+  });
+  return stage == 0 ? 0 : interiorFailed(stage, ier);
+}
+
+I4 istppu(cI face, cI edge, I iu, I iv, R u, R v, I ier) {
+  ier = 0;
+  auto failed = [&](I4 stage) {
+    trace::failure(trace::stepHundred(stage, ier), "ISTPPU  ");
+    return 1;
+  };
+  if (!wb::exists(Entity::FAC, face)) {
+    ier = ier::kIndexOutOfRange;
+    return failed(1);
+  }
+  // Edges per loop, and the position of `edge` in walk order.
+  work::Words counts;
+  I4 loops = std::max<I4>(wb::fac(face).I2FNC, 1);
+  if (!counts.reserve(loops)) {
+    ier = ier::kAllocationRefused;
+    return failed(1);
+  }
+  for (I4 k = 1; k <= loops; ++k) counts(k) = 0;
+  I4 seen = 0, total = 0, designated = 0, current = 0;
+  I4 loop = 0, cursor = 0;
+  const I4 bound = wb::areTable().NBX;
+  for (I4 next = 0; total < bound && isblva(face, loop, cursor, next) == 0; cursor = next) {
+    if (loop != current || seen == 0) {
+      current = loop;
+      if (++seen > counts.capacity()) {
+        if (!counts.reserve(2 * counts.capacity())) {
+          ier = ier::kAllocationRefused;
+          return failed(1);
+        }
+        for (I4 k = seen; k <= counts.capacity(); ++k) counts(k) = 0;
+      }
+    }
+    ++counts(seen);
+    ++total;
+    if (next == edge && designated == 0) designated = total;
+  }
+  // The edge table (piece, first end's and second end's EXT points) and the senses.
+  work::Words table;
+  if (!table.reserve(std::max(4 * total, 1))) {
+    ier = ier::kAllocationRefused;
+    return failed(2);
+  }
+  I4 k = 0;
+  loop = cursor = 0;
+  for (I4 next = 0; k < total && isblva(face, loop, cursor, next) == 0; cursor = next) {
+    const AreRecord& a = wb::are(next);
+    ++k;
+    table(3 * k - 2) = a.I4AZM;
+    table(3 * k - 1) = wb::exists(Entity::PNT, a.I4AEX1) ? wb::pnt(a.I4AEX1).I4PEXT : 0;
+    table(3 * k) = wb::exists(Entity::PNT, a.I4AEX2) ? wb::pnt(a.I4AEX2).I4PEXT : 0;
+    table(3 * total + k) = a.I2ASNS;
+  }
+  if (isgppu(seen, counts.data(), total, table.data(), table.data() + 3 * total, designated, iu, iv, u, v, ier) !=
+      0) {
+    trace::failure(-total, "ISTPPU_F");
+    return failed(3);
+  }
+  return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,264 @@
+// A point against a loaded domain by ray casting (istpdo, istpdo1, istxpf, isgptv): the box
+// 2 x 3 x 4, the box with a hole, a box with a cavity, and skins of two small squares that
+// only some rays cross.
+
+#include <vector>
+
+#include "booltools/fixture.h"
+#include "platform/maths.h"
+#include "platform/sysserv.h"
+#include "support/refusal.h"
+
+namespace {
+
+using namespace bttest;
+
+struct Answer {
+  I4 result = 0, face = 0, ier = 0;
+  I4 cells[2] = {};
+  R8 fractions[2] = {};
+};
+
+class PointInDomain : public WorkBase {
+ protected:
+  void TearDown() override {
+    for (WorkAreaDescriptor& d : area)
+      if (d.handle != 0) detes(d.handle);
+    WorkBase::TearDown();
+  }
+  // The domain of a loaded solid (its first), with pieces on its edges.
+  static I4 domainOf(I4 solid) {
+    const I4 vol = load(solid);
+    layEdgePieces();
+    return wb::vol(vol).I4VPR;
+  }
+  Answer classify(I4 domain, std::array<R8, 3> p, const R8* direction = nullptr, I4 ierIn = 0) {
+    Answer a;
+    a.ier = ierIn;
+    const I4 status = direction == nullptr ? istpdo(area, blk::TOL(1), p.data(), domain, a.result, a.face, a.cells,
+                                                    a.fractions, a.ier)
+                                           : istpdo1(area, blk::TOL(1), p.data(), direction, domain, a.result,
+                                                     a.face, a.cells, a.fractions, a.ier);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(a.ier, 0);
+    return a;
+  }
+  WorkAreaDescriptor area[2] = {};
+};
+
+TEST_F(PointInDomain, Box) {
+  const I4 domain = domainOf(hostmodel::box({0, 0, 0}, {2, 3, 4}).volume);
+  const R8 t = blk::TOL(1);
+  struct Case {
+    const char* name;
+    std::array<R8, 3> p;
+    I4 result;
+  };
+  const Case cases[] = {
+      {"the centre", {1, 1.5, 2}, -1},
+      {"near a corner, inside", {0.1, 0.2, 0.3}, -1},
+      {"outside", {3, 1.5, 2}, 1},
+      {"outside, below", {1, 1.5, -2}, 1},
+      {"5 tol inside a face", {2 - 5 * t, 1.5, 2}, -88},
+      {"5 tol outside a face", {2 + 5 * t, 1.5, 2}, 88},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(classify(domain, c.p).result, c.result);
+  }
+  // on the face x = 2 (FAC 2: origin (2, 0, 0), axes y and z)
+  const Answer on = classify(domain, {2, 1.5, 2.5});
+  EXPECT_EQ(on.result, 0);
+  EXPECT_EQ(on.face, 2);
+  EXPECT_EQ(on.cells[0], 1);
+  EXPECT_EQ(on.cells[1], 1);
+  EXPECT_NEAR(on.fractions[0], 1.5, 1e-12);
+  EXPECT_NEAR(on.fractions[1], 2.5, 1e-12);
+}
+
+TEST_F(PointInDomain, RaysThroughEdgesVerticesAndFacesAreDropped) {
+  const I4 domain = domainOf(hostmodel::box({0, 0, 0}, {2, 3, 4}).volume);
+  const std::array<R8, 3> centre{1, 1.5, 2};
+  struct Case {
+    const char* name;
+    std::array<R8, 3> p;
+    R8 direction[3];
+    I4 face;  // the face whose crossing tells why the first ray is dropped
+    bool degenerate;
+    I4 result;
+  };
+  const Case cases[] = {
+      {"through an edge", centre, {1, 0, 2}, 2, false, -1},
+      {"through a vertex", centre, {1, 1.5, 2}, 2, false, -1},
+      {"along a face", {5, 3, 2}, {-1, 0, 0}, 4, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // the first ray alone, on the face it is dropped for
+    R8 d[3] = {c.direction[0], c.direction[1], c.direction[2]};
+    devor(d);
+    WorkAreaDescriptor crossings{};
+    I4 degenerate = -1, boundary = -1, ier = -1;
+    ASSERT_EQ(istxpf(area, c.p.data(), d, c.face, blk::data().base, crossings, degenerate, boundary, ier), 0);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(degenerate, c.degenerate ? 1 : 0);
+    EXPECT_EQ(boundary, c.degenerate ? 0 : 1);
+    if (crossings.handle != 0) detes(crossings.handle);
+    // the next direction decides
+    EXPECT_EQ(classify(domain, c.p, c.direction).result, c.result);
+  }
+}
+
+// A skin of two squares on the planes z = +-h: the upper one [x0, x0 + s] x [y0, y0 + s]
+// with normal +z, the lower one [x1, x1 + s] x [y1, y1 + s] with normal -z, so that a point
+// between them whose ray crosses both is inside.
+I4 twoSquares(R8 h, R8 x0, R8 y0, R8 x1, R8 y1, R8 s) {
+  const I4 upper = hostmodel::squareFace({x0, y0, h}, {1, 0, 0}, {0, 1, 0}, s, s);
+  const I4 lower = hostmodel::squareFace({x1, y1, -h}, {0, 1, 0}, {1, 0, 0}, s, s);
+  return hostmodel::skin({upper, lower}, {1, 1});
+}
+
+TEST_F(PointInDomain, CallersDirectionTiltedOffTheAxis) {
+  // (0, 0, 1) from the origin passes between the squares; (0.1, 0, 1) crosses both, the
+  // fixed directions neither.
+  const I4 domain = domainOf(twoSquares(1.0, 0.05, -0.05, -0.15, -0.05, 0.1));
+  const R8 up[3] = {0, 0, 1};
+  EXPECT_EQ(classify(domain, {0, 0, 0}, up).result, -1);
+  EXPECT_EQ(classify(domain, {0, 0, 0}).result, 1);
+  const R8 tilted[3] = {0.1, 0, 1};
+  EXPECT_EQ(classify(domain, {0, 0, 0}, tilted).result, -1);
+}
+
+TEST_F(PointInDomain, ZeroDirectionBecomesThreeTwoOne) {
+  // squares of side 0.4 about the points +-0.3 (3, 2, 1) on z = +-0.3: the ray along (3, 2, 1)
+  // crosses both, no fixed direction crosses either
+  const I4 domain = domainOf(twoSquares(0.3, 0.7, 0.4, -1.1, -0.8, 0.4));
+  const R8 zero[3] = {0, 0, 0};
+  const R8 three[3] = {3, 2, 1};
+  const R8 shortOne[3] = {0.1, 0.2, 0.3};  // shorter than 0.5
+  EXPECT_EQ(classify(domain, {0, 0, 0}, three).result, -1);
+  EXPECT_EQ(classify(domain, {0, 0, 0}, zero).result, -1);
+  EXPECT_EQ(classify(domain, {0, 0, 0}, shortOne).result, -1);
+  EXPECT_EQ(classify(domain, {0, 0, 0}).result, 1);
+  // agreement mode: the first ray says inside, the fixed ones outside
+  Answer a = classify(domain, {0, 0, 0}, zero, -666);
+  EXPECT_EQ(a.result, -9999);
+}
+
+TEST_F(PointInDomain, AgreementMode) {
+  const I4 domain = domainOf(hostmodel::box({0, 0, 0}, {2, 3, 4}).volume);
+  EXPECT_EQ(classify(domain, {1, 1.5, 2}, nullptr, -666).result, -1);
+  EXPECT_EQ(classify(domain, {5, 1.5, 2}, nullptr, -666).result, 1);
+  // on a face every ray answers 0, which agrees with everything
+  const Answer on = classify(domain, {1, 0, 2}, nullptr, -666);
+  EXPECT_EQ(on.result, 0);
+  EXPECT_EQ(on.face, 3);
+  // a last ray dropped does not make the answer: from (1.5, 2, 2.5) the last fixed direction
+  // (1, 2, 3) runs through the corner (2, 3, 4); the three rays before it decide
+  WorkAreaDescriptor crossings{};
+  I4 degenerate = 0, boundary = 0, ier = 0;
+  R8 last[3] = {1, 2, 3};
+  devor(last);
+  const std::array<R8, 3> p{1.5, 2, 2.5};
+  ASSERT_EQ(istxpf(area, p.data(), last, 6, blk::data().base, crossings, degenerate, boundary, ier), 0);
+  EXPECT_EQ(boundary, 1);
+  if (crossings.handle != 0) detes(crossings.handle);
+  EXPECT_EQ(classify(domain, p, nullptr, -666).result, -1);
+}
+
+TEST_F(PointInDomain, FacesWithoutBoxRecords) {
+  // faces whose boxes are their plane supports' get no VUV or XYZ record: the ray is tested
+  // against the boxes istvxy answers
+  const I4 domain = domainOf(hostmodel::box({0, 0, 0}, {2, 3, 4}).volume);
+  for (I4 f = 1; f <= 6; ++f) wb::fac(f).IFJEL = wb::fac(f).IFJELO = 0;
+  EXPECT_EQ(classify(domain, {1, 1.5, 2}).result, -1);
+  EXPECT_EQ(classify(domain, {3, 1.5, 2}).result, 1);
+  for (I4 f = 1; f <= 6; ++f) {
+    EXPECT_EQ(wb::fac(f).I4FVUV, 0);
+    EXPECT_EQ(wb::fac(f).I4FXYZ, 0);
+  }
+  EXPECT_EQ(wb::isgLists.VUV.count, 0);
+}
+
+TEST_F(PointInDomain, BoxWithHole) {
+  const I4 domain = domainOf(hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0).volume);
+  EXPECT_EQ(classify(domain, {1.5, 1.25, 1}).result, 1);   // in the hole
+  EXPECT_EQ(classify(domain, {3.5, 2.5, 1}).result, -1);   // in the material
+  EXPECT_EQ(classify(domain, {2.0, 1.25, 0.3}).result, 1);
+  EXPECT_EQ(classify(domain, {2.7, 1.25, 1.7}).result, -1);
+}
+
+TEST_F(PointInDomain, Cavity) {
+  // a box 0..4 with a box cavity 1..3 as its second domain (its faces turned inward)
+  const auto outer = hostmodel::box({0, 0, 0}, {4, 4, 4});
+  const auto inner = hostmodel::box({1, 1, 1}, {3, 3, 3});
+  std::vector<std::pair<hostmodel::Ptr, int>> first, second;
+  for (const auto f : outer.faces) first.emplace_back(f, 1);
+  for (const auto f : inner.faces) second.emplace_back(f, -1);
+  const I4 vol = load(hostmodel::volume({first, second}));
+  layEdgePieces();
+  const I4 d1 = wb::vol(vol).I4VPR, d2 = wb::dom(d1).I4DSUI;
+  ASSERT_GT(d2, 0);
+  EXPECT_EQ(classify(d1, {2, 2, 2}).result, -1);   // inside the outer boundary
+  EXPECT_EQ(classify(d2, {2, 2, 2}).result, -1);   // inside the cavity's boundary
+  EXPECT_EQ(classify(d2, {0.5, 2, 2}).result, 1);  // in the material, outside the cavity
+  EXPECT_EQ(classify(d1, {0.5, 2, 2}).result, -1);
+}
+
+TEST_F(PointInDomain, ParameterPointAgainstABox) {
+  const VuvBox box{1, 2, 3, 3, 0.5, 0.25, 0.0, 1.0};  // u in [1.5, 2.25], v in [3, 4]
+  struct Case {
+    I4 iu, iv;
+    R8 u, v;
+    I4 answer;
+  };
+  const Case cases[] = {{1, 3, 0.5, 0.0, -1}, {2, 3, 0.25, 1.0, -1}, {2, 3, 0.0, 0.5, -1},
+                        {1, 3, 0.49, 0.5, 1}, {2, 3, 0.26, 0.5, 1},  {2, 4, 0.0, 0.0, -1},
+                        {2, 4, 0.0, 0.01, 1}, {1, 2, 0.6, 0.99, 1}};
+  for (const Case& c : cases) {
+    const I4 cells[2] = {c.iu, c.iv};
+    const R8 fractions[2] = {c.u, c.v};
+    I4 answer = 0, ier = -1;
+    EXPECT_EQ(isgptv(cells, fractions, box, answer, ier), 0);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(answer, c.answer) << c.iu << " " << c.u << " " << c.iv << " " << c.v;
+  }
+}
+
+TEST_F(PointInDomain, Refusals) {
+  std::vector<I4> codes;
+  I4 domain = 0;
+  testsupport::refuseEachAllocationInTurn(
+      [&] {
+        istdel();
+        host::reset();
+        istini();
+        hostlog::clear();
+        domain = domainOf(hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0).volume);
+      },
+      [&] {
+        Answer a;
+        const std::array<R8, 3> p{3.5, 2.5, 1};
+        istpdo(area, blk::TOL(1), p.data(), domain, a.result, a.face, a.cells, a.fractions, a.ier);
+        if (a.ier != 0) {
+          EXPECT_EQ(a.result, 99);
+          const hostlog::Entry* t = lastTrace();
+          codes.push_back(t != nullptr && t->text == "ISTPDO;" ? t->code : 0);
+        }
+        for (WorkAreaDescriptor& d : area) {
+          if (d.handle != 0) detes(d.handle);
+          d = WorkAreaDescriptor{};
+        }
+        for (IsgListDescriptor* l : {&wb::isgLists.VUV, &wb::isgLists.XYZ}) {  // the work data base's
+          if (l->handle != 0) detes(l->handle);
+          *l = IsgListDescriptor{};
+        }
+        for (I4 f = 1; f <= wb::facTable().NBX; ++f) wb::fac(f).I4FVUV = wb::fac(f).I4FXYZ = 0;
+        return a.ier;
+      },
+      36);
+  EXPECT_FALSE(codes.empty());
+  for (const I4 c : codes) EXPECT_EQ(c, 3601);
+}
+
+}  // namespace

@@ -1,0 +1,321 @@
+// Points against loaded faces in their parameter plane (istpinf, istping, isgpco, isgpcp,
+// istppu, isgppu, isgvpu), on the box with a hole: its top face z = 2 has the plane
+// parameters (x, y), an outer loop 0..4 x 0..3 and a hole of radius 1 about (1.5, 1.25).
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "booltools/fixture.h"
+#include "platform/sysserv.h"
+#include "support/refusal.h"
+
+namespace {
+
+using namespace bttest;
+
+constexpr I4 kTop = 6;   // FAC record of the holed top face (faces load in the solid's order)
+constexpr I4 kSide = 1;  // x = 0
+constexpr I4 kHole = 7;  // the hole's cylindrical face, on a 4 x 1 cell surface
+
+// The answer r reads as `sign`: -1 any negative value (inside), 0 on the boundary, 1 outside.
+bool answers(I4 r, I4 sign) { return sign < 0 ? r < 0 : sign == 0 ? r == 0 : r == 1; }
+
+class PointInFace : public WorkBase {
+ protected:
+  void SetUp() override {
+    WorkBase::SetUp();
+    solid = hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0);
+    load(solid.volume);
+    layEdgePieces();
+  }
+  // The answer for the plane point (x, y) of the top face; result preset on entry.
+  static I4 at(R8 x, R8 y, I4 face = kTop, I4 preset = 5) {
+    const I4 cells[2] = {1, 1};
+    const R8 fractions[2] = {x, y};
+    I4 result = preset, ier = -1;
+    EXPECT_EQ(istpinf(-1, face, result, cells, fractions, ier), 0);
+    EXPECT_EQ(ier, 0);
+    return result;
+  }
+  hostmodel::BoxWithHole solid{};
+};
+
+TEST_F(PointInFace, ParameterPointsOfTheHoledFace) {
+  struct Case {
+    const char* name;
+    R8 x, y;
+    I4 sign;  // -1 negative, 0 zero, 1 the answer 1
+  };
+  const Case cases[] = {
+      {"between the loops", 3.5, 2.5, -1},
+      {"between the loops, near the hole", 2.6, 1.25, -1},
+      {"in the hole", 1.5, 1.25, 1},
+      {"in the hole, near its circle", 2.4, 1.25, 1},
+      {"on the hole's circle", 2.5, 1.25, 0},
+      {"on the circle at 45 degrees", 1.5 + std::sqrt(0.5), 1.25 + std::sqrt(0.5), 0},
+      {"on the outer loop", 4.0, 1.5, 0},
+      {"at a corner", 0.0, 0.0, 0},
+      {"within TOL(2) of the outer loop", 3.5, 3.0 - 5e-5, 0},
+      {"within TOL(2) of the hole's circle", 2.5 - 5e-5, 1.25, 0},
+      {"beyond TOL(2) of the outer loop, inside", 3.5, 3.0 - 5e-4, -1},
+      {"beyond TOL(2) of the hole's circle, in the hole", 2.5 - 5e-4, 1.25, 1},
+      {"outside", 5.0, 1.0, 1},
+      {"outside, beyond the hole", -1.0, 1.25, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const I4 r = at(c.x, c.y);
+    EXPECT_TRUE(answers(r, c.sign)) << r;
+  }
+}
+
+TEST_F(PointInFace, BoundaryBandIsTheSecondTolerance) {
+  // The plane loop test takes a point within TOL(2) (1e-4) of a loop as on it, with the
+  // -222 preset (TOL(2) passed on) as without it (TOL(1)).
+  for (const I4 preset : {5, -222}) {
+    SCOPED_TRACE(preset);
+    EXPECT_EQ(at(3.5, 3.0 - 5e-5, kTop, preset), 0);
+    EXPECT_LT(at(3.5, 3.0 - 5e-4, kTop, preset), 0);
+    EXPECT_EQ(at(2.5 + 5e-5, 1.25, kTop, preset), 0);
+    EXPECT_LT(at(2.5 + 5e-4, 1.25, kTop, preset), 0);
+  }
+  // isgpco alone on the top face's outer loop
+  std::vector<I4> pieces, firsts, seconds, senses;
+  const I4 first = wb::loo(wb::fac(kTop).I4FLPR).I4LAPR;
+  for (I4 e = first, n = 0; n == 0 || e != first; e = wb::are(e).I4ASUI, ++n) {
+    pieces.push_back(wb::are(e).I4AZM);
+    firsts.push_back(wb::pnt(wb::are(e).I4AEX1).I4PEXT);
+    seconds.push_back(wb::pnt(wb::are(e).I4AEX2).I4PEXT);
+    senses.push_back(wb::are(e).I2ASNS);
+  }
+  const I4 cells[2] = {1, 1};
+  struct Case {
+    R8 x, y;
+    I4 sign;
+  };
+  for (const Case c : {Case{4.0 - 5e-5, 1.5, 0}, Case{4.0 - 5e-4, 1.5, -1}, Case{4.0 + 5e-4, 1.5, 1},
+                       Case{1.5, 1.25, -1}}) {  // the hole is not in this loop
+    for (const I4 preset : {0, -222}) {
+      SCOPED_TRACE(testing::Message() << c.x << " " << preset);
+      const R8 fractions[2] = {c.x, c.y};
+      I4 result = preset, ier = -1;
+      ASSERT_EQ(isgpco(cells, fractions, pieces.data(), firsts.data(), seconds.data(), senses.data(),
+                       I4(pieces.size()), result, ier),
+                0);
+      EXPECT_EQ(ier, 0);
+      EXPECT_TRUE(answers(result, c.sign)) << result;
+    }
+  }
+}
+
+TEST_F(PointInFace, VerticesOfTheFaceLieOnIt) {
+  for (const I4 face : {kTop, kSide, kHole})
+    for (I4 e = wb::loo(wb::fac(face).I4FLPR).I4LAPR, n = 0; n < 8; e = wb::are(e).I4ASUI, ++n) {
+      SCOPED_TRACE(testing::Message() << "face " << face << " edge " << e);
+      I4 result = -5, ier = -1;
+      const I4 cells[2] = {0, 0};
+      const R8 fractions[2] = {0, 0};
+      ASSERT_EQ(istpinf(wb::are(e).I4AEX1, face, result, cells, fractions, ier), 0);
+      EXPECT_EQ(ier, 0);
+      EXPECT_EQ(result, 0);
+      if (wb::are(e).I4ASUI == wb::loo(wb::fac(face).I4FLPR).I4LAPR) break;
+    }
+}
+
+TEST_F(PointInFace, Failures) {
+  const I4 cells[2] = {1, 1};
+  const R8 fractions[2] = {1, 1};
+  struct Case {
+    const char* name;
+    I4 vertex, face;
+    I4 code;
+  };
+  const I4 sideVertex = wb::are(wb::loo(wb::fac(kSide).I4FLPR).I4LAPR).I4AEX1;
+  const Case cases[] = {
+      {"a vertex of another support", sideVertex, kTop, 2014},
+      {"a vertex outside PNT", wb::pntTable().NBX + 1, kTop, 2014},
+      {"face 0", -1, 0, 1014},
+      {"a face outside FAC", -1, wb::facTable().NBX + 1, 1014},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    I4 result = 7, ier = 0;
+    EXPECT_EQ(istpinf(c.vertex, c.face, result, cells, fractions, ier), 1);
+    EXPECT_EQ(ier, 14);
+    ASSERT_NE(lastTrace(), nullptr);
+    EXPECT_EQ(lastTrace()->text, "ISTPINF");
+    EXPECT_EQ(lastTrace()->code, c.code);
+  }
+}
+
+TEST_F(PointInFace, FaceWithoutLoopHoldsNoPoint) {
+  // A stale word, or the -222 preset (which reads as inside), is not taken as the answer.
+  wb::fac(kTop).I4FLPR = 0;
+  EXPECT_EQ(at(3.5, 2.5, kTop, -222), 1);
+  EXPECT_EQ(at(3.5, 2.5, kTop, -1), 1);
+}
+
+// A square face 0..1 x 0..1 of z = 0 whose loop has 150 straight edges.
+I4 manyEdgeFace() {
+  const hostmodel::Ptr plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const hostmodel::UV corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const I4 perSide[4] = {38, 37, 38, 37};
+  std::vector<hostmodel::Ptr> loop;
+  for (int s = 0; s < 4; ++s) {
+    const hostmodel::UV a = corners[s], b = corners[(s + 1) % 4];
+    for (I4 k = 0; k < perSide[s]; ++k) {
+      const R8 f0 = R8(k) / perSide[s], f1 = R8(k + 1) / perSide[s];
+      loop.push_back(hostmodel::segment(plane, {a.u + f0 * (b.u - a.u), a.v + f0 * (b.v - a.v)},
+                                        {a.u + f1 * (b.u - a.u), a.v + f1 * (b.v - a.v)}));
+    }
+  }
+  return hostmodel::face({loop});
+}
+
+TEST_F(PointInFace, LongLoopGrowsTheCallersTable) {
+  const I4 vol = load(manyEdgeFace());
+  layEdgePieces();
+  const I4 face = wb::dom(wb::vol(vol).I4VPR).I4DFPR;
+  WorkAreaDescriptor area[2] = {};
+  struct Case {
+    R8 x, y;
+    I4 sign;
+  };
+  const Case cases[] = {{0.5, 0.5, -1}, {0.5, 0.998, -1}, {0.02, 0.5, -1}, {0.5, 1.00005, 0},
+                        {0.5, 1.01, 1}, {-0.01, 0.5, 1},  {1.0, 0.3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    const I4 cells[2] = {1, 1};
+    const R8 fractions[2] = {c.x, c.y};
+    I4 result = 3, ier = -1;
+    ASSERT_EQ(istping(-1, face, result, cells, fractions, area, ier), 0);
+    EXPECT_EQ(ier, 0);
+    EXPECT_TRUE(answers(result, c.sign)) << result;
+    EXPECT_EQ(area[0].capacity, 400);  // 150 edges: more than the 100 of a fresh section
+    EXPECT_GE(area[1].capacity, 6 * 150);
+  }
+  const I4 handles[2] = {area[0].handle, area[1].handle};
+  // a second call reuses both tables
+  const I4 requests = hosttest::allocationRequests();
+  const I4 cells[2] = {1, 1};
+  const R8 fractions[2] = {0.5, 0.5};
+  I4 result = 0, ier = 0;
+  ASSERT_EQ(istping(-1, face, result, cells, fractions, area, ier), 0);
+  EXPECT_EQ(hosttest::allocationRequests(), requests);
+  EXPECT_EQ(area[0].handle, handles[0]);
+  EXPECT_EQ(area[1].handle, handles[1]);
+  detes(area[0].handle);
+  detes(area[1].handle);
+}
+
+TEST_F(PointInFace, PointsFoundInsideFaces) {
+  for (const I4 face : {kTop, kSide, kHole}) {
+    SCOPED_TRACE(testing::Message() << "face " << face);
+    const I4 first = wb::loo(wb::fac(face).I4FLPR).I4LAPR;
+    I4 iu = 0, iv = 0, ier = -1;
+    R8 u = -1, v = -1;
+    ASSERT_EQ(istppu(face, first, iu, iv, u, v, ier), 0);
+    EXPECT_EQ(ier, 0);
+    const I4 cells[2] = {iu, iv};
+    const R8 fractions[2] = {u, v};
+    I4 result = 0;
+    ASSERT_EQ(istpinf(-1, face, result, cells, fractions, ier), 0);
+    EXPECT_LT(result, 0) << iu << " " << iv << " " << u << " " << v;
+    // a point well inside: not within TOL(1) of the boundary either
+    I4 strict = -222;
+    ASSERT_EQ(istpinf(-1, face, strict, cells, fractions, ier), 0);
+    EXPECT_LT(strict, 0);
+    // an edge the face does not hold starts the search at the first edge
+    I4 iu2 = 0, iv2 = 0;
+    R8 u2 = 0, v2 = 0;
+    ASSERT_EQ(istppu(face, wb::areTable().NBX + 5, iu2, iv2, u2, v2, ier), 0);
+    EXPECT_EQ(iu2, iu);
+    EXPECT_EQ(iv2, iv);
+    EXPECT_EQ(u2, u);
+    EXPECT_EQ(v2, v);
+  }
+  // on the top face the search from its first edge (y = 0) steps along x = 2 into the face
+  I4 iu = 0, iv = 0, ier = 0;
+  R8 u = 0, v = 0;
+  ASSERT_EQ(istppu(kTop, wb::loo(wb::fac(kTop).I4FLPR).I4LAPR, iu, iv, u, v, ier), 0);
+  EXPECT_NEAR(u, 2.0, 1e-12);
+  EXPECT_GT(v, 0.0);
+  EXPECT_LT(v, 3.0);
+}
+
+TEST_F(PointInFace, LoopOrientation) {
+  // the top face's outer loop runs counter-clockwise in (x, y), its hole clockwise
+  for (const auto& [loop, expected] : {std::pair{wb::fac(kTop).I4FLPR, 1},
+                                       std::pair{wb::loo(wb::fac(kTop).I4FLPR).I4LSUI, -1}}) {
+    std::vector<I4> edges, senses;
+    const I4 first = wb::loo(loop).I4LAPR;
+    for (I4 e = first, n = 0; n == 0 || e != first; e = wb::are(e).I4ASUI, ++n) {
+      edges.insert(edges.end(), {wb::are(e).I4AZM, wb::pnt(wb::are(e).I4AEX1).I4PEXT,
+                                 wb::pnt(wb::are(e).I4AEX2).I4PEXT});
+      senses.push_back(wb::are(e).I2ASNS);
+    }
+    I4 orientation = 0, ier = -1;
+    ASSERT_EQ(isgvpu(I4(senses.size()), edges.data(), senses.data(), orientation, ier), 0);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(orientation, expected);
+  }
+}
+
+TEST_F(PointInFace, Refusals) {
+  struct Entry {
+    const char* name;
+    std::function<I4()> op;
+    std::vector<I4> codes;  // the codes of the entry's own trace, refusal after refusal
+  };
+  WorkAreaDescriptor area[2] = {};
+  auto freeArea = [&] {
+    for (WorkAreaDescriptor& d : area) {
+      if (d.handle != 0) detes(d.handle);
+      d = WorkAreaDescriptor{};
+    }
+  };
+  auto traceOf = [](const char* text) -> I4 {
+    const hostlog::Entry* t = lastTrace();
+    return t != nullptr && t->text == text ? t->code : 0;
+  };
+  std::vector<I4> codes;
+  const I4 cells[2] = {1, 1};
+  const R8 between[2] = {3.5, 2.5};
+  Entry entries[] = {
+      {"istpinf",
+       [&] {
+         I4 result = 0, ier = 0;
+         istpinf(-1, kTop, result, cells, between, ier);
+         if (ier != 0) codes.push_back(traceOf("ISTPINF"));
+         return ier;
+       },
+       {5036, 6036, 7036, 8036, 5036, 6036, 7036, 8036, 9036, 9036}},
+      {"istping",
+       [&] {
+         I4 result = 0, ier = 0;
+         istping(-1, kTop, result, cells, between, area, ier);
+         if (ier != 0) codes.push_back(traceOf("ISTPINF"));
+         freeArea();
+         return ier;
+       },
+       {5036, 9036}},
+      {"istppu",
+       [&] {
+         I4 iu = 0, iv = 0, ier = 0;
+         R8 u = 0, v = 0;
+         istppu(kTop, 0, iu, iv, u, v, ier);
+         if (ier != 0) codes.push_back(traceOf("ISTPPU  "));
+         return ier;
+       },
+       {3601, 3602, 3603, 3603}},
+  };
+  for (Entry& e : entries) {
+    SCOPED_TRACE(e.name);
+    codes.clear();
+    testsupport::refuseEachAllocationInTurn([] { hostlog::clear(); }, e.op, 36);
+    EXPECT_EQ(codes, e.codes);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// isgmpp, isgist and isgeqp: positions on the stretch of a piece by length, the iso-line
+// test of a stretch, the equation of a plane.
+
+#include <cstdint>
+
+#include "booltools/booltools.h"
+#include "intersect/listfixture.h"
+#include "support/refusal.h"
+
+namespace {
+
+using namespace jointest;
+
+struct At {
+  I4 result = -1, ier = -1;
+  std::array<I4, 2> ints{-9, -9};
+  std::array<R8, 3> doubles{-9, -9, -9};
+  std::int8_t isShort = 9;
+};
+At at(I4 piece, I4 first, I4 second, I4 mode, R8 t, R8 tol = 1e-3) {
+  At a;
+  a.result = isgmpp(piece, first, second, mode, t, tol, a.ints.data(), a.doubles.data(), a.isShort, a.ier);
+  return a;
+}
+
+class Positions : public Lists {
+ protected:
+  void SetUp() override {
+    Lists::SetUp();
+    plane_ = hostmodel::num(hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  }
+  // Arcs of lengths 1 and 2 along the u axis of the plane.
+  I4 twoArcs() { return piece(uvPolyline({{0, 0}, {1, 0}, {3, 0}}), plane_); }
+  I4 plane_ = 0;
+};
+
+TEST_F(Positions, ThePositionAtAFractionOfTheLength) {
+  const I4 z = twoArcs();
+  At a = at(z, -1, -2, 5, 0.0);
+  ASSERT_EQ(a.result, 0);
+  EXPECT_NEAR(a.doubles[0], 3.0, 1e-12);
+  EXPECT_EQ(a.isShort, 0);
+  a = at(z, -1, -2, 1, 0.5);  // length 1.5: a quarter into the second arc
+  ASSERT_EQ(a.result, 0);
+  EXPECT_EQ(a.ints[0], 2);
+  EXPECT_NEAR(a.doubles[0], 0.25, 1e-12);
+  a = at(z, -1, -2, 3, 0.5);
+  EXPECT_NEAR(a.doubles[0], 0.625, 1e-12);  // (2.25 - 1) / (3 - 1) on the scale arc + parameter
+  a = at(z, -1, -2, 4, 0.5);
+  EXPECT_EQ(a.ints, (std::array<I4, 2>{1, 1}));
+  EXPECT_NEAR(a.doubles[0], 1.5, 1e-12);
+  EXPECT_NEAR(a.doubles[1], 0.0, 1e-12);
+  EXPECT_NEAR(a.doubles[2], 0.625, 1e-12);
+}
+
+TEST_F(Positions, TheEndsAreAnsweredExactly) {
+  const I4 z = twoArcs();
+  const I4 p = point(z, 1, 0.3), q = point(z, 2, 0.7);
+  At a = at(z, p, q, 1, 0.0);
+  EXPECT_EQ(a.ints[0], 1);
+  EXPECT_EQ(a.doubles[0], 0.3);
+  a = at(z, p, q, 1, 1.0);
+  EXPECT_EQ(a.ints[0], 2);
+  EXPECT_EQ(a.doubles[0], 0.7);
+  EXPECT_EQ(at(z, p, q, 3, 0.0).doubles[0], 0.0);
+  EXPECT_EQ(at(z, p, q, 3, 1.0).doubles[0], 1.0);
+}
+
+TEST_F(Positions, PointsAgainstThePiecesSenseGiveTheSameAnswers) {
+  const I4 z = twoArcs();
+  const I4 p = point(z, 1, 0.3), q = point(z, 2, 0.7);
+  for (R8 t : {0.0, 0.25, 0.8, 1.0}) {
+    const At forward = at(z, p, q, 1, t), backward = at(z, q, p, 1, t);
+    EXPECT_EQ(forward.ints[0], backward.ints[0]);
+    EXPECT_EQ(forward.doubles[0], backward.doubles[0]);
+  }
+}
+
+TEST_F(Positions, AStartAtTheEndOfAnArcStartsOnTheNextOne) {
+  const I4 z = twoArcs();
+  At a = at(z, point(z, 1, 1.0), point(z, 2, 0.5), 1, 0.0);
+  EXPECT_EQ(a.ints[0], 2);
+  EXPECT_EQ(a.doubles[0], 0.0);
+  a = at(z, point(z, 1, 0.5), point(z, 2, 0.0), 1, 1.0);
+  EXPECT_EQ(a.ints[0], 1);
+  EXPECT_EQ(a.doubles[0], 1.0);
+  const I4 one = piece(uvPolyline({{0, 0}, {1, 0}}), plane_);  // one arc: nothing moves
+  a = at(one, point(one, 1, 0.0), point(one, 1, 1.0), 1, 1.0);
+  EXPECT_EQ(a.ints[0], 1);
+  EXPECT_EQ(a.doubles[0], 1.0);
+}
+
+TEST_F(Positions, ALengthEqualToTheToleranceIsShortOnlyWhereAPositionIsAsked) {
+  const I4 z = piece(uvPolyline({{0, 0}, {0.5, 0}}), plane_);
+  EXPECT_EQ(at(z, -1, -2, 0, 0.0, 0.5).isShort, 0);
+  EXPECT_EQ(at(z, -1, -2, 5, 0.0, 0.5).isShort, 0);
+  const At a = at(z, -1, -2, 1, 0.5, 0.5);
+  EXPECT_EQ(a.result, 0);
+  EXPECT_EQ(a.isShort, -1);
+  EXPECT_EQ(a.ints[0], -9);  // no position
+  EXPECT_EQ(at(z, -1, -2, 0, 0.0, 0.6).isShort, -1);
+}
+
+TEST_F(Positions, ANegativePositionAsksForTheMiddleOfTheMiddleArc) {
+  const I4 z = twoArcs();
+  At a = at(z, -1, -2, 1, -1.0);
+  ASSERT_EQ(a.result, 0);
+  EXPECT_EQ(a.isShort, 0);
+  EXPECT_EQ(a.ints[0], 1);
+  EXPECT_EQ(a.doubles[0], 0.5);
+  a = at(z, -1, -2, 1, -1.0, 0.2);  // arc 1 is shorter than 10 x 0.2
+  EXPECT_EQ(a.isShort, -1);
+  EXPECT_EQ(a.ints[0], -9);
+}
+
+TEST_F(Positions, ElevenArcsTakeAWorkTableReleasedOnEveryExit) {
+  std::vector<std::array<R8, 2>> p;
+  for (I4 k = 0; k <= 11; ++k) p.push_back({R8(k), 0.0});
+  I4 z = 0;
+  auto setup = [&] {
+    wbtest::closeAll();
+    host::reset();
+    istini();
+    z = piece(uvPolyline(p), hostmodel::num(hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0})));
+  };
+  const I4 requests = testsupport::refuseEachAllocationInTurn(setup, [&] {
+    const At a = at(z, -1, -2, 1, 0.5);
+    if (a.ier != 0) {
+      EXPECT_EQ(lastTraceCode(), 3605);
+    }
+    return a.ier;
+  }, 36);
+  EXPECT_EQ(requests, 1);
+  const At a = at(z, -1, -2, 1, 0.5);  // length 5.5 of 11: the middle of arc 6
+  EXPECT_EQ(a.ints[0], 6);
+  EXPECT_NEAR(a.doubles[0], 0.5, 1e-12);
+  EXPECT_EQ(at(z, -1, -2, 1, 0.0).ints[0], 1);  // ten arcs or fewer in the stretch: no table
+}
+
+TEST_F(Positions, ASupportOtherThanAPlaneOrSurfaceFails) {
+  const auto line = hostmodel::line({0, 0, 0}, {1, 0, 0});
+  const I4 z = piece(uvPolyline({{0, 0}, {1, 0}}), hostmodel::num(line.geometry));
+  const At a = at(z, -1, -2, 1, 0.5);
+  EXPECT_EQ(a.result, 1);
+  EXPECT_EQ(a.ier, 27);
+  EXPECT_EQ(lastTraceCode(), 2704);
+  EXPECT_EQ(lastTraceText(), "ISGMPP  ");
+}
+
+// ---- iso lines and plane equations ----
+
+struct Iso {
+  I4 result = -1, direction = -9, cell = -9, side = -9, ier = -9;
+  R8 value = -9;
+};
+Iso iso(I4 z) {
+  Iso a;
+  a.result = isgist(z, -1, -2, a.direction, a.value, a.cell, a.side, a.ier);
+  return a;
+}
+
+TEST_F(Positions, AStretchAlongAnIsoLineAndItsSide) {
+  const I4 grid = flatGrid(3, 2);
+  Iso a = iso(piece(geomrec::uvCurve({{1, 1, {0.0, 0.0}, {0.2, 0.6}}}), grid));
+  ASSERT_EQ(a.result, 0);
+  EXPECT_EQ(a.direction, 1);
+  EXPECT_EQ(a.cell, 1);
+  EXPECT_EQ(a.side, 1);
+  a = iso(piece(geomrec::uvCurve({{3, 2, {1.0, 0.0}, {0.2, 0.6}}}), grid));
+  EXPECT_EQ(a.side, 2);
+  a = iso(piece(geomrec::uvCurve({{2, 2, {0.1, 0.8}, {1.0, 0.0}}}), grid));
+  EXPECT_EQ(a.direction, 2);
+  EXPECT_EQ(a.cell, 2);
+  EXPECT_EQ(a.side, 4);
+  a = iso(piece(geomrec::uvCurve({{1, 1, {0.5, 0.0}, {0.2, 0.6}}}), grid));
+  EXPECT_EQ(a.direction, 1);
+  EXPECT_EQ(a.side, 0);
+  a = iso(piece(geomrec::uvCurve({{1, 1, {0.1, 0.5}, {0.2, 0.6}}}), grid));
+  EXPECT_EQ(a.direction, 0);
+  EXPECT_EQ(a.side, 0);
+  a = iso(twoArcs());
+  EXPECT_EQ(a.result, 0);
+  EXPECT_EQ(a.direction, 0);
+  EXPECT_EQ(a.side, 0);
+}
+
+TEST_F(Positions, ThePlaneEquation) {
+  const I4 p = hostmodel::num(hostmodel::plane({0, 0, 4}, {0, 1, 0}, {1, 0, 0}));
+  R8 a = 0, b = 0, c = 0, d = 0;
+  I4 ier = -1;
+  ASSERT_EQ(isgeqp(p, a, b, c, d, ier), 0);
+  EXPECT_EQ(ier, 0);
+  EXPECT_NEAR(a, 0.0, 1e-15);
+  EXPECT_NEAR(b, 0.0, 1e-15);
+  EXPECT_NEAR(c, -1.0, 1e-15);  // U x V = y x x
+  EXPECT_NEAR(d, 4.0, 1e-15);
+  EXPECT_EQ(isgeqp(flatGrid(1, 1), a, b, c, d, ier), 1);
+  EXPECT_EQ(ier, 14);
+  EXPECT_EQ(lastTraceCode(), 1402);
+  EXPECT_EQ(lastTraceText(), "ISGEQP;");
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// One loop of curve stretches in its support's parameter plane: signed area (pptfaw,
+// pptfaa), a point against it (pptfpx, pptfdx) and a point inside a face of loops
+// (ppuisg), on the box with a hole's top face and hole face, whose loops are known exactly.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "classify/classify.h"
+#include "host/host.h"
+#include "host/testmodel.h"
+#include "platform/cdb.h"
+#include "shared/blocks.h"
+
+namespace {
+
+// A loop as the tests take it: absolute data words of each edge's zones 2 and 3, senses.
+struct Loop {
+  std::vector<I4> curves, limits, senses;
+  I4 n() const { return I4(senses.size()); }
+};
+
+// The loops of a model face in its own order, every sense +1 (the test solids' edges run
+// along their loops).
+std::vector<Loop> loopsOf(I4 face) {
+  I4 address = 0, length = 0;
+  EXPECT_EQ(adres1(face, 2, address, length), 0);
+  const std::byte* table = blk::zoneStart(address);
+  std::vector<Loop> loops(std::size_t(rec::FaceLoopTable::loops(table)));
+  I4 cursor = 0, flag = 0, edge = 0;
+  std::size_t k = 0;
+  I4 left = loops.empty() ? 0 : rec::FaceLoopTable::edges(table, 1);
+  while (lecpas(face, cursor, cursor, flag, edge) == 0) {
+    if (flag != 0) continue;
+    while (left == 0 && k + 1 < loops.size()) left = rec::FaceLoopTable::edges(table, I4(++k) + 1);
+    I4 z2 = 0, z3 = 0;
+    EXPECT_EQ(adres1(edge, 2, z2, length), 0);
+    EXPECT_EQ(adres1(edge, 3, z3, length), 0);
+    loops[k].curves.push_back(blk::elementRecordBase() + z2);
+    loops[k].limits.push_back(blk::elementRecordBase() + z3);
+    loops[k].senses.push_back(1);
+    --left;
+  }
+  return loops;
+}
+
+// The same loop run the other way: edges in reverse order, senses reversed.
+Loop reversed(const Loop& l) {
+  Loop r;
+  for (I4 k = l.n() - 1; k >= 0; --k) {
+    r.curves.push_back(l.curves[std::size_t(k)]);
+    r.limits.push_back(l.limits[std::size_t(k)]);
+    r.senses.push_back(-l.senses[std::size_t(k)]);
+  }
+  return r;
+}
+
+R8 area(const Loop& l, std::int8_t& flag) {
+  R8 a = 99;
+  I4 ier = -1;
+  flag = 3;
+  pptfaa(l.n(), l.curves.data(), l.limits.data(), l.senses.data(), flag, a, ier);
+  EXPECT_EQ(ier, 0);
+  return a;
+}
+
+class Loops : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::reset();
+    solid = hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0);
+  }
+  hostmodel::BoxWithHole solid{};
+};
+
+TEST_F(Loops, SignedAreas) {
+  const auto top = loopsOf(solid.faces[5]);
+  ASSERT_EQ(top.size(), 2u);
+  std::int8_t flag = 0;
+  EXPECT_NEAR(area(top[0], flag), 12.0, 1e-12);  // 4 x 3, counter-clockwise
+  EXPECT_EQ(flag, -1);
+  EXPECT_NEAR(area(reversed(top[0]), flag), -12.0, 1e-12);
+  EXPECT_EQ(flag, 0);
+  EXPECT_NEAR(area(top[1], flag), -std::numbers::pi, 1e-6);  // the hole, clockwise
+  EXPECT_EQ(flag, 0);
+  // the hole's face: [0, 4] x [0, 1] in cell numbers plus fractions, clockwise
+  const auto hole = loopsOf(solid.faces[6]);
+  ASSERT_EQ(hole.size(), 1u);
+  EXPECT_NEAR(area(hole[0], flag), -4.0, 1e-12);
+  I4 ier = -1;
+  flag = 7;
+  pptfaw(hole[0].n(), hole[0].curves.data(), hole[0].limits.data(), hole[0].senses.data(), flag, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(flag, 0);
+  // no edge: no flag, area 0
+  flag = 7;
+  R8 a = 5;
+  pptfaa(0, nullptr, nullptr, nullptr, flag, a, ier);
+  EXPECT_EQ(flag, 7);
+  EXPECT_EQ(a, 0.0);
+}
+
+TEST_F(Loops, PointAgainstOneLoop) {
+  const auto top = loopsOf(solid.faces[5]);
+  ASSERT_EQ(top.size(), 2u);
+  const I4 planeRecord = 0;
+  auto at = [&](const Loop& l, R8 x, R8 y) {
+    I4 position = 9;
+    pptfpx(x, y, &planeRecord, blk::data().base, l.n(), l.curves.data(), l.limits.data(), l.senses.data(),
+           blk::TOL(1), position);
+    return position;
+  };
+  EXPECT_EQ(at(top[0], 3.5, 2.5), -1);            // counter-clockwise about it
+  EXPECT_EQ(at(reversed(top[0]), 3.5, 2.5), -2);  // clockwise
+  EXPECT_EQ(at(top[0], 1.5, 1.25), -1);           // the outer loop alone holds the hole's centre
+  EXPECT_EQ(at(top[1], 1.5, 1.25), -2);           // the hole's circle runs clockwise
+  EXPECT_EQ(at(top[1], 3.5, 2.5), 1);
+  EXPECT_EQ(at(top[0], 4.0, 0.0), 0);              // a corner
+  EXPECT_EQ(at(top[0], 2.0, 3.0 + 0.9e-4), 0);     // within TOL(2)
+  EXPECT_EQ(at(top[0], 2.0, 3.0 + 1.1e-4), 1);
+  EXPECT_EQ(at(top[1], 1.5, 1.25 + 1.0 - 0.9e-4), 0);
+  EXPECT_EQ(at(top[1], 1.5, 1.25 + 1.0 - 1.1e-4), -2);
+  EXPECT_EQ(at(Loop{}, 3.5, 2.5), -2);             // no edge
+  // a point of the hole's face, with its cells: cell 3 of 4 along the angle
+  const auto hole = loopsOf(solid.faces[6]);
+  I4 address = 0, length = 0;
+  I4 support = 0, type = 0;
+  ASSERT_EQ(recfon(solid.faces[6], support, type), 0);
+  ASSERT_EQ(adres1(support, 2, address, length), 0);
+  const std::byte* record = blk::zoneStart(address);
+  auto onHole = [&](I4 iu, R8 u, R8 v) {
+    I4 position = 9;
+    pptfdx(iu, 1, u, v, record, blk::data().base, hole[0].n(), hole[0].curves.data(), hole[0].limits.data(),
+           hole[0].senses.data(), blk::TOL(1), position);
+    return position;
+  };
+  EXPECT_EQ(onHole(3, 0.5, 0.5), -2);
+  EXPECT_EQ(onHole(1, 0.0, 0.5), 0);  // on the seam
+  EXPECT_EQ(onHole(4, 0.5, 1.5), 1);  // above the top circle
+}
+
+TEST_F(Loops, PointInsideFaces) {
+  // ppuisg on the top face: a point in the material, not in the hole
+  const auto top = loopsOf(solid.faces[5]);
+  std::vector<I4> counts, edges, senses;
+  for (const Loop& l : top) counts.push_back(l.n());
+  for (const Loop& l : top) edges.insert(edges.end(), l.curves.begin(), l.curves.end());
+  for (const Loop& l : top) edges.insert(edges.end(), l.limits.begin(), l.limits.end());
+  for (const Loop& l : top) senses.insert(senses.end(), l.senses.begin(), l.senses.end());
+  I4 support = 0, type = 0, address = 0, length = 0;
+  ASSERT_EQ(recfon(solid.faces[5], support, type), 0);
+  ASSERT_EQ(adres1(support, 2, address, length), 0);
+  const I4 n = I4(senses.size());
+  for (const I4 first : {0, 5}) {  // from the first edge, from the first arc of the hole
+    SCOPED_TRACE(first);
+    I4 iu = 0, iv = 0, ier = -1;
+    R8 u = -9, v = -9;
+    ppuisg(I4(counts.size()), counts.data(), n, edges.data(), senses.data(), first,
+           blk::elementRecordBase() + address, type, iu, iv, u, v, ier);
+    ASSERT_EQ(ier, 0);
+    EXPECT_GT(u, 1e-3);
+    EXPECT_LT(u, 4 - 1e-3);
+    EXPECT_GT(v, 1e-3);
+    EXPECT_LT(v, 3 - 1e-3);
+    EXPECT_GT(std::hypot(u - 1.5, v - 1.25), 1.0 + 1e-3);
+  }
+}
+
+// The square 40 x 40 of z = 0 (153 600 TOL(2) is shorter than its side): from the middle
+// of its first edge (y = 0) along the normal x = 20, the first trial at 1.5 TOL(2) lies
+// inside, the step jumps to 102 400 times that and doubles until a trial leaves across
+// y = 40; the answer lies one third of that last step beyond the first inside point.
+TEST_F(Loops, PointInsideASquareFromItsFirstEdge) {
+  const I4 face = hostmodel::squareFace({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 40, 40);
+  const auto loops = loopsOf(face);
+  ASSERT_EQ(loops.size(), 1u);
+  const Loop& l = loops[0];
+  std::vector<I4> edges = l.curves;
+  edges.insert(edges.end(), l.limits.begin(), l.limits.end());
+  I4 support = 0, type = 0, address = 0, length = 0;
+  ASSERT_EQ(recfon(face, support, type), 0);
+  ASSERT_EQ(adres1(support, 2, address, length), 0);
+  const I4 counts[1] = {l.n()};
+  I4 iu = 0, iv = 0, ier = -1;
+  R8 u = 0, v = 0;
+  ppuisg(1, counts, l.n(), edges.data(), l.senses.data(), 0, blk::elementRecordBase() + address, type, iu, iv, u, v,
+         ier);
+  ASSERT_EQ(ier, 0);
+  const R8 h0 = 1.5 * blk::TOL(2);
+  R8 h = 102400 * h0;
+  while (h0 + h < 40) h *= 2;
+  EXPECT_EQ(iu, 1);
+  EXPECT_EQ(iv, 1);
+  EXPECT_NEAR(u, 20.0, 1e-12);
+  EXPECT_NEAR(v, h0 + h / 3, 1e-6);
+}
+
+}  // namespace
