@@ -22,6 +22,7 @@
 #include "platform/records.h"
 #include "platform/types.h"
 #include "shared/growlist.h"
+#include "shared/workarea.h"
 #include "workbase/records.h"
 
 extern "C" {
@@ -160,6 +161,78 @@ I4 isgcee(cI point, const I4* points, cI count, cI piece, cR tolerance, I index,
 // code -support when only the inverted placement succeeds.
 I4 isgwpt(cI piece, cI first, cI second, cI support, I newpiece, I newfirst, I newsecond, I ier);
 I4 isgwpf(cI piece, cI first, cI second, cI support, I newpiece, I newfirst, I newsecond, I ier);
+
+// ======== support surfaces against each other, edges sampled, uv polylines ========
+// (axial.cpp, revolution.cpp, polyline.cpp, sampling.cpp, carrying.cpp, supports.cpp,
+// phase1.cpp)
+//
+// PackedUvBox: four floats u min, u max, v min, v max, each a patch cell from 1 plus the
+// fraction in it.  Grid and canonical arguments: the data words where a support's
+// PatchSurfaceRecord (zone 2) and CanonicalSurfaceRecord (zone 51, 0 when none) begin.
+
+// ---- narrowing of two parameter boxes before the general intersection ----
+// The boxes of two cylinders cut along their axes to the stretch of each axis within
+// r1 + r2 of the other axis.  IER -1 when that does not apply (axes crossing within
+// TOL(2), farther than r1 + r2, nearly parallel, closest points at a segment's end, a
+// stretch that does not convert); else as xyzuv left it.  Answers 0.
+I4 isgwx03(cI grid1, cI canonical1, R4* box1, cI grid2, cI canonical2, R4* box2, I ier);
+// The driver: boxes whose hulls are disjoint answer IER 142 (result 1); otherwise a box of
+// a surface of revolution whose axis passes outside the other box's hull is cut to the
+// angular sector of that hull, and two cylinders' boxes are cut along their axes.  A box
+// flag other than 1 leaves both boxes as they are.  type: the class of isgwxs (not read);
+// kind: the canonical kind, 0 when none.  IER 0 otherwise; a failed evaluation is traced
+// ("isgwx02;") and answers 1 with the boxes as they came.
+I4 isgwx02(cI element1, cI grid1, cI canonical1, cI type1, cI kind1, cI flag1, R4* box1, cI element2, cI grid2,
+           cI canonical2, cI type2, cI kind2, cI flag2, R4* box2, I ier);
+// Cells and fractions of a PackedUvBox (a bound on a cell border, or past the grid, is the
+// end of the cell before or of the grid) and the xyz hull of its cells (low, high corners).
+I4 isgwx10(cI grid, const R4* box, I uCellMin, R uMin, I uCellMax, R uMax, I vCellMin, R vMin, I vCellMax, R vMax,
+           R8* low, R8* high, I ier);
+// The surface (chosen 1 or 2, 0 none) whose revolution frame narrows, and its frame: span,
+// origin, inverse of (X Y Z) by columns, selector 1 (u turns) or 2 (v turns).  low and
+// high: the two hulls' corners, surface 1's first.  IER 0.
+I4 isgwx12(cI element1, cI grid1, cI canonical1, cI type1, cI kind1, cI element2, cI grid2, cI canonical2, cI type2,
+           cI kind2, const R8* low, const R8* high, R span, R8* origin, R8* inverse, I selector, I chosen, I ier);
+// The revolution frame of one surface against the other's hull: IER 0, or 1 when none
+// applies (kind, an axis meeting the hull, a range wider than 2 pi: traced 103
+// "isgwx20;"), or the code of a failed inverse.
+I4 isgwx20(cI element, cI grid, cI canonical, cI type, cI kind, const R8* low, const R8* high, R span, R8* origin,
+           R8* inverse, I selector, I ier);
+// Orientation code 0 .. 7 of the parameters against the axis: 4 u follows it (else v),
+// + 1 decreasing along it, + 2 the other turning negatively; 7 is 4, and 3 is 0 for kind 6.
+// IER 27 for another kind (trace 2701 "ISGWX01;").
+I4 isgwx01(cI grid, cI canonical, I code, I ier);
+
+// ---- one point of a piece or edge, with its tangent and its support's normal ----
+// The piece and point: point > 0 an EXT record (piece 0: its own piece), -1 / -2 the
+// piece's start / end; point 0 the relative position (propan; t within 1e-12 outside
+// [0, 1] is the end) of the stretch first .. second of the piece, or, for piece < 0, of the
+// model edge -piece (zone 2 its curve, zone 3 its limits).  mode > 0: bits 1 the point, 2
+// the unit tangent, 4 the unit normal of the support, in space (3 doubles each); -1 the
+// cells (two i32 in point[0]) and u, v (point[1], point[2]), -2 the unit tangent (du, dv),
+// -3 both.  A vector degenerates when its squared length is below TOL(4) (a normal: |Su|^2
+// or |Sv|^2 below TOL(4), or |unit Su x unit Sv| below TOL(5)) and is null when also below
+// 1e-30 (then 0); with fallback 1 a degenerate tangent is the second derivative, a
+// degenerate normal poupac's.  On a plane the normal is eqcarp's, never degenerate.  Flags
+// are logical words (-1 true); outputs not asked are not written.  IER 89 a refused
+// designation (stages 1, 2, 9, 12, 13), 100 a missing zone (5, 10, 11), else the callee's;
+// trace "ISGWPN;" with the stage alone.
+void isgwpn(cI piece, cI point, cI first, cI second, cR position, cI mode, cI fallback, R8* pointOut, R8* tangentOut,
+            R8* normalOut, I tangentDegenerate, I tangentNull, I normalDegenerate, I normalNull, I ier);
+
+// ---- the uv polyline of a chain of pieces ----
+// Samples the pieces (piece, first ExtRef, second ExtRef: triples) group after group
+// (perGroup[g] pieces each) arc by arc (2 points for an arc of order 2, else the larger of
+// its sample count and order) into the result table: n, the n group point counts (i32,
+// n / 2 + 1 words), then the points (u, v) packed, each piece's in its sense (1 as they
+// come, otherwise reversed); off a plane every point is kept 1e-15 inside its arc's cell.
+// box: the UvBox of the first group's arcs (empty: cells 8000, -8000, fractions 0), cells
+// moved past fractions within TOL(1) / TOL(3) of their far end off a plane; planeFlag true
+// when the first piece's support is a plane.  The tables are allocated or grown (the
+// result table to room for 1000 points more when full); the caller frees both.  IER 36
+// (stages 1, 4, 5), isglcz's (2), giucnz's (3); trace "ISGDIS  ", stage + 100 x IER.
+I4 isgdis(cI groups, const I4* perGroup, cV unused, const I4* triples, const I4* senses, std::int8_t& planeFlag,
+          WorkTableRef& result, WorkTableRef& scratch, rec::UvBox& box, I ier);
 
 }  // extern "C"
 
