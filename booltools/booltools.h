@@ -253,12 +253,38 @@ I4 isvxll(cI mode, cI loopA, cI loopB, I result, LoopSample* samples, I ier);
 // Loads the solid of element number `element` (a volume, skin, explicit boundary, volume
 // element or face) into the open work data base and answers its VOL record; a solid
 // already loaded answers its record and adds nothing.  nf > 0 loads only the faces whose
-// numbers stand in faces[0 .. nf - 1], as FAC records in the order of that list; their
-// edges whose other side lies on a face left out get a virtual twin (face link -1).
-// Options other than 0 are refused (IER 89).  IER 27 bad element or records, 36 a table
-// refused, 161 an edge shared by more than two faces or an open boundary that does not
-// close, or the IER of giucnz, giurec or sensfa.  Trace "ISTCHA;", IER x 100 + stage.
+// numbers stand in faces[0 .. nf - 1] (in the solid's order).  Option bits: 1 the angle
+// classes (I2AVIF, ANGVIF through istch1; off, every ANGVIF of the base is set to 0.0), 2
+// the intersection pieces (isgalo, isgjar), 4 the work zones kept from earlier loads, 8
+// istch1 also for edges a colour code classes tangent.  The edges of a face, a skin, an
+// explicit boundary or a filtered load that have no twin get virtual twins (I4ANF, I4AZM
+// -1) linked into loops.  IER 27 bad element or records, 36 a table refused, 161 an edge of
+// three or more faces or an open boundary that does not close, or the callee's; trace
+// "ISTCHA;", IER x 100 + stage.  A failed load leaves its records with the VOL record's
+// IVJEL 0 (no later load takes it as loaded).
+// istcha: every face, options 3.  istchx: the face filter and options bits 0 to 3.
+// istchv, istchw: the face filter, options bits 0 and 1, edge senses at the caller's
+// tolerance (-12345.0: TOL(1)), a face that cannot be oriented loaded with its model face 0,
+// every edge +1 and its loops in the face's sense; istchv closes the open boundary of every
+// load.
+I4 istcha(cI element, I vol, I ier);
 I4 istchx(cI element, cI nf, const I4* faces, I vol, cI options, I ier);
+I4 istchv(cI element, cI nf, const I4* faces, I vol, cI options, cR tol, I ier);
+I4 istchw(cI element, cI nf, const I4* faces, I vol, cI options, cR tol, I ier);
+
+// ---- the angle between the faces at an edge ----
+// cls 0 tangent (or both faces on one support, or an iso edge on both patches), 1 / -1
+// sharp with angle the signed angle (radians) from the edge's face normal to its twin's
+// about the edge's tangent in its loop, or +-pi for a fold that istch4 settles; a virtual
+// twin gives 1, pi.  istch1 samples the edge's piece at 0.5, 0.25, 0.75, 0.05, 0.95 until
+// a sharp sample; istch1k samples at vertex `point` of the edge (nochk 1: no support and
+// patch-border checks).  IER 23 no sample evaluated (stage 5), 161 a record out of range
+// (9, 10, 12), else the callee's; trace "ISTCH1  ", stage x 1000 + IER.
+I4 istch1(cI edge, I cls, R angle, I ier);
+I4 istch1k(cI edge, cI point, cI nochk, I cls, R angle, I ier);
+// The normal curvatures of the two supports across the edge at relative parameter param:
+// result 0 none, -1 both bend one way, 1 both the other, 2 opposite ways.  Trace "ISTCH4  ".
+I4 istch4(cI edge, cR param, I result, I ier);
 
 // ---- switches, mode words, failure element list ----
 // Mode 0 reads switch `index` (1 to 8), mode 1 sets it.
