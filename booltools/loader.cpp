@@ -381,12 +381,12 @@ class Loader {
   }
 
   // A work-zone word names an earlier occurrence of the edge: an edge record below a that
-  // lies on a face, laid by this load, or with kept zones by an earlier load of a model edge
-  // with the same synonym.  Anything else is a stale word, taken as a first occurrence.
+  // lies on a face, laid by this load (the zones were cleared), or with kept zones one of a
+  // model edge with the same synonym.  Anything else is a stale word (from an earlier work
+  // data base, or naming another solid's edge), taken as a first occurrence.
   bool earlierOccurrence(I4 edge, I4 z, I4 a) const {
     if (z < 1 || z >= a || wb::are(z).I4ANF < 1 || wb::are(z).IAJELO <= 0) return false;
-    if (z >= firstEdge_) return true;
-    if (!options_.keepZones) return false;
+    if (!options_.keepZones) return z >= firstEdge_;
     I4 other = 0, e = 0, mine = 0, theirs = 0;
     if (giucnz(wb::are(z).IAJELO, other, e) != 0) return false;
     if (recsyn(edge, mine) != 0 || recsyn(other, theirs) != 0) return false;
