@@ -319,6 +319,29 @@ I4 isgeqp(cI plane, R a, R b, R c, R d, I ier);
 // checked on every way out (warnings on unit 6, trace 99).
 I4 istdas(cI e, I ier);
 
+// ---- degenerate edges, edge reversal and edge cutting ----
+// degenerate 1 when the stretch of edge e's piece between the EXT points of vertices p1 and
+// p2 is no longer than tol: shorter than min(tol, TOL(1) / 10) along the piece, or with
+// d(start, middle)^2 + d(end, middle)^2 <= tol^2.  remove 1 then deletes the edge, its
+// twins and its equivalent edges.  Trace "ISTDGN  ", 100 x IER + stage (1 an end, 2
+// isgmpp, 3 the middle, 4 a deletion, 5 a record out of range: 161); on failure degenerate
+// is left unless the deletions failed.
+I4 istdgn(cI e, cI p1, cI p2, cR tol, cI remove, I degenerate, I ier);
+// Turns edge e over onto the reversed piece (isgin1): ends exchanged, the points on it
+// placed again, sense negated, edge and face marked modified.  An edge without support or
+// piece is left.  Trace "ISTINV;", 100 x IER + stage (4: e out of range, 161).
+I4 istinv(cI e, I ier);
+// Cuts edge e and its twin at EXT point ext of e's piece (mode 1 only; others IER 89,
+// stage 7): each side's two halves take its place in its loop (the cut edge is detached,
+// its own previous and next), the halves are twins crosswise, e's face (and the twin's
+// when it has a support) marked modified.  new1, new2: e's halves in its loop's order.
+// Nothing is cut when e or its twin has no piece; an edge that is its own twin is cut once,
+// each half its own twin.  Trace "ISTCUT;" on every way out, 100 x IER + stage (0 success).
+I4 istcut(cI mode, cI e, cI ext, I new1, I new2, I ier);
+// One side: edge e cut at EXT point ext into two new edges (pair[0], pair[1] in loop
+// order) on its piece with support `support`.  Trace "ISTCU2;" on every way out.
+I4 istcu2(cI mode, cI e, cI support, cI ext, I4* pair, I ier);
+
 // ---- cells of coincident edges and vertices ----
 // A caller's table: allocation handle, start (data word), capacity in 8-byte words.
 struct CellTable {
