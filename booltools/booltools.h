@@ -342,6 +342,31 @@ I4 istcut(cI mode, cI e, cI ext, I new1, I new2, I ier);
 // order) on its piece with support `support`.  Trace "ISTCU2;" on every way out.
 I4 istcu2(cI mode, cI e, cI support, cI ext, I4* pair, I ier);
 
+// ---- sorting and merging the vertices on an edge ----
+// Sorts the vertices of edge e's list (I4APPR) along its piece (isgtri) and rebuilds the
+// list: vertices within tol of the last kept one (or in its ring) merged into it, those
+// sorted before the start or after the end merged into that end when within tol or else
+// erased, a vertex in the end's ring near the end merged into it, list vertices in the
+// ring of an earlier one over a degenerate part folded into it.  degen -1 (all bits) when
+// the start and end merged with nothing left between and the edge is shorter than tol.
+// work: the caller's three tables (T1 the EXT points, T2 the vertices, T3 the order), made
+// at 50 words and grown to 2n words, kept across calls.  isttrf also cleans against
+// `face` (isttr1, isttr2).  Trace "ISTTRS;", stage + 100 x IER (1 istdps, 2 a table
+// refused, 3 isgtri, 4 / 5 no start / end in the order, 6 isgmpp, 7 an end outside the
+// other's limits, 8 istdgn, 9 isttr1, 10 isttr2, 11 e out of range).  At debug level 2
+// the rings' places are checked and the sorted vertices dumped on unit 6.
+I4 isttrs(cI e, cR tol, WorkAreaDescriptor* work, std::int8_t& degen, I ier);
+I4 isttrf(cI e, cI face, cR tol, WorkAreaDescriptor* work, std::int8_t& degen, I ier);
+// Merges vertices a and b of one edge: the end of the edge survives, else a (mode 0, 1) or
+// b (mode 2); with a face, a stray vertex of the face's other edges near the merge is
+// erased first.  Trace "ISTTR1;" (1 isbchs or istdps, 2 an evaluation, 3 isgmpp).
+I4 isttr1(cI a, cI b, cI mode, cI face, cR tol, I ier);
+// side: the answer of istping for the stretch of the edge from p1 to p2 against the face
+// (0 when it is matched by an equivalent edge); p1 and its stray partner on the face are
+// erased when the stretch before p1 (previousSide, 999 none) lies on the same side and they
+// lie between tol and TOL(1) apart.  work: istping's two areas.  Trace "ISTTR2;".
+I4 isttr2(cI p1, cI p2, cI face, cI previousSide, I side, cR tol, WorkAreaDescriptor* work, I ier);
+
 // ---- cells of coincident edges and vertices ----
 // A caller's table: allocation handle, start (data word), capacity in 8-byte words.
 struct CellTable {
