@@ -367,6 +367,60 @@ I4 isttr1(cI a, cI b, cI mode, cI face, cR tol, I ier);
 // lie between tol and TOL(1) apart.  work: istping's two areas.  Trace "ISTTR2;".
 I4 isttr2(cI p1, cI p2, cI face, cI previousSide, I side, cR tol, WorkAreaDescriptor* work, I ier);
 
+// ---- local repair of a face ----
+// Repairs face f: pass A deletes its degenerate edges (with their twins and equivalents;
+// an edge alone in its loop moves into a neighbouring loop or goes with it), pass B cuts
+// away spikes (two consecutive edges running back over each other, a . b >= 0.8) and
+// removes a face of one open edge.  status 0 nothing changed (or failure), 1 the face
+// removed, 2 repaired ("FAX_LOCAL;", minus the face), 3 repaired with a first loop lost
+// ("FAX_LOCAL ORN SUSPECTE  "); status 1 traces "FAX_OK  " with the face.  IER 142 when
+// the face's volume lost its last domain, -1 ("NOUVELLE PASSE;") when the caller is to run
+// its passes again.  W, the working tolerance: TOL(1) for istfax, tol for istfaxt (raised to
+// TOL(1) when istppu answers 142, and the face run again once) and istfaxf (twins that do
+// not coincide are compared once more at TOL(2)).  Trace "ISTFAX  ", stage + 100 x IER; a
+// negative IER becomes 89.  Stages beyond the table of the steps: 24 the edge table
+// refused for a placeholder twin (36), 25 the rings of a spike's ends not joined, 26 f out
+// of range (161).
+I4 istfax(cI f, I status, I ier);
+I4 istfaxt(cI f, cR tol, I status, I ier);
+I4 istfaxf(cI f, cR tol, I status, I ier);
+// Adds face f to the touched-face list of head `head`, chained through the faces' work
+// word (FacRecord::faceLink), unless f is below 1, deleted or already listed.
+void istfx7(cI f, I head);
+
+// ---- repair steps ----
+// Cuts edge a with its equivalence ring at vertex p (0: only turns the ring's edges to a's
+// sense): each edge gets its point for p (iss118, or a copy for an edge without piece) and
+// is cut (isfr39, mode m for a's sense, 3 - m for the other); the kept parts stay in a's
+// ring, the cut-off parts form a second ring.  senseFlag -1 turns a over first.  A ring of
+// two left at a is dissolved.  Trace "ISTFX1  ", stage + 100 x IER (1 isgsen, 2 the point,
+// 3 isfr39, 5 and 6 turning over, 7 a without twin, checked before anything is cut (-1),
+// 8 a out of range (161)); a negative IER becomes 89.
+I4 istfx1(cI a, cI p, cI m, cI senseFlag, I ier);
+// A repaired copy of face f (istnfs): virtual twins in the reverse ring, then istfax;
+// status as istfax answers it.  Trace "ISTFX2  " (1 istnfs, 2 istnas, 3 istnps, 4 istfax).
+I4 istfx2(cI f, I status, I ier);
+// Removes the lens of edges a and b (a loop of two on one face) after making their twins
+// consistent; result 1 when removed.  A failed removal (stage 4, 5) answers 1 with its IER;
+// other failures leave the pair and answer IER 0.  Trace "ISTFX4  ".
+I4 istfx4(cI a, cI b, I result, I ier);
+// result 1 when the end of a and the start of b lie farther apart than sqrt(squared).
+// Trace "ISTFX5  " (1-4 a record out of range, 161; 5, 6 the evaluations).
+I4 istfx5(cI a, cI b, cR squared, I result, I ier);
+// Takes two coincident edges of one face running opposite ways out of their loops (short-
+// circuited, loops joined or one split in two, the outer loop keeping the longer part),
+// then deletes them.  Trace "ISTFX6  ".
+I4 istfx6(cI a, cI b, I ier);
+// Moves the first-edge word of every loop of the touched faces (from `head` through their
+// work words) past short edges that do not chain with their senses.  IER 161 for a loop of
+// such edges only.  Trace "ISTFX8;".
+I4 istfx8(cI head, I ier);
+// Joins the single hole of face f to its outer loop where the outer loop starts (cutting
+// the hole's edge there when needed); the hole's loop is marked deleted and the loop count
+// lowered.  A face with no hole or with two: nothing.  No hole vertex within TOL(1): trace
+// code 4, IER 0, nothing changed.  Trace "ISTFX9  ".
+I4 istfx9(cI f, I ier);
+
 // ---- cells of coincident edges and vertices ----
 // A caller's table: allocation handle, start (data word), capacity in 8-byte words.
 struct CellTable {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "booltools/booltools.h"
+#include "booltools/edgework.h"
 #include "booltools/fail.h"
 #include "booltools/walks.h"
 #include "intersect/intersect.h"
@@ -20,8 +21,8 @@ namespace {
 
 constexpr std::uint8_t kReached = 0xFF;
 
-bool isEdge(I4 e) { return wb::exists(Entity::ARE, e); }
-bool isPoint(I4 p) { return wb::exists(Entity::PNT, p); }
+using bt::isEdge;
+using bt::isPoint;
 
 // The table of a descriptor holds at least `words` 8-byte words: a smaller one is released
 // and taken again at `grown` words, its contents cleared.  False when the host refuses.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "booltools/booltools.h"
+#include "booltools/edgework.h"
 #include "booltools/fail.h"
 #include "booltools/state.h"
 #include "booltools/walks.h"
@@ -32,9 +33,10 @@ constexpr std::int8_t kAllBits = -1;
 constexpr I4 kNoSide = 999;
 constexpr I4 kFirstCapacity = 50;
 
-bool isEdge(I4 e) { return wb::exists(Entity::ARE, e); }
-bool isPoint(I4 p) { return wb::exists(Entity::PNT, p); }
-I4 extOf(I4 p) { return isPoint(p) ? wb::pnt(p).I4PEXT : 0; }
+using bt::extOf;
+using bt::isEdge;
+using bt::isPoint;
+using bt::place;
 // A released vertex has no edge (I4PARE -1).
 bool released(I4 p) { return !isPoint(p) || wb::pnt(p).I4PARE == -1; }
 bool verbose() { return bt::debugSwitch(1) == 2; }
@@ -44,14 +46,6 @@ bool sameRing(I4 p, I4 q) {
   if (p == q) return true;
   I4 answer = 0, ier = 0;
   return istequ(2, 1, p, q, answer, ier) == 0 && answer == 1;
-}
-
-// Where vertex p lies, evaluated on its edge's piece.
-bool place(I4 p, R8* xyz) {
-  if (!isPoint(p) || !isEdge(wb::pnt(p).I4PARE)) return false;
-  const I4 ext = wb::pnt(p).I4PEXT;
-  I4 ier = 0;
-  return isgeva(wb::are(wb::pnt(p).I4PARE).I4AZM, 1, &ext, 1, xyz, ier) == 0 && ier == 0;
 }
 
 // The short flag of the stretch of the piece between two EXT points (isgmpp mode 0).
