@@ -443,7 +443,8 @@ I4 istfx4(cI edgeA, cI edgeB, I result, I ier) {
   // tables half changed.
   auto removePair = [&]() -> I4 {
     const I4 ta = wb::are(a).I4AJUM, tb = wb::are(b).I4AJUM;
-    if (isEdge(ta) && isEdge(tb) && wb::are(ta).I4ANF == wb::are(tb).I4ANF) {
+    // Twins on one face (a real one: virtual twins have none) are taken out together.
+    if (isEdge(ta) && isEdge(tb) && wb::are(ta).I4ANF == wb::are(tb).I4ANF && isFace(wb::are(ta).I4ANF)) {
       markFaceModified(wb::are(ta).I4ANF);
       if (istfx6(ta, tb, ier) != 0) return 5;
     } else {
