@@ -707,7 +707,10 @@ I4 istfx9(cI face, I ier) {
       return true;
     });
     if (stage != 0) return failed(stage);
-    if (x == 0 || best > tol2) return failed(4);  // no hole vertex near enough: IER 0
+    if (x == 0 || best > tol2) {
+      trace::failure(4, "ISTFX9  ");  // no hole vertex near enough: noted, nothing changed
+      return 0;
+    }
     I4 n = 0;
     if (istnps(n, 0, ier) != 0) return failed(4);
     wb::pnt(n) = PntRecord{x, n, foot, wb::are(x).I4APPR, 0, 0};
