@@ -272,6 +272,16 @@ I4 istchx(cI element, cI nf, const I4* faces, I vol, cI options, I ier);
 I4 istchv(cI element, cI nf, const I4* faces, I vol, cI options, cR tol, I ier);
 I4 istchw(cI element, cI nf, const I4* faces, I vol, cI options, cR tol, I ier);
 
+// ---- edges shared by more than two faces ----
+// Turns every twin ring of three or more edges of volume vol back into pairs: two members
+// that follow each other in a loop are deleted (istdas; trace "CH6_POINTE;" with their
+// face), otherwise one member K is paired with a partner of opposite sense on another face
+// ("CH6_MERGE;" with K); the other members become a ring of their own.  Every member given
+// up loses its model edge (IAJEL 0) and its face its model face (IFJEL 0).  Trace -1
+// "ISTCH6;" on entry; a failed deletion traces IER x 100 + 2, a ring or walk that leaves
+// the edge table IER 161 x 100 + 3, with "ISTCH6;".
+I4 istch6(cI vol, I ier);
+
 // ---- the angle between the faces at an edge ----
 // cls 0 tangent (or both faces on one support, or an iso edge on both patches), 1 / -1
 // sharp with angle the signed angle (radians) from the edge's face normal to its twin's

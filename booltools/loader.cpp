@@ -94,7 +94,10 @@ class Loader {
     if (Failure f = reserve(); f.ier) return f;
     if (Failure f = faces(); f.ier) return f;
     if (kind_ == Kind::Tolerant && nf_ <= 0) nf_ = count_;  // istchv: its open boundaries closed
-    if (shared_) return {ier::kIndexOutOfRange, 10};  // edges of three or more faces: not repaired yet
+    if (shared_) {
+      I4 e = 0;
+      if (istch6(vol_, e) != 0) return {e != 0 ? e : ier::kIndexOutOfRange, 10};
+    }
     const bool open = type_ == kFace || type_ == kSkin || type_ == kBoundary || (nf_ > 0 && loaded_ > 0);
     if (open) {
       if (Failure f = virtualTwins(); f.ier) return f;
