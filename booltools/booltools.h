@@ -64,11 +64,34 @@ I4 istch23(cI vol, I ier);
 I4 istch22(cI vol, I ier);
 // The same without the sense test, tracing every fault and going on.
 void istch2(cI vol);
-// Consolidation of a loaded solid whose check asked for it (trace "ISTCH3;" with vol).
-// Least form: the points on edges and the vertex rings are reset, and a load with an edge
-// whose twin does not name it back is refused (IER 27, "CH3_ORN;" 815, trace 2715); twins
-// of one sense are left as they are.  A walk out of the tables: IER -1 (trace -99).
+// Consolidation of a loaded solid whose check asked for it (trace "ISTCH3;" with vol):
+// every edge of volume vol ends with one twin of opposite sense.  Degenerate twinless edges
+// and slits are deleted ("CH3_EL1;" ... "CH3_ELI6;"), a missing twin is built on the
+// neighbouring face ("CH3_JUM;"), twinless neighbours merged ("CH3_MRG1;", "CH3_MRG2;"),
+// pieces running the wrong way reversed ("CH3_INV;"), crossed pairs paired again, pairs of
+// one sense re-paired with their neighbours, then inverted faces turned over (istch5,
+// "CH3_ORN;" 999); at most three retries, after which a skin or explicit boundary gets
+// virtual twins on the edges still badly paired and any other solid fails ("CH3_ORN;" 815,
+// IER 27).  The released-record lists stay empty throughout.  Trace "ISTCH3;", stage + 100
+// x IER.  Changes made before a failure stay.  istch33: at 10 TOL(1); istch34: answers
+// changed 1 when a crossed pair was paired again on an edge that had its model number.
 I4 istch3(cI vol, I ier);
+I4 istch33(cI vol, I ier);
+I4 istch34(cI vol, I changed, I ier);
+// Removes twinless edge indare by stretching its neighbours' pieces over it (isgbou) and
+// deleting it; done 1.  IER -1 (stage 1) for an edge with a twin or alone in its loop.
+// Trace "ISTBOU  ", stage + 100 x IER.
+I4 istbou(cI indare, I done, I ier);
+// Makes a and b twins (mode 1; -1 after b's piece is reversed, its vertices at the new
+// piece's ends and its sense negated), their model edges and faces given up; other modes
+// change nothing.  Trace "ISTCA1;", stage + 100 x IER (3 the reversal).
+I4 istca1(cI a, cI b, cI mode, I ier);
+// Turns the inverted faces of volume vol over: faces grouped into components joined by
+// consistent twins, the largest taken as right; across its boundary tiny pairs deleted,
+// crossed twins paired again, faces joined or turned over ("CH5_1INVERSION FACE;",
+// "CH5_2INVERSION FACE;"); at most two passes.  Work fields I2FZT, I2AZT, IAZT.  Trace
+// "ISTCH5;", stage + 100 x IER (2 its component table refused, 36).
+I4 istch5(cI vol, I ier);
 
 // ---- new edges, faces and loops ----
 // Lists without a reference area (istnfs, istrct) are lists of 32-bit entries (kind 2)
