@@ -64,6 +64,11 @@ I4 istch23(cI vol, I ier);
 I4 istch22(cI vol, I ier);
 // The same without the sense test, tracing every fault and going on.
 void istch2(cI vol);
+// Consolidation of a loaded solid whose check asked for it (trace "ISTCH3;" with vol).
+// Least form: the points on edges and the vertex rings are reset, and a load with an edge
+// whose twin does not name it back is refused (IER 27, "CH3_ORN;" 815, trace 2715); twins
+// of one sense are left as they are.  A walk out of the tables: IER -1 (trace -99).
+I4 istch3(cI vol, I ier);
 
 // ---- new edges, faces and loops ----
 // Lists without a reference area (istnfs, istrct) are lists of 32-bit entries (kind 2)
@@ -464,5 +469,20 @@ I4 istdff(cI mode, cI f1, cI f2, I result, I ier);
 // I4AEX2, 0 the other way.  Open chains first, then closed ones.  IER 36 (stage 1), the
 // vertex test's (2), 14 more positions than edges (3).  Trace "ISTORD;".
 I4 istord(cI n, const I4* edges, I chainCount, I4* chainStarts, I4* order, std::int8_t* runFlags, I ier);
+// ---- two edges of one support intersected ----
+// The pieces of edges edge1 and edge2, between their end vertices' EXT points, cut by
+// isgwxd (mode, tolerance; lists of 50 entries, doubled while it answers IER 50 with fewer
+// than 99 crossings).  count := crossings + stretch ends.  Each crossing: two new vertices,
+// one at the head of each edge's point chain (I4APPR, I4PSUI), in one ring.  Each common
+// stretch no shorter than `threshold` on both pieces: new twin edges N1, N2 cut from the
+// edges (I4AEQU the edge, I4ANL 0, ends in the piece's direction), their end vertices
+// (I4PTYP the other end) and a copy of each put on the input edges, in two rings of four;
+// a shorter one is a crossing at its first end.  IER 8888 on entry: common stretches stop
+// the call with IER 8888 and the count, nothing made; crossings alone are made as usual.
+// The spare arguments are not read.  Trace "ISTXAA  ", IER x 100 + stage: 1, 2 a larger
+// list refused (36), 3 isgwxd, 4 istnps / istnas, 5 isgsns, 6 isgmpp, 7 the 8888 stop, 8
+// an edge outside ARE or an end vertex outside PNT (161).  Debug level 2 lists each
+// vertex and stretch on the standard output and checks the stretches' senses (isgsen).
+I4 istxaa(cI edge1, cI edge2, I count, cI mode, cR threshold, cR tolerance, cV spare1, cV spare2, I ier);
 
 }  // extern "C"

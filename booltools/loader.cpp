@@ -23,6 +23,7 @@ namespace {
 constexpr I4 kFace = 6, kVolume = 7, kSkin = 13, kIndirection = 232, kBoundary = 253, kVel = 254;
 constexpr I4 kEdgeChain = 124;
 constexpr I4 kBadOptions = 89;
+constexpr I4 kPieces = 2;  // option bit asking for the edges' pieces: taken, none laid yet
 constexpr I4 kComponentWords = 4;  // face pointer, number, domain, sense
 
 struct Failure {
@@ -354,8 +355,8 @@ I4 istchx(cI element, cI nf, const I4* faces, I vol, cI options, I ier) {
   ier = 0;
   istrcz();
   Failure f{};
-  if (options != 0) {
-    f = {kBadOptions, 8};  // angle classes, pieces and kept work zones are not loaded here
+  if ((options & ~kPieces) != 0) {
+    f = {kBadOptions, 8};  // angle classes and kept work zones are not loaded here
   } else {
     Loader loader(element, nf, faces);
     f = loader.run(vol);

@@ -70,6 +70,7 @@ void ppufac1(I iu, I iv, R u, R v, cI face, const I4* senses, I ier);
 // it as it was).  density and spacing are not read.  Trace "TOISOG  ", stage x 100 + IER
 // (1 the zone, 4 the lines).
 I4 toisog(cI face, cI lineMode, cI nu, cI nv, cR density, cR spacing, cI attributeMode, cV attributeWord, I ier);
+
 // ---- a parameter point against loops of curve stretches (the toolkit's point-in-face
 // tests).  A loop is given by the word numbers, in the area `area` (8-byte words from 1),
 // of each edge's curve record in its support's parameters and of its EdgeLimits, and the

@@ -1,6 +1,7 @@
 // Solid construction: the services the model element services call so far.  The skin
 // creation command's body (xgcwski) and least forms of the curve-network routines of the
-// ITM services (ytgrel, ytormo).
+// ITM services (ytgrel, ytormo); the split tool the Boolean's operand-list wrapper calls
+// (spltrxf, least form).
 //
 // C linkage, every argument by reference, IER last; result 0 on success and 1 on failure.
 #pragma once
@@ -33,5 +34,11 @@ I4 ytgrel(cI ownerNumber, cI width, cI rows, cI elementColumn, cI senseColumn, c
 // (column elementColumn, an element number) must exist (IER 127, stage 3); rows keeps its
 // value.  IER 36 list refused (stage 1).  Trace "YTORMO;", stage + 100 x IER.
 I4 ytormo(const I4* table, cI elementColumn, cI senseColumn, cI width, I rows, GrowList& ordered, I ier);
+
+// The split tool of element (pointer): a solid standing for a plane, limited surface or
+// face, out in tool (pointer).  Least form: a face becomes a skin of that face alone;
+// planes and limited surfaces are refused with IER 999 (trace 8999), any other type with
+// IER 27 (trace 8027).  Trace "SPLTRX  ", stage x 1000 + IER.
+I4 spltrxf(cI element, I tool, I ier);
 
 }  // extern "C"

@@ -3,6 +3,8 @@
 // and obeys the store's rules; the topology library itself never calls it.
 #pragma once
 
+#include <optional>
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -49,6 +51,13 @@ I4 replacePart(I4 element, I4 position, I4 newPart);
 void setIdentifier(I4 element, std::string_view identifier);
 // Direct address of a zone's first word and its length in words; nullptr when absent.
 std::byte* zone(I4 element, I4 zone, I4& lengthWords);
+// The live element (pointer) and zone whose stored words hold the address; nullopt for an
+// address no zone holds.  Looked up in an index of the zone blocks, not by a scan.
+struct ZoneOwner {
+  I4 element;
+  I4 zone;
+};
+std::optional<ZoneOwner> zoneOwning(const void* address);
 // Calls f(pointer) for every live element, in creation order.
 template <class F>
 void forEachLive(F&& f);

@@ -6,6 +6,7 @@
 
 #include "platform/cdb.h"
 #include "platform/records.h"
+#include "platform/sysserv.h"
 #include "platform/types.h"
 #include "shared/blocks.h"
 #include "shared/elemtypes.h"
@@ -91,6 +92,26 @@ inline I4 readSupportOrStage(I4 number, Support& s, I4 conversionStage, I4 recor
   }
   return 0;
 }
+
+// A work table of 8-byte words over `data` that is released unless a piece takes it.
+struct Table {
+  I4 start = 0;  // data word of the first word
+  I4 handle = 0;
+  Table() = default;
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+  ~Table() { release(); }
+  void release() {
+    if (handle != 0) detes(handle);
+    handle = 0;
+  }
+  I4 take() {
+    const I4 h = handle;
+    handle = 0;
+    return h;
+  }
+  std::byte* words() const { return blk::dataWord(start); }
+};
 
 // A stretch read with its support: the curve's data word, its limits, the support.
 struct Stretch {

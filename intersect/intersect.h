@@ -24,6 +24,17 @@
 #include "shared/growlist.h"
 #include "workbase/records.h"
 
+// A caller's work table that a routine may take or enlarge: allocation handle (0 none),
+// start (data word of its first 8-byte word), capacity in 8-byte words.  The caller frees
+// it (detes on the handle).
+struct WorkTable {
+  I4 handle;
+  I4 start;
+  I4 capacity;
+};
+static_assert(sizeof(WorkTable) == 12);
+static_assert(offsetof(WorkTable, handle) == 0 && offsetof(WorkTable, start) == 4 && offsetof(WorkTable, capacity) == 8);
+
 extern "C" {
 
 // ======== evaluation on pieces ========
@@ -160,6 +171,43 @@ I4 isgcee(cI point, const I4* points, cI count, cI piece, cR tolerance, I index,
 // code -support when only the inverted placement succeeds.
 I4 isgwpt(cI piece, cI first, cI second, cI support, I newpiece, I newfirst, I newsecond, I ier);
 I4 isgwpf(cI piece, cI first, cI second, cI support, I newpiece, I newfirst, I newsecond, I ier);
+
+// ======== two pieces on one support (crossings.cpp, migration.cpp) ========
+
+// The stretches first1 .. second1 of piece1 and first2 .. second2 of piece2 (one bound 0
+// beside another: an open end) on one support cut into crossing points and common
+// stretches, each written as an EXT point of both pieces: entry k of list1 and list2
+// (capacity entries each) is one place seen on each piece.  count := 100 x (stretch ends)
+// + (crossings), the crossings first, then the stretch ends in pairs (start first on
+// piece1).  mode 1: the answer reworked (xarard); 2: crossings inside a common stretch
+// dropped and each stretch split again at a tenth of the tolerance, its parts whose facing
+// ends meet joined; other modes: the answer as the curve routines give it.  Two stretches
+// of one piece are settled from the order of their bounds: 1 they touch (list1: the end of
+// the first, list2: the start of the second), 200 they overlap (both lists: the two inner
+// bounds), 0 they are apart.  IER 50 the lists or the columns are too small (the caller
+// enlarges them and calls again; a count of 99 crossings does not fit any), 161 other
+// supports, 36 the work table refused, 14 / 27 the support unread, -1 a bound missing on
+// one piece; isglcz's, isgtri's, isgcee's, the curve routines' and isgwre's codes.  A
+// failed call leaves no EXT point.  Trace "ISGWXA  ", 100 x IER + stage.
+// isgwxd: the caller's tolerance, a work table of 7 x capacity words taken and released.
+void isgwxd(cI piece1, cI first1, cI second1, cI piece2, cI first2, cI second2, cI mode, I count, I4* list1,
+            I4* list2, cI capacity, cR tolerance, I ier);
+// isgwxa: TOL(1).
+void isgwxa(cI piece1, cI first1, cI second1, cI piece2, cI first2, cI second2, cI mode, I count, I4* list1,
+            I4* list2, cI capacity, I ier);
+// isgwxb: TOL(1), the caller's work table (taken or enlarged to 7 x capacity, never
+// freed), and the curve routines' cache of the first curve in extra (three words: handle,
+// position, size; 0, 0, 0 at the start of a pass; the caller frees it).
+void isgwxb(cI piece1, cI first1, cI second1, cI piece2, cI first2, cI second2, cI mode, I count, I4* list1,
+            I4* list2, cI capacity, WorkTable& work, I4* extra, I ier);
+
+// Every kind-1 piece and every VUV record on the support `old` moved onto `replacement`;
+// between two planes their curves and boxes are rewritten in the new plane's coordinates
+// (a curve held in a model element's record gets a table of its own; a box through its
+// four corners, its cells kept).  scratch: the caller's table for the rewriting, taken or
+// enlarged to twice a curve's length.  Records moved before a failure stay moved.  IER
+// giucnz's (stage 1), 27 (2), 36 (3), toprar's (4); trace "ISGWXM;", 100 x IER + stage.
+void isgwxm(cI replacement, cI old, WorkTable& scratch, I ier);
 
 }  // extern "C"
 

@@ -10,25 +10,7 @@ namespace isg::transfer {
 
 inline constexpr I4 kNoMatch = 23;  // the curve on the other support is not the stretch
 
-// A work table of 8-byte words over `data` that is released unless a piece takes it.
-struct Table {
-  I4 start = 0;  // data word of the first word
-  I4 handle = 0;
-  Table() = default;
-  Table(const Table&) = delete;
-  Table& operator=(const Table&) = delete;
-  ~Table() { release(); }
-  void release() {
-    if (handle != 0) detes(handle);
-    handle = 0;
-  }
-  I4 take() {
-    const I4 h = handle;
-    handle = 0;
-    return h;
-  }
-  std::byte* words() const { return blk::dataWord(start); }
-};
+using Table = isg::Table;
 
 // What both routines have read of the stretch and of the two supports.
 struct Context {

@@ -42,16 +42,18 @@ class TaggedOptionList {
 
   // Calls f(option) for each option in order, stepping from header to header by the
   // option's length; stops early when f returns false, and at an option whose length is
-  // below 1 (a malformed list cannot make the walk run away).
+  // below 1 (a malformed list cannot make the walk run away).  False when such a length
+  // cut the walk short.
   template <class F>
-  void forEach(F&& f) const {
+  bool forEach(F&& f) const {
     const std::byte* header = words_ + 8;
     for (I2 i = 0; i < count(); ++i) {
       Option option(header);
-      if (option.length() < 1) return;
-      if (!f(option)) return;
+      if (option.length() < 1) return false;
+      if (!f(option)) return true;
       header += 8 * option.length();
     }
+    return true;
   }
 
   // The first option bearing the tag, as the searches for single-valued options read it.

@@ -22,4 +22,5 @@ inline constexpr Ier kBadMode = 89;
 inline constexpr Ier kOperandEmptied = 142;      // an operand volume was emptied
 inline constexpr Ier kIndexOutOfRange = 161;     // record index out of range
 inline constexpr Ier kAddressNotFound = 202;     // element address not found
+inline constexpr Ier kNotBuilt = 999;            // a least form refuses: its step is not written yet
 }  // namespace ier

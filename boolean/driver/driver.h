@@ -1,12 +1,49 @@
-// Exported routines of the Boolean driver and seam.  So far only the record-level services
-// the toolkit calls.
+// Exported routines of the Boolean driver and seam: the working tolerance, the Boolean
+// entry and its operand-list wrapper, the box test of the trivial cases, phase 1, and the
+// record-level services the toolkit calls.
 //
 // C linkage, every argument by reference, IER last; result 0 on success, 1 on failure.
+// Operand lists are arrays of 32-bit numbers; options a TaggedOptionList; a result list is
+// the caller's array with its GrowList header (kind 2, entry k at index start + k - 1).
 #pragma once
 
+#include "boolean/driver/request.h"
 #include "platform/types.h"
+#include "shared/growlist.h"
 
 extern "C" {
+
+// The BooleanTolerance: mode 0 reads it into value, mode 1 sets it from value, any other
+// mode resets it (and value) to TOL(1) / 10.
+void issgsg(cI mode, R value);
+
+// The Boolean of two operand lists.  mode 1: element numbers of model solids (the work data
+// base is opened and loaded here); 2: VOL record numbers of solids already loaded; 3: the
+// same, their result written into the model.  The produced elements (element numbers when
+// phase 5 wrote them and a mode is 1, else VOL record numbers) are appended to the result
+// list in three groups whose sizes go to counts.  A retry after an emptied operand
+// shortens list1, list2, count1 and count2 in place.  Trace "ISS000;", step + 100 x IER.
+void iss000(I4* list1, cI mode1, I count1, I4* list2, cI mode2, I count2, cI opcode, V options, I4* result,
+            GrowList& resultHeader, ResultCounts& counts, I ier);
+
+// The box test of a union, intersection or difference of two lists of model solids: done 1
+// when no solid of list1 has a box meeting a box of list2 within TOL(1); the answer is then
+// appended to the result list and its size is counts.group0.  Degenerate solids (type 7 or
+// 254 with one dependent) are left out ("001_DGN;").  Trace "ISS001;", stage + 100 x IER.
+I4 iss001(I4* list1, cI count1, I4* list2, cI count2, cI opcode, I done, I4* result, GrowList& resultHeader,
+          ResultCounts& counts, I ier);
+
+// The Boolean of two lists of model elements with a fresh result list: planes, limited
+// surfaces and faces of list1 are first turned into split tools for codes 4, 8 and 9; on
+// failure the result elements are erased.  Trace "SWEOPE;", IER x 100 + stage.
+I4 sweope(cI opcode, I count1, const I4* list1, I count2, I4* list2, I4* result, GrowList& resultHeader, I ier);
+
+// Phase 1 of a Boolean over the VOL records of the two operands (list2 holds count2 +
+// count3 entries).  Least form: the tolerance is reset and the operands are refused (IER
+// 999, trace 99901 "ISS100;").
+void iss100(const I4* list1, cI count1, const I4* list2, cI count2, cI count3, cI code, V options,
+            TwinFaceList& twinFaces, EdgeCellTable& edgeCells, VertexCellTable& vertexCells, WorkAreaBlock& block,
+            I ier);
 
 // Takes edge e out of its loop: its neighbours are linked to each other, a loop that began
 // with it begins with its successor (0 when it was alone), and e is left linked to itself

@@ -70,6 +70,12 @@ std::uintptr_t zoneBase() {
 
 std::byte* zoneBytes(const Zone& z) { return host::mem::address(z.handle); }
 
+namespace {
+std::uintptr_t blockKey(const Zone& z) { return reinterpret_cast<std::uintptr_t>(zoneBytes(z)); }
+void unindex(const Zone& z) { state().zoneIndex.erase(blockKey(z)); }
+void index(const Element& e, const Zone& z) { state().zoneIndex[blockKey(z)] = ZoneKey{e.number, z.number}; }
+}  // namespace
+
 I4 writeZone(Element& e, I4 zone, I4 length, const void* words, I4& address, bool admit) {
   if (zone < 1 || zone > kMaxZone) return kUnknown;
   if (length <= 0) {
@@ -88,13 +94,17 @@ I4 writeZone(Element& e, I4 zone, I4 length, const void* words, I4& address, boo
     if (admit && !host::mem::admitRequest()) return kMemory;
     const std::uintptr_t base = zoneBase();
     if (z != nullptr) {
-      if (!host::mem::resize(z->handle, base, 8, bytes)) return kMemory;
+      unindex(*z);
+      const bool resized = host::mem::resize(z->handle, base, 8, bytes);
+      index(e, *z);
+      if (!resized) return kMemory;
       z->capacity = length;
     } else {
       const I4 handle = host::mem::allocate(host::mem::Use::Zone, base, 8, bytes);
       if (handle == 0) return kMemory;
       e.zones.push_back(Zone{zone, handle, 0, 0, length});
       z = &e.zones.back();
+      index(e, *z);
     }
     z->address = host::mem::positionOf(z->handle, base, 8);
   }
@@ -109,6 +119,7 @@ I4 writeZone(Element& e, I4 zone, I4 length, const void* words, I4& address, boo
 void removeZone(Element& e, I4 zone) {
   for (auto it = e.zones.begin(); it != e.zones.end(); ++it) {
     if (it->number == zone) {
+      unindex(*it);
       host::mem::release(it->handle);
       e.zones.erase(it);
       return;
@@ -117,7 +128,10 @@ void removeZone(Element& e, I4 zone) {
 }
 
 void releaseZones(Element& e) {
-  for (const Zone& z : e.zones) host::mem::release(z.handle);
+  for (const Zone& z : e.zones) {
+    unindex(z);
+    host::mem::release(z.handle);
+  }
   e.zones.clear();
 }
 
@@ -446,6 +460,20 @@ std::byte* zone(I4 element, I4 zoneNumber, I4& lengthWords) {
   if (!z) return nullptr;
   lengthWords = z->length;
   return zoneBytes(*z);
+}
+
+std::optional<ZoneOwner> zoneOwning(const void* address) {
+  const auto a = reinterpret_cast<std::uintptr_t>(address);
+  const auto& index = state().zoneIndex;
+  auto it = index.upper_bound(a);
+  if (it == index.begin()) return std::nullopt;
+  --it;
+  Element* e = live(kPointerBase + it->second.element);
+  if (!e) return std::nullopt;
+  const Zone* z = findZone(*e, it->second.zone);
+  if (!z || z->length <= 0 || blockKey(*z) != it->first) return std::nullopt;
+  if (a >= it->first + std::uintptr_t(z->length) * 8) return std::nullopt;
+  return ZoneOwner{pointerOf(*e), z->number};
 }
 
 std::size_t elementSlots() {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,8 +74,15 @@ struct Element {
   std::string text;
 };
 
+// Which element's zone a block of the allocator holds, keyed by the block's first byte.
+struct ZoneKey {
+  I4 element;  // number
+  I4 zone;
+};
+
 struct Store {
   std::vector<Element> elements;  // index = number; [0] unused
+  std::map<std::uintptr_t, ZoneKey> zoneIndex;  // every zone block of every element
   I4 nextRingId = 1;
   bool ghostMode = false;
   I4 bracketDepth = 0;

@@ -71,6 +71,20 @@ TEST_F(Loader, WholeBox) {
   EXPECT_EQ(wb::areTable().NBX, 24);
 }
 
+// The piece bit (2), as the Boolean driver passes it, loads the same records; no piece is
+// laid yet.
+TEST_F(Loader, PieceBitLoadsTheSameRecords) {
+  const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
+  I4 vol = 0, ier = -1;
+  ASSERT_EQ(istchx(num(box.volume), 0, nullptr, vol, 2, ier), 0);
+  ASSERT_EQ(ier, 0);
+  EXPECT_EQ(vol, 1);
+  EXPECT_EQ(wb::facTable().NBX, 6);
+  EXPECT_EQ(wb::areTable().NBX, 24);
+  EXPECT_EQ(wb::pntTable().NBX, 48);
+  for (I4 a = 1; a <= 24; ++a) EXPECT_EQ(wb::are(a).I4AZM, 0);
+}
+
 TEST_F(Loader, FilteredFacesInListOrderWithVirtualTwins) {
   const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
   const auto other = hostmodel::box({5, 0, 0}, {6, 1, 1});
@@ -135,7 +149,9 @@ TEST_F(Loader, Failures) {
     I4 element, options, ier, code;
   };
   for (const Case& c : std::vector<Case>{{"not a solid", num(box.planes[0]), 0, 27, 2708},
-                                        {"options asked", num(box.volume), 2, 89, 8908},
+                                        {"angle classes asked", num(box.volume), 1, 89, 8908},
+                                        {"angles and pieces asked", num(box.volume), 3, 89, 8908},
+                                        {"a further bit asked", num(box.volume), 6, 89, 8908},
                                         {"unknown element", 999999, 0, 27, 2704}}) {
     SCOPED_TRACE(c.what);
     hostlog::clear();

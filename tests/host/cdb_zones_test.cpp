@@ -288,3 +288,43 @@ TEST_F(CdbZones, ARefusedAllocationDuringADefinitionMakesNothing) {
 }
 
 }  // namespace
+
+// The owner of an address is found through the index of zone blocks, which follows a zone
+// that moves as it grows and forgets zones that are removed or whose element is erased.
+TEST(CdbZoneIndex, OwnerFollowsMovesAndForgetsRemovedZones) {
+  host::reset();
+  const I4 p = cdbtest::plane(1.5);
+  I4 words = 0;
+  const std::byte* first = cdb::zone(p, 2, words);
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(words, 9);
+  for (std::size_t byte : {std::size_t{0}, std::size_t{71}}) {
+    const auto o = cdb::zoneOwning(first + byte);
+    ASSERT_TRUE(o) << byte;
+    EXPECT_EQ(o->element, p);
+    EXPECT_EQ(o->zone, 2);
+  }
+  EXPECT_FALSE(cdb::zoneOwning(first + 72));  // one past the last word
+  // A second zone, then zone 2 grown past its block: the old block is no longer zone 2's.
+  const std::vector<R8> text(4, 2.0);
+  I4 address = 0, ier = 0;
+  ASSERT_EQ(ajodes(p, 4, 4, text.data(), 1, address, ier), 0);
+  const std::byte* textZone = cdb::zone(p, 4, words);
+  ASSERT_TRUE(cdb::zoneOwning(textZone + 8));
+  EXPECT_EQ(cdb::zoneOwning(textZone + 8)->zone, 4);
+  const std::vector<R8> longer(200, 3.0);
+  ASSERT_EQ(moddes(p, 2, 200, longer.data(), 1, address, ier), 0);
+  const std::byte* moved = cdb::zone(p, 2, words);
+  ASSERT_EQ(words, 200);
+  const auto atEnd = cdb::zoneOwning(moved + 8 * 199);
+  ASSERT_TRUE(atEnd);
+  EXPECT_EQ(atEnd->zone, 2);
+  if (moved != first) {
+    const auto old = cdb::zoneOwning(first);
+    EXPECT_TRUE(!old || old->zone != 2 || cdb::zone(p, 2, words) == first);
+  }
+  ASSERT_EQ(supdes(p, 4, 1, ier), 0);
+  EXPECT_FALSE(cdb::zoneOwning(textZone + 8));
+  ASSERT_EQ(mbueff(p, ier), 0);
+  EXPECT_FALSE(cdb::zoneOwning(moved));
+}

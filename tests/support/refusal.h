@@ -14,9 +14,11 @@ namespace testsupport {
 // refused, and op() must answer `refusedIer` without leaving a live work table beyond those
 // setup() left; teardown() (optional) runs after each attempt.  Stops at the first n that
 // op() never reaches, where op() must succeed (IER 0).  Returns the number of requests op()
-// makes when nothing is refused.
+// makes when nothing is refused.  A refusal that op() absorbs by design (it succeeds, and
+// absorbed() answers true) is accepted as it stands.
 inline I4 refuseEachAllocationInTurn(const std::function<void()>& setup, const std::function<I4()>& op,
-                                     I4 refusedIer, const std::function<void()>& teardown = {}) {
+                                     I4 refusedIer, const std::function<void()>& teardown = {},
+                                     const std::function<bool()>& absorbed = {}) {
   for (I4 n = 1; n < 100000; ++n) {
     setup();
     const std::size_t before = hosttest::liveTableCount();
@@ -29,6 +31,10 @@ inline I4 refuseEachAllocationInTurn(const std::function<void()>& setup, const s
       EXPECT_EQ(ier, 0) << "with no refusal (" << requests << " requests)";
       if (teardown) teardown();
       return requests;
+    }
+    if (ier == 0 && absorbed && absorbed()) {
+      if (teardown) teardown();
+      continue;
     }
     EXPECT_EQ(ier, refusedIer) << "request " << n << " refused";
     EXPECT_EQ(hosttest::liveTableCount(), before) << "tables left after refusing request " << n;

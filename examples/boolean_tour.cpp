@@ -1,0 +1,83 @@
+// A program that loads the topology library and its host, builds a box and two cylinders
+// in the host's element database and runs the operand-list Boolean (sweope) on them: the
+// union of the box with a cylinder apart from it, then with a cylinder through it.  For
+// each it prints the answer, the result elements, the operation report and the traces.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "boolean/driver/driver.h"
+#include "host/host.h"
+#include "host/hostlog.h"
+#include "host/hosttest.h"
+#include "host/testmodel.h"
+#include "platform/cdb.h"
+#include "platform/report.h"
+#include "platform/rt.h"
+#include "platform/sysserv.h"
+#include "report/rptobject.h"
+#include "shared/blocks.h"
+#include "shared/growlist.h"
+
+namespace {
+
+I4 numberOf(I4 pointer) {
+  I4 number = 0, ier = 0;
+  giurec(pointer, number, ier);
+  return number;
+}
+
+void describe(const char* name, I4 pointer) {
+  I4 type = 0, subtype = 0, parts = 0;
+  lectyp(pointer, type, subtype);
+  lectp0(pointer, parts);
+  rt::write(6, "3X,A,' ELEMENT ',I6,'  TYPE ',I4,'  FACES ',I4", {std::string(name), numberOf(pointer), type, parts});
+}
+
+void unionOf(const char* title, I4 box, I4 cylinder) {
+  rt::writeFree(6, {" ----", title, "----"});
+  hostlog::clear();
+  ZORRptObject::BeginReport();
+  I4 list1[1] = {numberOf(box)}, list2[1] = {numberOf(cylinder)};
+  I4 count1 = 1, count2 = 1, ier = 0;
+  I4* result = hosttest::area<I4>(1);
+  GrowList header{};
+  const I4 answer = sweope(1, count1, list1, count2, list2, result, header, ier);
+  rt::write(6, "1X,'SWEOPE ANSWERS ',I2,'  IER ',I6,'  RESULT ELEMENTS ',I4", {answer, ier, header.count});
+  for (I4 k = 1; k <= header.count; ++k) {
+    I4 pointer = 0, e = 0;
+    giucnz(growlist::entryAtPosition<I4>(result, header, k), pointer, e);
+    describe("RESULT", pointer);
+  }
+  ZORKRMOutput unit6;
+  ZORRptObject::DumpReport(unit6);
+  for (const auto& e : hostlog::entries())
+    if (e.kind == hostlog::Kind::Trace || e.kind == hostlog::Kind::Warning)
+      rt::write(6, "1X,A8,1X,A12,' CODE ',I8,1X,'''',A,''''", {hostlog::kindName(e.kind), e.routine, e.code, e.text});
+  ZORRptObject::EndReport();
+  if (header.handle != 0) detes(header.handle);
+}
+
+}  // namespace
+
+int main() {
+  host::init();
+  rt::write(6, "1X,'HOST MEMORY: ',I12,' BYTES; DISTANCE TOLERANCE TOL(1) = ',R14.6",
+            {static_cast<I8>(host::regionBytes()), blk::TOL(1)});
+
+  const auto box = hostmodel::box({0, 0, 0}, {2, 1, 1});
+  const auto apart = hostmodel::cylinder({4, 0.5, -1}, {4, 0.5, 2}, 0.5);
+  const auto through = hostmodel::cylinder({1, 0.5, -1}, {1, 0.5, 2}, 0.25);
+  describe("BOX", box.volume);
+  describe("CYLINDER APART", apart.volume);
+  describe("CYLINDER THROUGH", through.volume);
+
+  unionOf("UNION OF THE BOX AND THE CYLINDER APART", box.volume, apart.volume);
+  unionOf("UNION OF THE BOX AND THE CYLINDER THROUGH IT", box.volume, through.volume);
+
+  rt::write(6, "1X,'LIVE ELEMENTS: ',I6,'  LIVE TABLES: ',I6",
+            {static_cast<I4>(hosttest::liveCount()), static_cast<I4>(hosttest::liveTableCount())});
+  rt::flush(6);
+  return 0;
+}
