@@ -9,6 +9,7 @@
 
 #include "platform/types.h"
 #include "shared/growlist.h"
+#include "shared/workarea.h"
 #include "workbase/records.h"
 
 extern "C" {
@@ -127,16 +128,8 @@ void toprar(cI curve, const R8* from, const R8* to, V base, PlaneCurveTable& tab
 
 // ---- points against faces (parameter points: two cells, then two fractions) ----
 // A work-area descriptor of a caller: handle, start (data word), capacity in 8-byte words,
-// count.
-struct WorkAreaDescriptor {
-  I4 handle;
-  I4 start;
-  I4 capacity;
-  I4 count;
-};
-static_assert(sizeof(WorkAreaDescriptor) == 16);
-static_assert(offsetof(WorkAreaDescriptor, handle) == 0 && offsetof(WorkAreaDescriptor, start) == 4 &&
-              offsetof(WorkAreaDescriptor, capacity) == 8 && offsetof(WorkAreaDescriptor, count) == 12);
+// count (shared/workarea.h).
+using WorkAreaDescriptor = WorkArea;
 // Vertex `vertex` (PNT record), or for a vertex below 1 the parameter point (cells,
 // fractions), against face `face` loop by loop: result negative inside, 0 on a loop, 1 in
 // a hole or outside the first loop (or for a face without a loop), else the first loop's
