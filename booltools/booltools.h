@@ -353,8 +353,8 @@ I4 istcu2(cI mode, cI e, cI support, cI ext, I4* pair, I ier);
 // refused, 3 isgtri, 4 / 5 no start / end in the order, 6 isgmpp, 7 an end outside the
 // other's limits, 8 istdgn, 9 isttr1, 10 isttr2, 11 e out of range).  At debug level 2
 // the rings' places are checked and the sorted vertices dumped on unit 6.
-I4 isttrs(cI e, cR tol, WorkAreaDescriptor* work, std::int8_t& degen, I ier);
-I4 isttrf(cI e, cI face, cR tol, WorkAreaDescriptor* work, std::int8_t& degen, I ier);
+I4 isttrs(cI e, cR tol, WorkArea* work, std::int8_t& degen, I ier);
+I4 isttrf(cI e, cI face, cR tol, WorkArea* work, std::int8_t& degen, I ier);
 // Merges vertices a and b of one edge: the end of the edge survives, else a (mode 0, 1) or
 // b (mode 2); with a face, a stray vertex of the face's other edges near the merge is
 // erased first.  Trace "ISTTR1;" (1 isbchs or istdps, 2 an evaluation, 3 isgmpp).
@@ -363,7 +363,7 @@ I4 isttr1(cI a, cI b, cI mode, cI face, cR tol, I ier);
 // (0 when it is matched by an equivalent edge); p1 and its stray partner on the face are
 // erased when the stretch before p1 (previousSide, 999 none) lies on the same side and they
 // lie between tol and TOL(1) apart.  work: istping's two areas.  Trace "ISTTR2;".
-I4 isttr2(cI p1, cI p2, cI face, cI previousSide, I side, cR tol, WorkAreaDescriptor* work, I ier);
+I4 isttr2(cI p1, cI p2, cI face, cI previousSide, I side, cR tol, WorkArea* work, I ier);
 
 // ---- local repair of a face ----
 // Repairs face f: pass A deletes its degenerate edges (with their twins and equivalents;
@@ -420,14 +420,7 @@ I4 istfx8(cI head, I ier);
 I4 istfx9(cI f, I ier);
 
 // ---- cells of coincident edges and vertices ----
-// A caller's table: allocation handle, start (data word), capacity in 8-byte words.
-struct CellTable {
-  I4 handle;
-  I4 start;
-  I4 capacity;
-};
-static_assert(sizeof(CellTable) == 12);
-static_assert(offsetof(CellTable, handle) == 0 && offsetof(CellTable, start) == 4 && offsetof(CellTable, capacity) == 8);
+// The tables are the caller's WorkTables (shared/workarea.h), kept across calls.
 // Edge cells (one 32-bit number per ARE record, shared by an edge, its twin and its
 // equivalence ring) and vertex cells (one per PNT record, shared by a ring of coincident
 // points), numbered from 1 in the order the nvol volumes' edges are walked (each face's
@@ -437,13 +430,13 @@ static_assert(offsetof(CellTable, handle) == 0 && offsetof(CellTable, start) == 
 // every vertex not reached released; those deletions go on past their own failures.
 // IER 36 a table refused (stage 1), -1 a chain or ring longer than its table (2-8), 161 a
 // volume whose walk leaves its tables (9, nothing deleted).  Trace "ISTCEL;".
-I4 istcel(const I4* vols, cI nvol, CellTable& edgeCells, CellTable& pointCells, CellTable& pointMarks, I ier);
+I4 istcel(const I4* vols, cI nvol, WorkTable& edgeCells, WorkTable& pointCells, WorkTable& pointMarks, I ier);
 // Joins into the cell of edge e the coincident edges k of other cells that run between
 // the same two vertex cells, one of e and k without its model edge: k's rings take e's
 // cell and the two equivalence rings are spliced.  edgeCell and pointCell are the arrays
 // istcel left; work a table of one byte per cell.  IER 36 (stage 1), isgcaa's (2).  Trace
 // "ISTCE1;".
-I4 istce1(I4* edgeCell, const I4* pointCell, CellTable& work, I ier);
+I4 istce1(I4* edgeCell, const I4* pointCell, WorkTable& work, I ier);
 
 // ---- coincidence of edges, loops and faces; ordering of edges ----
 // result 1 when edges a and b (of one equivalence ring) run the same way, -1 otherwise:
