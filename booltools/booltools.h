@@ -419,6 +419,23 @@ I4 istfx8(cI head, I ier);
 // code 4, IER 0, nothing changed.  Trace "ISTFX9  ".
 I4 istfx9(cI f, I ier);
 
+// ---- face degeneracy ----
+// result 1 when face f (one loop) is degenerate at tol: its mean width 2 A / S (A its area,
+// S its perimeter) at most tol.  A face of more loops, or with an edge without its model
+// edge, answers 0; a perimeter below 2 tol answers 1.  On a plane A is the loop's area in the
+// plane's parameters; on a limited surface the parameter area scaled by the smallest area
+// factor of the box's cells decides above 5 tol (0), then istdg1, then the model face's
+// area (airfac).  Trace "ISTDGF;", stage + 100 x IER (1 a length, 2 and 3 the model face, 4
+// the uv box, 5 the table (36), 6 the stretches, 7 the area, 8 and 9 the support, 10
+// istdg1, 11 f out of range (161)).
+I4 istdgf(cI f, cR tol, I result, I ier);
+// flag 1 while the grid cells (19 x 19 between 20 iso lines each way over the face's uv box)
+// that lie inside the face add up to no more than perimeter x tol / 2, 0 as soon as they
+// exceed it.  A segment of an iso line counts as inside when it lies within any of the
+// line's intervals inside the face.  Trace "ISTDG1;" (1 a table refused (36), 2 isgdis or
+// toisoi, 3 to 5 the support (27 not a limited surface), 6 f out of range (161)).
+I4 istdg1(cI f, cR perimeter, cR tol, I flag, I ier);
+
 // ---- cells of coincident edges and vertices ----
 // The tables are the caller's WorkTables (shared/workarea.h), kept across calls.
 // Edge cells (one 32-bit number per ARE record, shared by an edge, its twin and its
