@@ -9,6 +9,7 @@
 
 #include "platform/types.h"
 #include "shared/growlist.h"
+#include "shared/workarea.h"
 #include "workbase/records.h"
 
 extern "C" {
@@ -150,16 +151,8 @@ void toprar(cI curve, const R8* from, const R8* to, V base, PlaneCurveTable& tab
 
 // ---- points against faces (parameter points: two cells, then two fractions) ----
 // A work-area descriptor of a caller: handle, start (data word), capacity in 8-byte words,
-// count.
-struct WorkAreaDescriptor {
-  I4 handle;
-  I4 start;
-  I4 capacity;
-  I4 count;
-};
-static_assert(sizeof(WorkAreaDescriptor) == 16);
-static_assert(offsetof(WorkAreaDescriptor, handle) == 0 && offsetof(WorkAreaDescriptor, start) == 4 &&
-              offsetof(WorkAreaDescriptor, capacity) == 8 && offsetof(WorkAreaDescriptor, count) == 12);
+// count (shared/workarea.h).
+using WorkAreaDescriptor = WorkArea;
 // Vertex `vertex` (PNT record), or for a vertex below 1 the parameter point (cells,
 // fractions), against face `face` loop by loop: result negative inside, 0 on a loop, 1 in
 // a hole or outside the first loop (or for a face without a loop), else the first loop's
@@ -419,8 +412,8 @@ I4 istcu2(cI mode, cI e, cI support, cI ext, I4* pair, I ier);
 // refused, 3 isgtri, 4 / 5 no start / end in the order, 6 isgmpp, 7 an end outside the
 // other's limits, 8 istdgn, 9 isttr1, 10 isttr2, 11 e out of range).  At debug level 2
 // the rings' places are checked and the sorted vertices dumped on unit 6.
-I4 isttrs(cI e, cR tol, WorkAreaDescriptor* work, std::int8_t& degen, I ier);
-I4 isttrf(cI e, cI face, cR tol, WorkAreaDescriptor* work, std::int8_t& degen, I ier);
+I4 isttrs(cI e, cR tol, WorkArea* work, std::int8_t& degen, I ier);
+I4 isttrf(cI e, cI face, cR tol, WorkArea* work, std::int8_t& degen, I ier);
 // Merges vertices a and b of one edge: the end of the edge survives, else a (mode 0, 1) or
 // b (mode 2); with a face, a stray vertex of the face's other edges near the merge is
 // erased first.  Trace "ISTTR1;" (1 isbchs or istdps, 2 an evaluation, 3 isgmpp).
@@ -429,7 +422,7 @@ I4 isttr1(cI a, cI b, cI mode, cI face, cR tol, I ier);
 // (0 when it is matched by an equivalent edge); p1 and its stray partner on the face are
 // erased when the stretch before p1 (previousSide, 999 none) lies on the same side and they
 // lie between tol and TOL(1) apart.  work: istping's two areas.  Trace "ISTTR2;".
-I4 isttr2(cI p1, cI p2, cI face, cI previousSide, I side, cR tol, WorkAreaDescriptor* work, I ier);
+I4 isttr2(cI p1, cI p2, cI face, cI previousSide, I side, cR tol, WorkArea* work, I ier);
 
 // ---- local repair of a face ----
 // Repairs face f: pass A deletes its degenerate edges (with their twins and equivalents;
@@ -485,15 +478,25 @@ I4 istfx8(cI head, I ier);
 // code 4, IER 0, nothing changed.  Trace "ISTFX9  ".
 I4 istfx9(cI f, I ier);
 
+// ---- face degeneracy ----
+// result 1 when face f (one loop) is degenerate at tol: its mean width 2 A / S (A its area,
+// S its perimeter) at most tol.  A face of more loops, or with an edge without its model
+// edge, answers 0; a perimeter below 2 tol answers 1.  On a plane A is the loop's area in the
+// plane's parameters; on a limited surface the parameter area scaled by the smallest area
+// factor of the box's cells decides above 5 tol (0), then istdg1, then the model face's
+// area (airfac).  Trace "ISTDGF;", stage + 100 x IER (1 a length, 2 and 3 the model face, 4
+// the uv box, 5 the table (36), 6 the stretches, 7 the area, 8 and 9 the support, 10
+// istdg1, 11 f out of range (161)).
+I4 istdgf(cI f, cR tol, I result, I ier);
+// flag 1 while the grid cells (19 x 19 between 20 iso lines each way over the face's uv box)
+// that lie inside the face add up to no more than perimeter x tol / 2, 0 as soon as they
+// exceed it.  A segment of an iso line counts as inside when it lies within any of the
+// line's intervals inside the face.  Trace "ISTDG1;" (1 a table refused (36), 2 isgdis or
+// toisoi, 3 to 5 the support (27 not a limited surface), 6 f out of range (161)).
+I4 istdg1(cI f, cR perimeter, cR tol, I flag, I ier);
+
 // ---- cells of coincident edges and vertices ----
-// A caller's table: allocation handle, start (data word), capacity in 8-byte words.
-struct CellTable {
-  I4 handle;
-  I4 start;
-  I4 capacity;
-};
-static_assert(sizeof(CellTable) == 12);
-static_assert(offsetof(CellTable, handle) == 0 && offsetof(CellTable, start) == 4 && offsetof(CellTable, capacity) == 8);
+// The tables are the caller's WorkTables (shared/workarea.h), kept across calls.
 // Edge cells (one 32-bit number per ARE record, shared by an edge, its twin and its
 // equivalence ring) and vertex cells (one per PNT record, shared by a ring of coincident
 // points), numbered from 1 in the order the nvol volumes' edges are walked (each face's
@@ -503,13 +506,13 @@ static_assert(offsetof(CellTable, handle) == 0 && offsetof(CellTable, start) == 
 // every vertex not reached released; those deletions go on past their own failures.
 // IER 36 a table refused (stage 1), -1 a chain or ring longer than its table (2-8), 161 a
 // volume whose walk leaves its tables (9, nothing deleted).  Trace "ISTCEL;".
-I4 istcel(const I4* vols, cI nvol, CellTable& edgeCells, CellTable& pointCells, CellTable& pointMarks, I ier);
+I4 istcel(const I4* vols, cI nvol, WorkTable& edgeCells, WorkTable& pointCells, WorkTable& pointMarks, I ier);
 // Joins into the cell of edge e the coincident edges k of other cells that run between
 // the same two vertex cells, one of e and k without its model edge: k's rings take e's
 // cell and the two equivalence rings are spliced.  edgeCell and pointCell are the arrays
 // istcel left; work a table of one byte per cell.  IER 36 (stage 1), isgcaa's (2).  Trace
 // "ISTCE1;".
-I4 istce1(I4* edgeCell, const I4* pointCell, CellTable& work, I ier);
+I4 istce1(I4* edgeCell, const I4* pointCell, WorkTable& work, I ier);
 
 // ---- coincidence of edges, loops and faces; ordering of edges ----
 // result 1 when edges a and b (of one equivalence ring) run the same way, -1 otherwise:
@@ -528,5 +531,20 @@ I4 istdff(cI mode, cI f1, cI f2, I result, I ier);
 // I4AEX2, 0 the other way.  Open chains first, then closed ones.  IER 36 (stage 1), the
 // vertex test's (2), 14 more positions than edges (3).  Trace "ISTORD;".
 I4 istord(cI n, const I4* edges, I chainCount, I4* chainStarts, I4* order, std::int8_t* runFlags, I ier);
+// ---- two edges of one support intersected ----
+// The pieces of edges edge1 and edge2, between their end vertices' EXT points, cut by
+// isgwxd (mode, tolerance; lists of 50 entries, doubled while it answers IER 50 with fewer
+// than 99 crossings).  count := crossings + stretch ends.  Each crossing: two new vertices,
+// one at the head of each edge's point chain (I4APPR, I4PSUI), in one ring.  Each common
+// stretch no shorter than `threshold` on both pieces: new twin edges N1, N2 cut from the
+// edges (I4AEQU the edge, I4ANL 0, ends in the piece's direction), their end vertices
+// (I4PTYP the other end) and a copy of each put on the input edges, in two rings of four;
+// a shorter one is a crossing at its first end.  IER 8888 on entry: common stretches stop
+// the call with IER 8888 and the count, nothing made; crossings alone are made as usual.
+// The spare arguments are not read.  Trace "ISTXAA  ", IER x 100 + stage: 1, 2 a larger
+// list refused (36), 3 isgwxd, 4 istnps / istnas, 5 isgsns, 6 isgmpp, 7 the 8888 stop, 8
+// an edge outside ARE or an end vertex outside PNT (161).  Debug level 2 lists each
+// vertex and stretch on the standard output and checks the stretches' senses (isgsen).
+I4 istxaa(cI edge1, cI edge2, I count, cI mode, cR threshold, cR tolerance, cV spare1, cV spare2, I ier);
 
 }  // extern "C"

@@ -26,7 +26,7 @@ using bt::isPoint;
 
 // The table of a descriptor holds at least `words` 8-byte words: a smaller one is released
 // and taken again at `grown` words, its contents cleared.  False when the host refuses.
-bool sizeTable(CellTable& t, I4 words, I4 grown) {
+bool sizeTable(WorkTable& t, I4 words, I4 grown) {
   if (t.handle == 0 || t.capacity < words) {
     if (t.handle != 0) detes(t.handle);
     t.handle = 0;
@@ -42,7 +42,7 @@ bool sizeTable(CellTable& t, I4 words, I4 grown) {
 }
 
 template <class T>
-T* entries(const CellTable& t) {
+T* entries(const WorkTable& t) {
   return reinterpret_cast<T*>(blk::dataWord(t.start));
 }
 
@@ -212,7 +212,7 @@ bool forRing(I4 e, Link link, std::vector<I4>& out) {
 
 extern "C" {
 
-I4 istcel(const I4* vols, cI nvol, CellTable& edgeCells, CellTable& pointCells, CellTable& pointMarks, I ier) {
+I4 istcel(const I4* vols, cI nvol, WorkTable& edgeCells, WorkTable& pointCells, WorkTable& pointMarks, I ier) {
   const bool marking = ier == -1;
   ier = 0;
   const I4 edges = wb::areTable().NBX, points = wb::pntTable().NBX;
@@ -252,7 +252,7 @@ I4 istcel(const I4* vols, cI nvol, CellTable& edgeCells, CellTable& pointCells, 
   return 0;
 }
 
-I4 istce1(I4* edgeCell, const I4* pointCell, CellTable& work, I ier) {
+I4 istce1(I4* edgeCell, const I4* pointCell, WorkTable& work, I ier) {
   ier = 0;
   const I4 edges = wb::areTable().NBX;
   const I4 words = (edges + 7) / 8;

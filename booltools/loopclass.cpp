@@ -110,8 +110,12 @@ I4 isvxll(cI mode, cI loopA, cI loopB, I result, LoopSample* samples, I ier) {
     return failed(4);
   }
 
-  I4 held = 0, positive = 0, negative = 0;
-  bool seenPositive = false, seenNegative = false;
+  // The first positive and the first negative answer of the call.
+  struct Sign {
+    bool seen = false;
+    I4 first = 0;
+  } signs[2];
+  I4 held = 0;
   for (I4 pass = 1; pass <= 3; ++pass) {
     if (held != 0) {
       if (!debug) break;
@@ -152,21 +156,13 @@ I4 isvxll(cI mode, cI loopA, cI loopB, I result, LoopSample* samples, I ier) {
         held = answer;
         return answer == 0;
       }
-      if (answer > 0) {
-        if (seenPositive) {
-          held = answer;
+      if (answer != 0) {
+        Sign& sign = signs[answer > 0 ? 0 : 1];
+        if (sign.seen) {
+          held = answer;  // a second answer of a sign already met ends the pass
           return false;
         }
-        seenPositive = true;
-        positive = answer;
-        held = 0;
-      } else if (answer < 0) {
-        if (seenNegative) {
-          held = answer;
-          return false;
-        }
-        seenNegative = true;
-        negative = answer;
+        sign = Sign{true, answer};
         held = 0;
       }
       return true;
@@ -174,8 +170,8 @@ I4 isvxll(cI mode, cI loopA, cI loopB, I result, LoopSample* samples, I ier) {
     if (stage != 0) return failed(stage);
   }
   if (mode != 0) {
-    if (seenPositive != seenNegative) {
-      held = seenPositive ? positive : negative;
+    if (signs[0].seen != signs[1].seen) {
+      held = signs[0].seen ? signs[0].first : signs[1].first;
     } else {
       held = 0;
       trace::failure(-1853, "ISVXLL_FRONTIERE_PAR_DEFAUT;");

@@ -217,6 +217,10 @@ I4 istxpf(WorkAreaDescriptor* area, const R8* point, const R8* direction, cI fac
     trace::failure(trace::stageThousand(stage, ier), "ISTXPF;");
     return 1;
   };
+  if (!wb::exists(Entity::FAC, face)) {
+    ier = ier::kIndexOutOfRange;
+    return failed(6);
+  }
   // The face's boxes; a box without a record (a plane's support box) is the one istvxy answers.
   XyzRecord xyz{};
   VuvBox uv{};

@@ -59,12 +59,12 @@ bool shortStretch(I4 piece, I4 a, I4 b, R8 tol, bool& isShort, I4& ier) {
 }
 
 // The 32-bit entries of a caller's table (kind 3, start counted in 8-byte words).
-I4* entries(const WorkAreaDescriptor& d) { return reinterpret_cast<I4*>(blk::dataWord(d.start)); }
+I4* entries(const WorkArea& d) { return reinterpret_cast<I4*>(blk::dataWord(d.start)); }
 
 // The table of a descriptor holds n 32-bit entries: made at max(2 x capacity, 50) words
 // when it has no handle or fewer than 2 words, grown (its contents kept) to 2n words when
 // n no longer fits.
-bool sizeWork(WorkAreaDescriptor& d, I4 n) {
+bool sizeWork(WorkArea& d, I4 n) {
   if (d.handle == 0 || d.capacity < 2) {
     const I4 words = std::max(2 * std::max(d.capacity, 0), kFirstCapacity);
     I4 position = d.start, handle = d.handle;
@@ -279,7 +279,7 @@ I4 merge(I4 a, I4 b, I4 mode, I4 face, R8 tol, I4& ier) {
 // ---- the side of a stretch against a face ----
 
 // isttr2's body: 0, or the failing stage.
-I4 sideOf(I4 p1, I4 p2, I4 face, I4 previous, I4& side, R8 tol, WorkAreaDescriptor* area, I4& ier) {
+I4 sideOf(I4 p1, I4 p2, I4 face, I4 previous, I4& side, R8 tol, WorkArea* area, I4& ier) {
   if (!isPoint(p1) || !isPoint(p2) || !isEdge(wb::pnt(p1).I4PARE)) {
     ier = ier::kIndexOutOfRange;
     return 1;
@@ -364,11 +364,11 @@ I4 sideOf(I4 p1, I4 p2, I4 face, I4 previous, I4& side, R8 tol, WorkAreaDescript
 
 class Sorter {
  public:
-  Sorter(I4 e, I4 face, R8 tol, WorkAreaDescriptor* work, std::int8_t& degen)
+  Sorter(I4 e, I4 face, R8 tol, WorkArea* work, std::int8_t& degen)
       : e_(e), face_(face), tol_(tol), work_(work), degen_(degen) {}
 
   ~Sorter() {
-    for (WorkAreaDescriptor& a : area_)
+    for (WorkArea& a : area_)
       if (a.handle != 0) detes(a.handle);
   }
 
@@ -592,11 +592,11 @@ class Sorter {
 
   I4 e_, face_;
   R8 tol_;
-  WorkAreaDescriptor* work_;
+  WorkArea* work_;
   std::int8_t& degen_;
   I4 piece_ = 0, start_ = 0, end_ = 0, n_ = 0;
   I4 previousSide_ = kNoSide, side_ = kNoSide;
-  WorkAreaDescriptor area_[2] = {};
+  WorkArea area_[2] = {};
 };
 
 // At debug level 2: each ring's places against its largest member, then the edge's
@@ -660,7 +660,7 @@ void Sorter::dump() const {
   rt::write(6, "(A)", {" ********************** "});
 }
 
-I4 sortBody(I4 e, I4 face, R8 tol, WorkAreaDescriptor* work, std::int8_t& degen, I4& ier) {
+I4 sortBody(I4 e, I4 face, R8 tol, WorkArea* work, std::int8_t& degen, I4& ier) {
   ier = 0;
   degen = 0;
   if (verbose()) {
@@ -681,11 +681,11 @@ I4 sortBody(I4 e, I4 face, R8 tol, WorkAreaDescriptor* work, std::int8_t& degen,
 
 extern "C" {
 
-I4 isttrs(cI edge, cR tol, WorkAreaDescriptor* work, std::int8_t& degen, I ier) {
+I4 isttrs(cI edge, cR tol, WorkArea* work, std::int8_t& degen, I ier) {
   return sortBody(edge, 0, tol, work, degen, ier);
 }
 
-I4 isttrf(cI edge, cI face, cR tol, WorkAreaDescriptor* work, std::int8_t& degen, I ier) {
+I4 isttrf(cI edge, cI face, cR tol, WorkArea* work, std::int8_t& degen, I ier) {
   return sortBody(edge, face, tol, work, degen, ier);
 }
 
@@ -696,7 +696,7 @@ I4 isttr1(cI a, cI b, cI mode, cI face, cR tol, I ier) {
   return 0;
 }
 
-I4 isttr2(cI p1, cI p2, cI face, cI previousSide, I side, cR tol, WorkAreaDescriptor* work, I ier) {
+I4 isttr2(cI p1, cI p2, cI face, cI previousSide, I side, cR tol, WorkArea* work, I ier) {
   ier = 0;
   const I4 stage = sideOf(p1, p2, face, previousSide, side, tol, work, ier);
   if (stage != 0) return fail(ier, ier, trace::stepHundred(stage, ier), "ISTTR2;");

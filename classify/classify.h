@@ -85,6 +85,7 @@ void ppufac1(I iu, I iv, R u, R v, cI face, const I4* senses, I ier);
 // it as it was).  density and spacing are not read.  Trace "TOISOG  ", stage x 100 + IER
 // (1 the zone, 4 the lines).
 I4 toisog(cI face, cI lineMode, cI nu, cI nv, cR density, cR spacing, cI attributeMode, cV attributeWord, I ier);
+
 // ---- a parameter point against loops of curve stretches (the toolkit's point-in-face
 // tests).  A loop is given by the word numbers, in the area `area` (8-byte words from 1),
 // of each edge's curve record in its support's parameters and of its EdgeLimits, and the
@@ -138,5 +139,19 @@ I4 toisoi(cL plane, const I4* polygons, cI cell, cR fraction, cI direction, I4* 
           I4* work, I ier);
 // result -1 when the point (u, v, global form) lies inside the face, 0 on a loop, 1 outside.
 I4 toisoj(const I4* polygons, const R8* point, I result);
+
+// Least form.  The pieces of the curve (kind 249 on the support record, kind 4 a plane, 5
+// a limited surface) inside the face whose `edges` edges are given by the addresses of
+// their zone 2 and zone 3 (words of base, the records from data word decale[8] + 1): the
+// curve cut at its crossings with the edges and at the ends of the stretches it shares
+// with them (TOL(1)), each part kept when its middle is inside the boundary by parity;
+// kept parts that meet are joined, also across the closing point of a closed curve.  count
+// := the pieces, their CurveSpans from word position + 1 of table (handle, position,
+// capacity: reused when large enough, else taken or grown), then one pair of empty end
+// groups per piece.  Overlaps are not settled: a part along an edge goes by its middle.
+// IER 50 more than 80 results with one edge, 36, the crossing routine's; trace "ZFOCIL;"
+// with the IER.
+void zfocil(cV support, cI kind, cV base, cI edges, const I4* curves, const I4* limits, cV curve, I count, V table,
+            I handle, I position, I capacity, I ier);
 
 }  // extern "C"

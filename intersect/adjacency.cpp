@@ -29,12 +29,7 @@ struct Grid {
 I4 gridOf(I4 element, Grid& g, I4& ier) {
   g.element = element;
   isg::Support s;
-  I4 hostIer = 0;
-  switch (isg::readSupport(element, s, hostIer)) {
-    case isg::SupportRead::NotConverted: ier = hostIer; return 1;
-    case isg::SupportRead::NoRecord: ier = ier::kMissingOrWrongType; return 2;
-    case isg::SupportRead::Ok: break;
-  }
+  if (const I4 stage = isg::readSurface(element, s, ier); stage != 0) return stage;
   if (s.type != elemtype::kSurface) {
     ier = ier::kMissingOrWrongType;
     return 3;

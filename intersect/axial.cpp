@@ -17,10 +17,10 @@ namespace {
 using V3 = std::array<R8, 3>;
 
 constexpr I4 kDoesNotApply = -1;
-constexpr R8 kInside = 1e-15;              // closest points strictly inside both segments
+constexpr R8 kInside = 1e-15;  // closest points strictly inside both segments
 constexpr R8 kInsideEnd = 0.999999999999999;
-constexpr R8 kParallel = 1e-5;             // 1 - c^2 at or below: nearly parallel axes
-constexpr R8 kShortStretch = 1e-5;         // squared length of a stretch at or below: none
+constexpr R8 kParallel = 1e-5;      // 1 - c^2 at or below: nearly parallel axes
+constexpr R8 kShortStretch = 1e-5;  // squared length of a stretch at or below: none
 
 V3 plus(const V3& a, const V3& b, R8 s = 1.0) { return {a[0] + s * b[0], a[1] + s * b[1], a[2] + s * b[2]}; }
 V3 minus(const V3& a, const V3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
@@ -33,8 +33,8 @@ struct Cylinder {
 
 Cylinder read(I4 canonical) {
   const auto d = rec::load<rec::CylinderDescription>(blk::dataWord(canonical));
-  return {{d.a[0], d.a[1], d.a[2]}, {d.b[0], d.b[1], d.b[2]}, {d.reference[0], d.reference[1], d.reference[2]},
-          d.radiusA};
+  return {
+      {d.a[0], d.a[1], d.a[2]}, {d.b[0], d.b[1], d.b[2]}, {d.reference[0], d.reference[1], d.reference[2]}, d.radiusA};
 }
 
 // The stretch of the axis Q + t D within R of the other axis (E the other's unit

@@ -16,12 +16,25 @@
 #include "shared/blocks.h"
 #include "shared/elemtypes.h"
 #include "shared/growlist.h"
+#include "shared/types.h"
 #include "workbase/records.h"
 #include "workbase/workbase.h"
 
 namespace isg {
 
 inline constexpr I4 kUvCurveKind = 249, kSpaceCurveKind = 247;
+
+// A surface element read for the adjacency and orientation routines: 0, or stage 1 (not
+// converted: giucnz's IER) or 2 (no record: IER 27).
+inline I4 readSurface(I4 number, Support& s, I4& ier) {
+  I4 hostIer = 0;
+  switch (readSupport(number, s, hostIer)) {
+    case SupportRead::NotConverted: ier = hostIer; return 1;
+    case SupportRead::NoRecord: ier = ier::kMissingOrWrongType; return 2;
+    case SupportRead::Ok: break;
+  }
+  return 0;
+}
 
 // The workbase's stretch and the curve library's limits share one layout.
 inline rec::CurveLimits limitsOf(const EdgeArcRange& r) { return std::bit_cast<rec::CurveLimits>(r); }

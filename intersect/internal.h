@@ -6,6 +6,7 @@
 
 #include "platform/cdb.h"
 #include "platform/records.h"
+#include "platform/sysserv.h"
 #include "platform/types.h"
 #include "shared/blocks.h"
 #include "shared/elemtypes.h"
@@ -108,5 +109,40 @@ inline I4 readStretch(I4 piece, I4 first, I4 second, I4 stretchStage, I4 convers
   if (isglcz(piece, first, second, s.position, s.limits, supportNumber, ier) != 0) return stretchStage;
   return readSupportOrStage(supportNumber, s.support, conversionStage, recordIer, ier);
 }
+
+// A work table of 8-byte words over `data`, released when it goes out of scope unless its
+// handle is taken.
+struct WorkTable {
+  I4 start = 0;  // data word of the first word
+  I4 handle = 0;
+  I4 capacity = 0;  // words, as far as reserve knows
+  WorkTable() = default;
+  WorkTable(const WorkTable&) = delete;
+  WorkTable& operator=(const WorkTable&) = delete;
+  ~WorkTable() { release(); }
+  void release() {
+    if (handle != 0) detes(handle);
+    handle = 0;
+    capacity = 0;
+  }
+  I4 take() {
+    const I4 h = handle;
+    handle = 0;
+    capacity = 0;
+    return h;
+  }
+  // Room for n words (at least 1), the words held kept; false when the host refuses.
+  bool reserve(I4 n) {
+    if (n < 1) n = 1;
+    if (handle != 0 && n <= capacity) return true;
+    if (altes(blk::data().base, 3, n, start, handle) != 0) return false;
+    capacity = n;
+    return true;
+  }
+  std::byte* words() const { return blk::dataWord(start); }
+  R8* doubles() const { return reinterpret_cast<R8*>(words()); }
+};
+// The same, as the routines that never reserve call it.
+using Table = WorkTable;
 
 }  // namespace isg

@@ -109,12 +109,7 @@ I4 reorient(I4 e, I4 mode, I4& newSurface, GrowList& table, I4& ier) {
     return 7;
   }
   isg::Support s;
-  I4 hostIer = 0;
-  switch (isg::readSupport(e, s, hostIer)) {
-    case isg::SupportRead::NotConverted: ier = hostIer; return 1;
-    case isg::SupportRead::NoRecord: ier = ier::kMissingOrWrongType; return 2;
-    case isg::SupportRead::Ok: break;
-  }
+  if (const I4 stage = isg::readSurface(e, s, ier); stage != 0) return stage;
   const I4 length = s.length;
   if (!isg::twiceRoom(table, length)) {
     ier = ier::kAllocationRefused;

@@ -56,14 +56,14 @@ void normalise(I2& cellMin, R8& min, I2& cellMax, R8& max, R8 eps) {
   }
 }
 
-R8* points(const WorkTableRef& t, I4 firstWord) { return reinterpret_cast<R8*>(work::word(t, firstWord)); }
+R8* points(const WorkTable& t, I4 firstWord) { return reinterpret_cast<R8*>(work::word(t, firstWord)); }
 
 }  // namespace
 
 extern "C" {
 
 I4 isgdis(cI groups, const I4* perGroup, cV unused, const I4* triples, const I4* senses, std::int8_t& planeFlag,
-          WorkTableRef& result, WorkTableRef& scratch, rec::UvBox& box, I ier) {
+          WorkTable& result, WorkTable& scratch, rec::UvBox& box, I ier) {
   (void)unused;
   ier = 0;
   I4 stage = 0;

@@ -24,8 +24,8 @@ using Rec = rec::CanonicalSurfaceRecord;
 
 constexpr R8 kTwoPi = 2.0 * std::numbers::pi;
 constexpr R8 kAngleEps = 1e-12;
-constexpr R8 kCellEdge = 1e-15;   // a fraction below this at an upper bound: the cell before
-constexpr I4 kNoFrame = 1;        // isgwx20: no frame applies
+constexpr R8 kCellEdge = 1e-15;  // a fraction below this at an upper bound: the cell before
+constexpr I4 kNoFrame = 1;       // isgwx20: no frame applies
 constexpr I4 kCannotMeet = 142;
 
 V3 at(const std::byte* r, I4 word) { return {rec::f64w(r, word), rec::f64w(r, word + 1), rec::f64w(r, word + 2)}; }
@@ -394,8 +394,8 @@ I4 isgwx02(cI element1, cI grid1, cI canonical1, cI type1, cI kind1, cI flag1, R
   const I4 grids[2] = {grid1, grid2};
   for (int s = 0; s < 2; ++s) {
     I4 e = 0;
-    isgwx10(grids[s], boxes.b[s], u[s].cellMin, u[s].min, u[s].cellMax, u[s].max, v[s].cellMin, v[s].min,
-            v[s].cellMax, v[s].max, low + 3 * s, high + 3 * s, e);
+    isgwx10(grids[s], boxes.b[s], u[s].cellMin, u[s].min, u[s].cellMax, u[s].max, v[s].cellMin, v[s].min, v[s].cellMax,
+            v[s].max, low + 3 * s, high + 3 * s, e);
   }
   for (int k = 0; k < 3; ++k)
     if (high[k] < low[3 + k] || high[3 + k] < low[k]) {

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr R8 kSnap = 1e-12;   // parameters this close outside [0, 1] are the end
-constexpr R8 kNull = 1e-30;   // squared length of a vector that vanishes
-constexpr I4 kNoZone = 100;   // IER of a missing zone
+constexpr R8 kSnap = 1e-12;  // parameters this close outside [0, 1] are the end
+constexpr R8 kNull = 1e-30;  // squared length of a vector that vanishes
+constexpr I4 kNoZone = 100;  // IER of a missing zone
 
 // Where the point lies: the curve record, the support, the arc and its parameter.
 struct Site {

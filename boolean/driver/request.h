@@ -93,8 +93,8 @@ static_assert(offsetof(ResultCounts, group0) == 0 && offsetof(ResultCounts, grou
               offsetof(ResultCounts, group2) == 8);
 
 // ---- work areas ----
-// A work table of the host's memory described by four words (WorkArea, shared/workarea.h):
-// allocation handle (0: none), start index, capacity, count.
+// WorkArea (shared/workarea.h): a work table of the host's memory described by four
+// words: allocation handle (0: none), start index, capacity, count.
 
 // The driver's three phase-1 areas are work areas of the same form.
 using TwinFaceList = WorkArea;     // pairs of model faces, one of each operand, lying on each other

@@ -289,12 +289,21 @@ Answer classify(const Curve& a, const Curve& b, std::vector<Root> roots, R8 tol)
     return true;
   };
   // The end of a piece: from position `inside` towards `outside`, the last position still
-  // within the tolerance, snapped to an end of either stretch that it reaches.
+  // within the tolerance before the curves first part (sampled in 16 steps, then bisected),
+  // snapped to an end of either stretch that it reaches.
   auto edge = [&](R8 inside, R8 outside) -> Root {
     R8 lo = inside, hi = outside;
-    if (close(hi))
-      lo = hi;
-    else
+    bool parted = false;
+    for (int k = 1; k <= 16 && !parted; ++k) {
+      const R8 s = inside + (outside - inside) * k / 16.0;
+      if (close(s)) {
+        lo = s;
+      } else {
+        hi = s;
+        parted = true;
+      }
+    }
+    if (parted)
       for (int it = 0; it < 50; ++it) {
         const R8 m = 0.5 * (lo + hi);
         (close(m) ? lo : hi) = m;

@@ -166,6 +166,19 @@ TEST_F(PointInDomain, AgreementMode) {
   EXPECT_EQ(classify(domain, p, nullptr, -666).result, -1);
 }
 
+TEST_F(PointInDomain, LineAgainstAFaceOutsideTheTable) {
+  domainOf(hostmodel::box({0, 0, 0}, {2, 3, 4}).volume);
+  const R8 p[3] = {1, 1.5, 2}, d[3] = {1, 0, 0};
+  WorkAreaDescriptor crossings{};
+  I4 degenerate = 0, boundary = 0, ier = 0;
+  EXPECT_EQ(istxpf(area, p, d, wb::facTable().NBX + 1, blk::data().base, crossings, degenerate, boundary, ier), 1);
+  EXPECT_EQ(ier, 161);
+  ASSERT_NE(lastTrace(), nullptr);
+  EXPECT_EQ(lastTrace()->text, "ISTXPF;");
+  EXPECT_EQ(lastTrace()->code, 6161);
+  EXPECT_EQ(crossings.count, 0);
+}
+
 TEST_F(PointInDomain, FacesWithoutBoxRecords) {
   // faces whose boxes are their plane supports' get no VUV or XYZ record: the ray is tested
   // against the boxes istvxy answers

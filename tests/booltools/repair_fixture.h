@@ -101,13 +101,14 @@ inline void expectSound() {
 using XY = std::array<R8, 2>;
 
 // Faces built into the work data base record by record: each loop a ring of straight edges
-// through the given points (plane coordinates x, y), each edge on the piece of its own model
-// segment with its ends at the piece's two EXT points, consecutive ends in one ring, each
-// edge with a virtual twin (face -1, piece -1, alone in no loop) unless paired otherwise.
+// through the given points (plane coordinates x, y; or fractions of one cell of a limited
+// surface given as support), each edge on the piece of its own model segment with its ends
+// at the piece's two EXT points, consecutive ends in one ring, each edge with a virtual twin
+// (face -1, piece -1, alone in no loop) unless paired otherwise.
 class PlanarFaces {
  public:
-  PlanarFaces() {
-    plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  explicit PlanarFaces(I4 support = 0, I4 cellU = 1, I4 cellV = 1) : cellU_(cellU), cellV_(cellV) {
+    plane = support != 0 ? support : hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
     I4 ier = 0;
     EXPECT_EQ(istali(I4(Entity::FON), fon, ier), 0);
     wb::fon(fon) = FonRecord{num(plane), 0, 0, 0};
@@ -119,7 +120,7 @@ class PlanarFaces {
 
   // An edge from a to b on a new piece, not yet in any loop.
   I4 edge(XY a, XY b) {
-    const I4 model = hostmodel::segment(plane, {a[0], a[1]}, {b[0], b[1]});
+    const I4 model = hostmodel::segment(plane, {a[0], a[1]}, {b[0], b[1]}, 0, cellU_, cellV_);
     I4 piece = 0, first = 0, last = 0, ier = 0, e = 0;
     EXPECT_EQ(isgjar(model, num(plane), piece, first, last, ier), 0);
     EXPECT_EQ(istnar(piece, fon, e, ier), 0);
@@ -154,7 +155,6 @@ class PlanarFaces {
     I4 f = 0, ier = 0;
     EXPECT_EQ(istali(I4(Entity::FAC), f, ier), 0);
     FacRecord r{};
-    r.IFJEL = r.IFJELO = 7000 + f;
     r.I4FDOM = dom;
     r.I2FOR = 1;
     r.I2FNC = I2(loops.size());
@@ -195,7 +195,22 @@ class PlanarFaces {
     return f;
   }
 
+  // The model face of the face's edges (their model segments), made its IFJEL.
+  static I4 modelFace(I4 f) {
+    std::vector<std::vector<I4>> loops;
+    for (const I4 l : faceLoops(f)) {
+      loops.emplace_back();
+      for (const I4 e : loopEdges(l)) loops.back().push_back(hostmodel::ptr(wb::are(e).IAJEL));
+    }
+    const I4 model = hostmodel::face(loops);
+    wb::fac(f).IFJEL = wb::fac(f).IFJELO = num(model);
+    return model;
+  }
+
   I4 plane = 0, fon = 0, vol = 0, dom = 0;
+
+ private:
+  I4 cellU_ = 1, cellV_ = 1;
 };
 
 // Where vertex p lies in the plane z = 0.

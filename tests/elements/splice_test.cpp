@@ -65,6 +65,17 @@ TEST_F(Splice, TwoSpaceLinesThatMeetBecomeOneRecord) {
   expectNear(s.at(s.limits.lastArc, s.limits.t2), {3, 0, 0});
 }
 
+// Mended: a merged junction arc follows the used parts of the two arcs, so the stretch
+// starts at 0 and ends at 1 of it.
+TEST_F(Splice, AMergedJunctionKeepsTheStretchEnds) {
+  const Words a = spacePolyline({{0, 0, 0}, {2, 0, 0}}), b = spacePolyline({{2, 0, 0}, {4, 0, 0}});
+  const Spliced s = splice(a, limits(1, 1, 0.5, 1), b, limits(1, 1, 0, 0.5));
+  ASSERT_EQ(s.ier, 0);
+  ASSERT_EQ(s.arcs(), 1);
+  expectNear(s.at(1, s.limits.t1), {1, 0, 0});
+  expectNear(s.at(1, s.limits.t2), {3, 0, 0});
+}
+
 TEST_F(Splice, EitherCurveTakenBackwards) {
   const Words back = spacePolyline({{1, 0, 0}, {0, 0, 0}}), up = spacePolyline({{1, 0, 0}, {1, 1, 0}});
   Spliced s = splice(back, limits(1, 1, 0, 1), up, limits(1, 1, 0, 1), 1);

@@ -189,4 +189,22 @@ TEST_F(GeometryCrossings, XarardTurnsShortPiecesIntoCrossingsAndMergesCloseOnes)
   (void)d;
 }
 
+// ---- a common piece whose curves part in its middle and meet again ----
+
+// A path along the x axis rising to h = TOL(1) / 2 in the middle, y = 16 h t^2 (1 - t)^2:
+// one common piece at TOL(1), two at TOL(1) / 10, each ending where y = TOL(1) / 10.
+TEST_F(GeometryCrossings, APieceEndsWhereTheCurvesFirstPart) {
+  const R8 h = 5e-4;
+  const Words line = geomrec::uvSegment(0, 0, 3, 0);
+  const Words path = geomrec::uvCurve({{1, 1, {0, 3, 0, 0, 0}, {0, 0, 16 * h, -32 * h, 16 * h}}});
+  Columns c(10);
+  ASSERT_EQ(c.run(kPlane.data(), line, kWhole, path, kWhole, 1e-3, true), 0);
+  EXPECT_EQ(c.count, 200);
+  ASSERT_EQ(c.run(kPlane.data(), line, kWhole, path, kWhole, 1e-4, true), 0);
+  ASSERT_EQ(c.count, 400);
+  const R8 t = 0.5 - std::sqrt(0.25 - std::sqrt(1.0 / 80));  // t (1 - t) = sqrt(1 / 80)
+  const R8 ends[4] = {0, t, 1 - t, 1};
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(c.t1[k], ends[k], 1e-3) << k;
+}
+
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 using namespace jointest;
 
 struct Joined {
-  Words curve = Words(400, 0);
+  Words curve = Words(2000, 0);
   rec::CurveLimits limits{};
   I4 length = -1, closed = 1, merges = -1, ier = -1;
   std::vector<ArcMapEntry> map = std::vector<ArcMapEntry>(40);
@@ -208,6 +208,39 @@ TEST_F(Join, AnotherCurveKindIsRefused) {
   EXPECT_EQ(lastTraceCode(), 21);
 }
 
+// Straight space arcs of order 6 (22 words each) through the points.
+Words polylineOfOrder6(const std::vector<Point3>& p) {
+  const I4 arcs = I4(p.size()) - 1, length = rec::SpaceArc::words(6);
+  Words w(1 + std::size_t(arcs * length), 0);
+  rec::store(w.data(), rec::CurveHead{I2(arcs), rec::CurveHead::kFormat, 0, 0});
+  for (I4 a = 0; a < arcs; ++a) {
+    std::uint64_t* arc = w.data() + 1 + a * length;
+    rec::store(arc, rec::ArcHeader{I2(length), 6, 6, 0});
+    for (I4 c = 0; c < 3; ++c) {
+      rec::setF64w(arc, rec::SpaceArc::coefWord(6, c, 1), p[a][c]);
+      rec::setF64w(arc, rec::SpaceArc::coefWord(6, c, 2), p[a + 1][c] - p[a][c]);
+    }
+  }
+  return w;
+}
+
+TEST_F(Join, EachRefusedListFailsWith36AndLeavesNoTable) {
+  // Eleven arcs each: copies, join table and arc map beyond their own storage; the merged
+  // arc beyond the scratch curve's.
+  std::vector<Point3> p1, p2;
+  for (I4 k = 0; k <= 11; ++k) p1.push_back({R8(k), R8(k % 2), 0});
+  for (I4 k = 11; k <= 22; ++k) p2.push_back({R8(k), k == 12 ? 2.0 : R8(k % 2), 0});
+  const Words a = polylineOfOrder6(p1), b = polylineOfOrder6(p2);
+  const I4 requests = testsupport::refuseEachAllocationInTurn([] {}, [&] {
+    const Joined j = joinSpace(a, limits(1, 11, 0.0, 1.0), 1, b, limits(1, 11, 0.0, 1.0), 1);
+    if (j.ier == 0) {
+      EXPECT_EQ(j.merges, 1);
+    }
+    return j.ier;
+  }, 36);
+  EXPECT_EQ(requests, 5);
+}
+
 TEST_F(Join, NextEntryWrapsOnlyOnClosedJoins) {
   // After a join of 1 + 2 arcs the join table stays readable for cctedn until the next call.
   I4 result = 0, ier = 0;
@@ -315,6 +348,24 @@ TEST_F(JoinPieces, AStretchOnceRoundAClosedCurveStaysWithinItsTable) {
   EXPECT_EQ(a.ier, 1);
   EXPECT_TRUE(hosttest::checkMemory().empty());
   EXPECT_EQ(hosttest::liveTableCount(), tables);
+}
+
+TEST_F(JoinPieces, AGapOfTheToleranceIsAJunctionAWiderOneIsNot) {
+  hosttest::setTol(1, 0.0009765625);  // 2^-10
+  const auto box = hostmodel::box({0, 0, 0}, {4, 4, 4});
+  const I4 plane = hostmodel::num(box.planes[5]);
+  const I4 z1 = piece(uvPolyline({{0, 0}, {1, 0}}), plane);
+  // Within the tolerance the junction is accepted; a gap cannot be merged away, so nothing
+  // is joined (IER 1).
+  const I4 near = piece(uvPolyline({{1, 0.0009765625}, {2, 0.0009765625}}), plane);
+  Answer a = join(z1, near);
+  EXPECT_EQ(a.ier, 1);
+  EXPECT_EQ(lastTraceCode(), 105);
+  const I4 far = piece(uvPolyline({{1, 0.0009765625 + 0x1p-20}, {2, 1}}), plane);
+  a = join(z1, far);
+  EXPECT_EQ(a.result, 1);
+  EXPECT_EQ(a.ier, 161);
+  EXPECT_EQ(lastTraceCode(), 16105);
 }
 
 TEST_F(JoinPieces, EachRefusedTableFailsWith36AndLeavesNoTable) {

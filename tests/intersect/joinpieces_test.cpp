@@ -56,6 +56,26 @@ TEST_F(ResultPieces, WholeCurvesOfDifferentSupportsAreRefused) {
   EXPECT_EQ(hosttest::liveTableCount(), tables);
 }
 
+TEST_F(ResultPieces, ARefusedJoinedTableLeavesNoTable) {
+  I4 z1 = 0, z2 = 0;
+  auto setup = [&] {
+    wbtest::closeAll();
+    host::reset();
+    istini();
+    plane_ = hostmodel::num(hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    z1 = polyline({{0, 0}, {1, 0}});
+    z2 = polyline({{1, 0}, {2, 0}});
+    I4 ier = 0;
+    ASSERT_EQ(isgalo(10, ier), 0);
+  };
+  const I4 requests = testsupport::refuseEachAllocationInTurn(setup, [&] {
+    I4 z = 0, s = 0, e = 0, ier = 0;
+    isgctb(z1, -1, -2, z2, -1, -2, z, s, e, ier);
+    return ier;
+  }, 36);
+  EXPECT_EQ(requests, 1);
+}
+
 // ---- isgmat ----
 
 struct Trimmed {

@@ -27,7 +27,8 @@ struct Surface {
 Surface make(const geomrec::Surface& s) {
   const I4 p = hostmodel::surface(s);
   const I4 canonical = zoneWord(p, 51);
-  return {p, zoneWord(p, 2), canonical, canonical == 0 ? 0 : rec::load<rec::CanonicalSurfaceRecord>(blk::dataWord(canonical)).kind};
+  return {p, zoneWord(p, 2), canonical,
+          canonical == 0 ? 0 : rec::load<rec::CanonicalSurfaceRecord>(blk::dataWord(canonical)).kind};
 }
 Surface cylinder(rec::Point3 a, rec::Point3 b, R8 r, rec::Point3 reference = {}) {
   return make(geomrec::cylinder(a, b, r, 0.0, 2 * kPi, reference));
@@ -78,8 +79,8 @@ TEST_F(Narrowing, TwoCylindersAtRightAnglesAreCutAlongTheirAxes) {
 
   // isgwx02 runs the same step last: the same boxes.
   Box d1{1.0f, 5.0f, 1.0f, 2.0f}, d2 = d1;
-  EXPECT_EQ(isgwx02(c1.number(), c1.grid, c1.canonical, 248, 7, 1, d1.data(), c2.number(), c2.grid, c2.canonical, 248, 7,
-                    1, d2.data(), ier),
+  EXPECT_EQ(isgwx02(c1.number(), c1.grid, c1.canonical, 248, 7, 1, d1.data(), c2.number(), c2.grid, c2.canonical, 248,
+                    7, 1, d2.data(), ier),
             0);
   EXPECT_EQ(ier, 0);
   EXPECT_EQ(d1, b1);
@@ -112,8 +113,8 @@ TEST_F(Narrowing, TheAxialCutRefusesWhatItCannotNarrow) {
     EXPECT_EQ(b2, in) << c.name;
 
     // isgwx02 then gives both boxes back as they came, IER 0.
-    EXPECT_EQ(isgwx02(c1.number(), c1.grid, c1.canonical, 248, 7, 1, b1.data(), c2.number(), c2.grid, c2.canonical,
-                      248, 7, 1, b2.data(), ier),
+    EXPECT_EQ(isgwx02(c1.number(), c1.grid, c1.canonical, 248, 7, 1, b1.data(), c2.number(), c2.grid, c2.canonical, 248,
+                      7, 1, b2.data(), ier),
               c.disjoint ? 1 : 0)
         << c.name;
     EXPECT_EQ(ier, c.disjoint ? 142 : 0) << c.name;
@@ -165,8 +166,8 @@ TEST_F(Narrowing, ABoxThatDoesNotApplyIsLeftAlone) {
     Box b1{1.0f, 5.0f, 1.0f, 2.0f}, b2{0, 0, 0, 0};
     const Box in1 = b1, in2 = b2;
     I4 ier = 5;
-    EXPECT_EQ(isgwx02(c1.number(), c1.grid, c1.canonical, 248, 7, 1, b1.data(), c2.number(), c2.grid, c2.canonical,
-                      248, 7, flag, b2.data(), ier),
+    EXPECT_EQ(isgwx02(c1.number(), c1.grid, c1.canonical, 248, 7, 1, b1.data(), c2.number(), c2.grid, c2.canonical, 248,
+                      7, flag, b2.data(), ier),
               0);
     EXPECT_EQ(ier, 0);
     EXPECT_EQ(b1, in1);
@@ -215,9 +216,9 @@ TEST_F(Narrowing, ACylinderBesideASphereIsCutToTheSphereSector) {
   Box b1{1.0f, 5.0f, 1.0f, 2.0f}, b2{1.0f, 3.0f, 1.0f, 5.0f};
   const Box in2 = b2;
   I4 ier = 0;
-  EXPECT_EQ(isgwx02(c.number(), c.grid, c.canonical, 248, 7, 1, b1.data(), s.number(), s.grid, 0, 5, 0, 1, b2.data(),
-                    ier),
-            0);
+  EXPECT_EQ(
+      isgwx02(c.number(), c.grid, c.canonical, 248, 7, 1, b1.data(), s.number(), s.grid, 0, 5, 0, 1, b2.data(), ier),
+      0);
   EXPECT_EQ(ier, 0);
   // The sphere's hull is its cells' boxes, a little wider than the sphere.
   I4 ucmin = 0, ucmax = 0, vcmin = 0, vcmax = 0;
@@ -249,9 +250,9 @@ TEST_F(Narrowing, FramesOfSurfacesOfRevolution) {
   EXPECT_EQ(code, 0);
 
   const R8 crossing[3] = {-1, -1, 1}, crossingHigh[3] = {1, 1, 2};
-  EXPECT_EQ(isgwx20(c.number(), c.grid, c.canonical, 248, 7, crossing, crossingHigh, span, origin, inverse, selector,
-                    ier),
-            0);
+  EXPECT_EQ(
+      isgwx20(c.number(), c.grid, c.canonical, 248, 7, crossing, crossingHigh, span, origin, inverse, selector, ier),
+      0);
   EXPECT_EQ(ier, 1);
 
   // The range word widened past 2 pi.

@@ -15,21 +15,21 @@ struct Polyline {
   I4 ier = 0, result = 0;
   std::int8_t plane = 0;
   rec::UvBox box{};
-  std::vector<I4> counts;                // per group
+  std::vector<I4> counts;                 // per group
   std::vector<std::array<R8, 2>> points;  // packed (u, v)
 };
 
 // isgdis over the groups (each a list of piece triples), the tables freed afterwards unless
 // the caller keeps them.
 Polyline polyline(const std::vector<std::vector<std::array<I4, 3>>>& groups, const std::vector<I4>& senses,
-                  WorkTableRef* keep = nullptr) {
+                  WorkTable* keep = nullptr) {
   std::vector<I4> perGroup, triples;
   for (const auto& g : groups) {
     perGroup.push_back(I4(g.size()));
     for (const auto& t : g) triples.insert(triples.end(), t.begin(), t.end());
   }
-  WorkTableRef local{0, 0, 0}, scratch{0, 0, 0};
-  WorkTableRef& result = keep ? *keep : local;
+  WorkTable local{0, 0, 0}, scratch{0, 0, 0};
+  WorkTable& result = keep ? *keep : local;
   Polyline p;
   const I4 n = I4(groups.size());
   p.result = isgdis(n, perGroup.data(), nullptr, triples.data(), senses.data(), p.plane, result, scratch, p.box, p.ier);
@@ -176,9 +176,9 @@ TEST_F(Polylines, NoPieceAndAResultTableWithRoom) {
   EXPECT_EQ(p.box.uMin, 0.0);
   EXPECT_EQ(p.box.vMax, 0.0);
 
-  WorkTableRef result{0, 0, 0};
+  WorkTable result{0, 0, 0};
   ASSERT_TRUE(work::allocateWords(result, 1 + 2 * 1200));
-  const WorkTableRef before = result;
+  const WorkTable before = result;
   const I4 plane = groundPlane();
   const Polyline q = polyline({{{piece(plane, geomrec::uvSegment(0, 0, 1, 1)), -1, -2}}}, {1}, &result);
   ASSERT_EQ(q.ier, 0);
