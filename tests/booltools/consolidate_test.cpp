@@ -354,6 +354,10 @@ TEST_F(Consolidation, PairingThatCannotBeMadeConsistent) {
       EXPECT_EQ(wb::are(b2).I4APRC, b1);
       EXPECT_EQ(wb::are(e).I2AZT, -2);
       for (const I4 field : {wb::are(b1).I4ANF, wb::are(b1).I4AZM, wb::are(b1).I4AEX1, wb::are(b2).I4AS1}) EXPECT_EQ(field, -1);
+      I4 final = -1;
+      EXPECT_EQ(istch22(vol, final), 0);  // the rings pass through the new virtual twins
+      EXPECT_EQ(final, 0);
+      EXPECT_EQ(checkerFaults(1), 0);
     } else {
       EXPECT_EQ(result, 1);
       EXPECT_EQ(ier, 27);
