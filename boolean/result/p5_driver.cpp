@@ -10,7 +10,9 @@
 // Beyond the bare steps: a failure erases everything written for the call's result
 // volumes, not only for the last one (the elements made for the volumes before it, and the
 // volumes, skins or VELs already defined, their IVJEL put back as found); a failure of the
-// gap capping fails the phase (stage 12); a domain without faces is kept; an operand whose
+// gap capping fails the phase (stage 12), and so does a gap it leaves open (IER 15, stage
+// 12), tested on every face before its edges and faces are written; a domain without
+// faces is kept; an operand whose
 // element number does not convert is no VEL (the later conversion fails with stage 4).
 
 #include <algorithm>
@@ -35,6 +37,8 @@ using namespace rs::p5stage;
 
 constexpr I4 kSmallFaces = 4;  // a domain of at most this many faces may be degenerate
 constexpr I4 kFixedWords = 64;
+constexpr I4 kTestOnly = -1;  // iss507's IER on entry: test the loops only
+constexpr I4 kOpenLoop = 15;  // a loop that does not close
 
 bool splitCode(I4 code) { return code == 8 || code == 9 || code == 108 || code == 109; }
 
@@ -119,7 +123,7 @@ class Phase5 : rs::Failure {
         if (e != 0) return fail(kRejoin, e);
       }
       for (int attempt = 1;; ++attempt) {
-        if (I4 f = gaps(v); f != 0) return f;
+        if (I4 f = gaps(v, true); f != 0) return f;
         iss501(v, phase4_, notVel, standard_, block_(4), created(), e);
         if (e == 15 && attempt == 1) {
           rs::createdErase(1, created());
@@ -162,8 +166,10 @@ class Phase5 : rs::Failure {
     return 0;
   }
 
-  // iss507 on every face of the volume, with TOL(1).
-  I4 gaps(I4 v) {
+  // iss507 on every face of the volume, with TOL(1).  With `closed`, each face is then
+  // tested (iss507's test mode): a gap left open fails with IER 15, as a face whose loop
+  // does not close.
+  I4 gaps(I4 v, bool closed = false) {
     I4 dom = 0, face = 0;
     const R8 tolerance = blk::TOL(1);
     for (I4 n = 0; isblvf(v, dom, face, face) == 0 && face > 0; ++n) {
@@ -172,6 +178,12 @@ class Phase5 : rs::Failure {
       I4 e = 0;
       iss507(face, tolerance, ok, e);
       if (e != 0) return fail(kGaps, e);
+      if (!closed) continue;
+      ok = rs::kTrue;
+      e = kTestOnly;
+      iss507(face, tolerance, ok, e);
+      if (e != 0) return fail(kGaps, e);
+      if (!rs::truth(ok)) return fail(kGaps, kOpenLoop);
     }
     return 0;
   }

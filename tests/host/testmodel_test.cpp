@@ -62,6 +62,8 @@ TEST_F(Model, SolidsAreClosedAndOrientedAsTheLoaderReadsThem) {
        kPi * 0.75 * 0.75 * 3.0, {1, 1, 1}},
       {"box with hole", [] { return hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0).volume; }, 7,
        34, 24.0 - kPi * 2.0, {1, 1, 1, 1, 1, 1, -1}},
+      {"cylinder of closed circles", [] { return hostmodel::closedCylinder({1, 0, 0}, {2, 2, 2}, 0.75).volume; }, 3,
+       6, kPi * 0.75 * 0.75 * 3.0, {1, 1, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,8 +195,10 @@ TEST_F(Model, HoleFacesHaveAnInnerLoopRunningClockwise) {
   const auto b = hostmodel::boxWithHole({0, 0, 0}, {4, 4, 1}, {2, 2}, 1.0);
   const Reading r = readSolid(b.volume);
   ASSERT_EQ(r.loopFlags.size(), 7u);
+  // the two half circles run as their arcs do: clockwise about the bottom's normal (a hole
+  // as it stands), counter-clockwise about the top's (turned round by the loader)
   EXPECT_EQ(r.loopFlags[4], (std::vector<bool>{true, false}));
-  EXPECT_EQ(r.loopFlags[5], (std::vector<bool>{true, false}));
+  EXPECT_EQ(r.loopFlags[5], (std::vector<bool>{true, true}));
   EXPECT_EQ(r.loopFlags[6], (std::vector<bool>{false}));  // the hole face, sense -1
   const std::byte* z = zoneOf(b.volume, 2);
   EXPECT_EQ(std::to_integer<int>(z[8 + 6]), 0x00);

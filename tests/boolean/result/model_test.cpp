@@ -99,9 +99,9 @@ TEST_F(Result, DebugAndPassOverWords) {
   skimod(2, zero);
 }
 
-// A face of the box whose loop does not close: the sense check refuses it (IER 15, the new
-// face erased), unless the pass-over word holds its code or debug word 3 switches the
-// check off.
+// A face of the box whose loop breaks between its third and fourth edges: the sense check
+// refuses it (IER 15, the new face erased), unless the pass-over word holds its code or
+// debug word 3 switches the check off.
 TEST_F(Result, SenseCheckOfANewFace) {
   struct Case {
     const char* name;
@@ -119,7 +119,7 @@ TEST_F(Result, SenseCheckOfANewFace) {
     const hostmodel::Box b = hostmodel::box({0, 0, 0}, {10, 10, 10});
     load(b.volume);
     const I4 f = handlaid::facOf(b.faces[5]);
-    const I4 e = handlaid::loopOf(f)[0];
+    const I4 e = handlaid::loopOf(f)[2];
     handlaid::moveVertex(e, handlaid::endOf(e), 0.5);
     I4 pass = c.passOver, word = c.word3;
     skimod(2, pass);
@@ -231,6 +231,8 @@ TEST_F(Result, RelativeSenseOfTwoEdgesOrCurves) {
   const hostmodel::Wire w = hostmodel::line({0, 0, 0}, {5, 0, 0});
   const hostmodel::Wire same = hostmodel::line({0, 1, 0}, {5, 1, 0});
   const hostmodel::Wire back = hostmodel::line({5, 1, 0}, {0, 1, 0});
+  const hostmodel::Wire ringed = hostmodel::line({0, 2, 0}, {5, 2, 0}), ringedBack = hostmodel::line({5, 2, 0}, {0, 2, 0});
+  ajochn(124, ringedBack.geometry, ringed.geometry);
   const hostmodel::Box b = hostmodel::box({0, 0, 0}, {10, 10, 10});
   I4 twin = 0;
   for (const I4 x : testsupport::ringOf(124, b.edges[1][0]))
@@ -244,7 +246,8 @@ TEST_F(Result, RelativeSenseOfTwoEdgesOrCurves) {
       {"opposite", w.geometry, back.geometry, -1, 0},
       {"one element", w.geometry, w.geometry, 1, 0},
       {"a face", w.geometry, b.faces[0], 1, 27},
-      {"twins on one ring", b.edges[1][0], twin, 1, 161},
+      {"twins on one ring, run as their wire", b.edges[1][0], twin, 1, 0},
+      {"opposite ways on one ring", ringed.geometry, ringedBack.geometry, 1, 161},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -142,8 +142,9 @@ namespace {
 using namespace p5test;
 
 // A gap at a corner of the box where both ends left the corner: no capping, no carrying
-// over ("507_ECHEC;" is no failure of iss507), so the face cannot be written: its senses
-// do not close (IER 15, twice, phase 5 fails at stage 1) and nothing of the result stays.
+// over ("507_ECHEC;" is no failure of iss507), so the face cannot be written: phase 5
+// finds the loop still open before writing it (IER 15, stage 12) and nothing of the result
+// stays.
 TEST_F(Result, GapThatCannotBeClosedFailsTheFaceLater) {
   const hostmodel::Box b = hostmodel::box({0, 0, 0}, {10, 10, 10});
   const I4 operand = load(b.volume);
@@ -163,7 +164,7 @@ TEST_F(Result, GapThatCannotBeClosedFailsTheFaceLater) {
   Phase5 p;
   hostlog::clear();
   EXPECT_EQ(p.run({operand}, {}, {result}), 15);
-  EXPECT_EQ(bttest::traceCodes("ISS500;"), std::vector<I4>{1501});
+  EXPECT_EQ(bttest::traceCodes("ISS500;"), std::vector<I4>{1512});
   EXPECT_EQ(hosttest::liveCount(), before);
   EXPECT_EQ(wb::vol(result).IVJEL, 0);
   p.release();

@@ -119,31 +119,21 @@ namespace {
 using namespace p5test;
 using handlaid::P3;
 
-// Box [0,10]^3 whose face x = 10 uses its edge at z = 0 against the edge's own way: that
-// line's two edges then run one way in space (senses +1 and -1), as two twins on one curve.
-struct ReversedUse {
+// Box [0,10]^3 and the model edge of its face x = 10 at z = 0 with its twin: the two uses
+// of the line run one way in space, as its wire does (senses +1 and -1 in their loops).
+struct BoxEdge {
   I4 volume = 0, face = 0, edge = 0, twin = 0;
 };
-ReversedUse reversedUse() {
+BoxEdge boxEdge() {
   const hostmodel::Box b = hostmodel::box({0, 0, 0}, {10, 10, 10});
-  const I4 old = b.edges[1][0];  // (10, 0, 0) to (10, 10, 0): plane parameters (0, 0) to (10, 0)
-  I4 geometry = 0;
-  EXPECT_EQ(recbpl(old, geometry), 0);
-  ReversedUse r;
-  r.edge = hostmodel::segment(b.planes[1], {10, 0}, {0, 0}, geometry);
-  r.face = hostmodel::face({{r.edge, b.edges[1][1], b.edges[1][2], b.edges[1][3]}});
-  std::vector<std::pair<I4, int>> faces;
-  for (std::size_t f = 0; f < 6; ++f) faces.emplace_back(f == 1 ? r.face : b.faces[f], 1);
-  r.volume = hostmodel::volume({faces});
-  I4 e = 0;
-  for (const I4 x : {b.volume, b.faces[1], old}) EXPECT_EQ(mbueff(x, e), 0);
-  for (const I4 x : testsupport::ringOf(124, geometry))
+  BoxEdge r{b.volume, b.faces[1], b.edges[1][0], 0};
+  for (const I4 x : testsupport::ringOf(124, r.edge))
     if (x != r.edge && elemtype::resolvedType(x) == 249) r.twin = x;
   return r;
 }
 
 TEST_F(Result, SplitEdgesAreMergedAndTakeBackTheirModelEdges) {
-  const ReversedUse m = reversedUse();
+  const BoxEdge m = boxEdge();
   const I4 operand = load(m.volume);
   const I4 f = handlaid::facOf(m.face);
   const I4 e = handlaid::edgeBetween(f, P3{10, 0, 0}, P3{10, 10, 0});
