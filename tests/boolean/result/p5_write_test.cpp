@@ -168,3 +168,51 @@ TEST_F(Result, SplitEdgesAreMergedAndTakeBackTheirModelEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace p5test;
+using handlaid::P3;
+
+// An edge split off a box edge so near its end that its curve cleans down to nothing, and
+// that must get a new model edge though it and its twin still name the loaded ones: the
+// two are deleted ("501_DAS2;" with their faces), the loops close over them and the phase
+// goes on; the loaded model edges they named stay, the operand whole.
+TEST_F(Result, EdgeWhoseCurveCleansAwayIsDeletedWithItsTwin) {
+  const hostmodel::Box b = hostmodel::box({0, 0, 0}, {10, 10, 10});
+  const I4 operand = load(b.volume);
+  const I4 f = handlaid::facOf(b.faces[1]);
+  const I4 e = handlaid::edgeBetween(f, P3{10, 0, 0}, P3{10, 10, 0});
+  const I4 g = wb::are(wb::are(e).I4AJUM).I4ANF;
+  const handlaid::Split s = handlaid::split(e, P3{10, 10 - 1e-9, 0});
+  // the short piece still names the loaded model edges on both sides, and must get a new
+  // model edge (I2AZT -2)
+  const I4 loaded[2] = {wb::are(s.second).IAJELO, wb::are(s.twinFirst).IAJELO};
+  ASSERT_GT(loaded[0], 0);
+  ASSERT_GT(loaded[1], 0);
+  wb::are(s.second).IAJEL = loaded[0];
+  wb::are(s.twinFirst).IAJEL = loaded[1];
+  wb::are(s.second).I2AZT = -2;
+  const I4 result = resultOf(operand);
+  Phase5 p;
+  hostlog::clear();
+  ASSERT_EQ(p.run({operand}, {}, {result}), 0);
+  // the short piece (the second half of e, the first of its twin) and nothing else
+  EXPECT_EQ(bttest::traceCodes("501_DAS2;"), (std::vector<I4>{f, g}));
+  EXPECT_EQ(wb::are(s.second).I4ASUI, -1);
+  EXPECT_EQ(wb::are(s.twinFirst).I4ASUI, -1);
+  EXPECT_EQ(handlaid::loopOf(f).size(), 4u);
+  EXPECT_EQ(handlaid::loopOf(g).size(), 4u);
+  for (const I4 x : loaded) EXPECT_EQ(elemtype::resolvedType(ptr(x)), 249) << x;
+  EXPECT_NEAR(testsupport::readSolid(b.volume).volume, 1000.0, 1e-9 * 1000.0);
+  const I4 volume = written(result);
+  ASSERT_NE(volume, 0);
+  p.release();
+  const Written w = check(volume);
+  EXPECT_EQ(w.faces, 6);
+  EXPECT_EQ(w.edges, 24);
+  EXPECT_NEAR(w.reading.volume, 1000.0, 1e-6);
+  testsupport::expectSound();
+}
+
+}  // namespace
