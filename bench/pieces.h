@@ -1,9 +1,8 @@
-// The benchmarks' loaded solids: every face edge of the work data base recorded as a piece
-// (isgjar) on its face's support, its vertices at the piece's two end points, as the loader
-// records them.
+// Helpers of the benchmarks: every loaded edge on a face recorded as a piece (isgjar) on its
+// face's support, the piece's end points the I4PEXT of its I4AEX1 and I4AEX2 vertices, as
+// the loader records them with its pieces.
 #pragma once
 
-#include "booltools/booltools.h"
 #include "host/testmodel.h"
 #include "intersect/intersect.h"
 #include "workbase/records.h"
@@ -13,7 +12,7 @@ namespace benchsupport {
 inline void layEdgePieces() {
   for (I4 a = 1; a <= wb::areTable().NBX; ++a) {
     AreRecord& e = wb::are(a);
-    if (e.I4ANF < 1 || e.IAJELO < 1) continue;
+    if (e.I4ANF < 1 || e.IAJELO < 1 || e.I4AZM != 0) continue;
     I4 piece = 0, first = 0, second = 0, ier = 0;
     isgjar(hostmodel::ptr(e.IAJELO), wb::fon(e.I4AS1).ISJEL, piece, first, second, ier);
     e.I4AZM = piece;

@@ -1,7 +1,7 @@
 // Solid construction: the services other subsystems call so far.  The skin creation
 // command's body (xgcwski), least forms of the curve-network routines of the ITM services
-// (ytgrel, ytormo), of the curve of an arc list on a support (dfcvar) and of the split tool
-// the Boolean's operand-list wrapper calls (spltrxf).
+// (ytgrel, ytormo) and of the curve of an arc list on a support (dfcvar); the split tool
+// the Boolean's operand-list wrapper calls (spltrxf, least form).
 //
 // C linkage, every argument by reference, IER last; result 0 on success and 1 on failure.
 #pragma once

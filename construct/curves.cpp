@@ -25,24 +25,35 @@ constexpr I4 kFace = 6, kSurfaceElement = 25, kNetSurface = 47, kCurveOf244 = 24
 
 bool truth(I4 w) { return (w & 1) != 0; }
 
+// The arcs cleaned on their support (elicou at TOL(2)): false when nothing usable is left.
+struct Cleaned {
+  std::vector<std::uint64_t> arcs;
+  R8 limits[3] = {};
+  I4 words = 0, ier = 0;
+  Cleaned(cI words0, cV arcs0, cV limits0, const std::byte* support, bool surface)
+      : arcs(std::size_t(std::max(words0, 1)) + 1, 0) {
+    const R8 t2 = blk::TOL(2);
+    usable = elicou(arcs0, words0, limits0, support, surface ? 3 : 2, t2, t2, arcs.data(), words, limits, ier) !=
+             kRefusedArcs;
+  }
+  bool usable = false;
+};
+
 // The space curve of the arcs on their support: a line element when it is straight, a
 // general curve otherwise.  0, or the code of the step that failed.
 I4 makeCurve(cI words, cV arcs, cV limits, const std::byte* support, bool surface, I newCurve) {
-  I4 ier = 0;
-  std::vector<std::uint64_t> clean(std::size_t(std::max(words, 1)) + 1, 0);
-  R8 cleanLimits[3] = {};
-  I4 cleanWords = 0;
-  const R8 t2 = blk::TOL(2);
-  if (elicou(arcs, words, limits, support, surface ? 3 : 2, t2, t2, clean.data(), cleanWords, cleanLimits, ier) ==
-      kRefusedArcs)
-    return ier::kOperandEmptied;
+  Cleaned c(words, arcs, limits, support, surface);
+  if (!c.usable) return ier::kOperandEmptied;
+  I4 ier = c.ier;
   if (ier != 0) return ier;
+  const std::uint64_t* clean = c.arcs.data();
+  const R8* cleanLimits = c.limits;
   I4 handle = 0, position = 0, count = 0, length = 0;
   R8 spaceLimits[3] = {};
-  const I4 converted = surface ? wlarcr(support, clean.data(), cleanLimits, blk::data().base, handle, position, count,
-                                        length, spaceLimits, ier)
-                               : wtapcp(support, clean.data(), cleanLimits, blk::data().base, handle, position, count,
-                                        length, spaceLimits, ier);
+  const I4 converted = surface ? wlarcr(support, clean, cleanLimits, blk::data().base, handle, position, count, length,
+                                        spaceLimits, ier)
+                               : wtapcp(support, clean, cleanLimits, blk::data().base, handle, position, count, length,
+                                        spaceLimits, ier);
   if (converted == 0) {
     const std::byte* space = blk::dataWord(position + 1);
     I4 cls = 0;
@@ -90,13 +101,7 @@ I4 dfcvar(cI kind, cI words, cV arcs, cV limits, cI element, V /*auxiliary*/, I 
   }
   if (kind == kMakesNoCurve) {
     newCurve = 0;
-    std::vector<std::uint64_t> clean(std::size_t(std::max(words, 1)) + 1, 0);
-    R8 cleanLimits[3] = {};
-    I4 cleanWords = 0;
-    const R8 t2 = blk::TOL(2);
-    if (elicou(arcs, words, limits, record, surface ? 3 : 2, t2, t2, clean.data(), cleanWords, cleanLimits, ier) ==
-        kRefusedArcs)
-      return fail(4, ier::kOperandEmptied);
+    if (!Cleaned(words, arcs, limits, record, surface).usable) return fail(4, ier::kOperandEmptied);
   } else if (const I4 code = makeCurve(words, arcs, limits, record, surface, newCurve); code != 0) {
     return fail(2, code);
   }

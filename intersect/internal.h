@@ -110,13 +110,15 @@ inline I4 readStretch(I4 piece, I4 first, I4 second, I4 stretchStage, I4 convers
   return readSupportOrStage(supportNumber, s.support, conversionStage, recordIer, ier);
 }
 
-// A work table of 8-byte words over `data`, released when it goes out of scope unless its
-// handle is taken.
+// A work table of 8-byte words over `data` (or a caller's base array), released when it
+// goes out of scope unless its handle is taken.
 struct WorkTable {
-  I4 start = 0;  // data word of the first word
+  I4 start = 0;  // word of the base of the first word (data word over data)
   I4 handle = 0;
   I4 capacity = 0;  // words, as far as reserve knows
+  V base = blk::data().base;
   WorkTable() = default;
+  explicit WorkTable(V over) : base(over) {}
   WorkTable(const WorkTable&) = delete;
   WorkTable& operator=(const WorkTable&) = delete;
   ~WorkTable() { release(); }
@@ -135,14 +137,15 @@ struct WorkTable {
   bool reserve(I4 n) {
     if (n < 1) n = 1;
     if (handle != 0 && n <= capacity) return true;
-    if (altes(blk::data().base, 3, n, start, handle) != 0) return false;
+    if (altes(base, 3, n, start, handle) != 0) return false;
     capacity = n;
     return true;
   }
-  std::byte* words() const { return blk::dataWord(start); }
+  std::byte* words() const { return static_cast<std::byte*>(base) + (I8(start) - 1) * 8; }
+  std::byte* word(I8 k) const { return words() + (k - 1) * 8; }
   R8* doubles() const { return reinterpret_cast<R8*>(words()); }
 };
-// The same, as the routines that never reserve call it.
+// The plain form the piece routines use: a table over `data`.
 using Table = WorkTable;
 
 }  // namespace isg

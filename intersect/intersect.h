@@ -2,7 +2,8 @@
 // result lists (workbase/workbase.h) -- evaluation of points of pieces, sense, projection
 // onto pieces, reversal, recording of model edges, lengths, face boxes in the VUV and XYZ
 // lists, coincidence of two stretches, marching between pieces and the transfer of a
-// stretch to another support.
+// stretch to another support; and the plane sections of quadrics and patch surfaces, with
+// the limiting curves of a surface and the torus screening.
 //
 // C linkage, every argument by reference, IER last.  A routine with an I4 result answers 0
 // on success and 1 on failure; the void ones report through IER alone.
@@ -324,7 +325,7 @@ void isgwpn(cI piece, cI point, cI first, cI second, cR position, cI mode, cI fa
 I4 isgdis(cI groups, const I4* perGroup, cV unused, const I4* triples, const I4* senses, std::int8_t& planeFlag,
           WorkTable& result, WorkTable& scratch, rec::UvBox& box, I ier);
 
-// ======== two pieces on one support (crossings.cpp, migration.cpp) ========
+// ======== two pieces on one support (crossings.cpp, migration.cpp) =
 
 // The stretches first1 .. second1 of piece1 and first2 .. second2 of piece2 (one bound 0
 // beside another: an open end) on one support cut into crossing points and common
@@ -360,7 +361,6 @@ void isgwxb(cI piece1, cI first1, cI second1, cI piece2, cI first2, cI second2, 
 // enlarged to twice a curve's length.  Records moved before a failure stay moved.  IER
 // giucnz's (stage 1), 27 (2), 36 (3), toprar's (4); trace "ISGWXM;", 100 x IER + stage.
 void isgwxm(cI replacement, cI old, WorkTable& scratch, I ier);
-
 // ======== plane sections of quadrics and patch surfaces ========
 //
 // A section branch is a PlaneSectionRecord (records.h: a conic of the section plane's

@@ -283,7 +283,15 @@ I4 torus(Limits& c, I4 definition, bool g1, bool g2) {
   if (foucos(w.data(), a.data(), along, acrossQ, c.ier) != 0) return 1;
   const R8 h = std::sqrt(vor(along)), rho = std::sqrt(devor(acrossQ));
   const P3 x = words3(acrossQ), y = cross(a, x);
-  const P3 u0 = unit(add(scale(x, rho - big), scale(a, h))), n0 = cross(u0, y);
+  // The tube angle is counted from the direction towards the reference point; a reference
+  // point on the circle of tube centres gives none, and the angle is counted outwards.
+  auto fromTubeCentre = [&](const P3& e) {
+    P3 d = add(scale(e, rho - big), scale(a, h));
+    if (!(vor(d.data()) > 1e-18 * r * r)) return e;
+    devor(d.data());
+    return d;
+  };
+  const P3 u0 = fromTubeCentre(x), n0 = cross(u0, y);
   R8 line[6] = {a[0], a[1], a[2], o[0], o[1], o[2]};
   // Sides built, and the side on whose iso line a side's circle is laid again.
   I4 built[4] = {1, 2, 3, 4}, n = 4, again[5] = {0, 0, 0, 0, 0};
@@ -317,7 +325,7 @@ I4 torus(Limits& c, I4 definition, bool g1, bool g2) {
     } else {
       const R8 t = (side == 2) == g1 ? c.w(13) : c.w(12);
       const P3 e = add(scale(x, std::cos(t)), scale(y, std::sin(t)));
-      const P3 u = unit(add(scale(e, rho - big), scale(a, h)));
+      const P3 u = fromTubeCentre(e);
       if (c.circle(r, c.w(14), c.w(15), u, cross(cross(e, a), u), add(o, scale(e, big)), lay, layCount, !c.all) != 0)
         return 1;
     }

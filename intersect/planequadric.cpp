@@ -37,7 +37,7 @@ constexpr I4 kUnreadable = 161;       // a plane curve longer than its area
 constexpr I4 kCurveKind = 247, kDimension = 3;
 constexpr R8 kLn2 = 0.6931471805599453;
 constexpr I4 kDescribedWords = 14;    // zone-51 words vercan may correct
-constexpr I4 kPlaneType = 4, kSurfaceType = 5, kFaceType = 6, kBothSupports = 20, kCurveOf244 = 244;
+constexpr I4 kPlaneType = 4, kSurfaceType = 5, kBothSupports = 20, kCurveOf244 = 244;
 
 // A caller's table of 8-byte words: base, handle, position (inside: the index of its first
 // word), capacity.
@@ -56,26 +56,6 @@ struct Table {
     return true;
   }
   bool atLeast(I4 words) { return (handle != 0 && capacity >= words) || take(words); }
-};
-
-// An own table of 8-byte words over a caller's base array, released with its scope.
-struct Own {
-  V base;
-  I4 handle = 0, position = 0, capacity = 0;
-  explicit Own(V b) : base(b) {}
-  Own(const Own&) = delete;
-  Own& operator=(const Own&) = delete;
-  ~Own() { release(); }
-  void release() {
-    if (handle != 0) detes(handle);
-    handle = 0;
-  }
-  bool take(I4 words) {
-    if (altes(base, 3, words, position, handle) != 0) return false;
-    capacity = words;
-    return true;
-  }
-  std::byte* word(I8 k) const { return static_cast<std::byte*>(base) + (I8(position) + k - 2) * 8; }
 };
 
 // An own table of 32-bit entries over data.
@@ -143,7 +123,7 @@ void wxplca(cI first, cI second, I count, I kind, I sectionPlane, V base1, I h1,
   ++pos1, ++pos2, ++span2, ++pos3, ++span3;
   Table conics{base1, h1, pos1, cap1}, planeCurves{base2, h2, pos2, cap2}, surfaceCurves{base3, h3, pos3, cap3};
   isg::WorkTable canonicalCopy, curveArea;
-  Own work(base1), planeSpans(base2), surfaceSpans(base3);
+  isg::WorkTable work(base1), planeSpans(base2), surfaceSpans(base3);
   Integers planeLengths, surfaceLengths, edges1, edges2;
   I4 workPosition = 0;  // the surface-side curve's table: an offset, as plcaar and wpcrsr keep it
   // Every exit: the own tables go with their scopes; a call without curves hands back no
@@ -163,7 +143,7 @@ void wxplca(cI first, cI second, I count, I kind, I sectionPlane, V base1, I h1,
       }
       for (I4* p : positions) --*p;
     }
-  } exit{count, kind, ier, planeCurves, surfaceCurves, {&pos1, &pos2, &span2, &pos3, &span3}};
+  } onExit{count, kind, ier, planeCurves, surfaceCurves, {&pos1, &pos2, &span2, &pos3, &span3}};
   auto refused = [&] {
     count = 0;
     ier = ier::kAllocationRefused;
@@ -256,7 +236,7 @@ void wxplca(cI first, cI second, I count, I kind, I sectionPlane, V base1, I h1,
   const I4 n = count;
   if (!curveArea.reserve(s + kConicWords * n)) return refused();
   if (!planeCurves.atLeast(s * n) || !surfaceCurves.atLeast(kSurfaceCurve * n) ||
-      !planeSpans.take(kSpanWords * n) || !surfaceSpans.take(kSpanWords * n) || !planeLengths.take(n) ||
+      !planeSpans.reserve(kSpanWords * n) || !surfaceSpans.reserve(kSpanWords * n) || !planeLengths.take(n) ||
       !surfaceLengths.take(n))
     return refused();
   std::byte* area = curveArea.words();
@@ -309,8 +289,8 @@ void wxplca(cI first, cI second, I count, I kind, I sectionPlane, V base1, I h1,
       ier = 0;
       if (shortcut) {
         work.release();
-        if (!work.take(7)) return refused();
-        workPosition = work.position - 1;
+        if (!work.reserve(7)) return refused();
+        workPosition = work.start - 1;
         std::byte* w = work.word(1);
         rec::store(w, rec::CurveHead{1, rec::CurveHead::kFormat, 0, 0});
         rec::store(w, rec::UvArc{{6, 2, 2, 0}, I2(cells0[0]), I2(cells0[1]), 0}, 2);
@@ -413,9 +393,9 @@ void wxplca(cI first, cI second, I count, I kind, I sectionPlane, V base1, I h1,
     const I4* a2 = e2 > 0 ? &edges2(1) : nullptr;
     const I4* b2 = e2 > 0 ? &edges2(surface.edges + 1) : nullptr;
     wplca2(count, kind, planeIndex, patchIndex, sectionRecord, e1, a1, b1, e2, a2, b2, base1, h1, pos1, cap1, base2,
-           h2, pos2, cap2, planeSpans.handle, planeSpans.position, planeSpans.capacity, blk::data().base,
+           h2, pos2, cap2, planeSpans.handle, planeSpans.start, planeSpans.capacity, blk::data().base,
            planeLengths.t.handle, planeLengths.t.start, planeLengths.t.capacity, base3, h3, pos3, cap3,
-           surfaceSpans.handle, surfaceSpans.position, surfaceSpans.capacity, blk::data().base,
+           surfaceSpans.handle, surfaceSpans.start, surfaceSpans.capacity, blk::data().base,
            surfaceLengths.t.handle, surfaceLengths.t.start, surfaceLengths.t.capacity, ier);
     if (ier != 0) count = 0;
     if (ier != 0 || count == 0) return;

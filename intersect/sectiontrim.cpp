@@ -26,7 +26,6 @@ using isg::psec::kTwoPi;
 
 constexpr I4 kConicWords = 9;
 constexpr I4 kSpanWords = 3;
-constexpr I4 kUvCurve = 249;
 constexpr I4 kPlaneKind = 4, kSurfaceKind = 5;
 constexpr I4 kUnreadable = 161;  // a record the restriction refuses
 constexpr I4 kNoMatch = 23;      // marto finds no span on the other side

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "section_fixture.h"
+#include "shared/elemtypes.h"
 #include "support/refusal.h"
 
 namespace {
@@ -52,6 +53,13 @@ class Quadric : public SectionFixture {
       EXPECT_EQ(tables.planeSpan(i).firstArc, 1);
     }
   }
+  // No curve, and no plane or surface table left to the caller.
+  void expectNoCurve(const Result& r) {
+    EXPECT_EQ(r.count, 0);
+    EXPECT_EQ(r.ier, 0);
+    EXPECT_EQ(tables.h2, 0);
+    EXPECT_EQ(tables.h3, 0);
+  }
   // The arcs of surface-side curve i: cell and coefficients.
   struct Arc {
     I4 iu, iv, order;
@@ -72,6 +80,31 @@ class Quadric : public SectionFixture {
       w += h.header.length;
     }
     return out;
+  }
+  // A face on the surface over global parameters [u0, u1] x [v0, v1] (u0, u1 in one cell
+  // or on the border between two): straight edges, one cell each.
+  I4 surfaceFace(I4 surface, R8 u0, R8 u1, R8 v0, R8 v1) {
+    using hostmodel::UV;
+    auto cellOf = [](R8 g, bool upper) { return I4(upper ? std::ceil(g) : std::floor(g)) + (upper ? 0 : 1); };
+    std::vector<I4> loop;
+    // bottom, left to right, split at the cell borders between u0 and u1
+    auto along = [&](R8 from, R8 to, R8 v) {
+      const bool up = to > from;
+      R8 a = from;
+      while (up ? a < to - 1e-12 : a > to + 1e-12) {
+        const I4 c = up ? cellOf(a, false) : cellOf(a, true);
+        const R8 border = up ? std::min(to, R8(c)) : std::max(to, R8(c - 1));
+        loop.push_back(hostmodel::segment(surface, UV{a - (c - 1), v}, UV{border - (c - 1), v}, 0, c, 1));
+        a = border;
+      }
+    };
+    along(u0, u1, v0);
+    const I4 right = cellOf(u1, true);
+    loop.push_back(hostmodel::segment(surface, UV{u1 - (right - 1), v0}, UV{u1 - (right - 1), v1}, 0, right, 1));
+    along(u1, u0, v1);
+    const I4 left = cellOf(u0, false);
+    loop.push_back(hostmodel::segment(surface, UV{u0 - (left - 1), v1}, UV{u0 - (left - 1), v0}, 0, left, 1));
+    return hostmodel::face({loop});
   }
 };
 
@@ -154,11 +187,7 @@ TEST_F(Quadric, SphereCutAtAHeightIsTheCircleOfRadiusRootOfRSquaredLessHSquared)
 
 TEST_F(Quadric, PlaneMissingTheCylinderGivesNoCurveAndNoTables) {
   const Surface cyl = cylinder();
-  const Result r = section(plane({0, 0, kH + 1}, {1, 0, 0}, {0, 1, 0}), cyl.element, tables);
-  EXPECT_EQ(r.count, 0);
-  EXPECT_EQ(r.ier, 0);
-  EXPECT_EQ(tables.h2, 0);
-  EXPECT_EQ(tables.h3, 0);
+  expectNoCurve(section(plane({0, 0, kH + 1}, {1, 0, 0}, {0, 1, 0}), cyl.element, tables));
 }
 
 // Failures leave no stale count or code, and the position words as they came.
@@ -240,12 +269,7 @@ TEST_F(Quadric, SquareFacesKeepTheQuarterInsideTheWholeCircleOrNothing) {
   }
   // A square off the circle: nothing.
   {
-    const I4 face = hostmodel::squareFace({3, 3, z}, {1, 0, 0}, {0, 1, 0}, 1, 1);
-    const Result r = section(face, cyl.element, tables);
-    EXPECT_EQ(r.ier, 0);
-    EXPECT_EQ(r.count, 0);
-    EXPECT_EQ(tables.h2, 0);
-    EXPECT_EQ(tables.h3, 0);
+    expectNoCurve(section(hostmodel::squareFace({3, 3, z}, {1, 0, 0}, {0, 1, 0}, 1, 1), cyl.element, tables));
   }
 }
 
@@ -314,15 +338,87 @@ TEST_F(Quadric, CorrectedDescriptionsAreWrittenBackForCylindersOnly) {
   EXPECT_EQ(rec::load<rec::SphereDescription>(sph.canonical()).reference[0], 2.0);
 }
 
+
+// Both operands faces: the plane's square keeps the quarter x, y >= 0, the cylinder's face
+// over 45 to 135 degrees then keeps 45 to 90 of it; the three descriptions agree.
+TEST_F(Quadric, APlaneFaceCutsFirstThenTheSurfaceFace) {
+  const Surface cyl = cylinder();
+  const R8 z = kH / 2;
+  const I4 square = hostmodel::squareFace({0, 0, z}, {1, 0, 0}, {0, 1, 0}, 2, 2);
+  const I4 band = surfaceFace(cyl.element, 0.5, 1.5, 0.25, 0.75);
+  const Result r = section(square, band, tables);
+  ASSERT_EQ(r.ier, 0);
+  ASSERT_EQ(r.count, 1);
+  const auto c = tables.conic(1);
+  EXPECT_NEAR(c.w6, kPi / 4, 1e-6);
+  EXPECT_NEAR(c.w7, kPi / 2, 1e-6);
+  const auto on = points(tables.surfaceCurve(1), cyl.record(), 5);
+  EXPECT_NEAR(dist(on.front(), {kR * std::cos(kPi / 4), kR * std::sin(kPi / 4), z}), 0.0, blk::TOL(1));
+  EXPECT_NEAR(dist(on.back(), {0, kR, z}), 0.0, blk::TOL(1));
+  I4 a = 0, l = 0, planeElement = 0, st = 0;
+  recfon(square, planeElement, st);
+  adres1(planeElement, 2, a, l);
+  const auto across = points(tables.planeCurve(1), blk::zoneStart(a), 4);
+  EXPECT_NEAR(dist(across.front(), on.front()), 0.0, blk::TOL(1));
+  EXPECT_NEAR(dist(across.back(), on.back()), 0.0, blk::TOL(1));
+}
+
+// A generator cut by a face of the cylinder from z = 1 to 3: its record is the segment
+// between the piece's ends (still a straight record).
+TEST_F(Quadric, StraightPiecesAreRebuiltThroughTheirEnds) {
+  const Surface cyl = cylinder();
+  const R8 a30 = kPi / 6;
+  const I4 p = plane({0, 0, 0}, {std::cos(a30), std::sin(a30), 0}, {0, 0, 1});
+  const I4 band = surfaceFace(cyl.element, 0.2, 0.5, 0.25, 0.75);
+  const Result r = section(p, band, tables);
+  ASSERT_EQ(r.ier, 0);
+  ASSERT_EQ(r.count, 1);
+  const auto c = tables.conic(1);
+  EXPECT_TRUE(rec::PlaneSectionRecord::straight(&c));
+  EXPECT_NEAR(c.w2 - c.w1, 2.0, 1e-6);
+  EXPECT_NEAR(std::fabs(c.w6), 1.0, 1e-9);
+  const R8 zEnd = c.w9 + c.w2 * c.w6;
+  EXPECT_NEAR(std::min(c.w9, zEnd), 1.0, 1e-6);
+  EXPECT_NEAR(std::max(c.w9, zEnd), 3.0, 1e-6);
+  EXPECT_NEAR(std::hypot(c.w7, c.w8), kR, 1e-6);
+}
+
+// A quarter from 270 to 360 degrees: the end's parameter is taken one turn on.
+TEST_F(Quadric, AClosedConicPieceEndingPastItsStartTurnsOnce) {
+  const Surface cyl = cylinder();
+  const I4 square = hostmodel::squareFace({0, -2, kH / 2}, {1, 0, 0}, {0, 1, 0}, 2, 2);
+  const Result r = section(square, cyl.element, tables);
+  ASSERT_EQ(r.ier, 0);
+  ASSERT_EQ(r.count, 1);
+  const auto c = tables.conic(1);
+  EXPECT_NEAR(c.w6, 1.5 * kPi, 1e-6);
+  EXPECT_NEAR(c.w7, 2 * kPi, 1e-6);
+}
+
+// A plane curve that mnpare cannot lay on the plane (the conics given in a parallel plane)
+// or a face edge that cannot be read: no curve is handed back.
+TEST_F(Quadric, PlaneCurvesOrEdgesThatCannotBeReadGiveNoCurve) {
+  const Surface cyl = cylinder();
+  const I4 p = plane({0, 0, kH / 2}, {1, 0, 0}, {0, 1, 0});
+  const I4 parallel = hostmodel::plane({0, 0, kH / 2 + 1}, {1, 0, 0}, {0, 1, 0}, elemtype::kSharedPlane);
+  expectNoCurve(section(p, cyl.element, tables, parallel));
+  const I4 face = hostmodel::squareFace({0, 0, kH / 2}, {1, 0, 0}, {0, 1, 0}, 2, 2);
+  I4 cursor = 0, flag = 0, edge = 0, ier = 0;
+  ASSERT_EQ(lecpsu(face, cursor, cursor, flag, edge), 0);
+  ASSERT_EQ(supdes(edge, 3, 0, ier), 0);
+  expectNoCurve(section(face, cyl.element, tables));
+}
+
 TEST_F(Quadric, EachRefusedAllocation) {
   const Surface cyl = cylinder();
   const I4 face = hostmodel::squareFace({0, 0, kH / 2}, {1, 0, 0}, {0, 1, 0}, 2, 2);
   const I4 axial = plane({0, 0, 0}, {std::cos(0.3), std::sin(0.3), 0}, {0, 0, 1});
-  for (const I4 first : {face, axial}) {
+  const I4 band = surfaceFace(cyl.element, 0.5, 1.5, 0.25, 0.75);
+  for (const auto& [first, second] : {std::pair{face, cyl.element}, {axial, cyl.element}, {face, band}}) {
     const I4 requests = testsupport::refuseEachAllocationInTurn(
         [&] { tables = Tables{}; },
         [&] {
-          const Result r = section(first, cyl.element, tables);
+          const Result r = section(first, second, tables);
           if (tables.h1 != 0) detes(tables.h1);
           if (r.ier != 0) {
             EXPECT_EQ(r.count, 0);

@@ -62,6 +62,21 @@ class Walking : public SectionFixture {
     return p;
   }
   Surface cylinder() { return surface(geomrec::cylinder({0, 0, 0}, {0, 0, 4}, 1.0)); }
+  // One cylinder in columns of 0-89, 89-91, 91-180, 180-270 and 270-360 degrees.
+  Surface narrowColumn() {
+    const R8 deg = kPi / 180;
+    const R8 borders[6] = {0, 89 * deg, 91 * deg, kPi, 1.5 * kPi, 2 * kPi};
+    std::vector<geomrec::Cell> cells;
+    for (int k = 0; k < 5; ++k) {
+      const auto g = geomrec::cylinder({0, 0, 0}, {0, 0, 4}, 1.0, borders[k], borders[k + 1], {1, 0, 0});
+      const auto p = rec::load<rec::PatchRecord>(g.grid.data(), 5);
+      geomrec::Cell c{p.cu, p.cv, std::vector<R8>(std::size_t(3 * p.cu * p.cv))};
+      std::memcpy(c.coef.data(), rec::word(g.grid.data(), 10), c.coef.size() * 8);
+      cells.push_back(c);
+    }
+    return {hostmodel::surface(geomrec::patchGridRecord(5, 1, cells),
+                               geomrec::cylinder({0, 0, 0}, {0, 0, 4}, 1.0, 0, 2 * kPi, {1, 0, 0}).zone51)};
+  }
   static constexpr rec::PlaneRecord kHalfHeight{0, 1, 0, 0, 0, 1, 2, 0, 0};
   // The plane z = 2 + x / 2 and its ellipse (semi-axes sqrt(5) / 2 along (2, 0, 1), 1).
   static constexpr R8 kTilt = 0.4472135954999579;  // 1 / sqrt(5)
@@ -218,19 +233,7 @@ TEST_F(Walking, ABranchInOneCellSnapsItsEndsToTheBorder) {
 // A cell the section crosses without a sample (a column of 2 degrees) gets a straight
 // linking arc from border to border.
 TEST_F(Walking, ACellWithoutASampleGetsALinkingArc) {
-  // Columns 0-89, 89-91, 91-180, 180-270, 270-360 degrees of one cylinder.
-  const R8 deg = kPi / 180;
-  const R8 borders[6] = {0, 89 * deg, 91 * deg, kPi, 1.5 * kPi, 2 * kPi};
-  std::vector<geomrec::Cell> cells;
-  for (int k = 0; k < 5; ++k) {
-    const auto g = geomrec::cylinder({0, 0, 0}, {0, 0, 4}, 1.0, borders[k], borders[k + 1], {1, 0, 0});
-    const auto p = rec::load<rec::PatchRecord>(g.grid.data(), 5);
-    geomrec::Cell c{p.cu, p.cv, std::vector<R8>(std::size_t(3 * p.cu * p.cv))};
-    std::memcpy(c.coef.data(), rec::word(g.grid.data(), 10), c.coef.size() * 8);
-    cells.push_back(c);
-  }
-  const Surface cyl{hostmodel::surface(geomrec::patchGridRecord(5, 1, cells),
-                                       geomrec::cylinder({0, 0, 0}, {0, 0, 4}, 1.0, 0, 2 * kPi, {1, 0, 0}).zone51)};
+  const Surface cyl = narrowColumn();
   // 31 samples over the turn: every 12 degrees, none between 89 and 91.
   const auto e = ellipse(0.0, 2 * kPi);
   const Walk w = walk(5, e.data(), &tilted.x0, cyl, 31);
@@ -250,6 +253,17 @@ TEST_F(Walking, ACellWithoutASampleGetsALinkingArc) {
     EXPECT_GE(a.iu, last);
     last = a.iu;
   }
+}
+
+// The same section with no border point found in the cell after the crossed one: the
+// linking arc has nowhere to end and is dropped (not ended at a point of another cell).
+TEST_F(Walking, ALinkingArcWithoutBorderPointIsDropped) {
+  const Surface cyl = narrowColumn();
+  const auto e = ellipse(0.0, 2 * kPi);
+  doubles().plcaboEmptyAt = 2;  // cell 1, then cell 3
+  const Walk w = walk(5, e.data(), &tilted.x0, cyl, 31);
+  ASSERT_EQ(w.ier, 0);
+  for (const Arc& a : w.arcs) EXPECT_NE(a.iu, 2);
 }
 
 // A short branch across a border whose runs each lie within TOL(1) of their first point:
