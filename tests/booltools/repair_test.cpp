@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "booltools/repair_fixture.h"
@@ -231,6 +232,81 @@ TEST_F(HandLaid, ARefusedPlaceholderFailsWith36) {
         return ier;
       },
       ier::kAllocationRefused);
+}
+
+TEST_F(HandLaid, ADegenerateEdgeBetweenEdgesThatDoNotMeetStays) {
+  // The unit square with its second edge replaced by an edge of TOL(1) / 10 up from (1, 0):
+  // the edges before and after it end and start a unit apart, so it is left.
+  std::vector<std::vector<I4>> edges;
+  const I4 f = faces->face({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, &edges);
+  const std::vector<I4>& ring = edges[0];
+  const I4 tiny = faces->edge({1, 0}, {1, 0.1 * tol1()});
+  PlanarFaces::virtualTwin(tiny);
+  AreRecord& d = wb::are(tiny);
+  d.I4ANF = f;
+  d.I4ANL = wb::are(ring[1]).I4ANL;
+  d.I4APRC = ring[0];
+  d.I4ASUI = ring[2];
+  wb::are(ring[0]).I4ASUI = tiny;
+  wb::are(ring[2]).I4APRC = tiny;
+  wb::loo(d.I4ANL).I4LAPR = ring[0];
+  wb::are(ring[1]).I4ASUI = wb::are(ring[1]).I4ANL = -1;
+  const Tables before = tables();
+  const Answer a = repair(f);
+  EXPECT_EQ(a.result, 0);
+  EXPECT_EQ(a.status, 0);
+  EXPECT_EQ(a.ier, 0);
+  EXPECT_EQ(tables(), before);
+}
+
+TEST_F(HandLaid, ALostFirstLoopMakesTheOrientationSuspect) {
+  // Face f: a first loop of one edge of TOL(1) / 10 before a square and its hole; the
+  // edge's twin is alone in the only loop of a second face g.  Both go; f keeps two loops
+  // but its first is gone: status 3.
+  const I4 f = faces->face({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {1, 2}, {2, 2}, {2, 1}}});
+  const std::vector<I4> kept = faceLoops(f);
+  const I4 e = faces->edge({3, 3}, {3 + 0.1 * tol1(), 3});
+  const I4 t = faces->edge({3 + 0.1 * tol1(), 3}, {3, 3});
+  I4 l = 0, lt = 0, g = 0, ier = 0;
+  ASSERT_EQ(istali(I4(Entity::LOO), l, ier), 0);
+  ASSERT_EQ(istali(I4(Entity::LOO), lt, ier), 0);
+  ASSERT_EQ(istali(I4(Entity::FAC), g, ier), 0);
+  FacRecord r{};
+  r.I4FDOM = faces->dom;
+  r.I4FLPR = lt;
+  r.I2FOR = 1;
+  r.I2FNC = 1;
+  r.I2FOK = 1;
+  wb::fac(g) = r;
+  wb::fac(f).I4FSUI = g;
+  wb::loo(l) = LooRecord{f, wb::fac(f).I4FLPR, e, 1, 0};
+  wb::loo(lt) = LooRecord{g, 0, t, 1, 0};
+  wb::fac(f).I4FLPR = l;
+  wb::fac(f).I2FNC = 3;
+  for (const auto& [x, face, loop] : {std::tuple{e, f, l}, std::tuple{t, g, lt}}) {
+    AreRecord& a = wb::are(x);
+    a.I4ANF = face;
+    a.I4ANL = loop;
+    a.I4APRC = a.I4ASUI = x;
+    a.I4AJUM = x == e ? t : e;
+  }
+  for (const I4 x : {e, t}) {
+    I4 status = 0;
+    ASSERT_EQ(isbchs(wb::are(x).I4AEX1, wb::are(x == e ? t : e).I4AEX2, status), 0);
+  }
+  const Answer a = repair(f);
+  EXPECT_EQ(a.result, 0);
+  EXPECT_EQ(a.status, 3);
+  EXPECT_EQ(a.ier, 0);
+  ASSERT_NE(lastTrace(), nullptr);
+  EXPECT_EQ(lastTrace()->code, f);
+  EXPECT_EQ(lastTrace()->text, "FAX_LOCAL ORN SUSPECTE  ");
+  EXPECT_EQ(faceLoops(f), kept);
+  EXPECT_EQ(wb::fac(f).I2FNC, 2);
+  EXPECT_EQ(wb::are(e).I4ASUI, -1);
+  EXPECT_EQ(wb::are(t).I4ASUI, -1);
+  EXPECT_EQ(wb::fac(g).I4FSUI, -1);
+  EXPECT_EQ(domainFaces(faces->dom), (std::vector<I4>{f}));
 }
 
 TEST_F(HandLaid, ASpikeIsCutAway) {
