@@ -26,6 +26,16 @@ Answer repair(I4 face) {
   return a;
 }
 
+// A success with the given status, whose last trace is (code, text).
+void expectTraced(const Answer& a, I4 status, I4 code, const char* text) {
+  EXPECT_EQ(a.result, 0);
+  EXPECT_EQ(a.status, status);
+  EXPECT_EQ(a.ier, 0);
+  ASSERT_NE(lastTrace(), nullptr);
+  EXPECT_EQ(lastTrace()->code, code);
+  EXPECT_EQ(lastTrace()->text, text);
+}
+
 class Repair : public WorkBase {};
 
 TEST_F(Repair, ASoundBoxFaceIsLeftAlone) {
@@ -78,13 +88,7 @@ class TinyEdge : public WorkBase {
 
 TEST_F(TinyEdge, GoesAndTheLoopCloses) {
   twinWithoutPiece();
-  const Answer a = repair(1);
-  EXPECT_EQ(a.result, 0);
-  EXPECT_EQ(a.status, 2);
-  EXPECT_EQ(a.ier, 0);
-  ASSERT_NE(lastTrace(), nullptr);
-  EXPECT_EQ(lastTrace()->code, -1);
-  EXPECT_EQ(lastTrace()->text, "FAX_LOCAL;");
+  expectTraced(repair(1), 2, -1, "FAX_LOCAL;");
   EXPECT_EQ(loopEdges(wb::fac(1).I4FLPR), (std::vector<I4>{1, 2, 3, 4}));
   EXPECT_EQ(wb::are(tiny).I4ASUI, -1);
   EXPECT_EQ(wb::are(twin).I4ASUI, -1);
@@ -170,13 +174,7 @@ TEST_F(HandLaid, TheDirectionTestOfASpikePair) {
 TEST_F(HandLaid, AFaceOfOneOpenEdgeGoes) {
   const OneEdge o = oneOpenEdge(true);  // after a first face, so that the domain stays
   const I4 f = o.face, e = o.edge;
-  const Answer a = repair(f);
-  EXPECT_EQ(a.result, 0);
-  EXPECT_EQ(a.status, 1);
-  EXPECT_EQ(a.ier, 0);
-  ASSERT_NE(lastTrace(), nullptr);
-  EXPECT_EQ(lastTrace()->code, f);
-  EXPECT_EQ(lastTrace()->text, "FAX_OK  ");
+  expectTraced(repair(f), 1, f, "FAX_OK  ");
   EXPECT_EQ(wb::fac(f).I4FSUI, -1);
   EXPECT_EQ(wb::are(e).I4ASUI, -1);
   EXPECT_EQ(domainFaces(faces->dom).size(), 1u);
@@ -294,13 +292,7 @@ TEST_F(HandLaid, ALostFirstLoopMakesTheOrientationSuspect) {
     I4 status = 0;
     ASSERT_EQ(isbchs(wb::are(x).I4AEX1, wb::are(x == e ? t : e).I4AEX2, status), 0);
   }
-  const Answer a = repair(f);
-  EXPECT_EQ(a.result, 0);
-  EXPECT_EQ(a.status, 3);
-  EXPECT_EQ(a.ier, 0);
-  ASSERT_NE(lastTrace(), nullptr);
-  EXPECT_EQ(lastTrace()->code, f);
-  EXPECT_EQ(lastTrace()->text, "FAX_LOCAL ORN SUSPECTE  ");
+  expectTraced(repair(f), 3, f, "FAX_LOCAL ORN SUSPECTE  ");
   EXPECT_EQ(faceLoops(f), kept);
   EXPECT_EQ(wb::fac(f).I2FNC, 2);
   EXPECT_EQ(wb::are(e).I4ASUI, -1);
