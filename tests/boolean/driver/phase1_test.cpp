@@ -93,6 +93,14 @@ class Phase1 : public ::testing::Test {
       theLog.carriers.emplace_back(edge, wb::are(edge).I4AJUM);
     };
   }
+  // The pruned lists of the two volumes and their first entries.
+  void firstEntries(I4& e1, I4& e2) {
+    I4 ier = 0, p = 0;
+    ASSERT_EQ(issz01(vol1, vol2, block, ier), 0);
+    ASSERT_EQ(issz02(block(1), p, p, e1), 0);
+    p = 0;
+    ASSERT_EQ(issz02(block(2), p, p, e2), 0);
+  }
   void faceLoop(I4 code = 1) {
     I4 ier = -1;
     iss150(&vol1, 1, &vol2, 1, code, nullptr, twins, block, ier);
@@ -211,12 +219,8 @@ TEST_F(Phase1, ASupportPairMetAgainComesFromTheStore) {
 
 TEST_F(Phase1, TheTwentyFirstTwinFaceLinkGrowsTheList) {
   boxes({0, 0, 10}, {10, 10, 20});  // z = 10 shared
-  I4 ier = 0;
-  ASSERT_EQ(issz01(vol1, vol2, block, ier), 0);
-  I4 p = 0, e1 = 0, e2 = 0;
-  ASSERT_EQ(issz02(block(1), p, p, e1), 0);
-  p = 0;
-  ASSERT_EQ(issz02(block(2), p, p, e2), 0);
+  I4 ier = 0, e1 = 0, e2 = 0;
+  ASSERT_NO_FATAL_FAILURE(firstEntries(e1, e2));
   const I4 f1 = facelist::entry(e1).face, f2 = facelist::entry(e2).face;
   // one support for both faces
   wb::fon(bt::faceSupportFon(f2)).ISJEL = wb::fon(bt::faceSupportFon(f1)).ISJEL;
@@ -250,12 +254,8 @@ TEST_F(Phase1, TheTwentyFirstTwinFaceLinkGrowsTheList) {
 
 TEST_F(Phase1, Code120StopsWhereFacesOnOneSupportTouch) {
   boxes({0, 0, 10}, {10, 10, 20});
-  I4 ier = 0;
-  ASSERT_EQ(issz01(vol1, vol2, block, ier), 0);
-  I4 p = 0, e1 = 0, e2 = 0;
-  ASSERT_EQ(issz02(block(1), p, p, e1), 0);
-  p = 0;
-  ASSERT_EQ(issz02(block(2), p, p, e2), 0);
+  I4 ier = 0, e1 = 0, e2 = 0;
+  ASSERT_NO_FATAL_FAILURE(firstEntries(e1, e2));
   wb::fon(bt::faceSupportFon(facelist::entry(e2).face)).ISJEL =
       wb::fon(bt::faceSupportFon(facelist::entry(e1).face)).ISJEL;
   bd::seam().sameSupport = [](cI, cI, I count, WorkArea*, WorkArea&, I e) {
