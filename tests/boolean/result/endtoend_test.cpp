@@ -1,6 +1,6 @@
 // Booleans of real solids through the operand-list wrapper and the driver, from loading to
-// the written, reported result.  Disabled until phases 1, 3 and 4 are written (phase 1
-// refuses operands that meet); each case states the result it must give then: volumes,
+// the written, reported result.  Disabled until phases 3 and 4 are written (phase 3
+// refuses every run); each case states the result it must give then: volumes,
 // faces and the report worked out from the geometry, the refusals, VEL operands and the
 // seam curves of code 400.
 
