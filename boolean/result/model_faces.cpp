@@ -1,6 +1,5 @@
-// Model faces and edges of work records: istcr2 (the model face of a FAC record), istfac
-// (its edges listed loop by loop), istcr1 (the model edge of an ARE record), and the
-// process-wide words dbgtovw (three debug words; word 3 switches istcr2's loop repair and
+// Model faces of work records: istcr2 (the model face of a FAC record), istfac (its edges
+// listed loop by loop), and the process-wide words dbgtovw (three debug words; word 3 switches istcr2's loop repair and
 // sense check off) and skimod (the pass-over word).
 //
 // istcr2's edge tables live in its own storage up to 50 edges (four words and one logical
@@ -281,36 +280,6 @@ void istfac(cI face, cI mode, I2* loops, I4* list, I count, I ier) {
 void istcr2(cI face, I newFace, cL attributes, cL standard, I ier) {
   ier = 0;
   FaceMaker(face, attributes, standard).run(newFace, ier);
-}
-
-void istcr1(cI edge, I newEdge, I ier) {
-  ier = 0;
-  newEdge = 0;
-  I4 stage = 0;
-  auto fail = [&](I4 s, I4 code) {
-    stage = s;
-    ier = code;
-    trace::failure(trace::stageThousand(stage, ier), "ISTCR1;");
-  };
-  if (!wb::exists(Entity::ARE, edge)) return fail(1, ier::kMissingOrWrongType);
-  const AreRecord& a = wb::are(edge);
-  I4 support = 0, e = 0;
-  if (!wb::exists(Entity::FON, a.I4AS1) || giucnz(wb::fon(a.I4AS1).ISJEL, support, e) != 0)
-    return fail(1, ier::kMissingOrWrongType);
-  const I4 first = wb::exists(Entity::PNT, a.I4AEX1) ? wb::pnt(a.I4AEX1).I4PEXT : 0;
-  const I4 second = wb::exists(Entity::PNT, a.I4AEX2) ? wb::pnt(a.I4AEX2).I4PEXT : 0;
-  I4 position = 0, pieceSupport = 0;
-  EdgeArcRange limits{};
-  if (isglcz(a.I4AZM, first, second, position, limits, pieceSupport, e) != 0) return fail(4, e != 0 ? e : 27);
-  const std::byte* curve = blk::dataWord(position);
-  I4 length = 0;
-  lonare(curve, length);
-  I4 made = 0;
-  if (defare(length, curve, &limits, support, 0, made, e) != 0 || e != 0) return fail(2, e != 0 ? e : 27);
-  if (giurec(made, newEdge, e) != 0) {
-    newEdge = 0;
-    return fail(3, ier::kMissingOrWrongType);
-  }
 }
 
 void dbgtovw(cI mode, cI index, I value) {

@@ -127,9 +127,9 @@ void istcr2(cI face, I newFace, cL attributes, cL standard, I ier);
 // 10 and 20 the same signed by I2ASNS), count the number listed; at most `capacity` values
 // (istfac's own entry without a bound lists all).  Trace "ISTFAC SEARCH FOR FACE EDGES".
 void istfac(cI face, cI mode, I2* loops, I4* list, I count, I ier);
-// The model edge of ARE record `edge` from its piece between its two end vertices.  Trace
-// "ISTCR1;", stage x 1000 + IER.
-void istcr1(cI edge, I newEdge, I ier);
+// The model edge of a work edge: its piece between its two end vertices on its support.
+// Trace "ISTCR1;", stage x 1000 + IER (1 support 27, 2 definition, 3 number 27, 4 curve).
+I4 istcr1(cI edge, I newEdge, I ier);
 // Debug words 1 to 3: mode 1 stores value, any other reads it.
 void dbgtovw(cI mode, cI index, I value);
 // The pass-over word: mode 1 answers 1 when it holds the pass-over code, mode 2 stores value.
