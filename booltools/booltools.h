@@ -324,6 +324,11 @@ I4 isgeqp(cI plane, R a, R b, R c, R d, I ier);
 // checked on every way out (warnings on unit 6, trace 99).
 I4 istdas(cI e, I ier);
 
+// ---- the repaired copy of a face (least form) ----
+// status 1 when the face was copied without its neighbours and repaired.  Least form: the
+// repair is not written; status 0, IER 999 (trace 99904 "ISTFX2  "), nothing changed.
+I4 istfx2(cI face, I status, I ier);
+
 // ---- degenerate edges, edge reversal and edge cutting ----
 // degenerate 1 when the stretch of edge e's piece between the EXT points of vertices p1 and
 // p2 is no longer than tol: shorter than min(tol, TOL(1) / 10) along the piece, or with

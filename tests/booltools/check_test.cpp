@@ -48,28 +48,6 @@ std::set<I4> turnOneSideOfEachPair() {
   return turned;
 }
 
-// Turns a loop over: senses negated, links exchanged.
-void turnLoop(I4 loop) {
-  I4 a = wb::loo(loop).I4LAPR;
-  for (I4 k = 0; k < wb::areTable().NBX; ++k) {
-    AreRecord& e = wb::are(a);
-    const I4 next = e.I4ASUI;
-    e.I2ASNS = I2(-e.I2ASNS);
-    std::swap(e.I4APRC, e.I4ASUI);
-    a = next;
-    if (a == wb::loo(loop).I4LAPR) break;
-  }
-}
-
-// The box with a hole as the complete loader will lay it: the present loader takes no loop
-// flags and so turns the hole's face (sense -1) round, and the face senses settle the
-// bottom face's loop of two half circles by a tie that runs it the wrong way round.  Both
-// mistakes are undone here.
-void layHoleLoopsRight() {
-  turnLoop(wb::fac(7).I4FLPR);
-  turnLoop(wb::loo(wb::fac(5).I4FLPR).I4LSUI);
-}
-
 class Rings : public WorkBase {};
 
 TEST_F(Rings, LoadedSolidsGetOneRingPerPlace) {

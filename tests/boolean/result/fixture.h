@@ -1,0 +1,149 @@
+// Helpers of the tests of phases 3 and 4: operands loaded as work volumes with pieces on
+// their edges (what the loader will lay), a pass run on them with its block and result list,
+// the result volumes described by their domains and faces, and the checks run on every
+// result (the link checker, the consistency check, the store and the memory).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "boolean/driver/driver.h"
+#include "boolean/driver/state.h"
+#include "boolean/result/p3_tables.h"
+#include "boolean/result/result.h"
+#include "booltools/fixture.h"
+#include "support/sound.h"
+
+namespace p3test {
+
+using bttest::num;
+
+// A loaded solid with its rings of coincident vertices and a piece on every edge, as the
+// complete loader will give it (the loops of a box with a hole laid right).
+inline I4 load(I4 solid, bool boxWithHole = false) {
+  const I4 first = wb::facTable().NBX + 1;
+  const I4 vol = bttest::load(solid);
+  if (boxWithHole) bttest::layHoleLoopsRight(first);
+  I4 ier = -1;
+  EXPECT_EQ(istch22(vol, ier), 0);
+  EXPECT_EQ(ier, 0);
+  bttest::layEdgePieces();
+  return vol;
+}
+
+// One face of a result domain: its model face and its sense.
+struct FaceUse {
+  I4 model;
+  I4 sense;
+  bool operator<(const FaceUse& o) const { return model != o.model ? model < o.model : sense < o.sense; }
+  bool operator==(const FaceUse& o) const { return model == o.model && sense == o.sense; }
+};
+using Domain = std::set<FaceUse>;
+
+// The faces of each domain of a VOL record, in domain order.
+inline std::vector<Domain> domainsOf(I4 vol) {
+  std::vector<Domain> out;
+  if (!wb::exists(Entity::VOL, vol)) return out;
+  const I4 nDom = wb::domTable().NBX, nFac = wb::facTable().NBX;
+  I4 d = wb::vol(vol).I4VPR;
+  for (I4 steps = 0; d >= 1 && d <= nDom && steps < nDom; ++steps, d = wb::dom(d).I4DSUI) {
+    Domain faces;
+    I4 f = wb::dom(d).I4DFPR;
+    for (I4 n = 0; f >= 1 && f <= nFac && n < nFac; ++n, f = wb::fac(f).I4FSUI)
+      faces.insert({wb::fac(f).IFJELO, wb::fac(f).I2FOR});
+    out.push_back(faces);
+  }
+  return out;
+}
+
+// The faces of a loaded solid as they were loaded.
+inline Domain facesOf(I4 vol) {
+  Domain all;
+  for (const Domain& d : domainsOf(vol)) all.insert(d.begin(), d.end());
+  return all;
+}
+inline Domain reversed(const Domain& d) {
+  Domain out;
+  for (const FaceUse& f : d) out.insert({f.model, -f.sense});
+  return out;
+}
+
+struct Pass {
+  I4 ier = -1;
+  ResultCounts counts{-1, -1, -1};
+  std::vector<I4> volumes;  // the produced list
+};
+
+// A block, a TwinFaceList, an option list and a result array for one or more passes.
+class Phases : public bttest::WorkBase {
+ protected:
+  void SetUp() override {
+    bttest::WorkBase::SetUp();
+    R8 t = 0.0;
+    issgsg(2, t);  // the BooleanTolerance phase 1 sets
+  }
+  void TearDown() override {
+    releaseAll();
+    bttest::WorkBase::TearDown();
+    bd::booleanTolerance() = 0.0;
+  }
+  void releaseAll() {
+    block.release();
+    if (twins.handle != 0) detes(twins.handle);
+    twins = TwinFaceList{};
+    if (produced.handle != 0) detes(produced.handle);
+    produced = GrowList{0, 0, 0, 0, 2};
+  }
+
+  // Phase 3 (or 4 for its codes) on the given VOL records.
+  Pass run(const std::vector<I4>& list1, const std::vector<I4>& list2, I4 code) {
+    Pass p;
+    if (produced.handle != 0) detes(produced.handle);
+    produced = GrowList{0, 0, 0, 0, 2};
+    auto* phase = opcode::isPhase4(code) ? &iss400 : &iss300;
+    phase(block, list1.data(), I4(list1.size()), list2.data(), I4(list2.size()), twins, code, options.data(), result,
+          produced, p.counts, p.ier);
+    for (I4 k = 1; k <= p.counts.total() && k <= produced.capacity; ++k)
+      p.volumes.push_back(growlist::entryAtPosition<I4>(result, produced, k));
+    return p;
+  }
+
+  // The pairs of model faces of the TwinFaceList.
+  void holdTwins(const std::vector<std::pair<I4, I4>>& pairs) {
+    ASSERT_EQ(altes(blk::data().base, 2, 2 * I4(pairs.size()), twins.start, twins.handle), 0);
+    twins.capacity = 2 * I4(pairs.size());
+    twins.count = I4(pairs.size());
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+      blk::tableItem<I4>(blk::data().base, twins.start, I8(2 * k + 1)) = pairs[k].first;
+      blk::tableItem<I4>(blk::data().base, twins.start, I8(2 * k + 2)) = pairs[k].second;
+    }
+  }
+
+  // The link checker by tables and the consistency check find nothing.
+  static void expectConsistent() {
+    EXPECT_EQ(bttest::checkerFaults(0), 0);
+    EXPECT_EQ(bttest::consistencyFault(), 0);
+  }
+  // ... and, once the run's tables are given back and the work data base is closed, nothing
+  // is left and the store is sound.
+  void expectSoundAfterRelease() {
+    expectConsistent();
+    releaseAll();
+    while (wb::WorkBaseNesting > 0) istdel();
+    testsupport::expectSound();
+  }
+
+  p3::Tables tables() { return p3::Tables(block); }
+
+  WorkAreaBlock block{};
+  TwinFaceList twins{};
+  std::vector<std::uint64_t> options{0, 0};
+  I4* result = hosttest::area<I4>(4);
+  GrowList produced{0, 0, 0, 0, 2};
+};
+
+}  // namespace p3test
