@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -70,6 +71,44 @@ inline Domain reversed(const Domain& d) {
   Domain out;
   for (const FaceUse& f : d) out.insert({f.model, -f.sense});
   return out;
+}
+
+// The edges of a face, loop by loop.
+inline std::vector<I4> faceEdges(I4 face) {
+  std::vector<I4> out;
+  bt::walkFaceEdges(face, false, [&](I4 e, I4) {
+    out.push_back(e);
+    return true;
+  });
+  return out;
+}
+
+// The seam that phase 1 lays where face fa of one operand lies on face fb of the other along
+// their whole boundary: each edge of fa, its twin, the edge of fb with the same ends and its
+// twin in one equivalence ring, and the vertex rings at each corner joined.
+inline void touchAlong(I4 fa, I4 fb) {
+  const std::vector<I4> a = faceEdges(fa), b = faceEdges(fb);
+  auto ends = [](I4 e) {
+    return std::array<rec::Point3, 2>{bttest::positionOf(wb::are(e).I4AEX1), bttest::positionOf(wb::are(e).I4AEX2)};
+  };
+  auto same = [](const rec::Point3& p, const rec::Point3& q) { return bttest::distance(p, q) < 1e-9; };
+  for (const I4 x : a) {
+    const auto ex = ends(x);
+    for (const I4 y : b) {
+      const auto ey = ends(y);
+      const bool direct = same(ex[0], ey[0]) && same(ex[1], ey[1]);
+      const bool crossed = same(ex[0], ey[1]) && same(ex[1], ey[0]);
+      if (!direct && !crossed) continue;
+      const I4 xt = wb::are(x).I4AJUM, yt = wb::are(y).I4AJUM;
+      wb::are(x).I4AEQU = xt;
+      wb::are(xt).I4AEQU = y;
+      wb::are(y).I4AEQU = yt;
+      wb::are(yt).I4AEQU = x;
+      I4 ier = 0;
+      EXPECT_EQ(isbchs(wb::are(x).I4AEX1, direct ? wb::are(y).I4AEX1 : wb::are(y).I4AEX2, ier), 0);
+      EXPECT_EQ(isbchs(wb::are(x).I4AEX2, direct ? wb::are(y).I4AEX2 : wb::are(y).I4AEX1, ier), 0);
+    }
+  }
 }
 
 struct Pass {
