@@ -71,7 +71,7 @@ bool planeDistance(const Tables& t, I4 skin, I4 plane, R8& distance) {
   if (model == 0) return false;
   I4 edgePointer = 0, curveLength = 0, curve = 0, limits = 0, limitsLength = 0, support = 0, kind = 0;
   if (giucnz(model, edgePointer, e) != 0 ||
-      adrare(edgePointer, curveLength, curve, limits, limitsLength, support, kind) != 0)
+      adrare(edgePointer, curveLength, curve, limits, limitsLength, support, kind) != 1)  // 1: found
     return false;
   I4 arc = 0;
   R8 at = 0.0;
