@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "fixture.h"
+#include "host/maths/mathstest.h"
 
 namespace {
 
@@ -137,6 +138,59 @@ TEST_F(Failure, ModelEdgeOfAWorkEdge) {
     EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code / 1000, c.code / 1000);
     wb::are(e) = saved;
   }
+}
+
+}  // namespace
+
+
+namespace {
+
+using namespace p3test;
+
+// At debug level 3 the failing pass first shows its seam chains, with a pause, and ends at
+// "CICATRICE;"; the failure record is made all the same.
+TEST_F(Failure, DisplayModeShowsTheChainsFirst) {
+  lay();
+  I4 level = 3, ier = 0;
+  toudiss(1, 3, level, ier);
+  k7maths::test::reset();
+  isterz1();
+  hostlog::clear();
+  rt::capture(6);
+  const Pass p = run({a}, {b}, 120);
+  const std::string listing = rt::captured(6);
+  EXPECT_EQ(p.ier, 14);
+  EXPECT_EQ(hostlog::count(hostlog::Kind::Operator, "CICATRICE;"), 1u);
+  std::size_t chains = 0, shown = 0;
+  for (std::size_t at = listing.find("NOUVELLE CHAINE"); at != std::string::npos;
+       at = listing.find("NOUVELLE CHAINE", at + 1))
+    ++chains;
+  for (const auto& call : k7maths::test::displayLog()) shown += call.routine == "isdvzto" ? 1 : 0;
+  EXPECT_EQ(chains, 4u);   // one per edge of the common face
+  EXPECT_EQ(shown, 16u);  // four edges in each
+  EXPECT_EQ(listing.find("CHAINE KO"), std::string::npos);
+  EXPECT_EQ(bt::failureElements.countA, 4);
+  EXPECT_EQ(bt::failureElements.countB, 0);
+  isterz1();
+}
+
+TEST_F(Failure, DumpOfTheTables) {
+  lay();
+  ASSERT_EQ(run({a}, {b}, 1).ier, 0);
+  const std::string name = "ESSAI", all = "11111";
+  rt::capture(6);
+  iss3d1(name.data(), block, all.data(), 1, 1, 1, 4, I4(name.size()), I4(all.size()));
+  const std::string listing = rt::captured(6);
+  for (const char* section : {"DUMP DANS ESSAI", "ARETES :", "FACES :", "PEAUX :", "SUPER PEAUX :",
+                              "POSITIONNEMENTS :", "FIN DUMP DANS ESSAI"})
+    EXPECT_NE(listing.find(section), std::string::npos) << section;
+  const std::string some = "01000";
+  rt::capture(6);
+  iss3d1(name.data(), block, some.data(), 1, 1, 1, 4, I4(name.size()), I4(some.size()));
+  const std::string faces = rt::captured(6);
+  EXPECT_NE(faces.find("FACES :"), std::string::npos);
+  EXPECT_EQ(faces.find("ARETES :"), std::string::npos);
+  EXPECT_EQ(faces.find("PEAUX :"), std::string::npos);
 }
 
 }  // namespace
