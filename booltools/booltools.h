@@ -9,6 +9,7 @@
 
 #include "platform/types.h"
 #include "shared/growlist.h"
+#include "shared/workarea.h"
 #include "workbase/records.h"
 
 extern "C" {
@@ -127,16 +128,8 @@ void toprar(cI curve, const R8* from, const R8* to, V base, PlaneCurveTable& tab
 
 // ---- points against faces (parameter points: two cells, then two fractions) ----
 // A work-area descriptor of a caller: handle, start (data word), capacity in 8-byte words,
-// count.
-struct WorkAreaDescriptor {
-  I4 handle;
-  I4 start;
-  I4 capacity;
-  I4 count;
-};
-static_assert(sizeof(WorkAreaDescriptor) == 16);
-static_assert(offsetof(WorkAreaDescriptor, handle) == 0 && offsetof(WorkAreaDescriptor, start) == 4 &&
-              offsetof(WorkAreaDescriptor, capacity) == 8 && offsetof(WorkAreaDescriptor, count) == 12);
+// count (shared/workarea.h).
+using WorkAreaDescriptor = WorkArea;
 // Vertex `vertex` (PNT record), or for a vertex below 1 the parameter point (cells,
 // fractions), against face `face` loop by loop: result negative inside, 0 on a loop, 1 in
 // a hole or outside the first loop (or for a face without a loop), else the first loop's
@@ -311,7 +304,6 @@ I4 isgeqp(cI plane, R a, R b, R c, R d, I ier);
 
 // ======== edge deletion and repair, vertices on an edge, cells, comparisons, face
 // degeneracy ========
-
 // ---- edge deletion with repair ----
 // Deletes edge e (I4ASUI and I4ANL -1) and repairs what named it: its loop or cutting-edge
 // chain, the loop, face and domain that empty with it (the cutting edges of an emptied face
@@ -420,5 +412,21 @@ I4 istdff(cI mode, cI f1, cI f2, I result, I ier);
 // I4AEX2, 0 the other way.  Open chains first, then closed ones.  IER 36 (stage 1), the
 // vertex test's (2), 14 more positions than edges (3).  Trace "ISTORD;".
 I4 istord(cI n, const I4* edges, I chainCount, I4* chainStarts, I4* order, std::int8_t* runFlags, I ier);
+
+// ---- two edges of one support intersected ----
+// The pieces of edges edge1 and edge2, between their end vertices' EXT points, cut by
+// isgwxd (mode, tolerance; lists of 50 entries, doubled while it answers IER 50 with fewer
+// than 99 crossings).  count := crossings + stretch ends.  Each crossing: two new vertices,
+// one at the head of each edge's point chain (I4APPR, I4PSUI), in one ring.  Each common
+// stretch no shorter than `threshold` on both pieces: new twin edges N1, N2 cut from the
+// edges (I4AEQU the edge, I4ANL 0, ends in the piece's direction), their end vertices
+// (I4PTYP the other end) and a copy of each put on the input edges, in two rings of four;
+// a shorter one is a crossing at its first end.  IER 8888 on entry: common stretches stop
+// the call with IER 8888 and the count, nothing made; crossings alone are made as usual.
+// The spare arguments are not read.  Trace "ISTXAA  ", IER x 100 + stage: 1, 2 a larger
+// list refused (36), 3 isgwxd, 4 istnps / istnas, 5 isgsns, 6 isgmpp, 7 the 8888 stop, 8
+// an edge outside ARE or an end vertex outside PNT (161).  Debug level 2 lists each
+// vertex and stretch on the standard output and checks the stretches' senses (isgsen).
+I4 istxaa(cI edge1, cI edge2, I count, cI mode, cR threshold, cR tolerance, cV spare1, cV spare2, I ier);
 
 }  // extern "C"

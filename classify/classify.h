@@ -118,4 +118,18 @@ I4 toisoi(cL plane, const I4* polygons, cI cell, cR fraction, cI direction, I4* 
 // result -1 when the point (u, v, global form) lies inside the face, 0 on a loop, 1 outside.
 I4 toisoj(const I4* polygons, const R8* point, I result);
 
+// Least form.  The pieces of the curve (kind 249 on the support record, kind 4 a plane, 5
+// a limited surface) inside the face whose `edges` edges are given by the addresses of
+// their zone 2 and zone 3 (words of base, the records from data word decale[8] + 1): the
+// curve cut at its crossings with the edges and at the ends of the stretches it shares
+// with them (TOL(1)), each part kept when its middle is inside the boundary by parity;
+// kept parts that meet are joined, also across the closing point of a closed curve.  count
+// := the pieces, their CurveSpans from word position + 1 of table (handle, position,
+// capacity: reused when large enough, else taken or grown), then one pair of empty end
+// groups per piece.  Overlaps are not settled: a part along an edge goes by its middle.
+// IER 50 more than 80 results with one edge, 36, the crossing routine's; trace "ZFOCIL;"
+// with the IER.
+void zfocil(cV support, cI kind, cV base, cI edges, const I4* curves, const I4* limits, cV curve, I count, V table,
+            I handle, I position, I capacity, I ier);
+
 }  // extern "C"

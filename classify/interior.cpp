@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "classify/boundary.h"
 #include "classify/classify.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
@@ -19,12 +20,10 @@ namespace {
 
 constexpr I4 kCellSurface = 5;
 constexpr I4 kNoPoint = 142;
-constexpr I4 kSamplesPerArc = 8;
 constexpr int kRefinements = 30;
 
-struct Segment {
-  R8 u0, v0, u1, v1;
-};
+using cls::Segment;
+using cls::inside;
 
 // The face's boundary as segments in continuous parameters (cell + fraction on a patch
 // surface); false with IER when an edge cannot be read.
@@ -37,39 +36,9 @@ bool boundaryOf(I4 face, I4 kind, std::vector<Segment>& segments, I4& ier) {
       ier = ier::kAddressNotFound;
       return false;
     }
-    const std::byte* curve = blk::zoneStart(arcs);
-    const auto lim = rec::load<rec::EdgeLimits>(blk::zoneStart(ranges));
-    bool started = false;
-    R8 pu = 0, pv = 0;
-    for (I4 a = lim.firstArc; a <= lim.lastArc && a - lim.firstArc < rec::kMaxCurveWords; ++a) {
-      const R8 from = a == lim.firstArc ? lim.t1 : 0.0, to = a == lim.lastArc ? lim.t2 : 1.0;
-      for (I4 s = 0; s <= kSamplesPerArc; ++s) {
-        if (started && s == 0) continue;
-        R8 u = 0, v = 0;
-        I4 iu = 0, iv = 0;
-        if (uvare(curve, from + (to - from) * s / kSamplesPerArc, a, u, v, iu, iv) != 0) break;
-        if (kind == kCellSurface) {
-          u += iu;
-          v += iv;
-        }
-        if (started) segments.push_back({pu, pv, u, v});
-        pu = u;
-        pv = v;
-        started = true;
-      }
-    }
+    cls::appendSegments(blk::zoneStart(arcs), rec::load<rec::EdgeLimits>(blk::zoneStart(ranges)), kind, segments);
   }
   return true;
-}
-
-bool inside(const std::vector<Segment>& segments, R8 u, R8 v) {
-  bool odd = false;
-  for (const Segment& s : segments) {
-    if ((s.v0 > v) == (s.v1 > v)) continue;
-    const R8 cross = s.u0 + (v - s.v0) * (s.u1 - s.u0) / (s.v1 - s.v0);
-    if (cross > u) odd = !odd;
-  }
-  return odd;
 }
 
 // A point well inside the face: from the middle of each boundary segment in turn, steps

@@ -1,7 +1,7 @@
-// Solid construction: the services the model element services call so far.  The skin
-// creation command's body (xgcwski) and least forms of the curve-network routines of the
-// ITM services (ytgrel, ytormo); the split tool the Boolean's operand-list wrapper calls
-// (spltrxf, least form).
+// Solid construction: the services other subsystems call so far.  The skin creation
+// command's body (xgcwski), least forms of the curve-network routines of the ITM services
+// (ytgrel, ytormo) and of the curve of an arc list on a support (dfcvar); the split tool
+// the Boolean's operand-list wrapper calls (spltrxf, least form).
 //
 // C linkage, every argument by reference, IER last; result 0 on success and 1 on failure.
 #pragma once
@@ -40,5 +40,18 @@ I4 ytormo(const I4* table, cI elementColumn, cI senseColumn, cI width, I rows, G
 // planes and limited surfaces are refused with IER 999 (trace 8999), any other type with
 // IER 27 (trace 8027).  Trace "SPLTRX  ", stage x 1000 + IER.
 I4 spltrxf(cI element, I tool, I ier);
+
+// Least form.  The curve element of the arc list (words of a curve of kind 249 and its
+// limits) on the support of `element` (a face's support; a plane or limited surface
+// itself; 244 / 245 by their subtype; 25 and 47 through their zone 2, without edge; any
+// other type: nothing made, answer 0): cleaned by elicou (IER 142 when nothing is left),
+// carried into space and defined as a line (defln) when straight, else a general curve
+// (defcrv); kinds 2 and 4 make the same plain forms (no composite members).  Kind 0 makes
+// no curve, kind 5 no edge.  The edge (defare, on the 124 ring of the curve) when the
+// element is not temporary and may serve as permanent, or is a subtype-24 plane.  The
+// auxiliary word is not read.  IER 202 (stage 1), the curve's code (2), defare's (3), 142
+// (4, kind 0); trace "DFCVAR  ", stage x 1000 + IER.  A curve made before a failing edge
+// stays.
+I4 dfcvar(cI kind, cI words, cV arcs, cV limits, cI element, V auxiliary, I edge, I newCurve, I ier);
 
 }  // extern "C"

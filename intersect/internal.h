@@ -93,26 +93,6 @@ inline I4 readSupportOrStage(I4 number, Support& s, I4 conversionStage, I4 recor
   return 0;
 }
 
-// A work table of 8-byte words over `data` that is released unless a piece takes it.
-struct Table {
-  I4 start = 0;  // data word of the first word
-  I4 handle = 0;
-  Table() = default;
-  Table(const Table&) = delete;
-  Table& operator=(const Table&) = delete;
-  ~Table() { release(); }
-  void release() {
-    if (handle != 0) detes(handle);
-    handle = 0;
-  }
-  I4 take() {
-    const I4 h = handle;
-    handle = 0;
-    return h;
-  }
-  std::byte* words() const { return blk::dataWord(start); }
-};
-
 // A stretch read with its support: the curve's data word, its limits, the support.
 struct Stretch {
   I4 position = 0;
@@ -129,5 +109,43 @@ inline I4 readStretch(I4 piece, I4 first, I4 second, I4 stretchStage, I4 convers
   if (isglcz(piece, first, second, s.position, s.limits, supportNumber, ier) != 0) return stretchStage;
   return readSupportOrStage(supportNumber, s.support, conversionStage, recordIer, ier);
 }
+
+// A work table of 8-byte words over `data` (or a caller's base array), released when it
+// goes out of scope unless its handle is taken.
+struct WorkTable {
+  I4 start = 0;  // word of the base of the first word (data word over data)
+  I4 handle = 0;
+  I4 capacity = 0;  // words, as far as reserve knows
+  V base = blk::data().base;
+  WorkTable() = default;
+  explicit WorkTable(V over) : base(over) {}
+  WorkTable(const WorkTable&) = delete;
+  WorkTable& operator=(const WorkTable&) = delete;
+  ~WorkTable() { release(); }
+  void release() {
+    if (handle != 0) detes(handle);
+    handle = 0;
+    capacity = 0;
+  }
+  I4 take() {
+    const I4 h = handle;
+    handle = 0;
+    capacity = 0;
+    return h;
+  }
+  // Room for n words (at least 1), the words held kept; false when the host refuses.
+  bool reserve(I4 n) {
+    if (n < 1) n = 1;
+    if (handle != 0 && n <= capacity) return true;
+    if (altes(base, 3, n, start, handle) != 0) return false;
+    capacity = n;
+    return true;
+  }
+  std::byte* words() const { return static_cast<std::byte*>(base) + (I8(start) - 1) * 8; }
+  std::byte* word(I8 k) const { return words() + (k - 1) * 8; }
+  R8* doubles() const { return reinterpret_cast<R8*>(words()); }
+};
+// The plain form the piece routines use: a table over `data`.
+using Table = WorkTable;
 
 }  // namespace isg

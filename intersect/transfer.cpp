@@ -121,9 +121,9 @@ I4 writePiece(const Context& c, I4 support, Table& curve, const EdgeArcRange& li
 constexpr I4 kRelimitMargin = 52;  // words: one space arc of order 16 more
 constexpr I4 kProjected = 1;       // wpcrpl / wpcrsr: the stretch lies on the support
 
-// isgwpf off the planes: the block's curve in space (reused or made and recorded as a
-// kind-4 piece), relimited and projected onto the support.  0, or the failing stage.
-I4 projectOnSupport(Context& c, Table& table, EdgeArcRange& newLimits, I& ier) {
+}  // namespace
+
+I4 spaceCurve(Context& c, Table& relimited, EdgeArcRange& relimitedLimits, I& ier) {
   I4 spacePosition = 0;
   EdgeArcRange spaceLimits{};
   if (c.kind4 != 0) {
@@ -149,17 +149,26 @@ I4 projectOnSupport(Context& c, Table& table, EdgeArcRange& newLimits, I& ier) {
   }
 
   const std::byte* space = blk::dataWord(spacePosition);
-  Table relimited;
   const I4 words = loncrb(space) + kRelimitMargin;
   if (altes(blk::data().base, 3, words, relimited.start, relimited.handle) != 0) {
     ier = ier::kAllocationRefused;
     return 14;
   }
-  EdgeArcRange relimitedLimits{};
   if (resat1(space, &spaceLimits, relimited.words(), &relimitedLimits) != 0) {
     ier = ier::kIndexOutOfRange;
     return 14;
   }
+  return 0;
+}
+
+namespace {
+
+// isgwpf off the planes: the block's curve in space (reused or made and recorded as a
+// kind-4 piece), relimited and projected onto the support.  0, or the failing stage.
+I4 projectOnSupport(Context& c, Table& table, EdgeArcRange& newLimits, I& ier) {
+  Table relimited;
+  EdgeArcRange relimitedLimits{};
+  if (const I4 stage = spaceCurve(c, relimited, relimitedLimits, ier); stage != 0) return stage;
   I4 position = 0, count = 0, length = 0, status = 0;
   if (c.to.plane())
     wpcrpl(relimited.words(), &relimitedLimits, c.to.record, blk::data().base, table.handle, position, count, length,

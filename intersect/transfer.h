@@ -10,7 +10,8 @@ namespace isg::transfer {
 
 inline constexpr I4 kNoMatch = 23;  // the curve on the other support is not the stretch
 
-using Table = isg::Table;
+// A work table of 8-byte words over `data` that is released unless a piece takes it.
+using Table = isg::WorkTable;
 
 // What both routines have read of the stretch and of the two supports.
 struct Context {
@@ -27,6 +28,13 @@ struct Context {
 using OffPlanes = I4 (*)(Context& c, Table& table, EdgeArcRange& newLimits, I& ier);
 // isgwpt: a temporary model edge placed on the support.
 I4 placeOnSupport(Context& c, Table& table, EdgeArcRange& newLimits, I& ier);
+
+// The stretch's curve in space relimited into `relimited` (its limits out): the block's
+// kind-4 piece when c.kind4 names one, else made from the stretch (wtapcp on a plane,
+// wlarcr on a limited surface) and recorded as a kind-4 piece of the block on the source
+// support with its end points (c.kind4 := it).  0, or the failing stage: 7 the kind-4
+// piece unread, 5 the curve not made, 6 not recorded, 14 the relimitation (IER 36, 161).
+I4 spaceCurve(Context& c, Table& relimited, EdgeArcRange& relimitedLimits, I& ier);
 
 // The stages each routine gives to the steps both make.
 struct Stages {

@@ -45,6 +45,13 @@ void iss100(const I4* list1, cI count1, const I4* list2, cI count2, cI count3, c
             TwinFaceList& twinFaces, EdgeCellTable& edgeCells, VertexCellTable& vertexCells, WorkAreaBlock& block,
             I ier);
 
+// The next live face of an operand's phase-1 face list after the entry at `position`
+// (entry number within the list; 0 from its head): next := its entry number, entry := its
+// absolute data word; answers 1 at the end of the list (next 0).  Faces whose FacRecord is
+// deleted (I4FSUI -1) or outside FAC are passed over; the walk stays within the list's
+// words in use.
+I4 issz02(const WorkArea& list, cI position, I next, I entry);
+
 // Takes edge e out of its loop: its neighbours are linked to each other, a loop that began
 // with it begins with its successor (0 when it was alone), and e is left linked to itself
 // with loop 0.  The first argument is not read.  IER 161 for e outside ARE (trace 16101).

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "platform/types.h"
+#include "shared/workarea.h"
 
 // ---- operation codes ----
 using BooleanOpCode = I4;
@@ -92,17 +93,8 @@ static_assert(offsetof(ResultCounts, group0) == 0 && offsetof(ResultCounts, grou
               offsetof(ResultCounts, group2) == 8);
 
 // ---- work areas ----
-// A work table of the host's memory described by four words: allocation handle (0: none),
-// start index, capacity, count.
-struct WorkArea {
-  I4 handle;
-  I4 start;
-  I4 capacity;
-  I4 count;
-};
-static_assert(sizeof(WorkArea) == 16);
-static_assert(offsetof(WorkArea, handle) == 0 && offsetof(WorkArea, start) == 4 &&
-              offsetof(WorkArea, capacity) == 8 && offsetof(WorkArea, count) == 12);
+// WorkArea (shared/workarea.h): a work table of the host's memory described by four
+// words: allocation handle (0: none), start index, capacity, count.
 
 // The driver's three phase-1 areas are work areas of the same form.
 using TwinFaceList = WorkArea;     // pairs of model faces, one of each operand, lying on each other
