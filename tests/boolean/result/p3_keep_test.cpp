@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "fixture.h"
+#include "p3_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // in the hole of a box; each result volume by its domains and faces, the operands consumed,
 // and the checkers on every result.
 
-#include "fixture.h"
+#include "p3_fixture.h"
 
 namespace {
 

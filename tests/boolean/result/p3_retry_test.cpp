@@ -3,7 +3,7 @@
 // open or a solid tool around an open operand (IER 114 after the retry, which starts from the
 // work data base saved before the completion).
 
-#include "fixture.h"
+#include "p3_fixture.h"
 
 namespace {
 

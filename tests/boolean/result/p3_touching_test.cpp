@@ -2,7 +2,7 @@
 // the face's four edges and its corners): the coincident faces paired, the seam edges
 // stitched into one shell, the checkers on every result.
 
-#include "fixture.h"
+#include "p3_fixture.h"
 
 namespace {
 

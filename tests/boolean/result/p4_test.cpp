@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "fixture.h"
+#include "p3_fixture.h"
 
 namespace {
 

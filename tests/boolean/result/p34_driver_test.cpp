@@ -2,7 +2,7 @@
 // phases 1 and 2 scripted as having nothing to do: the result comes back as VOL records in
 // the caller's list, and the driver gives every table back.
 
-#include "fixture.h"
+#include "p3_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "fixture.h"
+#include "p3_fixture.h"
 #include "support/refusal.h"
 
 namespace {
