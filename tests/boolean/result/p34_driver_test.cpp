@@ -20,7 +20,7 @@ I4 noPhase2(const I4*, cI, const I4*, cI, cI, WorkAreaBlock&, I ier) {
   return 0;
 }
 
-class Driver : public Phases {
+class Phase34Driver : public Phases {
  protected:
   void SetUp() override {
     Phases::SetUp();
@@ -42,7 +42,7 @@ class Driver : public Phases {
   }
 };
 
-TEST_F(Driver, ResultsAsVolumeRecords) {
+TEST_F(Phase34Driver, ResultsAsVolumeRecords) {
   struct Case {
     const char* name;
     hostmodel::V3 lo, hi;

@@ -11,7 +11,7 @@ namespace {
 
 using namespace p3test;
 
-class Refusals : public Phases {
+class Phase34Refusals : public Phases {
  protected:
   struct Case {
     const char* name;
@@ -61,7 +61,7 @@ class Refusals : public Phases {
   std::vector<I4> list1, list2;
 };
 
-TEST_F(Refusals, EveryAllocationOfAPass) {
+TEST_F(Phase34Refusals, EveryAllocationOfAPass) {
   const Case cases[] = {
       {"touching boxes, union",
        [&] {

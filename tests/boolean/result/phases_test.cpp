@@ -1,4 +1,4 @@
-// The phases of the Boolean result still in least forms: each refuses a run with IER 999 and
+// The phases of the Boolean result not written yet (5 and 6): each refuses a run with IER 999 and
 // one trace of its name, touching nothing it is given.
 
 #include <gtest/gtest.h>
@@ -29,7 +29,6 @@ TEST(Phases, NotWrittenPhasesRefuse) {
     std::function<void(I4&)> call;
   };
   const std::vector<Case> cases{
-      {"ISS200;", [&](I4& ier) { EXPECT_EQ(iss200(list, 1, list, 1, 1, block, ier), 1); }},
       {"ISS500;", [&](I4& ier) { iss500(list, 1, list, 1, 1, options, volumes, counts, 0, no, block, ier); }},
       {"ISS600;", [&](I4& ier) { iss600(block, options, list, 1, list, 1, 0, result, produced, ier); }},
   };
