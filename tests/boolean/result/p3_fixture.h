@@ -132,6 +132,20 @@ struct Pass {
   std::vector<I4> volumes;  // the produced list
 };
 
+// Phase 3 (or 4 for its codes) on the given VOL records; `produced` is made afresh.
+inline Pass runPass(WorkAreaBlock& block, TwinFaceList& twins, std::vector<std::uint64_t>& options, I4* result,
+                    GrowList& produced, const std::vector<I4>& list1, const std::vector<I4>& list2, I4 code) {
+  Pass p;
+  if (produced.handle != 0) detes(produced.handle);
+  produced = GrowList{0, 0, 0, 0, 2};
+  auto* phase = opcode::isPhase4(code) ? &iss400 : &iss300;
+  phase(block, list1.data(), I4(list1.size()), list2.data(), I4(list2.size()), twins, code, options.data(), result,
+        produced, p.counts, p.ier);
+  for (I4 k = 1; k <= p.counts.total() && k <= produced.capacity; ++k)
+    p.volumes.push_back(growlist::entryAtPosition<I4>(result, produced, k));
+  return p;
+}
+
 // A block, a TwinFaceList, an option list and a result array for one or more passes.
 class Phases : public bttest::WorkBase {
  protected:
@@ -155,15 +169,7 @@ class Phases : public bttest::WorkBase {
 
   // Phase 3 (or 4 for its codes) on the given VOL records.
   Pass run(const std::vector<I4>& list1, const std::vector<I4>& list2, I4 code) {
-    Pass p;
-    if (produced.handle != 0) detes(produced.handle);
-    produced = GrowList{0, 0, 0, 0, 2};
-    auto* phase = opcode::isPhase4(code) ? &iss400 : &iss300;
-    phase(block, list1.data(), I4(list1.size()), list2.data(), I4(list2.size()), twins, code, options.data(), result,
-          produced, p.counts, p.ier);
-    for (I4 k = 1; k <= p.counts.total() && k <= produced.capacity; ++k)
-      p.volumes.push_back(growlist::entryAtPosition<I4>(result, produced, k));
-    return p;
+    return runPass(block, twins, options, result, produced, list1, list2, code);
   }
 
   // The pairs of model faces of the TwinFaceList.
