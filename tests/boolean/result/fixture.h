@@ -465,11 +465,19 @@ class Phase2 : public bttest::WorkBase {
     std::array<I4, 3> cut1{}, cut2{};  // the FAC records of the faces the seam cuts
   };
   TwoBoxes layTwoBoxes() {
+    TwoBoxes t = loadTwoBoxes();
+    layTwoBoxSeam(t);
+    return t;
+  }
+  TwoBoxes loadTwoBoxes() {
     TwoBoxes t;
     t.a = hostmodel::box({0, 0, 0}, {10, 10, 10});
     t.b = hostmodel::box({5, 5, 5}, {15, 15, 15});
     t.vol1 = loadSolid(t.a.volume);
     t.vol2 = loadSolid(t.b.volume);
+    return t;
+  }
+  static void layTwoBoxSeam(TwoBoxes& t) {
     bttest::layEdgePieces();
     enum { X0, X1, Y0, Y1, Z0, Z1 };
     std::array<I4, 6> fa{}, fb{};
@@ -488,7 +496,6 @@ class Phase2 : public bttest::WorkBase {
     ringSeamPairs();
     t.cut1 = {fa[X1], fa[Y1], fa[Z1]};
     t.cut2 = {fb[X0], fb[Y0], fb[Z0]};
-    return t;
   }
   // The box [lo, hi] pierced along z by the cylinder of radius r about (cx, cy) from z0 to
   // z1: the seam is a circle on the box's bottom and top faces and the same circles as iso

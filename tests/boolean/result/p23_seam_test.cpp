@@ -167,4 +167,60 @@ TEST_F(SeamResult, EveryAllocationOfTheUnionRefused) {
   expectSoundAndClose();
 }
 
+// The same boxes through the Boolean driver, given as VOL records (modes 2, 2), with phase 1
+// scripted to lay the seam and phases 2 and 3 the library's: one VOL in group 0 per code,
+// both operands consumed, the second box's three squares reversed in the difference.
+class SeamThroughDriver : public SeamResult {
+ protected:
+  void SetUp() override {
+    SeamResult::SetUp();
+    bd::phases().phase1 = &layingPhase1;
+  }
+  void TearDown() override {
+    bd::phases() = bd::builtPhases();
+    SeamResult::TearDown();
+  }
+  static void layingPhase1(const I4*, cI, const I4*, cI, cI, cI, V, TwinFaceList&, EdgeCellTable&, VertexCellTable&,
+                           WorkAreaBlock&, I ier) {
+    R8 value = 0.0;
+    issgsg(2, value);
+    layTwoBoxSeam(*current);
+    ier = 0;
+  }
+  static inline TwoBoxes* current = nullptr;
+};
+
+TEST_F(SeamThroughDriver, OneVolumePerCode) {
+  struct Case {
+    I4 code;
+    std::size_t faces, reversed;
+  };
+  for (const Case c : {Case{1, 12, 0}, Case{2, 6, 0}, Case{3, 9, 3}}) {
+    SCOPED_TRACE(c.code);
+    if (wb::WorkBaseNesting == 0) istini();
+    TwoBoxes t = loadTwoBoxes();
+    current = &t;
+    I4 list1[1] = {t.vol1}, list2[1] = {t.vol2}, c1 = 1, c2 = 1, ier = -1;
+    GrowList header{0, 0, 0, 0, 2};
+    ResultCounts counts{-1, -1, -1};
+    iss000(list1, 2, c1, list2, 2, c2, c.code, options.data(), result, header, counts, ier);
+    std::vector<I4> out;
+    for (I4 k = 1; k <= header.count; ++k) out.push_back(growlist::entryAtPosition<I4>(result, header, k));
+    if (header.handle != 0) detes(header.handle);
+    ASSERT_EQ(ier, 0);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(counts.group0, 1);
+    EXPECT_EQ(counts.group1 + counts.group2, 0);
+    const std::vector<p3test::Domain> got = p3test::recordsOf(out[0]);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].size(), c.faces);
+    std::size_t reversed = 0;
+    for (const p3test::FaceUse& f : got[0]) reversed += f.sense == -1 ? 1 : 0;
+    EXPECT_EQ(reversed, c.reversed);
+    EXPECT_EQ(wb::vol(t.vol1).I4VPR, -1);
+    EXPECT_EQ(wb::vol(t.vol2).I4VPR, -1);
+    expectSoundAndClose();
+  }
+}
+
 }  // namespace
