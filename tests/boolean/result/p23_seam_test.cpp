@@ -1,4 +1,4 @@
-// Phases 2 and then 3 on the seam phase 1 leaves between two solids, laid by hand: two
+// Phases 2 and then 3 or 4 on the seam phase 1 leaves between two solids, laid by hand: two
 // overlapping boxes by each code, and a box minus a cylinder through it.  The result faces
 // are counted from the geometry: box [0,10]^3 against box [5,15]^3 splits the faces x, y,
 // z = 10 of the first and x, y, z = 5 of the second into an L (outside the other box) and a
@@ -41,21 +41,27 @@ class SeamResult : public Phase2 {
   GrowList produced{0, 0, 0, 0, 2};
 };
 
+// Phase 3 by its keep tables, phase 4 by the associations along the seam (value +1 for the
+// skins outside the other operand): 801 to 804 give the four combinations of the two skins
+// of each box, each of 805/702 and 806/701 one skin of the first box; 802 and 803 turn the
+// second box's skins over.
 TEST_F(SeamResult, TwoBoxesByEachCode) {
   struct Case {
-    const char* name;
     I4 code;
     std::size_t faces;
     bool keepSquaresOf1, keepRestOf1, keepSquaresOf2, keepRestOf2;
     I4 senseOf2;  // the sense of operand 2's kept faces
   };
   const Case cases[] = {
-      {"union", 1, 12, false, true, false, true, 1},
-      {"intersection", 2, 6, true, false, true, false, 1},
-      {"difference", 3, 9, false, true, true, false, -1},
+      {1, 12, false, true, false, true, 1},  {2, 6, true, false, true, false, 1},
+      {3, 9, false, true, true, false, -1},  {801, 12, false, true, false, true, 1},
+      {802, 9, true, false, false, true, -1}, {803, 9, false, true, true, false, -1},
+      {804, 6, true, false, true, false, 1}, {805, 6, false, true, false, false, 1},
+      {702, 6, false, true, false, false, 1}, {806, 3, true, false, false, false, 1},
+      {701, 3, true, false, false, false, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.code);
     if (wb::WorkBaseNesting == 0) istini();
     const TwoBoxes t = layTwoBoxes();
     ASSERT_EQ(phase2({t.vol1}, {t.vol2}), 0);
