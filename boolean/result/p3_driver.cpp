@@ -33,7 +33,7 @@ constexpr I4 kStepCompletion = 11, kStepClosing = 12, kStepRejected = 13;
 constexpr I4 kFinal = 462, kRejected = 114;
 constexpr I4 kSeamCurves = 400;
 constexpr I4 kFaceType = 6, kBoundaryType = 253, kSkinType = 13;
-constexpr I4 kDebugSwitch = 3, kDisplayLevel = 3;
+constexpr I4 kDebugSwitch = 3;
 constexpr R8 kRetryFactor = 10.0;
 
 struct End {
@@ -174,14 +174,8 @@ void iss300(WorkAreaBlock& block, const I4* list1, cI count1, const I4* list2, c
     break;
   }
   if (end.step != 0) {
-    I4 own = 0;
-    if (state.debugLevel >= kDisplayLevel) {
-      iss361(block, skins, 1, end.ier, own);
-      oper();
-    }
-    iss361(block, skins, 0, end.ier, own);
     ier = end.ier;
-    trace::failure(trace::stepHundred(end.step, ier), "ISS300;");
+    reportFinalFailure(block, skins, end.step, ier, "ISS300;");
   }
   if (save.handle != 0) detes(save.handle);
   if (state.debugLevel >= kDisplayLevel && state.display[0] != 0) {

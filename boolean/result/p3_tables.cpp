@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "boolean/result/p3_tables.h"
+#include "boolean/result/result.h"
 #include "intersect/intersect.h"
 #include "platform/cdb.h"
 #include "platform/maths.h"
 #include "platform/sysserv.h"
+#include "shared/trace.h"
 #include "shared/types.h"
 
 namespace p3 {
@@ -90,6 +92,16 @@ void releasePhaseTables() {
   WorkAreaDescriptor& d = phase().rayCurves;
   if (d.handle != 0) detes(d.handle);
   d = WorkAreaDescriptor{};
+}
+
+void reportFinalFailure(WorkAreaBlock& block, I4 skins, I4 step, I4 ier, const char* name) {
+  I4 own = 0;
+  if (phase().debugLevel >= kDisplayLevel) {
+    iss361(block, skins, 1, ier, own);
+    oper();
+  }
+  iss361(block, skins, 0, ier, own);
+  trace::failure(trace::stepHundred(step, ier), name);
 }
 
 I4 faceFon(I4 face) {

@@ -168,8 +168,13 @@ struct PhaseState {
   I4 display[4] = {};  // the display descriptor of the debug hooks
 };
 PhaseState& phase();
+// The debug level from which the phases call the display routines.
+inline constexpr I4 kDisplayLevel = 3;
 // Frees the phase's own tables (every exit of iss300 and iss400).
 void releasePhaseTables();
+// A final failure of a phase driver: the seam chains shown first at debug level 3 (with an
+// operator pause), the failure record made (iss361), and the driver's trace.
+void reportFinalFailure(WorkAreaBlock& block, I4 skins, I4 step, I4 ier, const char* name);
 
 // Runs f(area) with area[0] the block's SkinWorkList and area[1] the phase's curve table,
 // as the point-in-face test takes them; both descriptors are written back afterwards.

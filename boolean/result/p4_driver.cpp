@@ -38,7 +38,6 @@ constexpr I4 kStepAssociations = 6, kStepSuperSkins = 9, kStepCompletion = 11, k
 
 constexpr I4 kFinal = 462, kNoRule = 24;
 constexpr I4 kPlaneType = 4, kLimitedSurface = 5;
-constexpr I4 kDisplayLevel = 3;
 constexpr R8 kRetryFactor = 10.0;
 constexpr I4 kInPlace = 3;
 
@@ -267,14 +266,8 @@ void iss400(WorkAreaBlock& block, const I4* list1, cI count1, const I4* list2, c
     break;
   }
   if (end.step != 0) {
-    I4 own = 0;
-    if (state.debugLevel >= kDisplayLevel) {
-      iss361(block, skins, 1, end.ier, own);
-      oper();
-    }
-    iss361(block, skins, 0, end.ier, own);
     ier = end.ier;
-    trace::failure(trace::stepHundred(end.step, ier), "ISS400;");
+    reportFinalFailure(block, skins, end.step, ier, "ISS400;");
   }
   if (retried) bd::booleanTolerance() /= kRetryFactor;
   releasePhaseTables();

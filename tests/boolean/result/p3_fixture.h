@@ -45,8 +45,9 @@ struct FaceUse {
 };
 using Domain = std::set<FaceUse>;
 
-// The faces of each domain of a VOL record, in domain order.
-inline std::vector<Domain> domainsOf(I4 vol) {
+// The faces of each domain of a VOL record, in domain order, each named by key(face).
+template <class Key>
+std::vector<Domain> domainsBy(I4 vol, Key key) {
   std::vector<Domain> out;
   if (!wb::exists(Entity::VOL, vol)) return out;
   const I4 nDom = wb::domTable().NBX, nFac = wb::facTable().NBX;
@@ -54,26 +55,18 @@ inline std::vector<Domain> domainsOf(I4 vol) {
   for (I4 steps = 0; d >= 1 && d <= nDom && steps < nDom; ++steps, d = wb::dom(d).I4DSUI) {
     Domain faces;
     I4 f = wb::dom(d).I4DFPR;
-    for (I4 n = 0; f >= 1 && f <= nFac && n < nFac; ++n, f = wb::fac(f).I4FSUI)
-      faces.insert({wb::fac(f).IFJELO, wb::fac(f).I2FOR});
+    for (I4 n = 0; f >= 1 && f <= nFac && n < nFac; ++n, f = wb::fac(f).I4FSUI) faces.insert({key(f), wb::fac(f).I2FOR});
     out.push_back(faces);
   }
   return out;
 }
-
-// The same with FAC record numbers in place of model faces, for runs on fresh loads.
+// By model face.
+inline std::vector<Domain> domainsOf(I4 vol) {
+  return domainsBy(vol, [](I4 f) { return wb::fac(f).IFJELO; });
+}
+// By FAC record, for runs on fresh loads.
 inline std::vector<Domain> recordsOf(I4 vol) {
-  std::vector<Domain> out;
-  if (!wb::exists(Entity::VOL, vol)) return out;
-  const I4 nDom = wb::domTable().NBX, nFac = wb::facTable().NBX;
-  I4 d = wb::vol(vol).I4VPR;
-  for (I4 steps = 0; d >= 1 && d <= nDom && steps < nDom; ++steps, d = wb::dom(d).I4DSUI) {
-    Domain faces;
-    I4 f = wb::dom(d).I4DFPR;
-    for (I4 n = 0; f >= 1 && f <= nFac && n < nFac; ++n, f = wb::fac(f).I4FSUI) faces.insert({f, wb::fac(f).I2FOR});
-    out.push_back(faces);
-  }
-  return out;
+  return domainsBy(vol, [](I4 f) { return f; });
 }
 
 // The faces of a loaded solid as they were loaded.
