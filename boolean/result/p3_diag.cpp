@@ -42,19 +42,9 @@ const char* labelOf(I4 x) {
 
 // A list of model edge numbers in one descriptor, grown by the number of ARE records.
 bool append(WorkArea& list, I4 value) {
-  if (list.handle == 0 || list.count >= 2 * list.capacity) {
-    const I4 entries = 2 * list.capacity + wb::areTable().NBX + 2;
-    I4 start = list.start, handle = list.handle;
-    if (altes(blk::data().base, 3, entries / 2 + 1, start, handle) != 0) return false;
-    list.start = start;
-    list.handle = handle;
-    list.capacity = entries / 2 + 1;
-  }
-  *reinterpret_cast<I4*>(blk::dataWord(list.start) + 4 * list.count) = value;
-  ++list.count;
-  return true;
+  return appendItem(list, value, [](I4 capacity) { return (2 * capacity + wb::areTable().NBX + 2) / 2 + 1; });
 }
-I4 entryOf(const WorkArea& list, I4 k) { return *reinterpret_cast<const I4*>(blk::dataWord(list.start) + 4 * (k - 1)); }
+I4 entryOf(const WorkArea& list, I4 k) { return listItem(list, k); }
 
 void line(std::initializer_list<rt::V> items) { rt::writeFree(6, items); }
 

@@ -94,19 +94,9 @@ class ForcedOption {
 
 // A growing list of 32-bit numbers in a WorkArea of `data` (at least 100 words).
 bool append(WorkArea& list, I4 value) {
-  if (list.handle == 0 || list.count >= 2 * list.capacity) {
-    const I4 words = list.handle == 0 ? 100 : 2 * list.capacity;
-    I4 start = list.start, handle = list.handle;
-    if (altes(blk::data().base, 3, words, start, handle) != 0) return false;
-    list.start = start;
-    list.handle = handle;
-    list.capacity = words;
-  }
-  *reinterpret_cast<I4*>(blk::dataWord(list.start) + 4 * list.count) = value;
-  ++list.count;
-  return true;
+  return appendItem(list, value, [](I4 capacity) { return capacity == 0 ? 100 : 2 * capacity; });
 }
-I4& entry(WorkArea& list, I4 k) { return *reinterpret_cast<I4*>(blk::dataWord(list.start) + 4 * (k - 1)); }
+I4& entry(WorkArea& list, I4 k) { return listItem(list, k); }
 
 // The faces of edge x's neighbourhood: its equivalence ring, or its twin ring without one.
 template <class Visit>

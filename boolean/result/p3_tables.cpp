@@ -6,6 +6,7 @@
 
 #include "boolean/result/p3_tables.h"
 #include "boolean/result/result.h"
+#include "booltools/faces.h"
 #include "intersect/intersect.h"
 #include "platform/cdb.h"
 #include "platform/maths.h"
@@ -49,19 +50,26 @@ KeepTable keepTable(I4 code, I4 k) {
   }
 }
 
+namespace {
+// The area freed and taken again with room for `words` 8-byte words; false when refused
+// (no table left then).
+bool retake(WorkArea& area, I4 words) {
+  if (area.handle != 0) detes(area.handle);
+  area.handle = 0;
+  area.start = 1;
+  area.capacity = 0;
+  area.count = 0;
+  I4 start = 0, handle = 0;
+  if (altes(blk::data().base, 3, words, start, handle) != 0) return false;
+  area.handle = handle;
+  area.start = start;
+  area.capacity = words;
+  return true;
+}
+}  // namespace
+
 bool sizeTable(WorkArea& area, I4 words) {
-  if (words > area.capacity || (words > 0 && area.handle == 0)) {
-    if (area.handle != 0) detes(area.handle);
-    area.handle = 0;
-    area.start = 1;
-    area.capacity = 0;
-    area.count = 0;
-    I4 start = 0, handle = 0;
-    if (altes(blk::data().base, 3, words, start, handle) != 0) return false;
-    area.handle = handle;
-    area.start = start;
-    area.capacity = words;
-  }
+  if ((words > area.capacity || (words > 0 && area.handle == 0)) && !retake(area, words)) return false;
   area.count = words;
   if (words > 0) std::memset(blk::dataWord(area.start), 0, std::size_t(words) * 8);
   return true;
@@ -71,16 +79,7 @@ bool growWorkList(WorkAreaBlock& block, I4 entries) {
   WorkArea& list = block(kWorkList);
   const I4 words = entries / 2 + 1;
   if (list.handle != 0 && list.capacity >= words) return true;
-  if (list.handle != 0) detes(list.handle);
-  list.handle = 0;
-  list.start = 1;
-  list.capacity = 0;
-  I4 start = 0, handle = 0;
-  if (altes(blk::data().base, 3, words, start, handle) != 0) return false;
-  list.handle = handle;
-  list.start = start;
-  list.capacity = words;
-  return true;
+  return retake(list, words);
 }
 
 PhaseState& phase() {
@@ -104,15 +103,7 @@ void reportFinalFailure(WorkAreaBlock& block, I4 skins, I4 step, I4 ier, const c
   trace::failure(trace::stepHundred(step, ier), name);
 }
 
-I4 faceFon(I4 face) {
-  if (!wb::exists(Entity::FAC, face)) return 0;
-  const I4 loop = wb::fac(face).I4FLPR;
-  if (!wb::exists(Entity::LOO, loop)) return 0;
-  const I4 edge = wb::loo(loop).I4LAPR;
-  if (!wb::exists(Entity::ARE, edge)) return 0;
-  const I4 fon = wb::are(edge).I4AS1;
-  return wb::exists(Entity::FON, fon) ? fon : 0;
-}
+I4 faceFon(I4 face) { return bt::faceFon(face); }
 
 I4 faceVolume(I4 face) {
   if (!wb::exists(Entity::FAC, face)) return 0;

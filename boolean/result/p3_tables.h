@@ -23,6 +23,7 @@
 #include "boolean/driver/request.h"
 #include "booltools/booltools.h"
 #include "booltools/walks.h"
+#include "platform/sysserv.h"
 #include "platform/types.h"
 #include "shared/blocks.h"
 #include "workbase/records.h"
@@ -168,6 +169,27 @@ struct PhaseState {
   I4 display[4] = {};  // the display descriptor of the debug hooks
 };
 PhaseState& phase();
+// A list of 32-bit numbers in a WorkArea of `data` (count = entries): value appended, the
+// table resized to room(capacity) 8-byte words when full or not yet taken; false when
+// refused (the list unchanged).  listItem(list, k) is entry k from 1.
+template <class Room>
+bool appendItem(WorkArea& list, I4 value, Room room) {
+  if (list.handle == 0 || list.count >= 2 * list.capacity) {
+    const I4 words = room(list.handle == 0 ? 0 : list.capacity);
+    I4 start = list.start, handle = list.handle;
+    if (altes(blk::data().base, 3, words, start, handle) != 0) return false;
+    list.start = start;
+    list.handle = handle;
+    list.capacity = words;
+  }
+  *reinterpret_cast<I4*>(blk::dataWord(list.start) + 4 * list.count) = value;
+  ++list.count;
+  return true;
+}
+inline I4& listItem(const WorkArea& list, I4 k) {
+  return *reinterpret_cast<I4*>(blk::dataWord(list.start) + 4 * (k - 1));
+}
+
 // The debug level from which the phases call the display routines.
 inline constexpr I4 kDisplayLevel = 3;
 // Frees the phase's own tables (every exit of iss300 and iss400).
