@@ -65,11 +65,34 @@ I4 istch23(cI vol, I ier);
 I4 istch22(cI vol, I ier);
 // The same without the sense test, tracing every fault and going on.
 void istch2(cI vol);
-// Consolidation of a loaded solid whose check asked for it (trace "ISTCH3;" with vol).
-// Least form: the points on edges and the vertex rings are reset, and a load with an edge
-// whose twin does not name it back is refused (IER 27, "CH3_ORN;" 815, trace 2715); twins
-// of one sense are left as they are.  A walk out of the tables: IER -1 (trace -99).
+// Consolidation of a loaded solid whose check asked for it (trace "ISTCH3;" with vol):
+// every edge of volume vol ends with one twin of opposite sense.  Degenerate twinless edges
+// and slits are deleted ("CH3_EL1;" ... "CH3_ELI6;"), a missing twin is built on the
+// neighbouring face ("CH3_JUM;"), twinless neighbours merged ("CH3_MRG1;", "CH3_MRG2;"),
+// pieces running the wrong way reversed ("CH3_INV;"), crossed pairs paired again, pairs of
+// one sense re-paired with their neighbours, then inverted faces turned over (istch5,
+// "CH3_ORN;" 999); at most three retries, after which a skin or explicit boundary gets
+// virtual twins on the edges still badly paired and any other solid fails ("CH3_ORN;" 815,
+// IER 27).  The released-record lists stay empty throughout.  Trace "ISTCH3;", stage + 100
+// x IER.  Changes made before a failure stay.  istch33: at 10 TOL(1); istch34: answers
+// changed 1 when a crossed pair was paired again on an edge that had its model number.
 I4 istch3(cI vol, I ier);
+I4 istch33(cI vol, I ier);
+I4 istch34(cI vol, I changed, I ier);
+// Removes twinless edge indare by stretching its neighbours' pieces over it (isgbou) and
+// deleting it; done 1.  IER -1 (stage 1) for an edge with a twin or alone in its loop.
+// Trace "ISTBOU  ", stage + 100 x IER.
+I4 istbou(cI indare, I done, I ier);
+// Makes a and b twins (mode 1; -1 after b's piece is reversed, its vertices at the new
+// piece's ends and its sense negated), their model edges and faces given up; other modes
+// change nothing.  Trace "ISTCA1;", stage + 100 x IER (3 the reversal).
+I4 istca1(cI a, cI b, cI mode, I ier);
+// Turns the inverted faces of volume vol over: faces grouped into components joined by
+// consistent twins, the largest taken as right; across its boundary tiny pairs deleted,
+// crossed twins paired again, faces joined or turned over ("CH5_1INVERSION FACE;",
+// "CH5_2INVERSION FACE;"); at most two passes.  Work fields I2FZT, I2AZT, IAZT.  Trace
+// "ISTCH5;", stage + 100 x IER (2 its component table refused, 36).
+I4 istch5(cI vol, I ier);
 
 // ---- new edges, faces and loops ----
 // Lists without a reference area (istnfs, istrct) are lists of 32-bit entries (kind 2)
@@ -246,12 +269,48 @@ I4 isvxll(cI mode, cI loopA, cI loopB, I result, LoopSample* samples, I ier);
 // Loads the solid of element number `element` (a volume, skin, explicit boundary, volume
 // element or face) into the open work data base and answers its VOL record; a solid
 // already loaded answers its record and adds nothing.  nf > 0 loads only the faces whose
-// numbers stand in faces[0 .. nf - 1], as FAC records in the order of that list; their
-// edges whose other side lies on a face left out get a virtual twin (face link -1).
-// Options other than 0 are refused (IER 89).  IER 27 bad element or records, 36 a table
-// refused, 161 an edge shared by more than two faces or an open boundary that does not
-// close, or the IER of giucnz, giurec or sensfa.  Trace "ISTCHA;", IER x 100 + stage.
+// numbers stand in faces[0 .. nf - 1] (in the solid's order).  Option bits: 1 the angle
+// classes (I2AVIF, ANGVIF through istch1; off, every ANGVIF of the base is set to 0.0), 2
+// the intersection pieces (isgalo, isgjar), 4 the work zones kept from earlier loads, 8
+// istch1 also for edges a colour code classes tangent.  The edges of a face, a skin, an
+// explicit boundary or a filtered load that have no twin get virtual twins (I4ANF, I4AZM
+// -1) linked into loops.  IER 27 bad element or records, 36 a table refused, 161 an edge of
+// three or more faces or an open boundary that does not close, or the callee's; trace
+// "ISTCHA;", IER x 100 + stage.  A failed load leaves its records with the VOL record's
+// IVJEL 0 (no later load takes it as loaded).
+// istcha: every face, options 3.  istchx: the face filter and options bits 0 to 3.
+// istchv, istchw: the face filter, options bits 0 and 1, edge senses at the caller's
+// tolerance (-12345.0: TOL(1)), a face that cannot be oriented loaded with its model face 0,
+// every edge +1 and its loops in the face's sense; istchv closes the open boundary of every
+// load.
+I4 istcha(cI element, I vol, I ier);
 I4 istchx(cI element, cI nf, const I4* faces, I vol, cI options, I ier);
+I4 istchv(cI element, cI nf, const I4* faces, I vol, cI options, cR tol, I ier);
+I4 istchw(cI element, cI nf, const I4* faces, I vol, cI options, cR tol, I ier);
+
+// ---- edges shared by more than two faces ----
+// Turns every twin ring of three or more edges of volume vol back into pairs: two members
+// that follow each other in a loop are deleted (istdas; trace "CH6_POINTE;" with their
+// face), otherwise one member K is paired with a partner of opposite sense on another face
+// ("CH6_MERGE;" with K); the other members become a ring of their own.  Every member given
+// up loses its model edge (IAJEL 0) and its face its model face (IFJEL 0).  Trace -1
+// "ISTCH6;" on entry; a failed deletion traces IER x 100 + 2, a ring or walk that leaves
+// the edge table IER 161 x 100 + 3, with "ISTCH6;".
+I4 istch6(cI vol, I ier);
+
+// ---- the angle between the faces at an edge ----
+// cls 0 tangent (or both faces on one support, or an iso edge on both patches), 1 / -1
+// sharp with angle the signed angle (radians) from the edge's face normal to its twin's
+// about the edge's tangent in its loop, or +-pi for a fold that istch4 settles; a virtual
+// twin gives 1, pi.  istch1 samples the edge's piece at 0.5, 0.25, 0.75, 0.05, 0.95 until
+// a sharp sample; istch1k samples at vertex `point` of the edge (nochk 1: no support and
+// patch-border checks).  IER 23 no sample evaluated (stage 5), 161 a record out of range
+// (9, 10, 12), else the callee's; trace "ISTCH1  ", stage x 1000 + IER.
+I4 istch1(cI edge, I cls, R angle, I ier);
+I4 istch1k(cI edge, cI point, cI nochk, I cls, R angle, I ier);
+// The normal curvatures of the two supports across the edge at relative parameter param:
+// result 0 none, -1 both bend one way, 1 both the other, 2 opposite ways.  Trace "ISTCH4  ".
+I4 istch4(cI edge, cR param, I result, I ier);
 
 // ---- switches, mode words, failure element list ----
 // Mode 0 reads switch `index` (1 to 8), mode 1 sets it.
@@ -316,11 +375,6 @@ I4 isgeqp(cI plane, R a, R b, R c, R d, I ier);
 // checked on every way out (warnings on unit 6, trace 99).
 I4 istdas(cI e, I ier);
 
-// ---- the repaired copy of a face (least form) ----
-// status 1 when the face was copied without its neighbours and repaired.  Least form: the
-// repair is not written; status 0, IER 999 (trace 99904 "ISTFX2  "), nothing changed.
-I4 istfx2(cI face, I status, I ier);
-
 // ---- degenerate edges, edge reversal and edge cutting ----
 // degenerate 1 when the stretch of edge e's piece between the EXT points of vertices p1 and
 // p2 is no longer than tol: shorter than min(tol, TOL(1) / 10) along the piece, or with
@@ -357,8 +411,8 @@ I4 istcu2(cI mode, cI e, cI support, cI ext, I4* pair, I ier);
 // refused, 3 isgtri, 4 / 5 no start / end in the order, 6 isgmpp, 7 an end outside the
 // other's limits, 8 istdgn, 9 isttr1, 10 isttr2, 11 e out of range).  At debug level 2
 // the rings' places are checked and the sorted vertices dumped on unit 6.
-I4 isttrs(cI e, cR tol, WorkAreaDescriptor* work, std::int8_t& degen, I ier);
-I4 isttrf(cI e, cI face, cR tol, WorkAreaDescriptor* work, std::int8_t& degen, I ier);
+I4 isttrs(cI e, cR tol, WorkArea* work, std::int8_t& degen, I ier);
+I4 isttrf(cI e, cI face, cR tol, WorkArea* work, std::int8_t& degen, I ier);
 // Merges vertices a and b of one edge: the end of the edge survives, else a (mode 0, 1) or
 // b (mode 2); with a face, a stray vertex of the face's other edges near the merge is
 // erased first.  Trace "ISTTR1;" (1 isbchs or istdps, 2 an evaluation, 3 isgmpp).
@@ -367,17 +421,81 @@ I4 isttr1(cI a, cI b, cI mode, cI face, cR tol, I ier);
 // (0 when it is matched by an equivalent edge); p1 and its stray partner on the face are
 // erased when the stretch before p1 (previousSide, 999 none) lies on the same side and they
 // lie between tol and TOL(1) apart.  work: istping's two areas.  Trace "ISTTR2;".
-I4 isttr2(cI p1, cI p2, cI face, cI previousSide, I side, cR tol, WorkAreaDescriptor* work, I ier);
+I4 isttr2(cI p1, cI p2, cI face, cI previousSide, I side, cR tol, WorkArea* work, I ier);
+
+// ---- local repair of a face ----
+// Repairs face f: pass A deletes its degenerate edges (with their twins and equivalents;
+// an edge alone in its loop moves into a neighbouring loop or goes with it), pass B cuts
+// away spikes (two consecutive edges running back over each other, a . b >= 0.8) and
+// removes a face of one open edge.  status 0 nothing changed (or failure), 1 the face
+// removed, 2 repaired ("FAX_LOCAL;", minus the face), 3 repaired with a first loop lost
+// ("FAX_LOCAL ORN SUSPECTE  "); status 1 traces "FAX_OK  " with the face.  IER 142 when
+// the face's volume lost its last domain, -1 ("NOUVELLE PASSE;") when the caller is to run
+// its passes again.  W, the working tolerance: TOL(1) for istfax, tol for istfaxt (raised to
+// TOL(1) when istppu answers 142, and the face run again once) and istfaxf (twins that do
+// not coincide are compared once more at TOL(2)).  Trace "ISTFAX  ", stage + 100 x IER; a
+// negative IER becomes 89.  Stages beyond the table of the steps: 24 the edge table
+// refused for a placeholder twin (36), 25 the rings of a spike's ends not joined, 26 f out
+// of range (161).
+I4 istfax(cI f, I status, I ier);
+I4 istfaxt(cI f, cR tol, I status, I ier);
+I4 istfaxf(cI f, cR tol, I status, I ier);
+// Adds face f to the touched-face list of head `head`, chained through the faces' work
+// word (FacRecord::faceLink), unless f is below 1, deleted or already listed.
+void istfx7(cI f, I head);
+
+// ---- repair steps ----
+// Cuts edge a with its equivalence ring at vertex p (0: only turns the ring's edges to a's
+// sense): each edge gets its point for p (iss118, or a copy for an edge without piece) and
+// is cut (isfr39, mode m for a's sense, 3 - m for the other); the kept parts stay in a's
+// ring, the cut-off parts form a second ring.  senseFlag -1 turns a over first.  A ring of
+// two left at a is dissolved.  Trace "ISTFX1  ", stage + 100 x IER (1 isgsen, 2 the point,
+// 3 isfr39, 5 and 6 turning over, 7 a without twin, checked before anything is cut (-1),
+// 8 a out of range (161)); a negative IER becomes 89.
+I4 istfx1(cI a, cI p, cI m, cI senseFlag, I ier);
+// A repaired copy of face f (istnfs): virtual twins in the reverse ring, then istfax;
+// status as istfax answers it.  Trace "ISTFX2  " (1 istnfs, 2 istnas, 3 istnps, 4 istfax).
+I4 istfx2(cI f, I status, I ier);
+// Removes the lens of edges a and b (a loop of two on one face) after making their twins
+// consistent; result 1 when removed.  A failed removal (stage 4, 5) answers 1 with its IER;
+// other failures leave the pair and answer IER 0.  Trace "ISTFX4  ".
+I4 istfx4(cI a, cI b, I result, I ier);
+// result 1 when the end of a and the start of b lie farther apart than sqrt(squared).
+// Trace "ISTFX5  " (1-4 a record out of range, 161; 5, 6 the evaluations).
+I4 istfx5(cI a, cI b, cR squared, I result, I ier);
+// Takes two coincident edges of one face running opposite ways out of their loops (short-
+// circuited, loops joined or one split in two, the outer loop keeping the longer part),
+// then deletes them.  Trace "ISTFX6  ".
+I4 istfx6(cI a, cI b, I ier);
+// Moves the first-edge word of every loop of the touched faces (from `head` through their
+// work words) past short edges that do not chain with their senses.  IER 161 for a loop of
+// such edges only.  Trace "ISTFX8;".
+I4 istfx8(cI head, I ier);
+// Joins the single hole of face f to its outer loop where the outer loop starts (cutting
+// the hole's edge there when needed); the hole's loop is marked deleted and the loop count
+// lowered.  A face with no hole or with two: nothing.  No hole vertex within TOL(1): trace
+// code 4, IER 0, nothing changed.  Trace "ISTFX9  ".
+I4 istfx9(cI f, I ier);
+
+// ---- face degeneracy ----
+// result 1 when face f (one loop) is degenerate at tol: its mean width 2 A / S (A its area,
+// S its perimeter) at most tol.  A face of more loops, or with an edge without its model
+// edge, answers 0; a perimeter below 2 tol answers 1.  On a plane A is the loop's area in the
+// plane's parameters; on a limited surface the parameter area scaled by the smallest area
+// factor of the box's cells decides above 5 tol (0), then istdg1, then the model face's
+// area (airfac).  Trace "ISTDGF;", stage + 100 x IER (1 a length, 2 and 3 the model face, 4
+// the uv box, 5 the table (36), 6 the stretches, 7 the area, 8 and 9 the support, 10
+// istdg1, 11 f out of range (161)).
+I4 istdgf(cI f, cR tol, I result, I ier);
+// flag 1 while the grid cells (19 x 19 between 20 iso lines each way over the face's uv box)
+// that lie inside the face add up to no more than perimeter x tol / 2, 0 as soon as they
+// exceed it.  A segment of an iso line counts as inside when it lies within any of the
+// line's intervals inside the face.  Trace "ISTDG1;" (1 a table refused (36), 2 isgdis or
+// toisoi, 3 to 5 the support (27 not a limited surface), 6 f out of range (161)).
+I4 istdg1(cI f, cR perimeter, cR tol, I flag, I ier);
 
 // ---- cells of coincident edges and vertices ----
-// A caller's table: allocation handle, start (data word), capacity in 8-byte words.
-struct CellTable {
-  I4 handle;
-  I4 start;
-  I4 capacity;
-};
-static_assert(sizeof(CellTable) == 12);
-static_assert(offsetof(CellTable, handle) == 0 && offsetof(CellTable, start) == 4 && offsetof(CellTable, capacity) == 8);
+// The tables are the caller's WorkTables (shared/workarea.h), kept across calls.
 // Edge cells (one 32-bit number per ARE record, shared by an edge, its twin and its
 // equivalence ring) and vertex cells (one per PNT record, shared by a ring of coincident
 // points), numbered from 1 in the order the nvol volumes' edges are walked (each face's
@@ -387,13 +505,13 @@ static_assert(offsetof(CellTable, handle) == 0 && offsetof(CellTable, start) == 
 // every vertex not reached released; those deletions go on past their own failures.
 // IER 36 a table refused (stage 1), -1 a chain or ring longer than its table (2-8), 161 a
 // volume whose walk leaves its tables (9, nothing deleted).  Trace "ISTCEL;".
-I4 istcel(const I4* vols, cI nvol, CellTable& edgeCells, CellTable& pointCells, CellTable& pointMarks, I ier);
+I4 istcel(const I4* vols, cI nvol, WorkTable& edgeCells, WorkTable& pointCells, WorkTable& pointMarks, I ier);
 // Joins into the cell of edge e the coincident edges k of other cells that run between
 // the same two vertex cells, one of e and k without its model edge: k's rings take e's
 // cell and the two equivalence rings are spliced.  edgeCell and pointCell are the arrays
 // istcel left; work a table of one byte per cell.  IER 36 (stage 1), isgcaa's (2).  Trace
 // "ISTCE1;".
-I4 istce1(I4* edgeCell, const I4* pointCell, CellTable& work, I ier);
+I4 istce1(I4* edgeCell, const I4* pointCell, WorkTable& work, I ier);
 
 // ---- coincidence of edges, loops and faces; ordering of edges ----
 // result 1 when edges a and b (of one equivalence ring) run the same way, -1 otherwise:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "booltools/booltools.h"
+#include "booltools/edgework.h"
 #include "booltools/fail.h"
 #include "booltools/walks.h"
 #include "intersect/intersect.h"
@@ -20,12 +21,12 @@ namespace {
 
 constexpr std::uint8_t kReached = 0xFF;
 
-bool isEdge(I4 e) { return wb::exists(Entity::ARE, e); }
-bool isPoint(I4 p) { return wb::exists(Entity::PNT, p); }
+using bt::isEdge;
+using bt::isPoint;
 
 // The table of a descriptor holds at least `words` 8-byte words: a smaller one is released
 // and taken again at `grown` words, its contents cleared.  False when the host refuses.
-bool sizeTable(CellTable& t, I4 words, I4 grown) {
+bool sizeTable(WorkTable& t, I4 words, I4 grown) {
   if (t.handle == 0 || t.capacity < words) {
     if (t.handle != 0) detes(t.handle);
     t.handle = 0;
@@ -41,7 +42,7 @@ bool sizeTable(CellTable& t, I4 words, I4 grown) {
 }
 
 template <class T>
-T* entries(const CellTable& t) {
+T* entries(const WorkTable& t) {
   return reinterpret_cast<T*>(blk::dataWord(t.start));
 }
 
@@ -211,7 +212,7 @@ bool forRing(I4 e, Link link, std::vector<I4>& out) {
 
 extern "C" {
 
-I4 istcel(const I4* vols, cI nvol, CellTable& edgeCells, CellTable& pointCells, CellTable& pointMarks, I ier) {
+I4 istcel(const I4* vols, cI nvol, WorkTable& edgeCells, WorkTable& pointCells, WorkTable& pointMarks, I ier) {
   const bool marking = ier == -1;
   ier = 0;
   const I4 edges = wb::areTable().NBX, points = wb::pntTable().NBX;
@@ -251,7 +252,7 @@ I4 istcel(const I4* vols, cI nvol, CellTable& edgeCells, CellTable& pointCells, 
   return 0;
 }
 
-I4 istce1(I4* edgeCell, const I4* pointCell, CellTable& work, I ier) {
+I4 istce1(I4* edgeCell, const I4* pointCell, WorkTable& work, I ier) {
   ier = 0;
   const I4 edges = wb::areTable().NBX;
   const I4 words = (edges + 7) / 8;

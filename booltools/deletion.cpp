@@ -7,6 +7,7 @@
 #include <string>
 
 #include "booltools/booltools.h"
+#include "booltools/edgework.h"
 #include "booltools/state.h"
 #include "intersect/intersect.h"
 #include "platform/maths.h"
@@ -19,10 +20,10 @@ namespace {
 
 constexpr const char* kName = "ISTDAS;";
 
-bool isEdge(I4 e) { return wb::exists(Entity::ARE, e); }
-bool isPoint(I4 p) { return wb::exists(Entity::PNT, p); }
-bool isLoop(I4 l) { return wb::exists(Entity::LOO, l); }
-bool isFace(I4 f) { return wb::exists(Entity::FAC, f); }
+using bt::isEdge;
+using bt::isFace;
+using bt::isLoop;
+using bt::isPoint;
 
 void markLoopDeleted(I4 l) {
   if (!isLoop(l)) return;
@@ -368,14 +369,6 @@ class Deletion {
 
 // ---- the check of the whole work data base at debug level 2 ----
 
-bool evaluatePoint(I4 p, R8* xyz) {
-  const I4 edge = wb::pnt(p).I4PARE;
-  if (!isEdge(edge)) return false;
-  const I4 piece = wb::are(edge).I4AZM, ext = wb::pnt(p).I4PEXT;
-  I4 ier = 0;
-  return isgeva(piece, 1, &ext, 1, xyz, ier) == 0 && ier == 0;
-}
-
 // sense of the piece from a to b, 0 when isgsns fails.
 I4 senseOn(I4 piece, I4 a, I4 b) {
   I4 sense = 0, ier = 0;
@@ -383,7 +376,7 @@ I4 senseOn(I4 piece, I4 a, I4 b) {
   return sense;
 }
 
-I4 extOf(I4 p) { return isPoint(p) ? wb::pnt(p).I4PEXT : 0; }
+using bt::extOf;
 
 void verboseCheck(I4 deleted) {
   I4 warnings = 0;
@@ -442,7 +435,7 @@ void verboseCheck(I4 deleted) {
     }
     if (largest != p || v.I4PEXT <= 0) continue;
     R8 at[3] = {};
-    if (!evaluatePoint(p, at)) {
+    if (!bt::place(p, at)) {
       rt::writeFree(6, {" ISTDAS EVALUATION SOMMET KO ", p});
       continue;
     }
@@ -450,7 +443,7 @@ void verboseCheck(I4 deleted) {
       const I4 ext = wb::pnt(q).I4PEXT;
       if (ext < 1 || ext >= v.I4PEXT) continue;
       R8 other[3] = {};
-      if (!evaluatePoint(q, other)) {
+      if (!bt::place(q, other)) {
         rt::writeFree(6, {" ISTDAS EVALUATION SOMMET KO ", q});
         continue;
       }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "booltools/booltools.h"
+#include "booltools/edgework.h"
 #include "booltools/fail.h"
 #include "intersect/intersect.h"
 #include "platform/maths.h"
@@ -18,9 +19,9 @@ namespace {
 
 using bt::fail;
 
-bool isEdge(I4 e) { return wb::exists(Entity::ARE, e); }
-bool isPoint(I4 p) { return wb::exists(Entity::PNT, p); }
-I4 extOf(I4 p) { return isPoint(p) ? wb::pnt(p).I4PEXT : 0; }
+using bt::extOf;
+using bt::isEdge;
+using bt::isPoint;
 
 // Deletes the edges that `link` of e names, one after the other, while it names another
 // edge; each deletion moves the link on.  False when a deletion fails.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "booltools/booltools.h"
+#include "booltools/edgework.h"
 #include "booltools/fail.h"
 #include "booltools/state.h"
 #include "booltools/walks.h"
@@ -32,9 +33,10 @@ constexpr std::int8_t kAllBits = -1;
 constexpr I4 kNoSide = 999;
 constexpr I4 kFirstCapacity = 50;
 
-bool isEdge(I4 e) { return wb::exists(Entity::ARE, e); }
-bool isPoint(I4 p) { return wb::exists(Entity::PNT, p); }
-I4 extOf(I4 p) { return isPoint(p) ? wb::pnt(p).I4PEXT : 0; }
+using bt::extOf;
+using bt::isEdge;
+using bt::isPoint;
+using bt::place;
 // A released vertex has no edge (I4PARE -1).
 bool released(I4 p) { return !isPoint(p) || wb::pnt(p).I4PARE == -1; }
 bool verbose() { return bt::debugSwitch(1) == 2; }
@@ -44,14 +46,6 @@ bool sameRing(I4 p, I4 q) {
   if (p == q) return true;
   I4 answer = 0, ier = 0;
   return istequ(2, 1, p, q, answer, ier) == 0 && answer == 1;
-}
-
-// Where vertex p lies, evaluated on its edge's piece.
-bool place(I4 p, R8* xyz) {
-  if (!isPoint(p) || !isEdge(wb::pnt(p).I4PARE)) return false;
-  const I4 ext = wb::pnt(p).I4PEXT;
-  I4 ier = 0;
-  return isgeva(wb::are(wb::pnt(p).I4PARE).I4AZM, 1, &ext, 1, xyz, ier) == 0 && ier == 0;
 }
 
 // The short flag of the stretch of the piece between two EXT points (isgmpp mode 0).
@@ -65,12 +59,12 @@ bool shortStretch(I4 piece, I4 a, I4 b, R8 tol, bool& isShort, I4& ier) {
 }
 
 // The 32-bit entries of a caller's table (kind 3, start counted in 8-byte words).
-I4* entries(const WorkAreaDescriptor& d) { return reinterpret_cast<I4*>(blk::dataWord(d.start)); }
+I4* entries(const WorkArea& d) { return reinterpret_cast<I4*>(blk::dataWord(d.start)); }
 
 // The table of a descriptor holds n 32-bit entries: made at max(2 x capacity, 50) words
 // when it has no handle or fewer than 2 words, grown (its contents kept) to 2n words when
 // n no longer fits.
-bool sizeWork(WorkAreaDescriptor& d, I4 n) {
+bool sizeWork(WorkArea& d, I4 n) {
   if (d.handle == 0 || d.capacity < 2) {
     const I4 words = std::max(2 * std::max(d.capacity, 0), kFirstCapacity);
     I4 position = d.start, handle = d.handle;
@@ -285,7 +279,7 @@ I4 merge(I4 a, I4 b, I4 mode, I4 face, R8 tol, I4& ier) {
 // ---- the side of a stretch against a face ----
 
 // isttr2's body: 0, or the failing stage.
-I4 sideOf(I4 p1, I4 p2, I4 face, I4 previous, I4& side, R8 tol, WorkAreaDescriptor* area, I4& ier) {
+I4 sideOf(I4 p1, I4 p2, I4 face, I4 previous, I4& side, R8 tol, WorkArea* area, I4& ier) {
   if (!isPoint(p1) || !isPoint(p2) || !isEdge(wb::pnt(p1).I4PARE)) {
     ier = ier::kIndexOutOfRange;
     return 1;
@@ -370,11 +364,11 @@ I4 sideOf(I4 p1, I4 p2, I4 face, I4 previous, I4& side, R8 tol, WorkAreaDescript
 
 class Sorter {
  public:
-  Sorter(I4 e, I4 face, R8 tol, WorkAreaDescriptor* work, std::int8_t& degen)
+  Sorter(I4 e, I4 face, R8 tol, WorkArea* work, std::int8_t& degen)
       : e_(e), face_(face), tol_(tol), work_(work), degen_(degen) {}
 
   ~Sorter() {
-    for (WorkAreaDescriptor& a : area_)
+    for (WorkArea& a : area_)
       if (a.handle != 0) detes(a.handle);
   }
 
@@ -436,7 +430,7 @@ class Sorter {
       if (const I4 stage = outside(vertexAt(q), extAt(q), end_, start_, " APRES FIN", ier); stage != 0) return stage;
     }
     // Between.
-    I4 last = start_, lastExt = extOf(start_);
+    I4 last = start_, lastExt = extOf(start_), tail = 0;
     for (I4 q = s + 1; q <= f; ++q) {
       const I4 c = vertexAt(q), x = extAt(q);
       if (released(c) && c != end_) continue;
@@ -481,20 +475,21 @@ class Sorter {
         continue;
       }
       if (c == end_) break;
+      // The list's last vertex, read again only when a merge or the cleaning may have
+      // changed the list.
+      if (face_ > 0 || (tail != 0 && released(tail))) tail = lastOfList(e_);
       if (face_ > 0) {
         if (sideOf(last, c, face_, previousSide_, side_, tol_, area_, ier) != 0) return 10;
         previousSide_ = side_;
-        if (released(last)) {
-          const I4 tail = lastOfList(e_);
-          if (tail != 0) last = tail;
-        }
+        tail = lastOfList(e_);
+        if (released(last) && tail != 0) last = tail;
       }
-      const I4 tail = lastOfList(e_);
       if (tail == 0)
         wb::are(e_).I4APPR = c;
       else
         wb::pnt(tail).I4PSUI = c;
       wb::pnt(c).I4PSUI = 0;
+      tail = c;
       last = c;
       lastExt = x;
     }
@@ -560,10 +555,12 @@ class Sorter {
     const I4 points = wb::pntTable().NBX;
     for (I4 v = start_, steps = 0; v != 0 && steps <= points; ++steps) {
       const I4 first = v == start_ ? wb::are(e_).I4APPR : wb::pnt(v).I4PSUI;
+      const bool alone = wb::pnt(v).I4PEQU == v || wb::pnt(v).I4PEQU == 0;
       // p runs from the second place after v on.
       I4 rank = 1, found = 0;
-      for (I4 p = first, walk = 0; isPoint(p) && walk < points; p = wb::pnt(p).I4PSUI, ++rank, ++walk) {
-        if (rank < 2 || !sameRing(v, p)) continue;
+      for (I4 p = first, walk = 0; !alone && isPoint(p) && walk < points; p = wb::pnt(p).I4PSUI, ++rank, ++walk) {
+        const I4 link = wb::pnt(p).I4PEQU;
+        if (rank < 2 || link == p || link == 0 || !sameRing(v, p)) continue;  // a ring of one holds no other
         I4 answer = 0;
         if (istdgn(e_, v, p, tol_, 0, answer, ier) != 0) return 8;
         if (answer == 1) {
@@ -598,11 +595,11 @@ class Sorter {
 
   I4 e_, face_;
   R8 tol_;
-  WorkAreaDescriptor* work_;
+  WorkArea* work_;
   std::int8_t& degen_;
   I4 piece_ = 0, start_ = 0, end_ = 0, n_ = 0;
   I4 previousSide_ = kNoSide, side_ = kNoSide;
-  WorkAreaDescriptor area_[2] = {};
+  WorkArea area_[2] = {};
 };
 
 // At debug level 2: each ring's places against its largest member, then the edge's
@@ -666,7 +663,7 @@ void Sorter::dump() const {
   rt::write(6, "(A)", {" ********************** "});
 }
 
-I4 sortBody(I4 e, I4 face, R8 tol, WorkAreaDescriptor* work, std::int8_t& degen, I4& ier) {
+I4 sortVertices(I4 e, I4 face, R8 tol, WorkArea* work, std::int8_t& degen, I4& ier) {
   ier = 0;
   degen = 0;
   if (verbose()) {
@@ -687,12 +684,12 @@ I4 sortBody(I4 e, I4 face, R8 tol, WorkAreaDescriptor* work, std::int8_t& degen,
 
 extern "C" {
 
-I4 isttrs(cI edge, cR tol, WorkAreaDescriptor* work, std::int8_t& degen, I ier) {
-  return sortBody(edge, 0, tol, work, degen, ier);
+I4 isttrs(cI edge, cR tol, WorkArea* work, std::int8_t& degen, I ier) {
+  return sortVertices(edge, 0, tol, work, degen, ier);
 }
 
-I4 isttrf(cI edge, cI face, cR tol, WorkAreaDescriptor* work, std::int8_t& degen, I ier) {
-  return sortBody(edge, face, tol, work, degen, ier);
+I4 isttrf(cI edge, cI face, cR tol, WorkArea* work, std::int8_t& degen, I ier) {
+  return sortVertices(edge, face, tol, work, degen, ier);
 }
 
 I4 isttr1(cI a, cI b, cI mode, cI face, cR tol, I ier) {
@@ -702,7 +699,7 @@ I4 isttr1(cI a, cI b, cI mode, cI face, cR tol, I ier) {
   return 0;
 }
 
-I4 isttr2(cI p1, cI p2, cI face, cI previousSide, I side, cR tol, WorkAreaDescriptor* work, I ier) {
+I4 isttr2(cI p1, cI p2, cI face, cI previousSide, I side, cR tol, WorkArea* work, I ier) {
   ier = 0;
   const I4 stage = sideOf(p1, p2, face, previousSide, side, tol, work, ier);
   if (stage != 0) return fail(ier, ier, trace::stepHundred(stage, ier), "ISTTR2;");

@@ -75,10 +75,13 @@ Ptr fr0(const std::vector<Ptr>& points);
 Ptr raw(const cdb::NewElement& element);
 
 // ---- ready-made solids; closed, every face's loops running counter-clockwise about the
-// outward normal, each model edge two edges (one per face use) on one geometric element ----
+// outward normal, each model edge two edges (one per face use) on one geometric element,
+// both running as that element does (so that one face runs it forwards and the other
+// backwards) ----
 
 // Box: faces x = x0, x = x1, y = y0, y = y1, z = z0, z = z1 (in this order), one loop of
-// four straight edges each, all senses +1.
+// four straight edges each, every edge running from its lower corner to its higher
+// (corners ordered by their x, y, z bits).
 struct Box {
   Ptr volume;
   std::array<Ptr, 6> faces;
@@ -106,6 +109,20 @@ struct Cylinder {
 };
 Cylinder cylinder(V3 a, V3 b, R8 r);
 
+// The same cylinder with each circle one closed model edge (a conic over 0 .. 2 pi): the
+// lateral face a loop of four edges (seam, bottom circle, seam, top circle), each disc a
+// loop of one edge.
+struct ClosedCylinder {
+  Ptr volume;
+  std::array<Ptr, 3> faces;  // lateral, bottom (at a), top (at b)
+  Ptr surface;
+  std::array<Ptr, 2> planes;
+  std::array<Ptr, 4> lateralEdges;  // loop order: seam at 0, bottom circle, seam at 2pi, top circle
+  Ptr bottomEdge, topEdge;
+  Wire seam, bottomCircle, topCircle;
+};
+ClosedCylinder closedCylinder(V3 a, V3 b, R8 r);
+
 // Box with a through hole of radius r along z at (centre.u, centre.v) = (x, y): the six
 // box faces (top and bottom with an inner loop of two half circles), and the hole's
 // cylindrical face, whose surface normal points away from the axis, so that it takes the
@@ -117,5 +134,17 @@ struct BoxWithHole {
   Ptr holeSurface;
 };
 BoxWithHole boxWithHole(V3 lo, V3 hi, UV centre, R8 r);
+
+// ---- a box of many faces ----
+// The box lo .. hi with each of its six sides divided into n x n equal rectangles, each a
+// face of four straight edges on its side's plane (one plane per side), its loop running
+// counter-clockwise about the outward normal; each model edge two edges on one line element
+// (the two faces' uses), both running as it does, from the lower grid point to the higher.
+// n = 13 gives 1014 faces.
+struct TiledBox {
+  Ptr volume;
+  std::vector<Ptr> faces;  // side by side in the order of box(), row by row within a side
+};
+TiledBox tiledBox(V3 lo, V3 hi, I4 n);
 
 }  // namespace hostmodel

@@ -14,14 +14,14 @@ namespace {
 
 using namespace bttest;
 
-std::vector<I4> entriesOf(const CellTable& t, I4 n) {
+std::vector<I4> entriesOf(const WorkTable& t, I4 n) {
   const I4* first = reinterpret_cast<const I4*>(blk::dataWord(t.start));
   return std::vector<I4>(first, first + n);
 }
 
-void release(CellTable& t) {
+void release(WorkTable& t) {
   if (t.handle != 0) detes(t.handle);
-  t = CellTable{};
+  t = WorkTable{};
 }
 
 class Cells : public WorkBase {
@@ -31,7 +31,7 @@ class Cells : public WorkBase {
     vol = loadWithPieces(hostmodel::box({0, 0, 0}, {2, 3, 4}).volume);
   }
   void TearDown() override {
-    for (CellTable* t : {&edgeCells, &pointCells, &marks, &done}) release(*t);
+    for (WorkTable* t : {&edgeCells, &pointCells, &marks, &done}) release(*t);
     WorkBase::TearDown();
   }
   I4 cells(I4 ierOnEntry = 0) {
@@ -47,7 +47,7 @@ class Cells : public WorkBase {
     return e;
   }
   I4 vol = 0;
-  CellTable edgeCells{}, pointCells{}, marks{}, done{};
+  WorkTable edgeCells{}, pointCells{}, marks{}, done{};
 };
 
 TEST_F(Cells, TheBoxHasACellPerTwinPairAndPerCorner) {
@@ -77,7 +77,7 @@ TEST_F(Cells, TheBoxHasACellPerTwinPairAndPerCorner) {
   // The edge cells are numbered in walking order: the first face's first edge has cell 1.
   EXPECT_EQ(edge[0], 1);
   // Called again, the tables are kept (nothing new is asked for).
-  const CellTable kept = edgeCells;
+  const WorkTable kept = edgeCells;
   hosttest::refuseAllocation(1);
   EXPECT_EQ(cells(), 0);
   EXPECT_FALSE(hosttest::refusalGiven());
@@ -119,7 +119,7 @@ TEST_F(Cells, MarkingModeKeepsTheEquivalentsOfReachedEdges) {
     } else {
       EXPECT_EQ(wb::are(loose).I4ASUI, -1);
     }
-    for (CellTable* t : {&edgeCells, &pointCells, &marks}) release(*t);
+    for (WorkTable* t : {&edgeCells, &pointCells, &marks}) release(*t);
   }
 }
 
@@ -190,7 +190,7 @@ TEST_F(Cells, RefusedTables) {
         I4 ier = 0;
         istcel(&vol, 1, edgeCells, pointCells, marks, ier);
         // The caller's tables are the caller's to release.
-        for (CellTable* t : {&edgeCells, &pointCells, &marks}) release(*t);
+        for (WorkTable* t : {&edgeCells, &pointCells, &marks}) release(*t);
         if (ier == ier::kAllocationRefused) {
           const hostlog::Entry* e = lastTrace();
           EXPECT_TRUE(e != nullptr && e->code == 3601 && e->text == "ISTCEL;");

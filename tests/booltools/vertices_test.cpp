@@ -29,9 +29,9 @@ class Vertices : public WorkBase {
     WorkBase::TearDown();
   }
   void releaseWork() {
-    for (WorkAreaDescriptor& d : work)
+    for (WorkArea& d : work)
       if (d.handle != 0) detes(d.handle);
-    for (WorkAreaDescriptor& d : work) d = WorkAreaDescriptor{};
+    for (WorkArea& d : work) d = WorkArea{};
   }
   // An EXT point of edge e's one-arc piece at parameter t.
   static I4 pointOn(I4 e, R8 t) {
@@ -74,14 +74,14 @@ class Vertices : public WorkBase {
     return e;
   }
   static bool released(I4 p) { return wb::pnt(p).I4PARE == -1; }
-  WorkAreaDescriptor work[3] = {};
+  WorkArea work[3] = {};
 };
 
 TEST_F(Vertices, AnEdgeWithoutVerticesReturnsAtOnce) {
   wb::are(1).I2AZT = 3;
   EXPECT_EQ(sort(1, tol1()), 0);
   EXPECT_EQ(wb::are(1).I2AZT, 0);
-  for (const WorkAreaDescriptor& d : work) EXPECT_EQ(d.handle, 0);
+  for (const WorkArea& d : work) EXPECT_EQ(d.handle, 0);
 }
 
 TEST_F(Vertices, ShuffledVerticesComeOutSorted) {
@@ -175,7 +175,7 @@ TEST_F(Vertices, SixtyVerticesGrowTheTables) {
   for (I4 k = 60; k >= 1; --k) hung.push_back(hang(1, pointOn(1, k / 61.0)));
   EXPECT_EQ(sort(1, tol1()), 0);
   EXPECT_EQ(listOf(1), std::vector<I4>(hung.rbegin(), hung.rend()));
-  for (const WorkAreaDescriptor& d : work) EXPECT_EQ(d.capacity, 124);  // 2 x 62 words
+  for (const WorkArea& d : work) EXPECT_EQ(d.capacity, 124);  // 2 x 62 words
   // Again with the tables kept: nothing new is asked for the caller's tables.
   const I4 handle = work[0].handle;
   for (I4 k = 1; k <= 5; ++k) hang(2, pointOn(2, k / 6.0));

@@ -146,7 +146,10 @@ TEST_F(Phase4, TangentFacesDecidedAfterTheOffset) {
   const auto cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 10}, 1);
   const I4 b = load(cyl.volume);
   const I4 e2 = faceEdges(1)[0];  // the seam at angle 0
-  const rec::Point3 top = bttest::positionOf(wb::are(e2).I4AEX1), bottom = bttest::positionOf(wb::are(e2).I4AEX2);
+  // in the loop's direction: from the top down
+  const bool forward = wb::are(e2).I2ASNS > 0;
+  const rec::Point3 top = bttest::positionOf(forward ? wb::are(e2).I4AEX1 : wb::are(e2).I4AEX2);
+  const rec::Point3 bottom = bttest::positionOf(forward ? wb::are(e2).I4AEX2 : wb::are(e2).I4AEX1);
   ASSERT_LT(std::fabs(top[2] - 10) + std::fabs(bottom[2]), 1e-9);
   const R8 rx = bottom[0], ry = bottom[1];  // the radial direction at the seam
   ASSERT_NEAR(rx * rx + ry * ry, 1.0, 1e-9);
