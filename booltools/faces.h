@@ -5,9 +5,9 @@
 
 namespace bt {
 
-// The FON record of a face's support (I4AS1 of its first loop's first edge); 0 when a link
-// is missing.
-inline I4 faceFon(I4 face) {
+// The support of a face: the FON record of its first loop's first edge (I4AS1); 0 when a
+// link is missing.
+inline I4 faceSupportFon(I4 face) {
   if (!wb::exists(Entity::FAC, face)) return 0;
   const I4 loop = wb::fac(face).I4FLPR;
   if (!wb::exists(Entity::LOO, loop)) return 0;
@@ -17,9 +17,10 @@ inline I4 faceFon(I4 face) {
   return wb::exists(Entity::FON, fon) ? fon : 0;
 }
 
-// The support surface element of a face: ISJEL of its FON record; 0 when a link is missing.
+// The support surface element of a face: ISJEL of that FON record; 0 when a link is
+// missing.
 inline I4 faceSupport(I4 face) {
-  const I4 fon = faceFon(face);
+  const I4 fon = faceSupportFon(face);
   return fon != 0 ? wb::fon(fon).ISJEL : 0;
 }
 

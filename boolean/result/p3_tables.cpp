@@ -103,7 +103,7 @@ void reportFinalFailure(WorkAreaBlock& block, I4 skins, I4 step, I4 ier, const c
   trace::failure(trace::stepHundred(step, ier), name);
 }
 
-I4 faceFon(I4 face) { return bt::faceFon(face); }
+I4 faceFon(I4 face) { return bt::faceSupportFon(face); }
 
 I4 faceVolume(I4 face) {
   if (!wb::exists(Entity::FAC, face)) return 0;
