@@ -191,7 +191,8 @@ namespace {
 // Whole Booleans through sweope, the models built outside the timing: (a) the union of the
 // boxes [0,10]^3 and [5,15]^3, (d) the box minus a cylinder of radius 3 through it, and the
 // plate 100 x 100 x 2 minus n cylinders of radius 2 on a grid of 10 x 10 cells (one Boolean,
-// the n cylinders its second list).  A refused Boolean (phases not written yet) skips.
+// the n cylinders its second list).  A Boolean refused, or giving other than one result
+// volume, reports an error.
 enum class Solids { Boxes, Pierced, Plate };
 
 void BM_Boolean(benchmark::State& state, Solids solids) {
@@ -221,9 +222,10 @@ void BM_Boolean(benchmark::State& state, Solids solids) {
     state.ResumeTiming();
     sweope(opcode, n1, list1.data(), n2, list2.data(), result, header, ier);
     state.PauseTiming();
+    const I4 results = header.count;
     if (header.handle != 0) detes(header.handle);
-    if (ier != 0) {
-      state.SkipWithError("the Boolean was refused");
+    if (ier != 0 || results != 1) {
+      state.SkipWithError(ier != 0 ? "the Boolean was refused" : "the Boolean gave no single result volume");
       break;
     }
     state.ResumeTiming();

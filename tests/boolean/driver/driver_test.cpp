@@ -79,9 +79,10 @@ TEST_F(Boolean, DisjointOperandsAnsweredByTheirBoxes) {
   }
 }
 
-// Meeting operands are loaded, checked and refused by phase 1, which is not written yet.
-// Phase 1 passes; a later phase not yet written refuses, and nothing of the model changes.
+// Meeting operands are loaded, checked and passed by phase 1; a later phase refuses (phase
+// 5 standing in as a refusal), and nothing of the model changes.
 TEST_F(Boolean, MeetingOperandsRefusedAfterPhase1) {
+  bd::phases().phase5 = &refusingPhase5;
   Boxes s;
   const I4 cyl = num(hostmodel::cylinder({5, 5, -1}, {5, 5, 11}, 3).volume);
   const std::string before = hosttest::describe(hostmodel::ptr(s.a)) + hosttest::describe(hostmodel::ptr(cyl));

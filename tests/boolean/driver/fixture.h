@@ -146,6 +146,12 @@ inline std::vector<I4> traceCodes(const std::string& text) {
   return codes;
 }
 
+// Phase 5 standing in as a refusal (IER 999): a late failure of the Boolean, after phases 1
+// to 4 ran on the operands.
+inline void refusingPhase5(const I4*, cI, const I4*, cI, cI, V, I4*, ResultCounts&, cI, cL, WorkAreaBlock&, I ier) {
+  ier = 999;
+}
+
 // ---- fixture ----
 class Boolean : public ::testing::Test {
  protected:

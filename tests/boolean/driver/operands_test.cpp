@@ -69,7 +69,9 @@ TEST_F(Boolean, WrapperEmptyIntersectionFails) {
   testsupport::expectSound();
 }
 
+// A late refusal (phase 5 standing in as one) is passed on, the model as it was.
 TEST_F(Boolean, WrapperPassesPhase1sRefusalOn) {
+  bd::phases().phase5 = &refusingPhase5;
   const auto box = hostmodel::box({0, 0, 0}, {10, 10, 10});
   const auto cyl = hostmodel::cylinder({5, 5, -1}, {5, 5, 11}, 3);
   const std::size_t elements = hosttest::liveCount();

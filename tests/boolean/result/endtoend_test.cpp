@@ -1,6 +1,7 @@
 // Booleans of real solids through the operand-list wrapper and the driver, from loading to
-// the written, reported result.  Disabled until phases 3 and 4 are written (phase 3
-// refuses every run); each case states the result it must give then: volumes,
+// the written, reported result.  Disabled until the seam routines phase 1 calls are
+// written (in their least forms no seam is laid: the operands come back apart); each case
+// states the result it must give then: volumes,
 // faces and the report worked out from the geometry, the refusals, VEL operands and the
 // seam curves of code 400.
 
