@@ -192,7 +192,7 @@ namespace {
 // boxes [0,10]^3 and [5,15]^3, (d) the box minus a cylinder of radius 3 through it, and the
 // plate 100 x 100 x 2 minus n cylinders of radius 2 on a grid of 10 x 10 cells (one Boolean,
 // the n cylinders its second list).  A Boolean refused, or giving other than one result
-// volume, reports an error.
+// volume of the expected faces (12, 7, 6 + n), reports an error.
 enum class Solids { Boxes, Pierced, Plate };
 
 void BM_Boolean(benchmark::State& state, Solids solids) {
@@ -201,15 +201,17 @@ void BM_Boolean(benchmark::State& state, Solids solids) {
     state.PauseTiming();
     host::reset();
     std::vector<I4> list1, list2;
-    I4 opcode = 3;
+    I4 opcode = 3, faces = 7;  // the result's faces: 12, 7, 6 + n
     if (solids == Solids::Boxes) {
       opcode = 1;
+      faces = 12;
       list1.push_back(hostmodel::num(hostmodel::box({0, 0, 0}, {10, 10, 10}).volume));
       list2.push_back(hostmodel::num(hostmodel::box({5, 5, 5}, {15, 15, 15}).volume));
     } else if (solids == Solids::Pierced) {
       list1.push_back(hostmodel::num(hostmodel::box({0, 0, 0}, {10, 10, 10}).volume));
       list2.push_back(hostmodel::num(hostmodel::cylinder({5, 5, -1}, {5, 5, 11}, 3).volume));
     } else {
+      faces = 6 + n;
       list1.push_back(hostmodel::num(hostmodel::box({0, 0, 0}, {100, 100, 2}).volume));
       for (I4 k = 0; k < n; ++k) {
         const R8 x = 5.0 + 10.0 * (k % 10), y = 5.0 + 10.0 * (k / 10);
@@ -222,10 +224,14 @@ void BM_Boolean(benchmark::State& state, Solids solids) {
     state.ResumeTiming();
     sweope(opcode, n1, list1.data(), n2, list2.data(), result, header, ier);
     state.PauseTiming();
-    const I4 results = header.count;
+    I4 parts = -1;
+    if (ier == 0 && header.count == 1) {
+      I4 pointer = 0, e = 0;
+      if (giucnz(growlist::entryAtPosition<I4>(result, header, 1), pointer, e) == 0) lectp0(pointer, parts);
+    }
     if (header.handle != 0) detes(header.handle);
-    if (ier != 0 || results != 1) {
-      state.SkipWithError(ier != 0 ? "the Boolean was refused" : "the Boolean gave no single result volume");
+    if (ier != 0 || parts != faces) {
+      state.SkipWithError(ier != 0 ? "the Boolean was refused" : "the result is not the expected solid");
       break;
     }
     state.ResumeTiming();
