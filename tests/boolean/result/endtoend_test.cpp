@@ -167,7 +167,11 @@ TEST(BooleanEndToEnd, DISABLED_EachAllocationRefused) {
           volumes[0] = testsupport::readSolid(o.a).volume;
           volumes[1] = testsupport::readSolid(o.b).volume;
         },
-        [&] { return ier = boolean(c.opcode, o, results); },
+        [&] {
+          ier = boolean(c.opcode, o, results);
+          isterz1();  // a failed face pair's record stays for the host until it clears it
+          return ier;
+        },
         ier::kAllocationRefused,
         [&] {
           EXPECT_TRUE(hosttest::checkStore().empty());
