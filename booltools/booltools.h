@@ -302,6 +302,176 @@ I4 isgist(cI piece, cI first, cI second, I direction, R value, I cell, I side, I
 // plane, 202 no record; trace "ISGEQP;", IER x 100 + stage.
 I4 isgeqp(cI plane, R a, R b, R c, R d, I ier);
 
+// ======== edge deletion and repair, vertices on an edge, cells, comparisons, face
+// degeneracy ========
+
+// ---- edge deletion with repair ----
+// Deletes edge e (I4ASUI and I4ANL -1) and repairs what named it: its loop or cutting-edge
+// chain, the loop, face and domain that empty with it (the cutting edges of an emptied face
+// go onto the released-edge list), its twin ring and equivalence chain, the IAZT and
+// I4AEQU of the edges at its vertices; with a piece (I4AZM >= 1) its vertices and points
+// are released (istdps).  A deleted edge: nothing, IER 0.  IER 161 e out of range (16106),
+// -1 a broken face or domain list (stages 3, 5), 142 the volume lost its first domain
+// (I4VPR 0, trace "DAS_VOLDGN;", code 14204; the edge is still deleted), istdps's (stage
+// 1).  Trace "ISTDAS;", stage + 100 x IER.  At debug level 2 the whole work data base is
+// checked on every way out (warnings on unit 6, trace 99).
+I4 istdas(cI e, I ier);
+
+// ---- degenerate edges, edge reversal and edge cutting ----
+// degenerate 1 when the stretch of edge e's piece between the EXT points of vertices p1 and
+// p2 is no longer than tol: shorter than min(tol, TOL(1) / 10) along the piece, or with
+// d(start, middle)^2 + d(end, middle)^2 <= tol^2.  remove 1 then deletes the edge, its
+// twins and its equivalent edges.  Trace "ISTDGN  ", 100 x IER + stage (1 an end, 2
+// isgmpp, 3 the middle, 4 a deletion, 5 a record out of range: 161); on failure degenerate
+// is left unless the deletions failed.
+I4 istdgn(cI e, cI p1, cI p2, cR tol, cI remove, I degenerate, I ier);
+// Turns edge e over onto the reversed piece (isgin1): ends exchanged, the points on it
+// placed again, sense negated, edge and face marked modified.  An edge without support or
+// piece is left.  Trace "ISTINV;", 100 x IER + stage (4: e out of range, 161).
+I4 istinv(cI e, I ier);
+// Cuts edge e and its twin at EXT point ext of e's piece (mode 1 only; others IER 89,
+// stage 7): each side's two halves take its place in its loop (the cut edge is detached,
+// its own previous and next), the halves are twins crosswise, e's face (and the twin's
+// when it has a support) marked modified.  new1, new2: e's halves in its loop's order.
+// Nothing is cut when e or its twin has no piece; an edge that is its own twin is cut once,
+// each half its own twin.  Trace "ISTCUT;" on every way out, 100 x IER + stage (0 success).
+I4 istcut(cI mode, cI e, cI ext, I new1, I new2, I ier);
+// One side: edge e cut at EXT point ext into two new edges (pair[0], pair[1] in loop
+// order) on its piece with support `support`.  Trace "ISTCU2;" on every way out.
+I4 istcu2(cI mode, cI e, cI support, cI ext, I4* pair, I ier);
+
+// ---- sorting and merging the vertices on an edge ----
+// Sorts the vertices of edge e's list (I4APPR) along its piece (isgtri) and rebuilds the
+// list: vertices within tol of the last kept one (or in its ring) merged into it, those
+// sorted before the start or after the end merged into that end when within tol or else
+// erased, a vertex in the end's ring near the end merged into it, list vertices in the
+// ring of an earlier one over a degenerate part folded into it.  degen -1 (all bits) when
+// the start and end merged with nothing left between and the edge is shorter than tol.
+// work: the caller's three tables (T1 the EXT points, T2 the vertices, T3 the order), made
+// at 50 words and grown to 2n words, kept across calls.  isttrf also cleans against
+// `face` (isttr1, isttr2).  Trace "ISTTRS;", stage + 100 x IER (1 istdps, 2 a table
+// refused, 3 isgtri, 4 / 5 no start / end in the order, 6 isgmpp, 7 an end outside the
+// other's limits, 8 istdgn, 9 isttr1, 10 isttr2, 11 e out of range).  At debug level 2
+// the rings' places are checked and the sorted vertices dumped on unit 6.
+I4 isttrs(cI e, cR tol, WorkArea* work, std::int8_t& degen, I ier);
+I4 isttrf(cI e, cI face, cR tol, WorkArea* work, std::int8_t& degen, I ier);
+// Merges vertices a and b of one edge: the end of the edge survives, else a (mode 0, 1) or
+// b (mode 2); with a face, a stray vertex of the face's other edges near the merge is
+// erased first.  Trace "ISTTR1;" (1 isbchs or istdps, 2 an evaluation, 3 isgmpp).
+I4 isttr1(cI a, cI b, cI mode, cI face, cR tol, I ier);
+// side: the answer of istping for the stretch of the edge from p1 to p2 against the face
+// (0 when it is matched by an equivalent edge); p1 and its stray partner on the face are
+// erased when the stretch before p1 (previousSide, 999 none) lies on the same side and they
+// lie between tol and TOL(1) apart.  work: istping's two areas.  Trace "ISTTR2;".
+I4 isttr2(cI p1, cI p2, cI face, cI previousSide, I side, cR tol, WorkArea* work, I ier);
+
+// ---- local repair of a face ----
+// Repairs face f: pass A deletes its degenerate edges (with their twins and equivalents;
+// an edge alone in its loop moves into a neighbouring loop or goes with it), pass B cuts
+// away spikes (two consecutive edges running back over each other, a . b >= 0.8) and
+// removes a face of one open edge.  status 0 nothing changed (or failure), 1 the face
+// removed, 2 repaired ("FAX_LOCAL;", minus the face), 3 repaired with a first loop lost
+// ("FAX_LOCAL ORN SUSPECTE  "); status 1 traces "FAX_OK  " with the face.  IER 142 when
+// the face's volume lost its last domain, -1 ("NOUVELLE PASSE;") when the caller is to run
+// its passes again.  W, the working tolerance: TOL(1) for istfax, tol for istfaxt (raised to
+// TOL(1) when istppu answers 142, and the face run again once) and istfaxf (twins that do
+// not coincide are compared once more at TOL(2)).  Trace "ISTFAX  ", stage + 100 x IER; a
+// negative IER becomes 89.  Stages beyond the table of the steps: 24 the edge table
+// refused for a placeholder twin (36), 25 the rings of a spike's ends not joined, 26 f out
+// of range (161).
+I4 istfax(cI f, I status, I ier);
+I4 istfaxt(cI f, cR tol, I status, I ier);
+I4 istfaxf(cI f, cR tol, I status, I ier);
+// Adds face f to the touched-face list of head `head`, chained through the faces' work
+// word (FacRecord::faceLink), unless f is below 1, deleted or already listed.
+void istfx7(cI f, I head);
+
+// ---- repair steps ----
+// Cuts edge a with its equivalence ring at vertex p (0: only turns the ring's edges to a's
+// sense): each edge gets its point for p (iss118, or a copy for an edge without piece) and
+// is cut (isfr39, mode m for a's sense, 3 - m for the other); the kept parts stay in a's
+// ring, the cut-off parts form a second ring.  senseFlag -1 turns a over first.  A ring of
+// two left at a is dissolved.  Trace "ISTFX1  ", stage + 100 x IER (1 isgsen, 2 the point,
+// 3 isfr39, 5 and 6 turning over, 7 a without twin, checked before anything is cut (-1),
+// 8 a out of range (161)); a negative IER becomes 89.
+I4 istfx1(cI a, cI p, cI m, cI senseFlag, I ier);
+// A repaired copy of face f (istnfs): virtual twins in the reverse ring, then istfax;
+// status as istfax answers it.  Trace "ISTFX2  " (1 istnfs, 2 istnas, 3 istnps, 4 istfax).
+I4 istfx2(cI f, I status, I ier);
+// Removes the lens of edges a and b (a loop of two on one face) after making their twins
+// consistent; result 1 when removed.  A failed removal (stage 4, 5) answers 1 with its IER;
+// other failures leave the pair and answer IER 0.  Trace "ISTFX4  ".
+I4 istfx4(cI a, cI b, I result, I ier);
+// result 1 when the end of a and the start of b lie farther apart than sqrt(squared).
+// Trace "ISTFX5  " (1-4 a record out of range, 161; 5, 6 the evaluations).
+I4 istfx5(cI a, cI b, cR squared, I result, I ier);
+// Takes two coincident edges of one face running opposite ways out of their loops (short-
+// circuited, loops joined or one split in two, the outer loop keeping the longer part),
+// then deletes them.  Trace "ISTFX6  ".
+I4 istfx6(cI a, cI b, I ier);
+// Moves the first-edge word of every loop of the touched faces (from `head` through their
+// work words) past short edges that do not chain with their senses.  IER 161 for a loop of
+// such edges only.  Trace "ISTFX8;".
+I4 istfx8(cI head, I ier);
+// Joins the single hole of face f to its outer loop where the outer loop starts (cutting
+// the hole's edge there when needed); the hole's loop is marked deleted and the loop count
+// lowered.  A face with no hole or with two: nothing.  No hole vertex within TOL(1): trace
+// code 4, IER 0, nothing changed.  Trace "ISTFX9  ".
+I4 istfx9(cI f, I ier);
+
+// ---- face degeneracy ----
+// result 1 when face f (one loop) is degenerate at tol: its mean width 2 A / S (A its area,
+// S its perimeter) at most tol.  A face of more loops, or with an edge without its model
+// edge, answers 0; a perimeter below 2 tol answers 1.  On a plane A is the loop's area in the
+// plane's parameters; on a limited surface the parameter area scaled by the smallest area
+// factor of the box's cells decides above 5 tol (0), then istdg1, then the model face's
+// area (airfac).  Trace "ISTDGF;", stage + 100 x IER (1 a length, 2 and 3 the model face, 4
+// the uv box, 5 the table (36), 6 the stretches, 7 the area, 8 and 9 the support, 10
+// istdg1, 11 f out of range (161)).
+I4 istdgf(cI f, cR tol, I result, I ier);
+// flag 1 while the grid cells (19 x 19 between 20 iso lines each way over the face's uv box)
+// that lie inside the face add up to no more than perimeter x tol / 2, 0 as soon as they
+// exceed it.  A segment of an iso line counts as inside when it lies within any of the
+// line's intervals inside the face.  Trace "ISTDG1;" (1 a table refused (36), 2 isgdis or
+// toisoi, 3 to 5 the support (27 not a limited surface), 6 f out of range (161)).
+I4 istdg1(cI f, cR perimeter, cR tol, I flag, I ier);
+
+// ---- cells of coincident edges and vertices ----
+// The tables are the caller's WorkTables (shared/workarea.h), kept across calls.
+// Edge cells (one 32-bit number per ARE record, shared by an edge, its twin and its
+// equivalence ring) and vertex cells (one per PNT record, shared by a ring of coincident
+// points), numbered from 1 in the order the nvol volumes' edges are walked (each face's
+// cutting edges first); vertex marks one byte each (0xFF reached).  IER -1 on entry also
+// marks the members of the equivalence rings reached (I2AZT 1) and their vertices.  Then
+// every live edge not reached is deleted (with a reached twin left naming itself) and
+// every vertex not reached released; those deletions go on past their own failures.
+// IER 36 a table refused (stage 1), -1 a chain or ring longer than its table (2-8), 161 a
+// volume whose walk leaves its tables (9, nothing deleted).  Trace "ISTCEL;".
+I4 istcel(const I4* vols, cI nvol, WorkTable& edgeCells, WorkTable& pointCells, WorkTable& pointMarks, I ier);
+// Joins into the cell of edge e the coincident edges k of other cells that run between
+// the same two vertex cells, one of e and k without its model edge: k's rings take e's
+// cell and the two equivalence rings are spliced.  edgeCell and pointCell are the arrays
+// istcel left; work a table of one byte per cell.  IER 36 (stage 1), isgcaa's (2).  Trace
+// "ISTCE1;".
+I4 istce1(I4* edgeCell, const I4* pointCell, WorkTable& work, I ier);
+
+// ---- coincidence of edges, loops and faces; ordering of edges ----
+// result 1 when edges a and b (of one equivalence ring) run the same way, -1 otherwise:
+// by their first vertices, or for a closed edge a by the tangents there.  First argument
+// not read.  Trace "ISTDFA;".
+I4 istdfa(cI unused, cI a, cI b, I result, I ier);
+// result 1 when loops l1 and l2 hold equal edges (istequ mode `mode`) in the same order,
+// -1 in opposite orders, 0 otherwise (also on failure).  Trace "ISTDFL;".
+I4 istdfl(cI mode, cI l1, cI l2, I result, I ier);
+// The same for faces, loop by loop: the answer of the first loop when every loop of f1 has
+// a partner in f2, else 0.  Trace "ISTDFF;".
+I4 istdff(cI mode, cI f1, cI f2, I result, I ier);
+// Orders the n edges into chains through shared vertices (a vertex where three meet breaks
+// them): chainCount chains starting at chainStarts[k] (positions from 1) of order (indices
+// from 1 into edges); runFlags[p] -1 (all bits) when the edge at p runs from I4AEX1 to
+// I4AEX2, 0 the other way.  Open chains first, then closed ones.  IER 36 (stage 1), the
+// vertex test's (2), 14 more positions than edges (3).  Trace "ISTORD;".
+I4 istord(cI n, const I4* edges, I chainCount, I4* chainStarts, I4* order, std::int8_t* runFlags, I ier);
 // ---- two edges of one support intersected ----
 // The pieces of edges edge1 and edge2, between their end vertices' EXT points, cut by
 // isgwxd (mode, tolerance; lists of 50 entries, doubled while it answers IER 50 with fewer

@@ -1,6 +1,6 @@
 // Exported routines of the Boolean driver and seam: the working tolerance, the Boolean
 // entry and its operand-list wrapper, the box test of the trivial cases, phase 1, and the
-// record-level service the toolkit calls.
+// record-level services the toolkit calls.
 //
 // C linkage, every argument by reference, IER last; result 0 on success, 1 on failure.
 // Operand lists are arrays of 32-bit numbers; options a TaggedOptionList; a result list is
@@ -56,5 +56,25 @@ I4 issz02(const WorkArea& list, cI position, I next, I entry);
 // with it begins with its successor (0 when it was alone), and e is left linked to itself
 // with loop 0.  The first argument is not read.  IER 161 for e outside ARE (trace 16101).
 I4 isbdch(cV unused, cI e, I ier);
+
+// Splits edge e at vertex p (on e: I4PARE e, at the head of its pending list I4APPR), and
+// its twin at the twin's vertex for p: mode 1 gives e's start (in loop order) to a new part
+// before e, mode 2 its end to a new part after e, the twin the other way; any other mode
+// puts both new parts after their edges.  The old end vertices are released (istdps).  A
+// twin without piece gets a part without piece or ends (-1).  made: e's new part, 0 when
+// e has no twin (nothing split).  IER 475 p not on e (stage 1), else the failing call's;
+// trace "ISFR39  ", stage x 1000 + IER.
+I4 isfr39(cI e, cI p, cI mode, I made, I ier);
+
+// Carries vertex `vertex` of edge `base` (bounded by base1, base2) over onto edge `target`
+// (its piece between the points of target1, target2): the vertex's own point when both lie
+// on one piece and mode is 1, else the point of the first equivalent vertex on the target
+// piece within the bounds (mode 0: none is made when one lies on target itself), else the
+// point marched over (projectOnly 0 and sense 1) or projected.  made: the new vertex, in
+// the ring of `vertex` after it, on target (target's I2AZT 1); 0 when none.  Trace
+// "ISS118;", stage + 100 x IER (1 istnps, 2 the projection after a march, 3 the point, 4
+// the projection, 5 a sense test).  Least form: the checks of debug level 2 are not made.
+void iss118(cI base, cI base1, cI base2, cI vertex, cI target, cI target1, cI target2, cI sense, cI projectOnly,
+            cI mode, I made, I ier);
 
 }  // extern "C"
