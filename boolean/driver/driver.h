@@ -10,6 +10,8 @@
 #include "boolean/driver/request.h"
 #include "platform/types.h"
 #include "shared/growlist.h"
+#include "shared/workarea.h"
+#include "workbase/records.h"
 
 extern "C" {
 
@@ -73,8 +75,65 @@ I4 isfr39(cI e, cI p, cI mode, I made, I ier);
 // point marched over (projectOnly 0 and sense 1) or projected.  made: the new vertex, in
 // the ring of `vertex` after it, on target (target's I2AZT 1); 0 when none.  Trace
 // "ISS118;", stage + 100 x IER (1 istnps, 2 the projection after a march, 3 the point, 4
-// the projection, 5 a sense test).  Least form: the checks of debug level 2 are not made.
+// the projection, 5 a sense test).  At debug level 2, in mode 1, the arguments and the
+// point are checked on the standard output (" ISS118 WARNING ...", " ISS118 KO").
 void iss118(cI base, cI base1, cI base2, cI vertex, cI target, cI target1, cI target2, cI sense, cI projectOnly,
             cI mode, I made, I ier);
+
+// ======== phase 1: the seam laid on a face pair (carrier against face, confusion edges) ========
+// Work-area arguments are WorkAreas (handle, start, capacity, count); lists of edges hold
+// 32-bit numbers two to an 8-byte word.  Boxes are XyzRecords (six floats).  A pointer
+// argument W names a run of descriptors: the sorts take W and the two after it, the
+// point-in-face test W and the one after it, the edge crossings the descriptor three after W.
+
+// Cuts carrier `carrier` (on face's support) against face: its crossings with the face's
+// boundary edges (those whose neighbour face's box, widened by 5 TOL(1), meets `box`; istxaa
+// mode 2), its vertices sorted (isttrf; isttrs with IER -1 on entry), and each piece
+// between consecutive vertices sampled (relative parameters -1, 0.5, 0.25, 0.75): a piece
+// inside gives a cutting edge in the face's loop of cutting edges (made with I2LOR 2 when
+// missing), a piece along a confusion edge of the carrier a cutting edge joined to its twin
+// ring, a piece outside nothing.  list: the cutting edges made (count 0 on entry).  A
+// carrier that collapses loses its confusion edges.  A second artificial confusion zone on
+// one piece is traced -6 "ISS105;" and not restarted.  Trace "ISS105;", stage + 100 x IER.
+void iss105(cI face, cI carrier, const XyzRecord& box, WorkArea& list, WorkArea* scratch, V context, I ier);
+// Sorts again (isttrs) every edge with an end vertex, other than vertex's own edge, through
+// the ring of vertex; the visit starts again when a sort released the member to visit next.
+// Trace "ISS124", 1 + 100 x IER.
+void iss124(cI vertex, WorkArea* scratch, I ier);
+// answer 1 when the stretch of carrier between its vertices first and last runs along a
+// boundary edge of face: a temporary copy of the carrier over the stretch is cut (iss105 with
+// block[0] as its list and block + 1 as scratch); the confusion edges of its pieces along
+// the boundary are left standing for carrier, every cutting edge made is deleted.  A vertex
+// that lost its edge meanwhile is replaced by the next member of its copy's ring.  Trace
+// "ISS125", stage + 100 x IER (1, 2 records, 3 iss105, 4 istdas, 5 a vertex lost, IER -1).
+void iss125(cI carrier, I first, I last, const XyzRecord& box, cI face, I answer, WorkArea* block, V context, I ier);
+// answer 1 when the piece [first, last] of the carrier of first runs along a boundary edge
+// of face (through both ends' rings, one end's ring and a projection, or projections of both
+// ends within TOL(1)): a confusion pair is made, a copy of the carrier over the piece (its
+// I4AEQU the carrier) and a copy of the boundary edge over the same stretch (its I4AEQU the
+// boundary edge), twins of each other, their ends in the rings of the piece's ends; vertices
+// put on the boundary edge for it stay.  The work area is not read.  Trace "ISS120;",
+// stage + 100 x IER (1 a point, 2 a record, 3 a sense).
+void iss120(cI face, cI first, cI last, I answer, WorkArea* scratch, I ier);
+// Settles confusion edge c of carrier at its piece [first, last]: kept when it ends at last
+// (or last is in its point list, or in first's ring), deleted with its twins when its ends
+// have come together (c := 0), cut with its twins at last's image when it runs on beyond
+// (c := the part up to last), and dropped with IER -2 after first's ring is merged with the
+// vertex it runs back to over a stretch shorter than TOL(1).  settle: every edge that got a
+// vertex (count -1: none recorded).  Answers 1 on failure.  Trace "ISS109;", stage + 100 x
+// IER.
+I4 iss109(cI carrier, cI first, cI last, I c, WorkArea& settle, I ier);
+// The stretch of base (between base1, base2) from p1 to p2 carried over onto target (between
+// target1, target2, with the relative sense; mode 0 marches, else projects) as a new edge
+// made: an istnas copy of target between the two images (iss118, mode 1), ordered along the
+// target's piece, on the target's face and loop (at the head of it when it is the face's
+// loop of cutting edges), its twin and I4AEQU 0.  The edges standing for the target on its
+// piece get a vertex for each image, listed in settle.  Trace "ISS106;", stage + 100 x IER.
+void iss106(cI base, cI base1, cI base2, cI p1, cI p2, cI target, cI target1, cI target2, cI sense, cI mode, I made,
+            WorkArea& settle, I ier);
+// The whole stretch of base (between base1, base2) carried over onto each member of the twin
+// ring of first (iss106); each new edge takes its member's I4AEQU and joins base's twin ring
+// after base.  made: the edge made from first.  Trace "ISS112;", stage + 100 x IER.
+void iss112(cI base, cI base1, cI base2, cI first, cI mode, I made, WorkArea& settle, I ier);
 
 }  // extern "C"
