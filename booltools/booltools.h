@@ -65,11 +65,34 @@ I4 istch23(cI vol, I ier);
 I4 istch22(cI vol, I ier);
 // The same without the sense test, tracing every fault and going on.
 void istch2(cI vol);
-// Consolidation of a loaded solid whose check asked for it (trace "ISTCH3;" with vol).
-// Least form: the points on edges and the vertex rings are reset, and a load with an edge
-// whose twin does not name it back is refused (IER 27, "CH3_ORN;" 815, trace 2715); twins
-// of one sense are left as they are.  A walk out of the tables: IER -1 (trace -99).
+// Consolidation of a loaded solid whose check asked for it (trace "ISTCH3;" with vol):
+// every edge of volume vol ends with one twin of opposite sense.  Degenerate twinless edges
+// and slits are deleted ("CH3_EL1;" ... "CH3_ELI6;"), a missing twin is built on the
+// neighbouring face ("CH3_JUM;"), twinless neighbours merged ("CH3_MRG1;", "CH3_MRG2;"),
+// pieces running the wrong way reversed ("CH3_INV;"), crossed pairs paired again, pairs of
+// one sense re-paired with their neighbours, then inverted faces turned over (istch5,
+// "CH3_ORN;" 999); at most three retries, after which a skin or explicit boundary gets
+// virtual twins on the edges still badly paired and any other solid fails ("CH3_ORN;" 815,
+// IER 27).  The released-record lists stay empty throughout.  Trace "ISTCH3;", stage + 100
+// x IER.  Changes made before a failure stay.  istch33: at 10 TOL(1); istch34: answers
+// changed 1 when a crossed pair was paired again on an edge that had its model number.
 I4 istch3(cI vol, I ier);
+I4 istch33(cI vol, I ier);
+I4 istch34(cI vol, I changed, I ier);
+// Removes twinless edge indare by stretching its neighbours' pieces over it (isgbou) and
+// deleting it; done 1.  IER -1 (stage 1) for an edge with a twin or alone in its loop.
+// Trace "ISTBOU  ", stage + 100 x IER.
+I4 istbou(cI indare, I done, I ier);
+// Makes a and b twins (mode 1; -1 after b's piece is reversed, its vertices at the new
+// piece's ends and its sense negated), their model edges and faces given up; other modes
+// change nothing.  Trace "ISTCA1;", stage + 100 x IER (3 the reversal).
+I4 istca1(cI a, cI b, cI mode, I ier);
+// Turns the inverted faces of volume vol over: faces grouped into components joined by
+// consistent twins, the largest taken as right; across its boundary tiny pairs deleted,
+// crossed twins paired again, faces joined or turned over ("CH5_1INVERSION FACE;",
+// "CH5_2INVERSION FACE;"); at most two passes.  Work fields I2FZT, I2AZT, IAZT.  Trace
+// "ISTCH5;", stage + 100 x IER (2 its component table refused, 36).
+I4 istch5(cI vol, I ier);
 
 // ---- new edges, faces and loops ----
 // Lists without a reference area (istnfs, istrct) are lists of 32-bit entries (kind 2)
@@ -246,12 +269,48 @@ I4 isvxll(cI mode, cI loopA, cI loopB, I result, LoopSample* samples, I ier);
 // Loads the solid of element number `element` (a volume, skin, explicit boundary, volume
 // element or face) into the open work data base and answers its VOL record; a solid
 // already loaded answers its record and adds nothing.  nf > 0 loads only the faces whose
-// numbers stand in faces[0 .. nf - 1], as FAC records in the order of that list; their
-// edges whose other side lies on a face left out get a virtual twin (face link -1).
-// Options other than 0 are refused (IER 89).  IER 27 bad element or records, 36 a table
-// refused, 161 an edge shared by more than two faces or an open boundary that does not
-// close, or the IER of giucnz, giurec or sensfa.  Trace "ISTCHA;", IER x 100 + stage.
+// numbers stand in faces[0 .. nf - 1] (in the solid's order).  Option bits: 1 the angle
+// classes (I2AVIF, ANGVIF through istch1; off, every ANGVIF of the base is set to 0.0), 2
+// the intersection pieces (isgalo, isgjar), 4 the work zones kept from earlier loads, 8
+// istch1 also for edges a colour code classes tangent.  The edges of a face, a skin, an
+// explicit boundary or a filtered load that have no twin get virtual twins (I4ANF, I4AZM
+// -1) linked into loops.  IER 27 bad element or records, 36 a table refused, 161 an edge of
+// three or more faces or an open boundary that does not close, or the callee's; trace
+// "ISTCHA;", IER x 100 + stage.  A failed load leaves its records with the VOL record's
+// IVJEL 0 (no later load takes it as loaded).
+// istcha: every face, options 3.  istchx: the face filter and options bits 0 to 3.
+// istchv, istchw: the face filter, options bits 0 and 1, edge senses at the caller's
+// tolerance (-12345.0: TOL(1)), a face that cannot be oriented loaded with its model face 0,
+// every edge +1 and its loops in the face's sense; istchv closes the open boundary of every
+// load.
+I4 istcha(cI element, I vol, I ier);
 I4 istchx(cI element, cI nf, const I4* faces, I vol, cI options, I ier);
+I4 istchv(cI element, cI nf, const I4* faces, I vol, cI options, cR tol, I ier);
+I4 istchw(cI element, cI nf, const I4* faces, I vol, cI options, cR tol, I ier);
+
+// ---- edges shared by more than two faces ----
+// Turns every twin ring of three or more edges of volume vol back into pairs: two members
+// that follow each other in a loop are deleted (istdas; trace "CH6_POINTE;" with their
+// face), otherwise one member K is paired with a partner of opposite sense on another face
+// ("CH6_MERGE;" with K); the other members become a ring of their own.  Every member given
+// up loses its model edge (IAJEL 0) and its face its model face (IFJEL 0).  Trace -1
+// "ISTCH6;" on entry; a failed deletion traces IER x 100 + 2, a ring or walk that leaves
+// the edge table IER 161 x 100 + 3, with "ISTCH6;".
+I4 istch6(cI vol, I ier);
+
+// ---- the angle between the faces at an edge ----
+// cls 0 tangent (or both faces on one support, or an iso edge on both patches), 1 / -1
+// sharp with angle the signed angle (radians) from the edge's face normal to its twin's
+// about the edge's tangent in its loop, or +-pi for a fold that istch4 settles; a virtual
+// twin gives 1, pi.  istch1 samples the edge's piece at 0.5, 0.25, 0.75, 0.05, 0.95 until
+// a sharp sample; istch1k samples at vertex `point` of the edge (nochk 1: no support and
+// patch-border checks).  IER 23 no sample evaluated (stage 5), 161 a record out of range
+// (9, 10, 12), else the callee's; trace "ISTCH1  ", stage x 1000 + IER.
+I4 istch1(cI edge, I cls, R angle, I ier);
+I4 istch1k(cI edge, cI point, cI nochk, I cls, R angle, I ier);
+// The normal curvatures of the two supports across the edge at relative parameter param:
+// result 0 none, -1 both bend one way, 1 both the other, 2 opposite ways.  Trace "ISTCH4  ".
+I4 istch4(cI edge, cR param, I result, I ier);
 
 // ---- switches, mode words, failure element list ----
 // Mode 0 reads switch `index` (1 to 8), mode 1 sets it.

@@ -24,11 +24,26 @@ void patfac(const I4* arcs, const I4* ranges, cI n, cI support, cI kind, R8* poi
 // of an edge or of the support missing).
 void facpt(cI face, R8* point, I ier);
 
-// One sense (+1 / -1) per edge of the face, loop after loop, in the face's own order: the
-// way each edge runs so that it starts where the previous one ended.  IER 202 face or edge
-// zones missing, 15 a junction, or a loop of one edge, out of TOL(1).  Trace
-// "SENSFA (VISU: ACTIVER DEBUG ET RECOMP.);" with IER x 100 + stage.
+// One sense (+1 / -1) per edge of the face (element pointer), loop after loop, in the
+// face's own order: the way each edge runs so that it starts where the previous one ended,
+// consecutive edges joined within the square of the working tolerance.  An edge whose ends
+// meet in space (a closed edge) is turned by its ends in the support's parameters, then by
+// its tangent there.  sensfa: TOL(1), a wider loop closure widens the tolerance for the
+// loops after it; sensfc: the same, a wider closure fails, and gap answers the largest
+// distance met; sensft: the caller's tol, no gap fails, tolsq := tol^2 raised to every
+// larger squared gap accepted.  IER 202 (stage 10) face or edge zones missing, 15 a
+// junction (stages 1, 2), a loop of one edge (3) or a closure (4, 5) out of tolerance; the
+// table is then not to be used.  Trace "SENSFA (VISU: ACTIVER DEBUG ET RECOMP.);" with
+// IER x 100 + stage.  Components that run out before the loop table does: IER 0.
 void sensfa(cI face, I4* senses, I ier);
+void sensfc(cI face, I4* senses, R gap, I ier);
+void sensft(cI face, I4* senses, cR tol, R tolsq, I ier);
+// Settles the entries of loop `loop` marked undetermined (+2 / -2, the sign a guess) by the
+// reversals whose gaps (distances, not squared) add up to the least length; the first such
+// combination on a tie.  Each reversal is traced 999 "SENSFB;".  IER 27 loop out of range
+// (1), face not found (2), an edge's zones (4, 5); 36 its work table refused (3); trace
+// "SENSFB;" with IER x 100 + stage.
+void sensfb(cI face, cI loop, I4* senses, I ier);
 
 // Describes the face (element number) in a table of 32-bit words allocated relative to
 // base (altes, kind 2, under the caller's handle; word k at base + 4 (start + k - 1)): per
@@ -85,9 +100,16 @@ void pptfdx(cI iu, cI iv, cR u, cR v, cV support, cV area, cI n, const I4* curve
             const I4* senses, cR tolerance, I position);
 void pptfpx(cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, const I4* senses,
             cR tolerance, I position);
-// Orientation of one loop (curve records and limits as absolute words of `data`): flag
-// true when its signed area in the parameter plane (cell numbers added to the fractions)
-// is positive; pptfaa also answers the area.  n = 0 writes no flag.  IER 0.
+// Orientation of loops by their signed area in the parameter plane (cell numbers added to
+// the fractions): a flag (one logical byte) true when the area is positive.  pptfax: every
+// loop of a face element (pointer), its senses from sensfa; pptfaz: the same with the
+// caller's senses (one per edge of the face).  IER 36 the sense table refused (stage 1),
+// sensfa's IER (2), 202 a face or edge zone missing (3): trace "PPTFAX;" with the stage,
+// the flags of the loops finished written.  pptfaw, pptfaa: one loop (curve records and
+// limits as absolute words of `data`), pptfaa also answering the area.  n = 0 writes no
+// flag.
+void pptfax(cI face, std::int8_t* flags, I ier);
+void pptfaz(cI face, const I4* senses, std::int8_t* flags, I ier);
 void pptfaw(cI n, const I4* arcs, const I4* ranges, const I4* senses, std::int8_t& flag, I ier);
 void pptfaa(cI n, const I4* arcs, const I4* ranges, const I4* senses, std::int8_t& flag, R area, I ier);
 // The integrand of the area, (P - R) x P', at t on the current arc.

@@ -1,17 +1,23 @@
 // Orientation of one loop of curve stretches by its signed area in the parameter plane: the
 // boundary integral of (P - R) x dP, arc by arc by Gauss-Legendre quadrature, with straight
-// chords across the gaps between arcs and between edges.  The loop is given by the caller's
-// tables (pptfaw, pptfaa); the entries over every loop of a face element (pptfax, pptfaz)
-// are not written yet.
+// chords across the gaps between arcs and between edges.  One body: every loop of a face
+// element with its senses computed (pptfax) or given (pptfaz), or one loop of the caller's
+// tables (pptfaw, pptfaa).
 
 #include <algorithm>
 #include <cstdint>
 
+#include "analysis/analysis.h"
 #include "classify/classify.h"
+#include "platform/cdb.h"
 #include "platform/maths.h"
 #include "platform/records.h"
+#include "platform/sysserv.h"
 #include "platform/types.h"
 #include "shared/blocks.h"
+#include "shared/trace.h"
+#include "shared/types.h"
+#include "shared/worktable.h"
 
 namespace {
 
@@ -39,15 +45,27 @@ Point arcPoint(R8 t) {
 // Twice the area swept from R by the chord p -> q.
 R8 chord(Point p, Point q) { return (p.u - current.uR) * (q.v - p.v) - (p.v - current.vR) * (q.u - p.u); }
 
-// The loop's doubled signed area; false when it has no edge.
-bool loopArea(I4 n, const I4* arcs, const I4* ranges, const I4* senses, R8& area) {
+// One edge of a loop: its curve record, its limits and its sense.
+struct LoopEdge {
+  const std::byte* curve;
+  rec::EdgeLimits limits;
+  I4 sense;
+};
+
+// The loop's doubled signed area over the n edges that edge(j, out) gives (j from 0);
+// edge() answers false to stop, and the area is then not answered.  False too when the
+// loop has no edge.
+template <class EdgeOf>
+bool loopArea(I4 n, EdgeOf&& edge, R8& area) {
   area = 0;
   if (n < 1) return false;
   R8 s = 0;
   Point first{}, last{};
   for (I4 j = 0; j < n; ++j) {
-    const std::byte* curve = blk::dataWord(arcs[j]);
-    const auto limits = rec::load<rec::EdgeLimits>(blk::dataWord(ranges[j]));
+    LoopEdge x{};
+    if (!edge(j, x)) return false;
+    const std::byte* curve = x.curve;
+    const rec::EdgeLimits& limits = x.limits;
     // A stretch crosses the curve's seam at most once: at most twice its arc count.
     const I4 count = rec::load<rec::CurveHead>(curve).arcs;
     if (count < 1) continue;  // a curve without arcs adds nothing
@@ -78,7 +96,7 @@ bool loopArea(I4 n, const I4* arcs, const I4* ranges, const I4* senses, R8& area
       previous = qb;
       e += gauleg(pptfa0, ta, tb, current.n - 1);
     }
-    const R8 sense = senses[j] == -1 ? -1.0 : 1.0;
+    const R8 sense = x.sense == -1 ? -1.0 : 1.0;
     s += e * sense;
     const Point ts = sense > 0 ? start : previous, te = sense > 0 ? previous : start;
     if (j == 0)
@@ -92,13 +110,91 @@ bool loopArea(I4 n, const I4* arcs, const I4* ranges, const I4* senses, R8& area
   return true;
 }
 
+// The flag of one loop from its doubled area: true when positive (not for NaN).
+std::int8_t flagOf(R8 s) { return s > 0 ? std::int8_t(kLogicalTrue) : std::int8_t(kLogicalFalse); }
+
+// One loop given by the caller's tables.
 void orientation(I4 n, const I4* arcs, const I4* ranges, const I4* senses, std::int8_t& flag, R8* area, I ier) {
   ier = 0;
   if (area != nullptr) *area = 0;
   R8 s = 0;
-  if (!loopArea(n, arcs, ranges, senses, s)) return;
-  flag = s > 0 ? std::int8_t(kLogicalTrue) : std::int8_t(kLogicalFalse);
+  auto edge = [&](I4 j, LoopEdge& x) {
+    x = {blk::dataWord(arcs[j]), rec::load<rec::EdgeLimits>(blk::dataWord(ranges[j])), senses[j]};
+    return true;
+  };
+  if (!loopArea(n, edge, s)) return;
+  flag = flagOf(s);
   if (area != nullptr) *area = 0.5 * s;
+}
+
+constexpr I4 kFaceZone = 2, kCurveZone = 2, kLimitsZone = 3;
+
+// Every loop of a face element, with the caller's senses or, when none are given, those of
+// sensfa in a table of its own.  IER and the stage of a failure, traced here.
+void faceOrientation(I4 face, const I4* given, std::int8_t* flags, I4& ier) {
+  ier = 0;
+  work::Words table;
+  I4 stage = 0;
+  const I4* senses = given;
+  [&] {
+    if (senses == nullptr) {
+      I4 n = 0;
+      lectp0(face, n);
+      if (!table.reserve(std::max(n, 1))) {
+        ier = ier::kAllocationRefused;
+        stage = 1;
+        return;
+      }
+      sensfa(face, table.data(), ier);
+      if (ier != 0) {
+        stage = 2;
+        return;
+      }
+      senses = table.data();
+    }
+    I4 address = 0, length = 0;
+    if (adres1(face, kFaceZone, address, length) != 0) {
+      ier = ier::kAddressNotFound;
+      stage = 3;
+      return;
+    }
+    const std::byte* loops = blk::zoneStart(address);
+    const I4 nl = rec::FaceLoopTable::loops(loops);
+    I4 cursor = 0, k = 0;
+    bool ended = false;
+    // The face's next edge in its stored order, with entry k of the senses.
+    auto edge = [&](I4, LoopEdge& x) {
+      I4 flag = 0, component = 0;
+      do {
+        if (lecpas(face, cursor, cursor, flag, component) != 0) {
+          ended = true;
+          return false;
+        }
+      } while (flag != 0);
+      I4 curve = 0, limits = 0, words = 0;
+      if (adres1(component, kCurveZone, curve, words) != 0 || adres1(component, kLimitsZone, limits, words) != 0) {
+        ier = ier::kAddressNotFound;
+        stage = 3;
+        return false;
+      }
+      x = {blk::zoneStart(curve), rec::load<rec::EdgeLimits>(blk::zoneStart(limits)), senses[k]};
+      ++k;
+      return true;
+    };
+    for (I4 l = 1; l <= nl; ++l) {
+      R8 s = 0;
+      const I4 n = rec::FaceLoopTable::edges(loops, l);
+      if (!loopArea(n, edge, s)) {
+        if (ended || stage != 0) return;
+        continue;  // a loop without edges keeps its flag
+      }
+      flags[l - 1] = flagOf(s);
+    }
+  }();
+  if (stage == 0) return;
+  I4 scratch = 0;
+  torgra(1002, ier, 1, 1, 0, scratch, 0, scratch, 1, face);
+  trace::failure(stage, "PPTFAX;");
 }
 
 }  // namespace
@@ -119,5 +215,9 @@ void pptfaw(cI n, const I4* arcs, const I4* ranges, const I4* senses, std::int8_
 void pptfaa(cI n, const I4* arcs, const I4* ranges, const I4* senses, std::int8_t& flag, R area, I ier) {
   orientation(n, arcs, ranges, senses, flag, &area, ier);
 }
+
+void pptfax(cI face, std::int8_t* flags, I ier) { faceOrientation(face, nullptr, flags, ier); }
+
+void pptfaz(cI face, const I4* senses, std::int8_t* flags, I ier) { faceOrientation(face, senses, flags, ier); }
 
 }  // extern "C"

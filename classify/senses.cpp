@@ -1,78 +1,427 @@
-// Senses of a face's edges in their loops, from the end points of consecutive edges.
+// Senses of a face's edges in their loops: each loop is walked edge by edge, joining the end
+// left by one edge to the nearer end of the next in space (sensfa, sensfc, sensft: one
+// body), and the undetermined senses of one loop are settled by the shortest sum of gaps
+// (sensfb).
+//
+// An edge whose two ends meet in space within the working tolerance (a closed edge, or one
+// shorter than the tolerance) cannot be turned by distances in space: it is turned by its
+// ends in the support's parameters, and when those meet as well by its tangent there.
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
 
 #include "classify/classify.h"
-#include "classify/points.h"
 #include "platform/cdb.h"
+#include "platform/geometry.h"
+#include "platform/gutil.h"
+#include "platform/maths.h"
 #include "platform/records.h"
 #include "shared/blocks.h"
 #include "shared/trace.h"
 #include "shared/types.h"
+#include "shared/worktable.h"
 
 namespace {
-constexpr I4 kLoopZone = 2;
+
+constexpr I4 kCurveZone = 2, kLimitsZone = 3;
+constexpr I4 kCellSurface = 5;
+constexpr I4 kJunctionOut = 15;
+constexpr R8 kParameterTie = 1e-12;  // squared: ends that meet in the parameters too
+constexpr const char* kName = "SENSFA (VISU: ACTIVER DEBUG ET RECOMP.);";
+
+enum class Mode { Plain = 0, Gap = 1, Tolerance = 2 };
+
+// One end of an edge: its point in space, in the support's parameters (cell + fraction, a
+// plane's own parameters), and the edge's direction there in the parameters (the curve's
+// own direction).
+struct End {
+  R8 xyz[3] = {0, 0, 0};
+  R8 uv[2] = {0, 0};
+  R8 du[2] = {0, 0};
+};
+
+// An edge's start A and end B.
+struct Edge {
+  End a, b;
+  const End& end(bool second) const { return second ? b : a; }
+};
+
+struct Support {
+  const std::byte* record = nullptr;
+  I4 kind = 0;
+};
+
+R8 d3(const R8* p, const R8* q) {
+  const R8 x = p[0] - q[0], y = p[1] - q[1], z = p[2] - q[2];
+  return x * x + y * y + z * z;
 }
+R8 d2(const R8* p, const R8* q) {
+  const R8 x = p[0] - q[0], y = p[1] - q[1];
+  return x * x + y * y;
+}
+
+// The end of arc `arc` of a curve record at parameter t.
+bool arcEnd(const std::byte* curve, I4 arc, R8 t, const Support& s, End& e) {
+  I4 position = 0;
+  if (adrarc(curve, arc, position) != 0) return false;
+  const std::byte* record = rec::word(curve, position);
+  const bool ok = s.kind == kCellSurface ? appar(record, s.record, t, e.xyz, 0) == 0
+                                         : appas(record, s.record, t, e.xyz, 0) == 0;
+  if (!ok) return false;
+  R8 u = 0, v = 0;
+  I4 iu = 0, iv = 0;
+  if (uvare(curve, t, arc, u, v, iu, iv) != 0) return false;
+  e.uv[0] = iu + u;
+  e.uv[1] = iv + v;
+  const auto head = rec::load<rec::UvArc>(record);
+  const I4 n = std::clamp<I4>(head.header.order, 0, rec::kMaxArcOrder);
+  const auto* cu = reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::uWord(1)));
+  const auto* cv = reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::vWord(n, 1)));
+  e.du[0] = deriv(cu, n, t);
+  e.du[1] = deriv(cv, n, t);
+  return true;
+}
+
+// The two ends of an edge element on the face's support; false when a zone is missing.
+bool readEdge(I4 edge, const Support& s, Edge& out) {
+  I4 curveAddress = 0, limitsAddress = 0, length = 0;
+  if (adres1(edge, kCurveZone, curveAddress, length) != 0) return false;
+  if (adres1(edge, kLimitsZone, limitsAddress, length) != 0) return false;
+  const std::byte* curve = blk::zoneStart(curveAddress);
+  const auto limits = rec::load<rec::EdgeLimits>(blk::zoneStart(limitsAddress));
+  return arcEnd(curve, limits.firstArc, limits.t1, s, out.a) && arcEnd(curve, limits.lastArc, limits.t2, s, out.b);
+}
+
+// Cosine of the angle between two parameter directions; -2 when one is null.
+R8 cosine(const R8* p, const R8* q) {
+  const R8 lp = std::hypot(p[0], p[1]), lq = std::hypot(q[0], q[1]);
+  if (!(lp > 0) || !(lq > 0)) return -2;
+  return (p[0] * q[0] + p[1] * q[1]) / (lp * lq);
+}
+
+// Which end of edge x joins the free end `at` (arriving along `arriving`, in the loop's
+// direction) when x's ends meet in space: true for its end B.  The nearer end in
+// the parameters, then the direction that goes on most nearly straight; B when both tie.
+bool joinByParameters(const Edge& x, const End& at, const R8* arriving) {
+  const R8 da = d2(x.a.uv, at.uv), db = d2(x.b.uv, at.uv);
+  if (d2(x.a.uv, x.b.uv) > kParameterTie) return !(da < db);
+  const R8 leaveA[2] = {x.a.du[0], x.a.du[1]};
+  const R8 leaveB[2] = {-x.b.du[0], -x.b.du[1]};
+  return !(cosine(arriving, leaveA) > cosine(arriving, leaveB));
+}
+
+// The direction in which an edge leaves its end `second` when it runs to that end.
+void arrivingAt(const Edge& x, bool second, R8* dir) {
+  const R8 sign = second ? 1.0 : -1.0;
+  const End& e = x.end(second);
+  dir[0] = sign * e.du[0];
+  dir[1] = sign * e.du[1];
+}
+
+class SenseBody {
+ public:
+  SenseBody(Mode mode, I4 face, I4* senses, R8 tolerance, R8* tolsq, I4& ier)
+      : mode_(mode), face_(face), senses_(senses), t_(tolerance * tolerance), tolsq_(tolsq), ier_(ier) {
+    if (tolsq_ != nullptr) *tolsq_ = t_;
+  }
+
+  // 0, or the stage of the failure (IER set).
+  I4 run() {
+    ier_ = 0;
+    I4 length = 0, record = 0, count = 0, support = 0;
+    if (adrfac(face_, length, record, count, support, support_.kind) != 1) return failed(ier::kAddressNotFound, 10);
+    support_.record = blk::zoneStart(support);
+    const std::byte* loops = blk::zoneStart(record);
+    const I4 nl = rec::FaceLoopTable::loops(loops);
+    for (I4 l = 1; l <= nl; ++l) {
+      const I4 stage = loop(rec::FaceLoopTable::edges(loops, l));
+      if (stage != 0) return stage;
+      if (finished_) return 0;
+    }
+    return 0;
+  }
+
+  R8 largestGap() const { return dmax_; }
+
+ private:
+  I4 failed(I4 code, I4 stage) {
+    ier_ = code;
+    return stage;
+  }
+
+  // The face's next edge, or false when the components run out (finished_) or its zones
+  // are missing (ier_).
+  bool next(Edge& e) {
+    I4 flag = 0, edge = 0;
+    do {
+      if (lecpas(face_, cursor_, cursor_, flag, edge) != 0) {
+        finished_ = true;
+        return false;
+      }
+    } while (flag != 0);
+    if (!readEdge(edge, support_, e)) {
+      ier_ = ier::kAddressNotFound;
+      return false;
+    }
+    return true;
+  }
+
+  void raise(R8 d) {
+    t_ = d;
+    if (tolsq_ != nullptr) *tolsq_ = d;
+  }
+
+  I4& sense(I4 k) { return senses_[k - 1]; }
+
+  // The senses of one loop of n edges; 0 or a failure stage.
+  I4 loop(I4 n) {
+    if (n < 1) return 0;
+    bool revised = false, short2 = false, shortPrevious = false;
+    Edge first, second, previous, x;
+    End s, s1, p;  // start of the loop, saved start, free end
+    R8 arriving[2] = {0, 0};
+    for (I4 j = 1; j <= n; ++j) {
+      if (!next(x)) return finished_ ? 0 : 10;
+      ++k_;
+      if (j == 1) {
+        sense(k_) = 1;
+        first = x;
+        continue;
+      }
+      if (j == 2) {
+        junction2(first, x, n, s, p, arriving);
+        short2 = (d3(x.a.xyz, first.a.xyz) <= t_ && d3(x.b.xyz, first.a.xyz) <= t_) ||
+                 (d3(x.a.xyz, first.b.xyz) <= t_ && d3(x.b.xyz, first.b.xyz) <= t_);
+        shortPrevious = false;
+        second = x;
+        previous = x;
+        continue;
+      }
+      bool useB = false, isShort = false;
+      R8 dm = join(x, p, arriving, useB, isShort);
+      if (!(dm < t_)) {
+        if (!shortPrevious && j > 3) {
+          if (mode_ != Mode::Tolerance) return failed(kJunctionOut, 1);
+          raise(dm);
+        } else {
+          if (!shortPrevious) {  // j = 3: the first two edges turned round
+            sense(k_ - 2) = -sense(k_ - 2);
+            sense(k_ - 1) = -sense(k_ - 1);
+            revised = true;
+            s1 = s;
+            s = first.end(sense(k_ - 2) != 1);
+            p = second.end(sense(k_ - 1) == 1);
+            arrivingAt(second, sense(k_ - 1) == 1, arriving);
+          } else {  // the previous, short edge turned round
+            sense(k_ - 1) = -sense(k_ - 1);
+            p = previous.end(sense(k_ - 1) == 1);
+            arrivingAt(previous, sense(k_ - 1) == 1, arriving);
+          }
+          dm = join(x, p, arriving, useB, isShort);
+          if (!(dm < t_)) {
+            if (mode_ != Mode::Tolerance) return failed(kJunctionOut, 2);
+            raise(dm);
+          }
+        }
+      }
+      sense(k_) = useB ? -1 : 1;
+      p = x.end(!useB);
+      arrivingAt(x, !useB, arriving);
+      shortPrevious = isShort;
+      dmax_ = std::max(dmax_, dm);
+      previous = x;
+    }
+    // Closure.
+    R8 g = 0;
+    if (n == 1) {
+      g = d3(first.a.xyz, first.b.xyz);
+      if (mode_ == Mode::Tolerance && g > t_) raise(g);
+      if (g > t_) return failed(kJunctionOut, 3);
+    } else {
+      g = d3(p.xyz, s.xyz);
+      if (g > t_) {
+        if (revised && short2) {
+          g = d3(p.xyz, s1.xyz);
+          if (mode_ == Mode::Tolerance && g > t_) raise(g);
+          if (g > t_) return failed(kJunctionOut, 4);
+          sense(k_ - n + 1) = -sense(k_ - n + 1);  // the first edge's revision undone
+        } else if (mode_ == Mode::Gap) {
+          return failed(kJunctionOut, 5);
+        } else {
+          raise(g);  // a wider closure widens the tolerance for the loops that follow
+        }
+      }
+    }
+    dmax_ = std::max(dmax_, g);
+    return 0;
+  }
+
+  // The first junction of a loop: the senses of its first two edges, the loop's start s,
+  // the free end p and the direction arriving there.
+  void junction2(const Edge& f, const Edge& x, I4 n, End& s, End& p, R8* arriving) {
+    // Pairs in order (A1, A), (A1, B), (B1, A), (B1, B); the later pair wins a tie.
+    const R8 d[4] = {d3(f.a.xyz, x.a.xyz), d3(f.a.xyz, x.b.xyz), d3(f.b.xyz, x.a.xyz), d3(f.b.xyz, x.b.xyz)};
+    I4 best = 0;
+    for (I4 i = 1; i < 4; ++i)
+      if (d[i] <= d[best]) best = i;
+    bool firstB = best >= 2, secondB = best % 2 == 1;
+    const bool firstClosed = d3(f.a.xyz, f.b.xyz) <= t_, secondClosed = d3(x.a.xyz, x.b.xyz) <= t_;
+    if (firstClosed && secondClosed) {
+      const R8 e[4] = {d2(f.a.uv, x.a.uv), d2(f.a.uv, x.b.uv), d2(f.b.uv, x.a.uv), d2(f.b.uv, x.b.uv)};
+      best = 0;
+      for (I4 i = 1; i < 4; ++i)
+        if (e[i] <= e[best]) best = i;
+      firstB = best >= 2;
+      secondB = best % 2 == 1;
+    } else if (secondClosed) {
+      R8 dir[2];
+      arrivingAt(f, firstB, dir);
+      secondB = joinByParameters(x, f.end(firstB), dir);
+    } else if (firstClosed) {
+      // The first edge runs to the end that meets x's joining end in the parameters.
+      const End& m = x.end(secondB);
+      const R8 leave[2] = {secondB ? -m.du[0] : m.du[0], secondB ? -m.du[1] : m.du[1]};
+      const R8 back[2] = {-leave[0], -leave[1]};  // x run backwards arrives at m along this
+      firstB = joinByParameters(f, m, back);
+    }
+    sense(k_ - 1) = firstB ? 1 : -1;
+    sense(k_) = secondB ? -1 : 1;
+    s = f.end(!firstB);
+    p = x.end(!secondB);
+    arrivingAt(x, !secondB, arriving);
+    dmax_ = std::max(dmax_, d[(firstB ? 2 : 0) + (secondB ? 1 : 0)]);
+    if (n == 2 && sense(k_ - 1) == -1) {
+      sense(k_ - 1) = 1;
+      sense(k_) = -sense(k_);
+    }
+  }
+
+  // The joining end of x to p: answers its squared distance, useB true for B, isShort when
+  // both ends lie within the tolerance of p.
+  R8 join(const Edge& x, const End& p, const R8* arriving, bool& useB, bool& isShort) {
+    const R8 da = d3(x.a.xyz, p.xyz), db = d3(x.b.xyz, p.xyz);
+    useB = !(da < db);
+    if (d3(x.a.xyz, x.b.xyz) <= t_) useB = joinByParameters(x, p, arriving);
+    isShort = da < t_ && db < t_;
+    return useB ? db : da;
+  }
+
+  Mode mode_;
+  I4 face_;
+  I4* senses_;
+  R8 t_;
+  R8* tolsq_;
+  I4& ier_;
+  Support support_;
+  I4 cursor_ = 0, k_ = 0;
+  R8 dmax_ = 0;
+  bool finished_ = false;
+};
+
+void senses(Mode mode, I4 face, I4* table, R8 tolerance, R8* tolsq, R8* gap, I4& ier) {
+  SenseBody body(mode, face, table, tolerance, tolsq, ier);
+  const I4 stage = body.run();
+  if (stage != 0 || ier != 0) {
+    trace::failure(trace::ierHundred(ier, stage), kName);
+    return;
+  }
+  if (gap != nullptr) *gap = std::sqrt(body.largestGap());
+}
+
+}  // namespace
 
 extern "C" {
 
-void sensfa(cI face, I4* senses, I ier) {
+void sensfa(cI face, I4* senses, I ier) { ::senses(Mode::Plain, face, senses, blk::TOL(1), nullptr, nullptr, ier); }
+
+void sensfc(cI face, I4* senses, R gap, I ier) { ::senses(Mode::Gap, face, senses, blk::TOL(1), nullptr, &gap, ier); }
+
+void sensft(cI face, I4* senses, cR tol, R tolsq, I ier) {
+  ::senses(Mode::Tolerance, face, senses, tol, &tolsq, nullptr, ier);
+}
+
+void sensfb(cI face, cI loop, I4* senses, I ier) {
   ier = 0;
   auto fail = [&](I4 code, I4 stage) {
     ier = code;
-    trace::failure(trace::ierHundred(ier, stage), "SENSFA (VISU: ACTIVER DEBUG ET RECOMP.);");
+    trace::failure(trace::ierHundred(ier, stage), "SENSFB;");
   };
-  I4 address = 0, length = 0;
-  if (adres1(face, kLoopZone, address, length) != 0 || length < 1) return fail(ier::kAddressNotFound, 10);
-  const std::byte* loops = blk::zoneStart(address);
-  const I4 nl = rec::FaceLoopTable::loops(loops);
-  R8 t = blk::TOL(1) * blk::TOL(1);
-  I4 cursor = 0, k = 0;
-  // The next edge of the face and its two ends; false when the components run out.
-  auto next = [&](R8* a, R8* b, bool& ok) {
-    I4 flag = 0, edge = 0;
-    do {
-      if (lecpas(face, cursor, cursor, flag, edge) != 0) return false;
-    } while (flag != 0);
-    ok = cls::edgeEnds(edge, a, b);
-    return true;
+  I4 length = 0, record = 0, count = 0, support = 0;
+  Support s;
+  if (adrfac(face, length, record, count, support, s.kind) != 1) return fail(ier::kMissingOrWrongType, 2);
+  s.record = blk::zoneStart(support);
+  const std::byte* loops = blk::zoneStart(record);
+  const I4 nl = rec::FaceLoopTable::loops(loops), l = loop;
+  if (l < 1 || l > nl) return fail(ier::kMissingOrWrongType, 1);
+  I4 first = 1;
+  for (I4 m = 1; m < l; ++m) first += rec::FaceLoopTable::edges(loops, m);
+  const I4 n = rec::FaceLoopTable::edges(loops, l);
+  if (n < 1) return;
+  // 6 words per edge for its ends, then the face's dependents, then two flag tables.
+  work::Words table;
+  if (!table.reserve(12 * n + 6 * std::max(count, n))) return fail(ier::kAllocationRefused, 3);
+  I4* dependents = &table(12 * I8(n) + 1);
+  I4 c = 0;
+  lectp1(face, c, dependents);
+  // Points are copied in and out: the table's words need not be aligned for doubles.
+  auto slot = [&](I4 i, I4 end) { return &table(12 * I8(i) + 6 * I8(end) + 1); };
+  auto point = [&](I4 i, I4 end) {
+    std::array<R8, 3> p{};
+    std::memcpy(p.data(), slot(i, end), sizeof p);
+    return p;
   };
-  for (I4 l = 1; l <= nl; ++l) {
-    const I4 n = rec::FaceLoopTable::edges(loops, l);
-    R8 a1[3], b1[3], p[3];
-    bool ok = true;
-    if (n < 1) continue;
-    if (!next(a1, b1, ok)) return;
-    if (!ok) return fail(ier::kAddressNotFound, 10);
-    const R8* loopStart = a1;
-    ++k;
-    senses[k - 1] = 1;
-    if (n == 1) {
-      if (cls::squaredDistance(a1, b1) > t) return fail(15, 3);
-      continue;
+  for (I4 i = 0; i < n; ++i) {
+    const I4 position = first + i;
+    if (position > c) return fail(ier::kMissingOrWrongType, 4);
+    const I4 edge = dependents[position - 1];
+    I4 curveAddress = 0, limitsAddress = 0, words = 0;
+    if (adres1(edge, kCurveZone, curveAddress, words) != 0) return fail(ier::kMissingOrWrongType, 4);
+    if (adres1(edge, kLimitsZone, limitsAddress, words) != 0) return fail(ier::kMissingOrWrongType, 5);
+    const std::byte* curve = blk::zoneStart(curveAddress);
+    const auto limits = rec::load<rec::EdgeLimits>(blk::zoneStart(limitsAddress));
+    End a, b;
+    if (!arcEnd(curve, limits.firstArc, limits.t1, s, a) || !arcEnd(curve, limits.lastArc, limits.t2, s, b))
+      return fail(ier::kMissingOrWrongType, 4);
+    std::memcpy(slot(i, 0), a.xyz, sizeof a.xyz);
+    std::memcpy(slot(i, 1), b.xyz, sizeof b.xyz);
+  }
+  // The current and the best combination, one flag per edge after the dependents: the
+  // undetermined entries are the digits of a binary counter, the loop's first lowest.
+  I4* current = dependents + std::max(c, count);
+  I4* best = current + n;
+  for (I4 i = 0; i < n; ++i) current[i] = best[i] = 0;
+  I4* entry = senses + (first - 1);
+  auto undetermined = [&](I4 i) { return entry[i] == 2 || entry[i] == -2; };
+  auto runsForward = [&](I4 i) { return (entry[i] > 0) != (current[i] != 0); };
+  R8 bestSum = 1e20;
+  for (;;) {
+    R8 sum = 0;
+    bool abandoned = false;
+    for (I4 i = 0; i < n && !abandoned; ++i) {
+      const I4 j = (i + 1) % n;
+      sum += std::sqrt(d3(point(i, runsForward(i) ? 1 : 0).data(), point(j, runsForward(j) ? 0 : 1).data()));
+      abandoned = sum > bestSum;
     }
-    R8 start[3];
-    for (I4 j = 2; j <= n; ++j) {
-      R8 a[3], b[3];
-      if (!next(a, b, ok)) return;
-      if (!ok) return fail(ier::kAddressNotFound, 10);
-      ++k;
-      if (j == 2) {
-        // The first edge runs so that its end meets the second edge.
-        const R8 fromEnd = std::min(cls::squaredDistance(b1, a), cls::squaredDistance(b1, b));
-        const R8 fromStart = std::min(cls::squaredDistance(a1, a), cls::squaredDistance(a1, b));
-        const bool reversed = fromStart < fromEnd;
-        senses[k - 2] = reversed ? -1 : 1;
-        std::copy_n(reversed ? b1 : a1, 3, start);
-        std::copy_n(reversed ? a1 : b1, 3, p);
-        loopStart = start;
-      }
-      const R8 da = cls::squaredDistance(p, a), db = cls::squaredDistance(p, b);
-      if (std::min(da, db) > t) return fail(15, 1);
-      senses[k - 1] = da <= db ? 1 : -1;
-      std::copy_n(da <= db ? b : a, 3, p);
+    if (!abandoned && sum < bestSum) {
+      bestSum = sum;
+      std::copy_n(current, n, best);
     }
-    t = std::max(t, cls::squaredDistance(p, loopStart));  // a wider closure widens the tolerance
+    // Next combination: add one at the lowest undetermined digit, carrying upwards.
+    I4 i = 0;
+    for (; i < n; ++i) {
+      if (!undetermined(i)) continue;
+      current[i] = 1 - current[i];
+      if (current[i] != 0) break;
+    }
+    if (i == n) break;  // every combination passed
+  }
+  for (I4 i = 0; i < n; ++i) {
+    if (!undetermined(i)) continue;
+    const I4 sign = entry[i] > 0 ? 1 : -1;
+    entry[i] = best[i] != 0 ? -sign : sign;
+    if (best[i] != 0) trace::failure(999, "SENSFB;");
   }
 }
 

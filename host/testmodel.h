@@ -75,10 +75,13 @@ Ptr fr0(const std::vector<Ptr>& points);
 Ptr raw(const cdb::NewElement& element);
 
 // ---- ready-made solids; closed, every face's loops running counter-clockwise about the
-// outward normal, each model edge two edges (one per face use) on one geometric element ----
+// outward normal, each model edge two edges (one per face use) on one geometric element,
+// both running as that element does (so that one face runs it forwards and the other
+// backwards) ----
 
 // Box: faces x = x0, x = x1, y = y0, y = y1, z = z0, z = z1 (in this order), one loop of
-// four straight edges each, all senses +1.
+// four straight edges each, every edge running from its lower corner to its higher
+// (corners ordered by their x, y, z bits).
 struct Box {
   Ptr volume;
   std::array<Ptr, 6> faces;
@@ -105,6 +108,20 @@ struct Cylinder {
   std::array<Wire, 2> bottomArcs, topArcs;  // [0, pi] and [pi, 2 pi]
 };
 Cylinder cylinder(V3 a, V3 b, R8 r);
+
+// The same cylinder with each circle one closed model edge (a conic over 0 .. 2 pi): the
+// lateral face a loop of four edges (seam, bottom circle, seam, top circle), each disc a
+// loop of one edge.
+struct ClosedCylinder {
+  Ptr volume;
+  std::array<Ptr, 3> faces;  // lateral, bottom (at a), top (at b)
+  Ptr surface;
+  std::array<Ptr, 2> planes;
+  std::array<Ptr, 4> lateralEdges;  // loop order: seam at 0, bottom circle, seam at 2pi, top circle
+  Ptr bottomEdge, topEdge;
+  Wire seam, bottomCircle, topCircle;
+};
+ClosedCylinder closedCylinder(V3 a, V3 b, R8 r);
 
 // Box with a through hole of radius r along z at (centre.u, centre.v) = (x, y): the six
 // box faces (top and bottom with an inner loop of two half circles), and the hole's

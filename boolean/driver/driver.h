@@ -47,6 +47,52 @@ void iss100(const I4* list1, cI count1, const I4* list2, cI count2, cI count3, c
             TwinFaceList& twinFaces, EdgeCellTable& edgeCells, VertexCellTable& vertexCells, WorkAreaBlock& block,
             I ier);
 
+// ---- phase 1: the seam routines it calls ----
+// Work areas given as pointers are positions in the run's WorkAreaBlock: a routine may use
+// the descriptors that follow (the vertex sort takes three in a row).
+
+// Cutting edges of face pair (A, B) on one support: B's boundary edges laid on A as A's
+// cutting edges; count := how many.  areas: three descriptors (images, pieces, scratch);
+// context: the face-pair loop's scratch table.  Least form: lays nothing (count 0).
+void iss104(cI faceA, cI faceB, I count, WorkArea* areas, WorkArea& context, I ier);
+
+// Carrier `edge` (on face1's support, twinned on face2's) laid onto the face pair inside
+// box (x min, x max, y min, y max, z min, z max).  IER 8888 on entry asks to stop with
+// 8888 at a confusion zone.  work: descriptor 5 (and the ones after it); work2: the
+// face-pair loop's scratch table.  Least form: deletes the carrier and its twins.
+void iss117(cI edge, cI face1, cI face2, const R4* box, WorkArea* work, WorkArea& work2, I ier);
+
+// The boundary edges of the count volumes split, with their twins, at the vertices the
+// seam left on them.  Least form: splits nothing.
+void iss110(const I4* volumes, cI count, WorkArea* work, I ier);
+
+// Edge's pending vertices carried over to its twin and both cut to match; edges to treat
+// again are queued in `pending`; edge comes back 0 when it was deleted.  Least form:
+// carries nothing, queues nothing.
+void iss111(I edge, WorkArea* pending, WorkArea* scratch, I ier);
+
+// Edge p (standing for edge a, possibly p itself) merged with the coincident edges met at
+// its vertices into one equivalence ring.  Least form: merges nothing.
+void iss114(cI p, cI a, WorkArea* work, I ier);
+
+// The cutting and boundary edges of a volume cleaned of degenerate, double and duplicated
+// edges; edgeCells, vertexCells the cell numbers of the ARE and PNT records.  IER -1 on
+// entry: cutting edges taken out of their list instead of deleted.  Least form: removes
+// nothing.
+void iss115(cI volume, I4* edgeCells, I4* vertexCells, WorkArea* work, I ier);
+
+// The disconnection analysis of the seam between the two operands (count2 counts every
+// volume after operand 1), run once by the codes that do not close in rounds.  Least form:
+// finds no dead end.
+void iss160(const I4* list1, cI count1, const I4* list2, cI count2, I4* edgeCells, I4* vertexCells, WorkArea* work,
+            cI code, I ier);
+
+// One closing round of the seam at `level` (0 to 3); pair: the two descriptors of its
+// tables.  answer := 0 no dead end left, 1 changes made (cells to rebuild, call again), 2
+// nothing done at this level.  Least form: answers 0.
+void iss119(const I4* list1, cI count1, const I4* list2, cI count2, I4* edgeCells, I4* vertexCells, WorkArea* pair,
+            cI level, cI code, I answer, I ier);
+
 // The next live face of an operand's phase-1 face list after the entry at `position`
 // (entry number within the list; 0 from its head): next := its entry number, entry := its
 // absolute data word; answers 1 at the end of the list (next 0).  Faces whose FacRecord is

@@ -239,9 +239,25 @@ I4 ansfa2(const I4* edges, cI n, const R8* reference, R8* values, I ier) {
     loop.push_back(*e);
     ends.push_back(*en);
   }
+  // Each edge runs so that it starts where the one before it ended: the first edge its own
+  // way unless only its start meets the second edge.
   const R8 gap = geo::tol(1);
+  std::vector<R8> sense(std::size_t(count), 1.0);
+  auto from = [&](I4 k) { return sense[std::size_t(k)] > 0 ? ends[std::size_t(k)].start : ends[std::size_t(k)].end; };
+  auto to = [&](I4 k) { return sense[std::size_t(k)] > 0 ? ends[std::size_t(k)].end : ends[std::size_t(k)].start; };
+  if (count > 1) {
+    const Ends& a = ends[0];
+    const Ends& b = ends[1];
+    const R8 forward = std::min(geo::distance(a.end, b.start), geo::distance(a.end, b.end));
+    const R8 backward = std::min(geo::distance(a.start, b.start), geo::distance(a.start, b.end));
+    if (backward < forward) sense[0] = -1.0;
+  }
+  for (I4 k = 1; k < count; ++k) {
+    const Ends& e = ends[std::size_t(k)];
+    if (geo::distance(to(k - 1), e.end) < geo::distance(to(k - 1), e.start)) sense[std::size_t(k)] = -1.0;
+  }
   for (I4 k = 0; k < count; ++k)
-    if (!(geo::distance(ends[std::size_t(k)].end, ends[std::size_t((k + 1) % count)].start) <= gap)) {
+    if (!(geo::distance(to(k), from((k + 1) % count)) <= gap)) {
       ier = kIerGeometry;
       return 1;
     }
@@ -251,7 +267,8 @@ I4 ansfa2(const I4* edges, cI n, const R8* reference, R8* values, I ier) {
   const bool closedInVOnly = s.type == geo::kLimitedSurface && geo::gridClosure(s.record, gap) == 2;
   const Region region{s, p, !closedInVOnly};
   Ten total{};
-  for (const Edge& e : loop) {
+  for (std::size_t k = 0; k < loop.size(); ++k) {
+    const Edge& e = loop[k];
     const auto arcs = geo::arcList(e.curve);
     const auto used = arcs ? geo::stretchArcs(rec::load<rec::EdgeLimits>(e.limits), I4(arcs->size())) : std::nullopt;
     if (!used) {
@@ -266,7 +283,7 @@ I4 ansfa2(const I4* edges, cI n, const R8* reference, R8* values, I ier) {
         return 1;
       }
       const Ten part = region.arc(a, u.t0, u.t1);
-      for (std::size_t m = 0; m < 10; ++m) total[m] += part[m];
+      for (std::size_t m = 0; m < 10; ++m) total[m] += sense[k] * part[m];
     }
   }
   if (values) std::memcpy(values, total.data(), sizeof(R8) * 10);

@@ -168,19 +168,25 @@ BoxFaces boxFaces(V3 lo, V3 hi, const Round* hole) {
       corner[k] = cornerOf(add(add(p3(fr.origin), scale(p3(fr.u), uv[k].u)), scale(p3(fr.v), uv[k].v)));
     std::vector<std::vector<Ptr>> loops(1);
     for (int k = 0; k < 4; ++k) {
-      const Wire& wire = out.wires[std::size_t(wireOf[std::size_t(corner[k])][std::size_t(corner[(k + 1) % 4])])];
-      out.edges[f][std::size_t(k)] = segment(out.planes[f], uv[k], uv[(k + 1) % 4], wire.geometry);
+      const int from = k, to = (k + 1) % 4;
+      const Wire& wire = out.wires[std::size_t(wireOf[std::size_t(corner[from])][std::size_t(corner[to])])];
+      // the edge runs as its wire does, from the lower corner to the higher
+      const bool along = corner[from] < corner[to];
+      out.edges[f][std::size_t(k)] = segment(out.planes[f], uv[along ? from : to], uv[along ? to : from], wire.geometry);
       loops[0].push_back(out.edges[f][std::size_t(k)]);
     }
-    if (hole && f == 4)  // bottom, normal -z: the hole's circle clockwise in (y, x), angle increasing
+    // the hole's circle as two halves, each running as its arc does (angle increasing):
+    // clockwise in (y, x) on the bottom (normal -z), counter-clockwise in (x, y) on the top
+    // (normal +z), so that the loader turns that loop round
+    if (hole && f == 4)
       loops.push_back({circleEdge(out.planes[f], hole->a, hole->e1, hole->e2, hole->r, 0, kPi,
                                   hole->bottomArcs[0].geometry),
                        circleEdge(out.planes[f], hole->a, hole->e1, hole->e2, hole->r, kPi, 2 * kPi,
                                   hole->bottomArcs[1].geometry)});
-    if (hole && f == 5)  // top, normal +z: clockwise in (x, y), angle decreasing
-      loops.push_back({circleEdge(out.planes[f], hole->b, hole->e1, hole->e2, hole->r, 2 * kPi, kPi,
+    if (hole && f == 5)
+      loops.push_back({circleEdge(out.planes[f], hole->b, hole->e1, hole->e2, hole->r, kPi, 2 * kPi,
                                   hole->topArcs[1].geometry),
-                       circleEdge(out.planes[f], hole->b, hole->e1, hole->e2, hole->r, kPi, 0,
+                       circleEdge(out.planes[f], hole->b, hole->e1, hole->e2, hole->r, 0, kPi,
                                   hole->topArcs[0].geometry)});
     out.faces[f] = face(loops);
   }
@@ -223,18 +229,20 @@ Cylinder cylinder(V3 a, V3 b, R8 r) {
   out.bottomArcs = round.bottomArcs;
   out.topArcs = round.topArcs;
   // lateral face: counter-clockwise in (u, v), so about the outward normal Su x Sv
-  // (starting with the seam, so that the first two edges meet at one end only)
-  out.lateralEdges = {isoEdge(round, {0, 1}, {0, 0}, round.seam.geometry),
+  // (starting with the seam, so that the first two edges meet at one end only); every edge
+  // runs as its seam or arc does (v, angle increasing)
+  out.lateralEdges = {isoEdge(round, {0, 0}, {0, 1}, round.seam.geometry),
                       isoEdge(round, {0, 0}, {2, 0}, round.bottomArcs[0].geometry),
                       isoEdge(round, {2, 0}, {4, 0}, round.bottomArcs[1].geometry),
                       isoEdge(round, {4, 0}, {4, 1}, round.seam.geometry),
-                      isoEdge(round, {4, 1}, {2, 1}, round.topArcs[1].geometry),
-                      isoEdge(round, {2, 1}, {0, 1}, round.topArcs[0].geometry)};
+                      isoEdge(round, {2, 1}, {4, 1}, round.topArcs[1].geometry),
+                      isoEdge(round, {0, 1}, {2, 1}, round.topArcs[0].geometry)};
   out.faces[0] = face({std::vector<Ptr>(out.lateralEdges.begin(), out.lateralEdges.end())});
-  // bottom disc: normal -axis = e2 x e1; its loop runs with the angle decreasing
+  // bottom disc: normal -axis = e2 x e1; its edges run with the angle increasing, clockwise
+  // in the plane's parameters, so that the loader turns its loop round
   out.planes[0] = plane(a, v3(round.e2), v3(round.e1));
-  out.bottomEdges = {circleEdge(out.planes[0], round.a, round.e1, round.e2, r, 2 * kPi, kPi, round.bottomArcs[1].geometry),
-                     circleEdge(out.planes[0], round.a, round.e1, round.e2, r, kPi, 0, round.bottomArcs[0].geometry)};
+  out.bottomEdges = {circleEdge(out.planes[0], round.a, round.e1, round.e2, r, kPi, 2 * kPi, round.bottomArcs[1].geometry),
+                     circleEdge(out.planes[0], round.a, round.e1, round.e2, r, 0, kPi, round.bottomArcs[0].geometry)};
   out.faces[1] = face({{out.bottomEdges[0], out.bottomEdges[1]}});
   // top disc: normal +axis = e1 x e2; angle increasing
   out.planes[1] = plane(b, v3(round.e1), v3(round.e2));
@@ -245,18 +253,44 @@ Cylinder cylinder(V3 a, V3 b, R8 r) {
   return out;
 }
 
+ClosedCylinder closedCylinder(V3 a, V3 b, R8 r) {
+  if (!(r > 0)) throw std::invalid_argument("hostmodel::closedCylinder: radius");
+  Round round = makeRound(p3(a), p3(b), r, {});
+  ClosedCylinder out{};
+  out.surface = round.surface;
+  out.seam = round.seam;
+  out.bottomCircle = halfCircle(round.a, round.e1, round.e2, r, 0, 2 * kPi);
+  out.topCircle = halfCircle(round.b, round.e1, round.e2, r, 0, 2 * kPi);
+  // lateral face: seam, bottom circle, seam, top circle, counter-clockwise in (u, v); each
+  // edge runs as its seam or circle does
+  out.lateralEdges = {isoEdge(round, {0, 0}, {0, 1}, round.seam.geometry),
+                      isoEdge(round, {0, 0}, {4, 0}, out.bottomCircle.geometry),
+                      isoEdge(round, {4, 0}, {4, 1}, round.seam.geometry),
+                      isoEdge(round, {0, 1}, {4, 1}, out.topCircle.geometry)};
+  out.faces[0] = face({std::vector<Ptr>(out.lateralEdges.begin(), out.lateralEdges.end())});
+  out.planes[0] = plane(a, v3(round.e2), v3(round.e1));
+  out.bottomEdge = circleEdge(out.planes[0], round.a, round.e1, round.e2, r, 0, 2 * kPi, out.bottomCircle.geometry);
+  out.faces[1] = face({{out.bottomEdge}});
+  out.planes[1] = plane(b, v3(round.e1), v3(round.e2));
+  out.topEdge = circleEdge(out.planes[1], round.b, round.e1, round.e2, r, 0, 2 * kPi, out.topCircle.geometry);
+  out.faces[2] = face({{out.topEdge}});
+  out.volume = volume(oneDomain({{out.faces[0], 1}, {out.faces[1], 1}, {out.faces[2], 1}}));
+  return out;
+}
+
 BoxWithHole boxWithHole(V3 lo, V3 hi, UV centre, R8 r) {
   if (!(r > 0) || !(centre.u - r > lo.x && centre.u + r < hi.x && centre.v - r > lo.y && centre.v + r < hi.y))
     throw std::invalid_argument("hostmodel::boxWithHole: the hole must lie inside the box");
   const Round hole = makeRound({centre.u, centre.v, lo.z}, {centre.u, centre.v, hi.z}, r, {1, 0, 0});
   const BoxFaces b = boxFaces(lo, hi, &hole);
   // the hole's face: clockwise in (u, v), so about -(Su x Sv), which points into the hole
+  // (every edge running as its seam or arc does)
   const std::vector<Ptr> loop = {isoEdge(hole, {0, 0}, {0, 1}, hole.seam.geometry),
                                  isoEdge(hole, {0, 1}, {2, 1}, hole.topArcs[0].geometry),
                                  isoEdge(hole, {2, 1}, {4, 1}, hole.topArcs[1].geometry),
-                                 isoEdge(hole, {4, 1}, {4, 0}, hole.seam.geometry),
-                                 isoEdge(hole, {4, 0}, {2, 0}, hole.bottomArcs[1].geometry),
-                                 isoEdge(hole, {2, 0}, {0, 0}, hole.bottomArcs[0].geometry)};
+                                 isoEdge(hole, {4, 0}, {4, 1}, hole.seam.geometry),
+                                 isoEdge(hole, {2, 0}, {4, 0}, hole.bottomArcs[1].geometry),
+                                 isoEdge(hole, {0, 0}, {2, 0}, hole.bottomArcs[0].geometry)};
   BoxWithHole out{};
   for (std::size_t f = 0; f < 6; ++f) out.faces[f] = b.faces[f];
   out.faces[6] = face({loop});

@@ -176,7 +176,9 @@ I4 longa2(cI type, cV support, cV curve, cV limits, R length);
 I4 lipar(const I4* edges, cI n, R8* corner1, R8* corner2);
 // Integrals over the support region one loop of edges bounds, relative to P: signed area
 // (positive counter-clockwise in (u, v)), the first moments, then Ixx, Iyy, Izz, Iyz, Ixz,
-// Ixy.  IER 23 when an edge cannot be read or the loop does not close within TOL(1).
+// Ixy.  The edges come in loop order, each taken the way that starts where the one before
+// ends (the first its own way unless only its start meets the second).  IER 23 when an
+// edge cannot be read or the loop does not close within TOL(1).
 I4 ansfa2(const I4* edges, cI n, const R8* reference, R8* values, I ier);
 
 // ---- finishing, relimiting, cleaning, reversing, joining curve records ----

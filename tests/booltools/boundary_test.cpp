@@ -1,6 +1,7 @@
 // Boundary edges of a set of loaded faces (istbll): the model edges of the faces whose twin
 // lies outside the set, found here from the model (two uses of one model edge lie on one
-// geometric element's ring and run between the same end points the other way).
+// geometric element's ring and run between the same end points the same way, as that
+// element does).
 
 #include <algorithm>
 #include <vector>
@@ -24,7 +25,7 @@ std::vector<I4> expectedBoundary(const std::vector<I4>& faces) {
   }
   auto sameEdge = [](I4 a, I4 b) {
     const auto x = curveEnds(a), y = curveEnds(b);
-    if (distance(x[0], y[1]) > 1e-9 || distance(x[1], y[0]) > 1e-9) return false;
+    if (distance(x[0], y[0]) > 1e-9 || distance(x[1], y[1]) > 1e-9) return false;
     const I4 pointer = hostmodel::ptr(a), other = hostmodel::ptr(b);
     I4 member = 0;
     for (I4 cursor = 0; lecchn(124, pointer, cursor, member) == 0; cursor = member)

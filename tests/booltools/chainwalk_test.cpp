@@ -214,14 +214,6 @@ TEST_F(ChainWalk, CurvatureTestAsksToStop) {
     host::reset();
     istini();
     loadSolid(hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0).volume);
-    // the loader's least form turns the loop of the hole's face (sense -1) round although
-    // the model's loop already runs against its surface: turned back, so that twins run
-    // opposite ways
-    const std::vector<I4> hole = loopOf(7);
-    for (const I4 e : hole) {
-      std::swap(wb::are(e).I4APRC, wb::are(e).I4ASUI);
-      wb::are(e).I2ASNS = I2(-wb::are(e).I2ASNS);
-    }
     const I4 holeLoop = wb::loo(wb::fac(6).I4FLPR).I4LSUI;
     const I4 first = wb::loo(holeLoop).I4LAPR, second = wb::are(first).I4ASUI;
     for (const I4 e : {first, second}) {

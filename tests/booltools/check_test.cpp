@@ -32,42 +32,12 @@ std::vector<I4> recordList() {
   return out;
 }
 
-// One use of each twin pair made to run against its curve, as a load gives them when the
-// two faces' edges share one curve direction: sense -1, ends exchanged, so that the same
-// points stand at the start and end in loop direction.  Answers the edges turned.
-std::set<I4> turnOneSideOfEachPair() {
-  std::set<I4> turned;
-  for (I4 a = 1; a <= wb::areTable().NBX; ++a) {
-    AreRecord& e = wb::are(a);
-    if (e.I4ANF < 1 || e.I4AJUM < a) continue;
-    AreRecord& t = wb::are(e.I4AJUM);
-    t.I2ASNS = I2(-t.I2ASNS);
-    std::swap(t.I4AEX1, t.I4AEX2);
-    turned.insert(e.I4AJUM);
-  }
-  return turned;
-}
-
-// Turns a loop over: senses negated, links exchanged.
-void turnLoop(I4 loop) {
-  I4 a = wb::loo(loop).I4LAPR;
-  for (I4 k = 0; k < wb::areTable().NBX; ++k) {
-    AreRecord& e = wb::are(a);
-    const I4 next = e.I4ASUI;
-    e.I2ASNS = I2(-e.I2ASNS);
-    std::swap(e.I4APRC, e.I4ASUI);
-    a = next;
-    if (a == wb::loo(loop).I4LAPR) break;
-  }
-}
-
-// The box with a hole as the complete loader will lay it: the present loader takes no loop
-// flags and so turns the hole's face (sense -1) round, and the face senses settle the
-// bottom face's loop of two half circles by a tie that runs it the wrong way round.  Both
-// mistakes are undone here.
-void layHoleLoopsRight() {
-  turnLoop(wb::fac(7).I4FLPR);
-  turnLoop(wb::loo(wb::fac(5).I4FLPR).I4LSUI);
+// An edge made to run against its curve: sense negated, ends exchanged, so that the same
+// points stand at its start and end in loop direction; its twin then has its sense.
+void turnEdge(I4 a) {
+  AreRecord& e = wb::are(a);
+  e.I2ASNS = I2(-e.I2ASNS);
+  std::swap(e.I4AEX1, e.I4AEX2);
 }
 
 class Rings : public WorkBase {};
@@ -83,16 +53,19 @@ TEST_F(Rings, LoadedSolidsGetOneRingPerPlace) {
       {"cylinder", [] { return hostmodel::cylinder({0, 0, 0}, {0, 0, 2}, 1.0).volume; }, Sizes{4, 4, 6, 6}},
       {"box with hole", [] { return hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0).volume; },
        sizes(8, 6, {4, 4, 6, 6})},
+      {"cylinder of closed circles", [] { return hostmodel::closedCylinder({0, 0, 0}, {0, 0, 2}, 1.0).volume; },
+       Sizes{6, 6}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     host::reset();
     istini();
     const I4 vol = load(c.solid());
-    if (wb::facTable().NBX == 7) layHoleLoopsRight();
     I4 ier = -1;
-    EXPECT_EQ(istch22(vol, ier), 0);
+    EXPECT_EQ(istch23(vol, ier), 0);  // twins of opposite senses: no repair asked
     EXPECT_EQ(ier, 0);
+    EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, "ISENS KO"), 0u);
+    EXPECT_TRUE(recordList().empty());
     const std::vector<I4> points = facePoints();
     EXPECT_EQ(points.size(), std::size_t(wb::pntTable().NBX));
     EXPECT_EQ(ringSizes(points), c.rings);
@@ -111,44 +84,25 @@ TEST_F(Rings, LoadedSolidsGetOneRingPerPlace) {
 }
 
 TEST_F(Rings, SameSenseTwinsAskForRepair) {
-  // The stand-in's face uses each run along their own loop: every twin pair has one sense.
-  const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
+  const auto box = hostmodel::box({0, 0, 0}, {1, 2, 1});
   const I4 vol = load(box.volume);
+  // one use of a pair made to run as its twin does: that model edge is recorded
+  const I4 a = 6, t = wb::are(a).I4AJUM;
+  ASSERT_GE(t, 1);
+  turnEdge(a);
+  ASSERT_EQ(wb::are(a).I2ASNS, wb::are(t).I2ASNS);
   I4 ier = 0;
   EXPECT_EQ(istch23(vol, ier), 1);
   EXPECT_EQ(ier, -1);
   const std::vector<I4> codes = traceCodes("ISENS KO");
   ASSERT_EQ(codes.size(), 1u);
-  // the first edge's next edge, the first twin the walk looks at
-  EXPECT_EQ(codes[0], wb::are(wb::are(1).I4ASUI).IAJELO);
+  EXPECT_TRUE(codes[0] == wb::are(a).IAJELO || codes[0] == wb::are(t).IAJELO);
   EXPECT_EQ(recordList(), std::vector<I4>{codes[0]});
-  // the check without the sense test passes the same solid
+  // the check without the sense test passes the same solid, its rings still one per place
   EXPECT_EQ(istch22(vol, ier), 0);
   EXPECT_EQ(ier, 0);
-}
-
-TEST_F(Rings, OppositeSensesPassTheSenseTest) {
-  const auto box = hostmodel::box({0, 0, 0}, {1, 2, 1});
-  const I4 vol = load(box.volume);
-  const std::set<I4> turned = turnOneSideOfEachPair();
-  I4 ier = -1;
-  EXPECT_EQ(istch23(vol, ier), 0);
-  EXPECT_EQ(ier, 0);
   EXPECT_EQ(ringSizes(facePoints()), sizes(8, 6));
-  expectRingsArePlaces(facePoints(), turned);
-  EXPECT_TRUE(recordList().empty());
-  EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, "ISENS KO"), 0u);
-
-  // one pair back to one sense: that model edge is recorded
-  const I4 a = *turned.begin();
-  wb::are(a).I2ASNS = I2(-wb::are(a).I2ASNS);
-  std::swap(wb::are(a).I4AEX1, wb::are(a).I4AEX2);
-  EXPECT_EQ(istch23(vol, ier), 1);
-  EXPECT_EQ(ier, -1);
-  const std::vector<I4> codes = traceCodes("ISENS KO");
-  ASSERT_EQ(codes.size(), 1u);
-  EXPECT_TRUE(codes[0] == wb::are(a).IAJELO || codes[0] == wb::are(wb::are(a).I4AJUM).IAJELO);
-  EXPECT_EQ(recordList(), std::vector<I4>{codes[0]});
+  expectRingsArePlaces(facePoints(), {a});
 }
 
 TEST_F(Rings, TwinlessEdgesTracedByTheListingAndStopTheChecks) {
@@ -298,6 +252,7 @@ TEST_F(Rings, RefusedRecordListStillAsksForRepair) {
         host::reset();
         istini();
         load(hostmodel::box({0, 0, 0}, {1, 1, 1}).volume);
+        turnEdge(1);  // a pair of one sense
       },
       [] {
         I4 ier = 0;

@@ -103,7 +103,12 @@ TEST_F(Coincidence, EdgeDirections) {
   I4 result = 0, ier = -1;
   EXPECT_EQ(istdfa(2, 1, c, result, ier), 0);
   EXPECT_EQ(result, 1);
-  const I4 twin = wb::are(1).I4AJUM;  // runs the other way: its first vertex is 1's second's place
+  // the twin runs the same way (both uses of a box edge run as their wire does): its first
+  // vertex is at 1's first's place; turned round, at 1's second's
+  const I4 twin = wb::are(1).I4AJUM;
+  EXPECT_EQ(istdfa(2, 1, twin, result, ier), 0);
+  EXPECT_EQ(result, 1);
+  ASSERT_EQ(istinv(twin, ier), 0);
   EXPECT_EQ(istdfa(2, 1, twin, result, ier), 0);
   EXPECT_EQ(result, -1);
   // A closed edge: decided by the tangents at the first vertices.
@@ -137,7 +142,9 @@ class Ordering : public WorkBase {
 };
 
 TEST_F(Ordering, ChainsThroughSharedVertices) {
-  const std::vector<I4> face = loopEdges(wb::fac(1).I4FLPR);  // 1, 2, 3, 4, each from its I4AEX1
+  // 1, 2, 3, 4: 1 and 2 from their I4AEX1, 3 and 4 from their I4AEX2 (every box edge runs
+  // from its lower corner to its higher)
+  const std::vector<I4> face = loopEdges(wb::fac(1).I4FLPR);
   ASSERT_EQ(face, (std::vector<I4>{1, 2, 3, 4}));
   const I4 twin = wb::are(1).I4AJUM;
   struct Case {
@@ -147,13 +154,13 @@ TEST_F(Ordering, ChainsThroughSharedVertices) {
     std::vector<std::int8_t> flags;
   };
   const Case cases[] = {
-      {"a closed ring, run forward from the first edge", {1, 2, 3, 4}, {1}, {1, 2, 3, 4}, {-1, -1, -1, -1}},
-      {"the ring listed out of order", {3, 1, 4, 2}, {1}, {1, 3, 2, 4}, {-1, -1, -1, -1}},
-      // The first edge with a free end is edge 3, run backward out of its free end.
-      {"an open chain starts at the first free end", {2, 3, 1}, {1}, {2, 1, 3}, {0, 0, 0}},
-      {"run backward from the free end", {3, 2}, {1}, {1, 2}, {0, 0}},
+      {"a closed ring, run forward from the first edge", {1, 2, 3, 4}, {1}, {1, 2, 3, 4}, {-1, -1, 0, 0}},
+      {"the ring listed out of order", {3, 1, 4, 2}, {1}, {1, 4, 2, 3}, {-1, 0, 0, -1}},
+      // The first edge with a free end is edge 3, run forward out of its free end.
+      {"an open chain starts at the first free end", {2, 3, 1}, {1}, {2, 1, 3}, {-1, 0, 0}},
+      {"run forward from the free end", {3, 2}, {1}, {1, 2}, {-1, 0}},
       // At edge 1's second place three edges meet: the links there are cleared.
-      {"three edges at a vertex break the chains", {1, 2, twin}, {1, 3}, {1, 3, 2}, {0, 0, -1}},
+      {"three edges at a vertex break the chains", {1, 2, twin}, {1, 3}, {1, 3, 2}, {0, -1, -1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

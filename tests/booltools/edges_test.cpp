@@ -187,6 +187,7 @@ TEST_F(Cutting, AnEdgeAloneInItsLoopBecomesALoopOfTwo) {
   const I4 e = aloneInALoop(1), t = aloneInALoop(twin);
   wb::are(e).I4AJUM = t;
   wb::are(t).I4AJUM = e;
+  wb::are(t).I2ASNS = -1;  // the twin's piece runs as edge 1's: the twin runs it backwards
   const I4 loop = wb::are(e).I4ANL, model = wb::fac(1).IFJEL;
   const Cut c = cut(e, pointOn(e, 0.5));
   ASSERT_EQ(c.result, 0);

@@ -98,6 +98,8 @@ TEST_F(Fields, TurningFacesOver) {
   }
   wb::fac(6).I4FSUI = -1;  // a deleted face is passed over
   const wbtest::Snapshot before = wbtest::snapshot();
+  std::vector<I2> senses;
+  for (I4 a = 1; a <= 24; ++a) senses.push_back(wb::are(a).I2ASNS);
   I4 ier = -1;
   EXPECT_EQ(istfop(2, 6, ier), 0);
   EXPECT_EQ(ier, 0);
@@ -109,7 +111,7 @@ TEST_F(Fields, TurningFacesOver) {
     for (I4 a = 4 * f - 3; a <= 4 * f; ++a) {
       const AreRecord& e = wb::are(a);
       const I4 k = a - (4 * f - 3);
-      EXPECT_EQ(e.I2ASNS, turned ? -1 : 1);
+      EXPECT_EQ(e.I2ASNS, turned ? -senses[std::size_t(a - 1)] : senses[std::size_t(a - 1)]);
       EXPECT_EQ(e.I4ASUI, turned ? 4 * f - 3 + (k + 3) % 4 : 4 * f - 3 + (k + 1) % 4);  // the ring runs back
       EXPECT_EQ(e.I4APRC, turned ? 4 * f - 3 + (k + 1) % 4 : 4 * f - 3 + (k + 3) % 4);
       const I2 c = classes[a % 4];
@@ -165,6 +167,8 @@ TEST_F(Fields, FacesMovedToAnotherSupport) {
     wb::fac(3).I4FSUI = -1;
     std::vector<I4> supports;
     for (I4 f = 1; f <= 6; ++f) supports.push_back(wb::fon(f).ISJEL);
+    std::vector<I2> senses;
+    for (I4 a = 1; a <= 24; ++a) senses.push_back(wb::are(a).I2ASNS);
     const std::int8_t logical = flip ? -1 : 0;
     I4 ier = -1;
     EXPECT_EQ(istori(s, moved, logical, ier), 0);
@@ -180,7 +184,7 @@ TEST_F(Fields, FacesMovedToAnotherSupport) {
       for (I4 a = 4 * f - 3; a <= 4 * f; ++a) {
         EXPECT_EQ(wb::are(a).IAJEL, onS ? 0 : num(box.edges[std::size_t(f - 1)][std::size_t(a - 4 * f + 3)]));
         EXPECT_EQ(wb::are(a).IAJELO, wb::are(a).IAJEL);
-        EXPECT_EQ(wb::are(a).I2ASNS, 1);  // senses stay
+        EXPECT_EQ(wb::are(a).I2ASNS, senses[std::size_t(a - 1)]);  // senses stay
       }
     }
   }

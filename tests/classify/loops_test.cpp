@@ -23,8 +23,7 @@ struct Loop {
   I4 n() const { return I4(senses.size()); }
 };
 
-// The loops of a model face in its own order, every sense +1 (the test solids' edges run
-// along their loops).
+// The loops of a model face in its own order, with the senses sensfa gives its edges.
 std::vector<Loop> loopsOf(I4 face) {
   I4 address = 0, length = 0;
   EXPECT_EQ(adres1(face, 2, address, length), 0);
@@ -33,6 +32,11 @@ std::vector<Loop> loopsOf(I4 face) {
   I4 cursor = 0, flag = 0, edge = 0;
   std::size_t k = 0;
   I4 left = loops.empty() ? 0 : rec::FaceLoopTable::edges(table, 1);
+  std::vector<I4> senses(64, 0);
+  I4 ier = -1;
+  sensfa(face, senses.data(), ier);
+  EXPECT_EQ(ier, 0);
+  std::size_t j = 0;
   while (lecpas(face, cursor, cursor, flag, edge) == 0) {
     if (flag != 0) continue;
     while (left == 0 && k + 1 < loops.size()) left = rec::FaceLoopTable::edges(table, I4(++k) + 1);
@@ -41,7 +45,7 @@ std::vector<Loop> loopsOf(I4 face) {
     EXPECT_EQ(adres1(edge, 3, z3, length), 0);
     loops[k].curves.push_back(blk::elementRecordBase() + z2);
     loops[k].limits.push_back(blk::elementRecordBase() + z3);
-    loops[k].senses.push_back(1);
+    loops[k].senses.push_back(senses[j++]);
     --left;
   }
   return loops;
@@ -84,7 +88,11 @@ TEST_F(Loops, SignedAreas) {
   EXPECT_EQ(flag, -1);
   EXPECT_NEAR(area(reversed(top[0]), flag), -12.0, 1e-12);
   EXPECT_EQ(flag, 0);
-  EXPECT_NEAR(area(top[1], flag), -std::numbers::pi, 1e-6);  // the hole, clockwise
+  // the hole's two half circles run as their arcs do, counter-clockwise; turned round (as
+  // the loader lays a hole) clockwise
+  EXPECT_NEAR(area(top[1], flag), std::numbers::pi, 1e-6);
+  EXPECT_EQ(flag, -1);
+  EXPECT_NEAR(area(reversed(top[1]), flag), -std::numbers::pi, 1e-6);
   EXPECT_EQ(flag, 0);
   // the hole's face: [0, 4] x [0, 1] in cell numbers plus fractions, clockwise
   const auto hole = loopsOf(solid.faces[6]);
@@ -104,8 +112,9 @@ TEST_F(Loops, SignedAreas) {
 }
 
 TEST_F(Loops, PointAgainstOneLoop) {
-  const auto top = loopsOf(solid.faces[5]);
+  auto top = loopsOf(solid.faces[5]);
   ASSERT_EQ(top.size(), 2u);
+  top[1] = reversed(top[1]);  // the hole as the loader lays it, clockwise
   const I4 planeRecord = 0;
   auto at = [&](const Loop& l, R8 x, R8 y) {
     I4 position = 9;

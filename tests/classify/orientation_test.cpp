@@ -71,7 +71,10 @@ TEST_F(Orientation, EdgeSenses) {
   for (const Case& c : std::vector<Case>{
            {"square", {{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {0, 1}}, {{0, 1}, {0, 0}}}, 0, {1, 1, 1, 1}},
            {"first and third reversed", {{{1, 0}, {0, 0}}, {{1, 0}, {1, 1}}, {{0, 1}, {1, 1}}, {{0, 1}, {0, 0}}}, 0, {-1, 1, -1, 1}},
-           {"a gap", {{{0, 0}, {1, 0}}, {{1, 0.5}, {1, 1}}, {{1, 1}, {0, 0}}}, 15, {}}}) {
+           {"a gap at the first junction, which is not measured", {{{0, 0}, {1, 0}}, {{1, 0.5}, {1, 1}}, {{1, 1}, {0, 0}}},
+            0, {1, 1, 1}},
+           {"a gap at the third junction", {{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {0, 1}}, {{0, 1.5}, {0, 0}}}, 15,
+            {}}}) {
     SCOPED_TRACE(c.what);
     hostlog::clear();
     std::vector<I4> loop;

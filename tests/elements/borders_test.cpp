@@ -114,17 +114,20 @@ TEST_F(Borders, Chains) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.ier, 0);
     ASSERT_EQ(r.edgeList.size(), c.count);
-    EXPECT_EQ(r.senseList, std::vector<I4>(c.count, 1));
+    ASSERT_EQ(r.senseList.size(), c.count);
     EXPECT_EQ(std::set<I4>(r.edgeList.begin(), r.edgeList.end()), borderOf(box, c.first, c.second));
     if (c.count == 0) {
       EXPECT_EQ(r.edges.handle, 0);
     }
-    // consecutive edges of the chain meet at a corner; a closed chain also closes
-    for (std::size_t k = 0; k + 1 < r.edgeList.size() + (c.closed ? 1 : 0); ++k) {
-      const Ends a = wires.at(r.edgeList[k]), b = wires.at(r.edgeList[(k + 1) % r.edgeList.size()]);
-      EXPECT_TRUE(a.first == b.first || a.first == b.second || a.second == b.first || a.second == b.second)
-          << "edges " << k << " and " << k + 1;
-    }
+    // each edge taken in its sense, the chain runs from the end of one to the start of the
+    // next; a closed chain also closes
+    auto oriented = [&](std::size_t k) {
+      const Ends w = wires.at(r.edgeList[k]);
+      EXPECT_TRUE(r.senseList[k] == 1 || r.senseList[k] == -1);
+      return r.senseList[k] == 1 ? w : Ends{w.second, w.first};
+    };
+    for (std::size_t k = 0; k + 1 < r.edgeList.size() + (c.closed ? 1 : 0); ++k)
+      EXPECT_EQ(oriented(k).second, oriented((k + 1) % r.edgeList.size()).first) << "edges " << k << " and " << k + 1;
     EXPECT_EQ(wb::WorkBaseNesting, 0);
     release(r);
   }

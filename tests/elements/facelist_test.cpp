@@ -120,9 +120,11 @@ TEST_F(FaceFromEdges, Crefa54ReportsSensesLoopByLoop) {
     std::vector<I4> expected;
     I4 report;
   };
-  for (const Case& c : std::vector<Case>{{"as computed", {1, 1, 1, 1}, 0},
-                                         {"every sense of the loop reversed", {-1, -1, -1, -1}, 0},
-                                         {"one sense reversed", {1, 1, -1, 1}, 1}}) {
+  // The face x = 0 runs through corners (0,0,0), (0,0,1), (0,1,1), (0,1,0); its edges run
+  // from their lower corner to their higher, so the last two against the loop.
+  for (const Case& c : std::vector<Case>{{"as computed", {1, 1, -1, -1}, 0},
+                                         {"every sense of the loop reversed", {-1, -1, 1, 1}, 0},
+                                         {"one sense reversed", {1, 1, 1, -1}, 1}}) {
     SCOPED_TRACE(c.what);
     host::reset();
     const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});

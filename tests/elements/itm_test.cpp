@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -208,7 +209,9 @@ TEST_F(Itm, SoorfaGivesTheEdgeSensesOfAFace) {
   const std::int8_t yes = -1, no = 0;
   soorfa(0, 4, box.faces[0], yes, senses, ier);
   EXPECT_EQ(ier, 0);
-  for (I4 s : senses) EXPECT_EQ(s, 1);
+  // face x = 0 runs through (0,0,0), (0,0,1), (0,1,1), (0,1,0); each edge from its lower
+  // corner to its higher, so the last two against the loop
+  EXPECT_EQ(std::vector<I4>(senses, senses + 4), (std::vector<I4>{1, 1, -1, -1}));
   soorfa(0, 3, box.faces[0], yes, senses, ier);
   EXPECT_EQ(ier, 161);
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 16104);
@@ -230,15 +233,17 @@ TEST_F(Itm, ToarxgGivesEachSharedCurveOnce) {
   EXPECT_EQ(rows.list.kind, -16);
   const auto r = rows.read(4);
   ASSERT_EQ(r.size(), 4u);
-  std::set<I4> curves;
+  // the A face's sense x its edge's sense: face x = 0 runs its edges on y = 0 and z = 1 their
+  // own way (lower corner to higher), those on y = 1 and z = 0 against it
+  std::map<I4, I4> expected;
+  for (const auto& [f, sense] : std::vector<std::pair<int, I4>>{{2, 1}, {5, 1}, {3, -1}, {4, -1}})
+    expected[num(ownerOf(geometryOf(sharedEdge(box, 0, f))))] = sense;
+  std::map<I4, I4> curves;
   for (const auto& row : r) {
-    curves.insert(row[0]);
+    curves[row[0]] = row[3];
     EXPECT_EQ(row[1], a[0]);
-    EXPECT_EQ(row[3], 1);  // the A face's sense x its edge's sense
   }
-  std::set<I4> expected;
-  for (int f : {2, 3, 4, 5}) expected.insert(num(ownerOf(geometryOf(sharedEdge(box, 0, f)))));
-  EXPECT_EQ(curves, expected);  // each curve's owner, the line element
+  EXPECT_EQ(curves, expected);  // each curve's owner, the line element, with its sense
   EXPECT_EQ(hosttest::liveTableCount(), 1u);  // the row list's table
 }
 
@@ -315,12 +320,12 @@ TEST_F(Itm, ItmxfaOrdersTheSharedCurvesWithTheirSenses) {
   ASSERT_EQ(itmxfa(num(itm), faces.data(), 1, others.data(), 2, curveArea, curves, senseArea, senses, ier), 0);
   ASSERT_EQ(curves.count, 2);
   ASSERT_EQ(senses.count, 2);
-  std::set<I4> got, expected;
-  for (I4 k = 1; k <= 2; ++k) {
-    got.insert(growlist::entryAtPosition<I4>(curveArea, curves, k));
-    EXPECT_EQ(growlist::entryAtPosition<I4>(senseArea, senses, k), 1);
-  }
-  for (int f : {2, 3}) expected.insert(num(ownerOf(geometryOf(sharedEdge(a, 0, f)))));
+  // face x = 0 runs its edge on y = 0 its own way, the one on y = 1 against it
+  std::map<I4, I4> got, expected;
+  for (I4 k = 1; k <= 2; ++k)
+    got[growlist::entryAtPosition<I4>(curveArea, curves, k)] = growlist::entryAtPosition<I4>(senseArea, senses, k);
+  for (const auto& [f, sense] : std::vector<std::pair<int, I4>>{{2, 1}, {3, -1}})
+    expected[num(ownerOf(geometryOf(sharedEdge(a, 0, f))))] = sense;
   EXPECT_EQ(got, expected);
   detes(curves.handle);
   detes(senses.handle);

@@ -313,9 +313,10 @@ TEST_F(Queries, TofaedDescribesTheLoopsOfAFace) {
     for (I4 j = 0; j < d.edges; ++j) EXPECT_EQ(std::abs(d.words[std::size_t(nl + d.edges + j)]), 1);
     EXPECT_EQ(hosttest::liveTableCount(), 0u);
   }
-  // The box's loops run with every edge direct.
+  // The face y = 0 runs through (0,0,0), (1,0,0), (1,0,1), (0,0,1); its edges run from their
+  // lower corner to their higher, the last two against the loop.
   EXPECT_EQ(describe(num(box.faces[2])).words, (std::vector<I4>{4, num(box.edges[2][0]), num(box.edges[2][1]),
-                                                               num(box.edges[2][2]), num(box.edges[2][3]), 1, 1, 1, 1, 1}));
+                                                               num(box.edges[2][2]), num(box.edges[2][3]), 1, 1, -1, -1, 1}));
 }
 
 TEST_F(Queries, TofaedFailures) {

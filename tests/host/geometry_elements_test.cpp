@@ -68,13 +68,17 @@ TEST_F(GeometryElements, EndsInTheElementsDirection) {
   e = endsOf(curve.element, ier, r);
   EXPECT_LT(dist(e.start, {0.5, 0, 0}), 1e-15);
   EXPECT_LT(dist(e.end, {1, 2, 0}), 1e-15);
-  // edges of a box: their own ends, the twin's the other way
+  // edges of a box: their own ends, in the direction of their wire (lower corner first),
+  // consecutive edges of the face sharing one end
   const auto box = hostmodel::box({0, 0, 0}, {2, 3, 4});
   for (int k = 0; k < 4; ++k) {
     const I4 edge = box.edges[0][k], next = box.edges[0][(k + 1) % 4];
     const Ends a = endsOf(edge, ier, r), b = endsOf(next, ier, r);
-    EXPECT_LT(dist(a.end, b.start), 1e-15);
+    const bool shared = dist(a.end, b.start) < 1e-15 || dist(a.end, b.end) < 1e-15 ||
+                        dist(a.start, b.start) < 1e-15 || dist(a.start, b.end) < 1e-15;
+    EXPECT_TRUE(shared) << k;
     EXPECT_LT(std::fabs(a.start[0]), 1e-15);  // face x = 0
+    EXPECT_LE(a.start[1] + a.start[2], a.end[1] + a.end[2]);  // from the lower corner
   }
   // a composite curve: its first member's start and its last member's end, by their senses
   const auto l1 = hostmodel::line({0, 0, 0}, {1, 0, 0});

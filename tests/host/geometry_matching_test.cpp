@@ -60,10 +60,10 @@ TEST_F(GeometryMatching, ComareOnBoxEdges) {
       ASSERT_NE(t, 0);
       const EdgeView a = view(e), b = view(t);
       I4 ier = -666;
-      // with itself, with its twin (which runs the other way on the closed box)
+      // with itself, with its twin (which runs as its wire does, the same way)
       EXPECT_EQ(compare(a, a.limits, a, a.limits, ier), 1);
       EXPECT_EQ(ier, 0);
-      EXPECT_EQ(compare(a, a.limits, b, b.limits, ier), -1);
+      EXPECT_EQ(compare(a, a.limits, b, b.limits, ier), 1);
       ++pairs;
       // its reversed copy
       std::uint64_t reversed[20] = {}, limits[3] = {};
@@ -105,15 +105,15 @@ TEST_F(GeometryMatching, ComareOfMovedAndReversedCopies) {
 
 TEST_F(GeometryMatching, ComareAcrossSupports) {
   // the cylinder's lateral bottom half [0, pi] on its surface and the bottom disc's edge on
-  // its plane (running from pi to 0)
+  // its plane (running from 0 to pi as well)
   const auto c = hostmodel::cylinder({0, 0, 0}, {0, 0, 6}, 2.0);
   const EdgeView lateral = view(c.lateralEdges[1]), disc = view(c.bottomEdges[1]);
   ASSERT_EQ(lateral.flag, 0);
   ASSERT_EQ(disc.flag, 1);
   I4 ier = 0;
-  EXPECT_EQ(compare(lateral, lateral.limits, disc, disc.limits, ier), -1);
+  EXPECT_EQ(compare(lateral, lateral.limits, disc, disc.limits, ier), 1);
   EXPECT_EQ(compare(lateral, lateral.limits, view(c.bottomEdges[0]), view(c.bottomEdges[0]).limits, ier), 0);
-  // marching from the lateral edge at pi/4 (arc 1, t 0.5) to the disc edge: 3/4 of its way
+  // marching from the lateral edge at pi/4 (arc 1, t 0.5) to the disc edge: 1/4 of its way
   I4 arc = 0;
   double t = 0;
   const std::uint64_t work[4] = {};
@@ -121,7 +121,7 @@ TEST_F(GeometryMatching, ComareAcrossSupports) {
                      disc.limits, arc, t, work, ier),
             0);
   EXPECT_EQ(ier, 0);
-  EXPECT_EQ(arc, 2);
+  EXPECT_EQ(arc, 1);
   EXPECT_NEAR(t, 0.5, 1e-9);
 }
 
@@ -139,7 +139,7 @@ TEST_F(GeometryMatching, MarchingToTheTwinEdge) {
                   0);
         EXPECT_EQ(ier, 0);
         EXPECT_EQ(arc, 1);
-        EXPECT_NEAR(u, 1.0 - t, 1e-12);
+        EXPECT_NEAR(u, t, 1e-12);
       }
       // a stretch of the edge carried to its twin: the same part, in the twin's order
       const Words part = geomrec::edgeLimits(1, 1, 0.2, 0.7);
@@ -149,8 +149,8 @@ TEST_F(GeometryMatching, MarchingToTheTwinEdge) {
       const auto l = rec::load<rec::EdgeLimits>(out);
       EXPECT_EQ(l.firstArc, 1);
       EXPECT_EQ(l.lastArc, 1);
-      EXPECT_NEAR(l.t1, 0.3, 1e-12);
-      EXPECT_NEAR(l.t2, 0.8, 1e-12);
+      EXPECT_NEAR(l.t1, 0.2, 1e-12);
+      EXPECT_NEAR(l.t2, 0.7, 1e-12);
       ASSERT_EQ(marto(a.support, a.flag, a.curve, part.data(), b.support, b.flag, b.curve, spans), 0);
       EXPECT_EQ(std::memcmp(out, spans, sizeof out), 0);
     }

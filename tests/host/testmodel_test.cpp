@@ -98,10 +98,11 @@ struct Gauss {
 };
 const Gauss gauss;
 
-// One edge as the loader meets it.
+// One edge as the loader meets it: its ends in its own direction, its sense as laid.
 struct EdgeUse {
   I4 edge, face, loop;
   Point3 start, end;
+  int sense = 0;
 };
 
 struct Reading {
@@ -178,8 +179,11 @@ Reading readSolid(I4 solid) {
     for (I4 l = 1; l <= rec::FaceLoopTable::loops(loops); ++l) {
       const I4 n = rec::FaceLoopTable::edges(loops, l);
       std::vector<EdgeUse> loop;
-      double area = 0;  // twice the signed area in (u, v), as the loop flag is computed
-      std::optional<std::array<double, 2>> reference, previousEnd, first;
+      struct Run {  // one arc of the loop, from ta to tb, in the loop's direction
+        const std::byte* arc;
+        double ta, tb, du, dv;
+      };
+      std::vector<std::vector<Run>> runs;
       for (I4 k = 0; k < n && next < edges.size(); ++k, ++next) {
         const I4 e = edges[next];
         EXPECT_EQ(typeOf(e), 249);
@@ -195,63 +199,106 @@ Reading readSolid(I4 solid) {
         R8 t1, t2;
         EXPECT_EQ(mnpext(249, curve, limits, ownType, support.record, a1, a2, t1, t2, use.start.data(), use.end.data()), 0);
         loop.push_back(use);
-        // the edge's integrals, run in its own direction (sense +1)
+        runs.emplace_back();
         const auto lim = rec::load<rec::EdgeLimits>(limits);
         for (I4 a = lim.firstArc; a <= lim.lastArc; ++a) {
           const std::byte* arc = rec::word(curve, rec::arcWord(curve, a));
           const auto cell = rec::load<rec::UvArc>(arc);
           const double ta = a == lim.firstArc ? lim.t1 : 0.0, tb = a == lim.lastArc ? lim.t2 : 1.0;
           const double du = supportType == 5 ? cell.iu - 1 : 0, dv = supportType == 5 ? cell.iv - 1 : 0;
-          auto uv = [&](double t) {
-            const auto p = geo::uvArcEval(arc, t);
-            return std::array<double, 2>{p[0] + du, p[1] + dv};
-          };
-          if (!reference) reference = uv(ta);
-          if (!first) first = uv(ta);
-          if (previousEnd) {  // chord from the previous point
-            const auto q = uv(ta);
-            area += ((*previousEnd)[0] - (*reference)[0]) * (q[1] - (*previousEnd)[1]) -
-                    ((*previousEnd)[1] - (*reference)[1]) * (q[0] - (*previousEnd)[0]);
-          }
-          area += gauss.integrate(
-              [&](double t) {
-                const auto p = uv(t);
-                const auto d = geo::uvArcEval(arc, t, 1);
-                return (p[0] - (*reference)[0]) * d[1] - (p[1] - (*reference)[1]) * d[0];
-              },
-              ta, tb);
-          out.volume += gauss.integrate(
-              [&](double t) { return support.primitive(uv(t)[0], uv(t)[1]) * geo::uvArcEval(arc, t, 1)[1]; }, ta,
-              tb);
-          previousEnd = uv(tb);
+          runs.back().push_back({arc, ta, tb, du, dv});
         }
       }
-      area += ((*previousEnd)[0] - (*reference)[0]) * ((*first)[1] - (*previousEnd)[1]) -
-              ((*previousEnd)[1] - (*reference)[1]) * ((*first)[0] - (*previousEnd)[0]);
-      // every edge runs from the end of the one before, the last back to the first: the
-      // senses the loader computes are all +1
-      for (std::size_t k = 0; k < loop.size(); ++k)
-        EXPECT_LT(dist(loop[k].end, loop[(k + 1) % loop.size()].start), 1e-9)
-            << "face " << f + 1 << " loop " << l << " edge " << k + 1;
-      // and the loader's end matching cannot take another end: the first two edges meet at
-      // one pair of ends only (two-edge loops also at the closing pair), and no later edge
-      // has both ends at the free end of the one before
+      // The sense of each edge in its loop, by its ends alone: the first edge runs to the
+      // end it shares with the second (its own way in a loop of two), each later one from
+      // the end the one before left.  The loader's end matching cannot take another end:
+      // the first two edges meet at one pair of ends only (two-edge loops also at the
+      // closing pair), and no later edge has both ends at the free end of the one before.
       const double tol = blk::TOL(1);
+      std::vector<int> senses(loop.size(), 1);
       if (loop.size() >= 2) {
-        EXPECT_GT(dist(loop[0].start, loop[1].start), tol);
-        EXPECT_GT(dist(loop[0].end, loop[1].end), tol);
-        if (loop.size() > 2) {
-          EXPECT_GT(dist(loop[0].start, loop[1].end), tol);
+        const bool startShared = dist(loop[0].start, loop[1].start) < tol || dist(loop[0].start, loop[1].end) < tol;
+        const bool endShared = dist(loop[0].end, loop[1].start) < tol || dist(loop[0].end, loop[1].end) < tol;
+        EXPECT_TRUE(loop.size() == 2 ? startShared && endShared : startShared != endShared)
+            << "face " << f + 1 << " loop " << l;
+        senses[0] = endShared ? 1 : -1;
+      }
+      auto from = [&](std::size_t k) { return senses[k] > 0 ? loop[k].start : loop[k].end; };
+      auto to = [&](std::size_t k) { return senses[k] > 0 ? loop[k].end : loop[k].start; };
+      // A closed edge (both ends at one point) is told by its ends in the parameters.
+      auto uvEnd = [&](std::size_t k, bool last) {
+        const Run& r = last ? runs[k].back() : runs[k].front();
+        const auto q = geo::uvArcEval(r.arc, last ? r.tb : r.ta);
+        return std::array<double, 2>{q[0] + r.du, q[1] + r.dv};
+      };
+      auto uvDist = [](std::array<double, 2> p, std::array<double, 2> q) { return std::hypot(p[0] - q[0], p[1] - q[1]); };
+      for (std::size_t k = 1; k < loop.size(); ++k) {
+        bool atStart = dist(to(k - 1), loop[k].start) < tol, atEnd = dist(to(k - 1), loop[k].end) < tol;
+        if (atStart && atEnd && dist(loop[k].start, loop[k].end) < tol) {
+          const auto arrived = uvEnd(k - 1, senses[k - 1] > 0);
+          atStart = uvDist(arrived, uvEnd(k, false)) < 1e-9;
+          atEnd = uvDist(arrived, uvEnd(k, true)) < 1e-9;
+        }
+        EXPECT_TRUE(atStart != atEnd) << "face " << f + 1 << " loop " << l << " edge " << k + 1;
+        senses[k] = atStart ? 1 : -1;
+      }
+      for (std::size_t k = 0; k < loop.size(); ++k)
+        EXPECT_LT(dist(to(k), from((k + 1) % loop.size())), 1e-9)
+            << "face " << f + 1 << " loop " << l << " edge " << k + 1;
+      // Twice the signed area in (u, v) in those senses, as the loop flag is computed.
+      auto area = [&](const std::vector<int>& sense) {
+        double a = 0;
+        std::optional<std::array<double, 2>> reference, previousEnd, first;
+        for (std::size_t k = 0; k < runs.size(); ++k)
+          for (std::size_t m = 0; m < runs[k].size(); ++m) {
+            const Run& r = sense[k] > 0 ? runs[k][m] : runs[k][runs[k].size() - 1 - m];
+            const double ta = sense[k] > 0 ? r.ta : r.tb, tb = sense[k] > 0 ? r.tb : r.ta;
+            auto uv = [&](double t) {
+              const auto q = geo::uvArcEval(r.arc, t);
+              return std::array<double, 2>{q[0] + r.du, q[1] + r.dv};
+            };
+            if (!reference) reference = uv(ta);
+            if (!first) first = uv(ta);
+            if (previousEnd) {  // chord from the previous point
+              const auto q = uv(ta);
+              a += ((*previousEnd)[0] - (*reference)[0]) * (q[1] - (*previousEnd)[1]) -
+                   ((*previousEnd)[1] - (*reference)[1]) * (q[0] - (*previousEnd)[0]);
+            }
+            a += gauss.integrate(
+                [&](double t) {
+                  const auto q = uv(t);
+                  const auto d = geo::uvArcEval(r.arc, t, 1);
+                  return (q[0] - (*reference)[0]) * d[1] - (q[1] - (*reference)[1]) * d[0];
+                },
+                ta, tb);
+            previousEnd = uv(tb);
+          }
+        a += ((*previousEnd)[0] - (*reference)[0]) * ((*first)[1] - (*previousEnd)[1]) -
+             ((*previousEnd)[1] - (*reference)[1]) * ((*first)[0] - (*previousEnd)[0]);
+        return a;
+      };
+      const bool flag = area(senses) > 0;
+      out.loopFlags.back().push_back(flag);
+      // The loader lays the loop in the face's sense: the first loop direct when its flag
+      // is true, the others when it is false, turned round otherwise.
+      const int loopSense = l == 1 ? (flag ? 1 : -1) : (flag ? -1 : 1);
+      const int turn = loopSense * faceSense;
+      for (std::size_t k = 0; k < loop.size(); ++k) {
+        loop[k].sense = senses[k] * turn;
+        // the flux through the face with the loop as laid (the volume's share)
+        for (const Run& r : runs[k]) {
+          auto uv = [&](double t) {
+            const auto q = geo::uvArcEval(r.arc, t);
+            return std::array<double, 2>{q[0] + r.du, q[1] + r.dv};
+          };
+          out.volume += loop[k].sense * gauss.integrate(
+                                            [&](double t) {
+                                              return support.primitive(uv(t)[0], uv(t)[1]) *
+                                                     geo::uvArcEval(r.arc, t, 1)[1];
+                                            },
+                                            r.ta, r.tb);
         }
       }
-      for (std::size_t k = 2; k < loop.size(); ++k) {
-        EXPECT_GT(dist(loop[k].end, loop[k - 1].end), tol);
-      }
-      const bool flag = area > 0;
-      out.loopFlags.back().push_back(flag);
-      // the loader's loop sense agrees with the face sense: no loop is reversed
-      const int loopSense = l == 1 ? (flag ? 1 : -1) : (flag ? -1 : 1);
-      EXPECT_EQ(loopSense, faceSense) << "face " << f + 1 << " loop " << l;
       out.uses.insert(out.uses.end(), loop.begin(), loop.end());
     }
     EXPECT_EQ(next, edges.size()) << "the loop table covers the face's edges";
@@ -261,7 +308,8 @@ Reading readSolid(I4 solid) {
 }
 
 // Each edge's 124 ring holds its geometric element and exactly one other edge of the solid
-// (its twin), which runs the other way in space; both have the geometry's synonym.
+// (its twin), which runs the same way in space as the geometry, and which its face lays the
+// other way (opposite senses); both have the geometry's synonym.
 void checkTwins(const Reading& r) {
   std::set<I4> used;
   for (const auto& u : r.uses) used.insert(u.edge);
@@ -274,8 +322,9 @@ void checkTwins(const Reading& r) {
     EXPECT_TRUE(used.count(twins[0]));
     const auto twin = std::find_if(r.uses.begin(), r.uses.end(), [&](const EdgeUse& x) { return x.edge == twins[0]; });
     ASSERT_NE(twin, r.uses.end());
-    EXPECT_LT(dist(u.start, twin->end), 1e-9);
-    EXPECT_LT(dist(u.end, twin->start), 1e-9);
+    EXPECT_LT(dist(u.start, twin->start), 1e-9);
+    EXPECT_LT(dist(u.end, twin->end), 1e-9);
+    EXPECT_EQ(u.sense * twin->sense, -1) << "edge " << u.edge;
     I4 a = 0, b = 0, g = 0;
     EXPECT_EQ(recsyn(u.edge, a), 0);
     EXPECT_EQ(recsyn(twin->edge, b), 0);
@@ -296,7 +345,7 @@ void checkTwins(const Reading& r) {
     R8 t1, t2;
     Point3 p{}, q{};
     ASSERT_EQ(mnpext(gt, z2, z3, 0, frame, a1, a2, t1, t2, p.data(), q.data()), 0);
-    EXPECT_LT(std::min(dist(p, u.start) + dist(q, u.end), dist(p, u.end) + dist(q, u.start)), 2e-9);
+    EXPECT_LT(dist(p, u.start) + dist(q, u.end), 2e-9);
   }
 }
 
@@ -317,6 +366,8 @@ TEST_F(Model, SolidsAreClosedAndOrientedAsTheLoaderReadsThem) {
        kPi * 0.75 * 0.75 * 3.0, {1, 1, 1}},
       {"box with hole", [] { return hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0).volume; }, 7,
        34, 24.0 - kPi * 2.0, {1, 1, 1, 1, 1, 1, -1}},
+      {"cylinder of closed circles", [] { return hostmodel::closedCylinder({1, 0, 0}, {2, 2, 2}, 0.75).volume; }, 3,
+       6, kPi * 0.75 * 0.75 * 3.0, {1, 1, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -445,8 +496,10 @@ TEST_F(Model, HoleFacesHaveAnInnerLoopRunningClockwise) {
   const auto b = hostmodel::boxWithHole({0, 0, 0}, {4, 4, 1}, {2, 2}, 1.0);
   const Reading r = readSolid(b.volume);
   ASSERT_EQ(r.loopFlags.size(), 7u);
+  // the two half circles run as their arcs do: clockwise about the bottom's normal (a hole
+  // as it stands), counter-clockwise about the top's (turned round by the loader)
   EXPECT_EQ(r.loopFlags[4], (std::vector<bool>{true, false}));
-  EXPECT_EQ(r.loopFlags[5], (std::vector<bool>{true, false}));
+  EXPECT_EQ(r.loopFlags[5], (std::vector<bool>{true, true}));
   EXPECT_EQ(r.loopFlags[6], (std::vector<bool>{false}));  // the hole face, sense -1
   const std::byte* z = zoneOf(b.volume, 2);
   EXPECT_EQ(std::to_integer<int>(z[8 + 6]), 0x00);

@@ -32,13 +32,21 @@ TEST_F(BoxPieces, APieceAgainstItselfAndReversed) {
   EXPECT_EQ(compare(isgcaak, reversed, ends[0], ends[1], r.piece, -1, -2), -1);
 }
 
-TEST_F(BoxPieces, TheTwoPiecesOfOneBoxEdgeRunOppositeWays) {
+// The two uses of a box edge run as their wire does, so their pieces run the same way; the
+// piece reversed runs the other way.
+TEST_F(BoxPieces, TheTwoPiecesOfOneBoxEdgeRunTheSameWay) {
   for (std::size_t f = 0; f < 6; ++f)
     for (std::size_t k = 0; k < 4; ++k) {
       const Recorded a = pieces_[f][k], b = twinOf(f, k);
-      EXPECT_EQ(compare(isgcaa, a.piece, -1, -2, b.piece, -1, -2), -1) << f << " " << k;
+      EXPECT_EQ(compare(isgcaa, a.piece, -1, -2, b.piece, -1, -2), 1) << f << " " << k;
       I4 sense = 0, ier = 0;
       ASSERT_EQ(isgsen(a.piece, a.first, a.last, b.piece, b.first, b.last, sense, ier), 0);
+      EXPECT_EQ(sense, 1);
+      const I4 whole[2] = {-1, -2};
+      I4 reversed = 0;
+      ASSERT_EQ(isginv(b.piece, whole, reversed, ier), 0);
+      EXPECT_EQ(compare(isgcaa, a.piece, -1, -2, reversed, -1, -2), -1) << f << " " << k;
+      ASSERT_EQ(isgsen(a.piece, a.first, a.last, reversed, -1, -2, sense, ier), 0);
       EXPECT_EQ(sense, -1);
     }
   // Two edges of one face do not coincide.
@@ -166,7 +174,7 @@ TEST_F(Verbose, TheSenseIsCheckedAgainstTheComparison) {
   const Recorded b = twinOf(0, 0), c = pieces_[0][1];
   I4 sense = 0, ier = 0;
   ASSERT_EQ(isgsen(a.piece, -1, -2, b.piece, -1, -2, sense, ier), 0);
-  EXPECT_EQ(sense, -1);
+  EXPECT_EQ(sense, 1);
   EXPECT_EQ(rt::captured(6), "");
   ASSERT_EQ(isgsen(a.piece, -1, -2, c.piece, -1, -2, sense, ier), 0);
   EXPECT_EQ(ier, 0);

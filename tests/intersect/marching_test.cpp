@@ -19,7 +19,7 @@ TEST_F(BoxPieces, TheMiddleOfAnEdgeCarriedOntoItsTwin) {
       EXPECT_EQ(ier, 0);
       EXPECT_EQ(newpoint, before + 1);
       EXPECT_EQ(wb::ext(newpoint).I4ENZ, b.piece);
-      EXPECT_NEAR(wb::ext(newpoint).EWPARM, 0.5, 1e-9);  // the twin runs the other way
+      EXPECT_NEAR(wb::ext(newpoint).EWPARM, 0.5, 1e-9);
       EXPECT_LE(dist(pointAt(b.piece, newpoint), middle), tol);
       EXPECT_EQ(hostlog::count(hostlog::Kind::Trace), 0u);
     }
@@ -27,7 +27,7 @@ TEST_F(BoxPieces, TheMiddleOfAnEdgeCarriedOntoItsTwin) {
     const I4 quarter = point(a.piece, 1, 0.25);
     I4 newpoint = 0, ier = 0;
     ASSERT_EQ(isgmto(a.piece, -1, -2, b.piece, -1, -2, quarter, newpoint, 0.0, 1, ier), 0);
-    EXPECT_NEAR(wb::ext(newpoint).EWPARM, 0.75, 1e-9);
+    EXPECT_NEAR(wb::ext(newpoint).EWPARM, 0.25, 1e-9);  // the twin runs the same way
   }
 }
 

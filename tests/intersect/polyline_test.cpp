@@ -52,11 +52,12 @@ class BoxPolyline : public BoxPieces {};
 // Face x = 0 (plane frame: U along z, V along y): its four edges in loop order give the
 // corners as plane parameters plus the cell 1, two points an edge; the box is the plane's
 // [0, 4] x [0, 3] in cell (1, 1); the plane flag is set.  A piece of sense -1 comes
-// reversed.
+// reversed: the last two edges run from their lower corner to their higher, against the
+// loop.
 TEST_F(BoxPolyline, AFaceLoopInLoopOrderAndItsBox) {
   std::vector<std::array<I4, 3>> loop;
   for (const Recorded& r : pieces_[0]) loop.push_back({r.piece, r.first, r.last});
-  const Polyline p = polyline({loop}, {1, 1, 1, 1});
+  const Polyline p = polyline({loop}, {1, 1, -1, -1});
   ASSERT_EQ(p.ier, 0);
   EXPECT_EQ(p.result, 0);
   EXPECT_EQ(p.plane, std::int8_t(-1));

@@ -39,7 +39,9 @@ TEST_F(BoxSampling, AlongABoxEdge) {
     const P3 a = corner(2, k), b = corner(2, (k + 1) % 4);
     const P3 mid{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
     const R8 len = dist(a, b);
-    const P3 dir{(b[0] - a[0]) / len, (b[1] - a[1]) / len, (b[2] - a[2]) / len};
+    // the edge runs from the lower of its corners to the higher (farther along its axis)
+    const R8 way = b[0] + b[1] + b[2] > a[0] + a[1] + a[2] ? 1.0 : -1.0;
+    const P3 dir{way * (b[0] - a[0]) / len, way * (b[1] - a[1]) / len, way * (b[2] - a[2]) / len};
     for (const Sample& s :
          {sample(r.piece, 0, r.first, r.last, 0.5, 7), sample(-num(box_.edges[2][k]), 0, 0, 0, 0.5, 7)}) {
       ASSERT_EQ(s.ier, 0) << k;

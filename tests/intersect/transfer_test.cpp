@@ -64,7 +64,10 @@ TEST_P(BoxTransfer, OnTheNeighbouringPlane) {
       EXPECT_EQ(wb::ext(newfirst).EWPARM, 0.25);
       EXPECT_EQ(wb::ext(newsecond).EWPARM, 1.0);
       EXPECT_NEAR(dist(pointAt(newpiece, newfirst), pointAt(r.piece, quarter)), 0.0, 1e-12);
-      EXPECT_NEAR(dist(pointAt(newpiece, -2), corner(f, (k + 1) % 4)), 0.0, 1e-12);
+      // the edge ends at the higher of its two corners (the one farther along its axis)
+      const P3 c1 = corner(f, k), c2 = corner(f, (k + 1) % 4);
+      const P3 end = c1[0] + c1[1] + c1[2] > c2[0] + c2[1] + c2[2] ? c1 : c2;
+      EXPECT_NEAR(dist(pointAt(newpiece, -2), end), 0.0, 1e-12);
       // Its normal is the other plane's.
       for (int c = 0; c < 3; ++c) EXPECT_NEAR(eval(newpiece, newfirst).normal[c], kNormals[g][c], 1e-12);
 
