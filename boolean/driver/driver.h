@@ -51,10 +51,23 @@ void iss100(const I4* list1, cI count1, const I4* list2, cI count2, cI count3, c
 // Work areas given as pointers are positions in the run's WorkAreaBlock: a routine may use
 // the descriptors that follow (the vertex sort takes three in a row).
 
-// Cutting edges of face pair (A, B) on one support: B's boundary edges laid on A as A's
-// cutting edges; count := how many.  areas: three descriptors (images, pieces, scratch);
-// context: the face-pair loop's scratch table.  Least form: lays nothing (count 0).
+// Cutting edges of face pair (A, B) on one support: each boundary edge b of B imaged on A's
+// support (iss107), the image cut against A (iss105) inside its working box (B's box, within
+// the box of the face across b's twin, each widened by TOL(1); an image whose box misses A's
+// is not cut), every piece inside A a cutting edge of A standing for b (I4AEQU), its ends
+// put onto b when b has no vertex in their rings (b's I2AZT 1); the image and the twins
+// standing for it deleted.  count := the cutting edges laid.  areas: three descriptors
+// (images, pieces, scratch and the ones after it); context: the face-pair loop's scratch
+// table.  Trace "ISS104;", stage + 100 x IER (1 iss107, 2 iss105, 3 istdas, 4 isgmto,
+// 5 istseq, 6 istnps, 7 to 9 the boxes of B, A and the face across the twin).
 void iss104(cI faceA, cI faceB, I count, WorkArea* areas, WorkArea& context, I ier);
+// The image edges of face B's boundary edges on face A's support, listed in images (count
+// := B's edge count): each on the piece isgwpf carries the edge's piece over onto the
+// support, on no face, its own twin, standing for its edge (I4AEQU), its two new vertices
+// each in the ring of the edge's vertex right after it.  The list is made anew, with room
+// for max(n + 100, 2 x capacity) words, when it holds fewer than (n + 1) / 2 words.  Trace
+// "ISS107;", stage + 100 x IER (1 isgwpf, 2 records, 3 the list, 36).
+void iss107(cI faceB, cI faceA, WorkArea& images, I ier);
 
 // Carrier `edge` (on face1's support, twinned on face2's) laid onto the face pair inside
 // box (x min, x max, y min, y max, z min, z max).  IER 8888 on entry asks to stop with
