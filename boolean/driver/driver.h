@@ -84,8 +84,15 @@ void iss110(const I4* volumes, cI count, WorkArea* work, I ier);
 // carries nothing, queues nothing.
 void iss111(I edge, WorkArea* pending, WorkArea* scratch, I ier);
 
-// Edge p (standing for edge a, possibly p itself) merged with the coincident edges met at
-// its vertices into one equivalence ring.  Least form: merges nothing.
+// Edge p (cut from edge a, possibly p itself) completes its equivalence ring (I4AEQU): each
+// edge from p's start to p's end (also coinciding with p when a is closed) that stands for
+// an edge of the collection (a's twin ring, p's ring, the edges merged) joins it: without
+// IAZT, it and its twins, their former link kept in IAZT; with IAZT in the collection, its
+// whole ring.  Edges whose ends came together and that are degenerate at TOL(1) are deleted
+// with their twins; copies of a or its twin on no face and in no loop are deleted at the
+// end.  work: the collection's descriptor (made with room for 40, grown within the ARE
+// count).  Trace "ISS114;", stage + 100 x IER (2 the collection, a broken ring or a scan
+// too long: 36; or p, a outside ARE: 161; 3 istdas, 4 istdgn, 5 isgcaa).
 void iss114(cI p, cI a, WorkArea* work, I ier);
 
 // The cutting and boundary edges of a volume cleaned of degenerate, double and duplicated
