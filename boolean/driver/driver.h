@@ -76,7 +76,16 @@ void iss107(cI faceB, cI faceA, WorkArea& images, I ier);
 void iss117(cI edge, cI face1, cI face2, const R4* box, WorkArea* work, WorkArea& work2, I ier);
 
 // The boundary edges of the count volumes split, with their twins, at the vertices the
-// seam left on them.  Least form: splits nothing.
+// seam left on them: each edge with vertices is replaced in its loop by its pieces (in the
+// order of its point list, reversed for a negative sense; a ring of them when it was
+// alone), its twin likewise, each piece and the twin's piece over the same stretch twins
+// and equivalents of each other; a twin in no loop gets pieces without support linked to
+// themselves (ends -1 / -2 EXT), a twin field of 0 pieces without vertices.  An edge
+// without vertices and without equivalent joins its twin's equivalence ring.  Each piece or
+// such edge then completes its ring (iss114, with work).  Faces and edges changed lose their
+// model element (IFJEL, IAJEL 0).  Trace "ISS110;", stage + 100 x IER (1 istnas, 2 istnps,
+// 3 istseq, 4 / 5 no vertex of the twin for a piece's first / last vertex (IER 4), 6
+// istdas, 7 iss114).
 void iss110(const I4* volumes, cI count, WorkArea* work, I ier);
 
 // Edge's pending vertices carried over to its twin and both cut to match; edges to treat
