@@ -104,10 +104,17 @@ void iss111(I edge, WorkArea* pending, WorkArea* scratch, I ier);
 // too long: 36; or p, a outside ARE: 161; 3 istdas, 4 istdgn, 5 isgcaa).
 void iss114(cI p, cI a, WorkArea* work, I ier);
 
-// The cutting and boundary edges of a volume cleaned of degenerate, double and duplicated
-// edges; edgeCells, vertexCells the cell numbers of the ARE and PNT records.  IER -1 on
-// entry: cutting edges taken out of their list instead of deleted.  Least form: removes
-// nothing.
+// The cutting and boundary edges of a volume cleaned; edgeCells, vertexCells the cell
+// numbers of the ARE and PNT records (entry k for record k).  Each face's cutting edges
+// lose their twin rings (each standing for itself when it stood for nothing), then the
+// degenerate ones (ends in one vertex cell, istdgn at TOL(1)), the later ones in the same
+// edge cell, and those equivalent to another edge of their face go (IER -1 on entry: these
+// last are taken out of the list instead, left on no face).  A boundary edge goes when
+// degenerate; one followed in its loop by an edge of its cell with its sense (the loop runs
+// there and back) goes with it, their twins turned over and made twins of each other (and
+// deleted too when they follow each other); an equivalence tying an edge only to itself or
+// to one other edge is undone.  work is not read.  Trace "ISS115;", stage + 100 x IER (1
+// istdas, 2 istdgn, 4 istinv, 5 a cutting-edge link out of range: 161).
 void iss115(cI volume, I4* edgeCells, I4* vertexCells, WorkArea* work, I ier);
 
 // The disconnection analysis of the seam between the two operands (count2 counts every
