@@ -88,9 +88,16 @@ void iss117(cI edge, cI face1, cI face2, const R4* box, WorkArea* work, WorkArea
 // istdas, 7 iss114).
 void iss110(const I4* volumes, cI count, WorkArea* work, I ier);
 
-// Edge's pending vertices carried over to its twin and both cut to match; edges to treat
-// again are queued in `pending`; edge comes back 0 when it was deleted.  Least form:
-// carries nothing, queues nothing.
+// The vertices of edge A matched with its twin T (A's I4AJUM on a positive piece; for a
+// cutting edge without one, the edge it stands for): the confusion edges of A starting at
+// each of its pieces are settled (iss109, pending as its settle list), each vertex of A
+// without an equivalent on T is carried onto T (iss118) at the head of T's point list, and
+// from T onto the edge T stands for.  After the final sort T is queued in `pending` when
+// the sort changed its count, else A when its count differs from T's after a sort of its
+// own (the list grows to 2 x capacity + 50 words).  scratch: the sorts' descriptors.  edge
+// comes back 0 when it was deleted.  Trace "ISS111;", stage + 100 x IER (1 iss109, 2 the
+// list (36), 3 istseq, 4 iss118, 6 / 7 the final / an earlier sort, 10 a cutting edge with
+// no twin (89), 12 isgsen); 99 and IER 161 for an edge outside ARE.
 void iss111(I edge, WorkArea* pending, WorkArea* scratch, I ier);
 
 // Edge p (cut from edge a, possibly p itself) completes its equivalence ring (I4AEQU): each
