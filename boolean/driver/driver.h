@@ -69,10 +69,23 @@ void iss104(cI faceA, cI faceB, I count, WorkArea* areas, WorkArea& context, I i
 // "ISS107;", stage + 100 x IER (1 isgwpf, 2 records, 3 the list, 36).
 void iss107(cI faceB, cI faceA, WorkArea& images, I ier);
 
-// Carrier `edge` (on face1's support, twinned on face2's) laid onto the face pair inside
-// box (x min, x max, y min, y max, z min, z max).  IER 8888 on entry asks to stop with
-// 8888 at a confusion zone.  work: descriptor 5 (and the ones after it); work2: the
-// face-pair loop's scratch table.  Least form: deletes the carrier and its twins.
+// Carrier A = `edge` (on face1's support) and its twin B (on face2's) laid onto the face
+// pair inside box (x min, x max, y min, y max, z min, z max): each is cut at its face's
+// boundary edges (istxaa, isttrf), their vertices mirrored onto each other (iss118), and
+// each piece between consecutive vertices sampled against both faces (relative parameters
+// -1, 0.5, 0.25, 0.75; a point outside the box widened by 5 TOL(1) is outside): a piece
+// inside both gives two twin cutting edges, copies of A and B, at the heads of the faces'
+// loops of cutting edges (made with I2LOR 2); a piece along a boundary edge of one face
+// keeps there the copy of that edge the crossings made.  Undecided pieces go to iss120
+// (a restart at most once per side), iss124 and iss125 (once per side).  Both carriers are
+// deleted at the end; a collapsed carrier first loses its confusion edges.  IER 8888 on
+// entry: the crossings stop at a confusion zone (stage 2, IER 8888).  work: descriptor 5
+// of the run's block (the one after it too; the one four after it for the crossings);
+// work2: the face-pair loop's table.  Trace "ISS117;", stage + 100 x IER (2 istxaa, 3 a
+// sort, 4 iss118, 5 a sample point (36), 6 istdas, 7 istping, 8 records, 9 iss109, 11
+// iss124, 12 iss125, 14 unequal vertex counts, 15 isbchs, 16 istdgn, 17 the carriers'
+// vertices in no matching rings (also edge or its twin outside ARE, 161), 18 giucnz, 19
+// adres1 (27)).
 void iss117(cI edge, cI face1, cI face2, const R4* box, WorkArea* work, WorkArea& work2, I ier);
 
 // The boundary edges of the count volumes split, with their twins, at the vertices the
