@@ -61,4 +61,9 @@ I4 slxvoz(cI vel, cL skin, V record, I2* head, I4* faces, I4* second, I n, I new
 void expfr2(cI element, I skins, V sizeArea, GrowList& sizes, V faceArea, GrowList& faces, V senseArea,
             GrowList& senses, I ier);
 
+// Least form.  A visible copy of model face `face` for display, listed with the caller's
+// name (colour: the copy's colour, or negative for an option list): the caller's name and
+// the face are listed on unit 6; no copy is made (copy 0).
+void kldcfa(cI face, cI colour, cT caller, I copy, cI callerLength);
+
 }  // extern "C"

@@ -40,12 +40,91 @@ I4 iss001(I4* list1, cI count1, I4* list2, cI count2, cI opcode, I done, I4* res
 // failure the result elements are erased.  Trace "SWEOPE;", IER x 100 + stage.
 I4 sweope(cI opcode, I count1, const I4* list1, I count2, I4* list2, I4* result, GrowList& resultHeader, I ier);
 
+// ---- phase 1 ----
 // Phase 1 of a Boolean over the VOL records of the two operands (list2 holds count2 +
-// count3 entries).  Least form: the tolerance is reset and the operands are refused (IER
-// 999, trace 99901 "ISS100;").
+// count3 entries, the last count3 a second group intersected with the first count2): the
+// tolerance reset, the face pairs intersected (iss150), the boundary edges split (iss110),
+// the cells prepared (istcel, istce1), each volume cleaned (iss115), then the seam analysed
+// once (iss160) or, for code 400 and the phase-4 codes, closed in rounds (iss119).  Code
+// 300 stops after the cleaning.  The rounds end after 200 calls that answer 1 (code 400:
+// traced -200 "ISS100;").  Trace "ISS100;", step + 100 x IER (1 face pairs, 2 the volume
+// table, 3 istcel, 4 iss115, 5 the seam, 7 istce1, 8 iss110); 99 for findings of the
+// checks of debug level 2.
 void iss100(const I4* list1, cI count1, const I4* list2, cI count2, cI count3, cI code, V options,
             TwinFaceList& twinFaces, EdgeCellTable& edgeCells, VertexCellTable& vertexCells, WorkAreaBlock& block,
             I ier);
+
+// Every volume of list1 against every volume of list2: the pruned face lists of each pair
+// (issz01), every pair of faces whose boxes meet (iss102), the vertices they left settled
+// (iss103); then the per-face passes over the cutting edges (iss130, iss131, iss132) and
+// the vertex merging of the edges (iss113, isttrs, iss111).  options is not read.  Trace
+// "ISS150;", step + 100 x IER.
+void iss150(const I4* list1, cI count1, const I4* list2, cI count2, cI code, V options, TwinFaceList& twinFaces,
+            WorkAreaBlock& block, I ier);
+
+// The pruned face lists of volume1 (block descriptor 1) and volume2 (descriptor 2; not
+// built when volume2 is 0): each face with its boxes, kept only when it can meet the other
+// volume, the uv boxes merged per support.  Trace "ISSZ01;", the stage (1 the table, 2 a
+// support, 3 the face boxes).
+I4 issz01(cI volume1, cI volume2, WorkAreaBlock& block, I ier);
+
+// The next live face of an operand's phase-1 face list after the entry at `position`
+// (entry number within the list; 0 from its head): next := its entry number, entry := its
+// absolute data word; answers 1 at the end of the list (next 0).  Faces whose FacRecord is
+// deleted (I4FSUI -1) or outside FAC are passed over; the walk stays within the list's
+// words in use.
+I4 issz02(const WorkArea& list, cI position, I next, I entry);
+
+// The complete face list of the n volumes.  IER 36 (trace 3601 "ISSZ03;").
+I4 issz03(const I4* volumes, cI n, OperandFaceList& list, I ier);
+
+// The pending vertices of every boundary edge of the listed faces sorted and merged
+// (isttrs with scratch, three descriptors).  Trace "ISS103;", 1 + 100 x IER.
+I4 iss103(const OperandFaceList& list, WorkArea* scratch, I ier);
+
+// The pending vertices of every boundary edge of the listed faces carried over to its twin
+// (iss111; pending and scratch passed on).  Trace "ISS113;", 2 + 100 x IER.
+I4 iss113(const OperandFaceList& list, WorkArea* pending, WorkArea* scratch, I ier);
+
+// One face pair (entries of the two face lists, absolute data words): on one support or
+// supports coincident here, each face's boundary laid on the other (iss104) and the pair
+// recorded in twinFaces; supports that cross, their curves (isswxs from the store in
+// descriptor 3, or computed) laid as twin carriers (iss108) onto both faces (iss117).
+// pieces: descriptor 4 and the one after it; scratch: the face-pair loop's table.  Code
+// 120 stops with IER 8888 where the faces touch along a region; 401 and 403 take only
+// pairs on one support.  On failure the two model faces are kept as the operation's
+// failure (isterw1).  Trace "ISS102;", step + 100 x IER.
+void iss102(cI entry1, cI entry2, TwinFaceList& twinFaces, WorkArea& store, WorkArea* pieces, WorkArea& scratch,
+            WorkAreaBlock& block, cI code, I ier);
+
+// The n pieces of the two piece tables (3n entries: pieces, start and end EXT points) laid
+// as twin edges on supports support1 and support2 (FON records), in no loop; their end
+// vertices in two rings (one for a closed piece).  Entries 1 to n of the tables become the
+// edges.  Trace "ISS108;", step + 100 x IER (1 a record, 3 isglczf, 4 isbchs).
+I4 iss108(WorkArea& table1, cI support1, WorkArea& table2, cI support2, cI n, I ier);
+
+// ---- the per-face passes over the cutting edges ----
+// Edges laid twice for one stretch removed with their twins (iss134), edges that meet
+// marked I2AZT 1 (istxaa, scratch + 3 its descriptor), each edge's pending vertices sorted
+// (isttrs; a degenerate edge deleted with its twins) and carried to its twin (iss111,
+// queuing in pending).  volume: the VOL record whose edges are compared (0 all).  Trace
+// "ISS130;", step + 100 x IER.
+I4 iss130(cI volume, const OperandFaceList& list, WorkArea* pending, WorkArea* scratch, WorkArea& table, I ier);
+// Every cutting edge cut at its pending vertices into pieces, each with its twin piece;
+// the pieces and edges merged with their coincident edges (iss114).  Trace "ISS131;".
+I4 iss131(const OperandFaceList& list, WorkArea* pending, I ier);
+// The equivalence rings of the cutting edges of the face lists lists[0] and lists[1] (only
+// lists[0] with IER -1 on entry) turned into twin rings, each edge's link to the boundary
+// edge it lies on restored; flags: one byte per ARE record.  IER 36 (trace 3601 "ISS132;").
+I4 iss132(const OperandFaceList* lists, WorkArea& flags, I ier);
+// The box (x min, x max, y min, y max, z min, z max) and the volume of the face of the
+// other operand that produced cutting edge `edge`; kind 1 through its equivalent, 0 its
+// twin, 2 its twin's equivalent; all space and volume 0 without such a face.  Trace
+// "ISS133;".
+I4 iss133(cI edge, I kind, R4* box, I volume, I ier);
+// Whether cutting edges a and b of one face stand for one stretch of the seam: answer 0
+// no, 1 drop a, 2 drop b.
+I4 iss134(cI a, cI b, I answer, I ier);
 
 // ---- phase 1: the seam routines it calls ----
 // Work areas given as pointers are positions in the run's WorkAreaBlock: a routine may use
@@ -148,13 +227,6 @@ void iss160(const I4* list1, cI count1, const I4* list2, cI count2, I4* edgeCell
 // nothing done at this level.  Least form: answers 0.
 void iss119(const I4* list1, cI count1, const I4* list2, cI count2, I4* edgeCells, I4* vertexCells, WorkArea* pair,
             cI level, cI code, I answer, I ier);
-
-// The next live face of an operand's phase-1 face list after the entry at `position`
-// (entry number within the list; 0 from its head): next := its entry number, entry := its
-// absolute data word; answers 1 at the end of the list (next 0).  Faces whose FacRecord is
-// deleted (I4FSUI -1) or outside FAC are passed over; the walk stays within the list's
-// words in use.
-I4 issz02(const WorkArea& list, cI position, I next, I entry);
 
 // Takes edge e out of its loop: its neighbours are linked to each other, a loop that began
 // with it begins with its successor (0 when it was alone), and e is left linked to itself

@@ -11,6 +11,7 @@
 #include "platform/records.h"
 #include "platform/types.h"
 #include "shared/blocks.h"
+#include "shared/workarea.h"
 
 // One face of the pruned list (12 words).
 struct FaceListEntry {
@@ -41,7 +42,25 @@ struct FaceListLink {
 };
 static_assert(sizeof(FaceListLink) == 8 && offsetof(FaceListLink, next) == 0 && offsetof(FaceListLink, second) == 4);
 
+// Words 1 to 4 of a pruned list: the link to the first entry (5, or 0 when the list is
+// empty), the face count, and the box of the faces kept.
+struct PrunedListHead {
+  FaceListLink link;
+  rec::XyzBox box;
+};
+static_assert(sizeof(PrunedListHead) == 32 && offsetof(PrunedListHead, box) == 8);
+
 namespace facelist {
+
+inline constexpr I4 kHeadWords = 4;    // of a pruned list
+inline constexpr I4 kEntryWords = 12;  // of its face entries
+
+inline FaceListLink& link(const WorkArea& list, I4 word) {
+  return *reinterpret_cast<FaceListLink*>(blk::dataWord(I8(list.start) + word - 1));
+}
+inline PrunedListHead& prunedHead(const WorkArea& list) {
+  return *reinterpret_cast<PrunedListHead*>(blk::dataWord(list.start));
+}
 
 inline FaceListEntry& entry(I4 absolute) { return *reinterpret_cast<FaceListEntry*>(blk::dataWord(absolute)); }
 // The entry that holds the merged uv box of the entry's support: its representative, or

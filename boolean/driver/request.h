@@ -100,6 +100,7 @@ static_assert(offsetof(ResultCounts, group0) == 0 && offsetof(ResultCounts, grou
 using TwinFaceList = WorkArea;     // pairs of model faces, one of each operand, lying on each other
 using EdgeCellTable = WorkArea;    // one cell number per AreRecord
 using VertexCellTable = WorkArea;  // one cell number per PntRecord
+using OperandFaceList = WorkArea;  // a phase-1 face list (facelists.h)
 
 inline constexpr int kWorkAreas = 10;
 

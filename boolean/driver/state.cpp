@@ -9,6 +9,9 @@ namespace {
 
 constexpr bd::PhaseTable kBuilt = {&iss100, &iss200, &iss300, &iss400, &iss500, &iss600};
 bd::PhaseTable current = kBuilt;
+constexpr bd::SeamTable kBuiltSeam = {&iss102, &iss104, &iss117, &iss110, &iss111,
+                                      &iss114, &iss115, &iss160, &iss119, &istce1};
+bd::SeamTable currentSeam = kBuiltSeam;
 bd::Run theRun;
 
 constexpr I4 kGesFlagBytes[2] = {859, 867};  // past decale[3]
@@ -30,6 +33,8 @@ void clearArea(WorkArea& a) {
 
 const bd::PhaseTable& bd::builtPhases() { return kBuilt; }
 bd::PhaseTable& bd::phases() { return current; }
+const bd::SeamTable& bd::builtSeam() { return kBuiltSeam; }
+bd::SeamTable& bd::seam() { return currentSeam; }
 bd::Run& bd::run() { return theRun; }
 
 std::uint8_t& bd::gesFlag(int k) {

@@ -9,6 +9,7 @@
 
 #include "boolean/driver/driver.h"
 #include "boolean/result/result.h"
+#include "booltools/booltools.h"
 #include "shared/growlist.h"
 #include "shared/worktable.h"
 
@@ -27,6 +28,23 @@ struct PhaseTable {
 };
 const PhaseTable& builtPhases();
 PhaseTable& phases();
+
+// The routines phase 1 calls for each face pair and for its seam, in the same form:
+// builtSeam() holds the library's, seam() starts as a copy of it.
+struct SeamTable {
+  decltype(&iss102) facePair;
+  decltype(&iss104) sameSupport;
+  decltype(&iss117) lay;
+  decltype(&iss110) boundary;
+  decltype(&iss111) twinVertices;
+  decltype(&iss114) rings;
+  decltype(&iss115) clean;
+  decltype(&iss160) disconnect;
+  decltype(&iss119) close;
+  decltype(&istce1) allCells;
+};
+const SeamTable& builtSeam();
+SeamTable& seam();
 
 struct Run {
   // Operand tables: the VOL records of the two operands in the order of the caller's lists;

@@ -241,6 +241,49 @@ TEST_F(Consolidation, TwinlessNeighboursMerged) {
   expectConsistent(vol);
 }
 
+// A twin chain that does not lead back: dissolved, its edges twinless (the edge that named
+// it too), then each merged with the coinciding twinless edge about its vertex.
+TEST_F(Consolidation, ADissolvedTwinChain) {
+  const auto box = hostmodel::box({0, 0, 0}, {1, 2, 3});
+  const I4 vol = loadPieces(box.volume);
+  const I4 e = 6, t = wb::are(e).I4AJUM;
+  I4 x = 0;  // an edge of the last faces whose twin lies on face 3
+  for (I4 a = 17; a <= 24 && x == 0; ++a)
+    if (wb::are(wb::are(a).I4AJUM).I4ANF == 3) x = a;
+  ASSERT_NE(x, 0);
+  const I4 tx = wb::are(x).I4AJUM;
+  wb::are(t).I4AJUM = x;  // e -> t -> x <-> tx
+  hostlog::clear();
+  I4 ier = 0;
+  ASSERT_EQ(istch3(vol, ier), 0);
+  std::vector<I4> merged = traceCodes("CH3_MRG1;");
+  std::sort(merged.begin(), merged.end());
+  EXPECT_EQ(merged, (std::vector<I4>{e, std::min(x, tx)}));
+  EXPECT_EQ(wb::are(e).I4AJUM, t);
+  EXPECT_EQ(wb::are(x).I4AJUM, tx);
+  EXPECT_EQ(istch22(vol, ier), 0);
+  expectConsistent(vol);
+}
+
+// Twin links that turn about a vertex for ever (two edges naming each other's successors):
+// the walk about the twinless edge's vertex stops when it comes back to its first edge.
+TEST_F(Consolidation, AWalkAboutAVertexEnds) {
+  const auto box = hostmodel::box({0, 0, 0}, {1, 2, 3});
+  const I4 vol = loadPieces(box.volume);
+  const I4 e = 6, t = wb::are(e).I4AJUM;
+  const I4 c1 = 17, c2 = 21;
+  wb::are(e).I4AJUM = 0;
+  wb::are(t).I4AJUM = t;
+  wb::are(wb::are(e).I4APRC).I4AJUM = wb::are(c1).I4ASUI;  // the walk starts at c1
+  wb::are(c1).I4AJUM = wb::are(c2).I4ASUI;
+  wb::are(c2).I4AJUM = wb::are(c1).I4ASUI;
+  hostlog::clear();
+  I4 ier = 0;
+  istch3(vol, ier);  // comes back, whatever it makes of the damage
+  ASSERT_NE(lastTrace(), nullptr);
+  EXPECT_EQ(bt::AreFreeList, 0);
+}
+
 // A face with a spike (an edge run out and straight back, both uses one model edge) whose
 // two uses run one way: the slit goes.
 TEST_F(Consolidation, ASlitGoes) {
@@ -311,6 +354,10 @@ TEST_F(Consolidation, PairingThatCannotBeMadeConsistent) {
       EXPECT_EQ(wb::are(b2).I4APRC, b1);
       EXPECT_EQ(wb::are(e).I2AZT, -2);
       for (const I4 field : {wb::are(b1).I4ANF, wb::are(b1).I4AZM, wb::are(b1).I4AEX1, wb::are(b2).I4AS1}) EXPECT_EQ(field, -1);
+      I4 final = -1;
+      EXPECT_EQ(istch22(vol, final), 0);  // the rings pass through the new virtual twins
+      EXPECT_EQ(final, 0);
+      EXPECT_EQ(checkerFaults(1), 0);
     } else {
       EXPECT_EQ(result, 1);
       EXPECT_EQ(ier, 27);

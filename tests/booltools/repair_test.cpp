@@ -78,6 +78,35 @@ TEST_F(Repair, ATinyEdgeGoesAndTheLoopCloses) {
   EXPECT_EQ(wb::fac(1).IFJELO, model1);
 }
 
+TEST_F(Repair, ATinyEdgeWithAPlaceholderTwinKeepsTheModelFace) {
+  loadWithPieces(hostmodel::box({0, 0, 0}, {2, 3, 4}).volume);
+  const I4 support = wb::are(1).I4AS1, plane = hostmodel::ptr(wb::fon(support).ISJEL);
+  const I4 model = hostmodel::segment(plane, {4.0, 0.0}, {4.0, 0.1 * tol1()});
+  I4 piece = 0, first = 0, last = 0, ier = 0, tiny = 0;
+  ASSERT_EQ(isgjar(model, num(plane), piece, first, last, ier), 0);
+  ASSERT_EQ(istnar(piece, support, tiny, ier), 0);
+  AreRecord& d = wb::are(tiny);
+  wb::pnt(d.I4AEX1).I4PEXT = first;
+  wb::pnt(d.I4AEX2).I4PEXT = last;
+  d.I4ANF = 1;
+  d.I4ANL = wb::are(1).I4ANL;
+  d.I2ASNS = 1;
+  d.I4APRC = 1;
+  d.I4ASUI = 2;
+  wb::are(1).I4ASUI = tiny;
+  wb::are(2).I4APRC = tiny;
+  PlanarFaces::virtualTwin(tiny);  // face -1, no piece, alone
+  const I4 model1 = wb::fac(1).IFJEL;
+  ASSERT_GT(model1, 0);
+  wb::fac(1).IFJELO = 0;  // nothing kept yet
+  const Answer a = repair(1);
+  EXPECT_EQ(a.ier, 0);
+  EXPECT_EQ(wb::are(tiny).I4ASUI, -1);
+  EXPECT_EQ(loopEdges(wb::fac(1).I4FLPR), (std::vector<I4>{1, 2, 3, 4}));
+  EXPECT_EQ(wb::fac(1).IFJEL, 0);
+  EXPECT_EQ(wb::fac(1).IFJELO, model1);  // the model face is kept for the report
+}
+
 class HandLaid : public WorkBase {
  protected:
   void SetUp() override {
