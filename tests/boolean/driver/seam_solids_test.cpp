@@ -233,5 +233,36 @@ TEST_F(SeamSolids, ACylinderOnTheBoxsTopAndBottomLaysEachCircleOnce) {
   bttest::expectSound();
 }
 
+// Every request refused in turn answers IER 36; the one refused while the curves of a plane
+// pair are computed (ISGWXS 3615, ISSWXS 3602) leaves one table live after the base is
+// closed, so the test waits for that leak to be mended.
+TEST_F(SeamSolids, DISABLED_EachRefusedAllocationOfPhaseOneOnTwoBoxes) {
+  I4 a = 0, b = 0;
+  testsupport::refuseEachAllocationInTurn(
+      [&] {
+        release();
+        while (wb::WorkBaseNesting > 0) istdel();
+        host::reset();
+        a = hostmodel::box({0, 0, 0}, {10, 10, 10}).volume;
+        b = hostmodel::box({5, 5, 5}, {15, 15, 15}).volume;
+        hostlog::clear();
+      },
+      [&] {
+        I4 ier = 0;
+        istini();
+        if (istchx(hostmodel::num(a), 0, nullptr, vol1, 2, ier) == 0 && ier == 0 &&
+            istchx(hostmodel::num(b), 0, nullptr, vol2, 2, ier) == 0 && ier == 0) {
+          istch23(vol1, ier);
+          istch23(vol2, ier);
+          ier = phase1();
+        }
+        // The caller's tables and the work data base freed as the driver frees them.
+        release();
+        istdel();
+        return ier;
+      },
+      ier::kAllocationRefused);
+}
+
 }  // namespace
 
