@@ -82,21 +82,12 @@ class Cut {
     if (collapsed & 1) return dropConfusions(ier);
     const AreRecord& a = wb::are(e_);
     if (a.I4AEX1 == a.I4AEX2) return 0;
-    if (istnas(t_, e_, ier) != 0 || istnps(p_, 0, ier) != 0) return kStageRecord;
-    wb::pnt(p_).I4PARE = t_;
-    wb::pnt(p_).I4PEQU = p_;
-    wb::are(t_).I4AEX1 = p_;
-    wb::are(t_).I4AEX2 = 0;
+    if (!makeScratch(e_, t_, p_, ier)) return kStageRecord;
     return pieces(ier);
   }
 
   // Step 7: the scratch edge is deleted, its failure ignored.
-  void finish() {
-    if (t_ == 0) return;
-    I4 ier = 0;
-    if (isPoint(p_) && wb::pnt(p_).I4PEQU != p_) isbdcs(p_, ier);
-    istdas(t_, ier);
-  }
+  void finish() { dropScratch(t_, p_); }
 
  private:
   // Step 2: E against each boundary edge of F whose neighbour's box may reach the working box.

@@ -18,6 +18,7 @@
 #include "boolean/driver/driver.h"
 #include "boolean/driver/request.h"
 #include "boolean/driver/seam.h"
+#include "booltools/faces.h"
 #include "intersect/intersect.h"
 #include "platform/cdb.h"
 #include "platform/maths.h"
@@ -43,15 +44,6 @@ constexpr I4 kStageCross = 2, kStageSort = 3, kStageCarry = 4, kStagePoint = 5, 
 
 R8 tol() { return bd::booleanTolerance(); }
 
-// The support FonRecord of face f (that of the first edge of its first loop); 0 when missing.
-I4 supportOf(I4 f) {
-  if (!isFace(f)) return 0;
-  const I4 l = wb::fac(f).I4FLPR;
-  if (!isLoop(l) || !isEdge(wb::loo(l).I4LAPR)) return 0;
-  const I4 s = wb::are(wb::loo(l).I4LAPR).I4AS1;
-  return wb::exists(Entity::FON, s) ? s : 0;
-}
-
 enum class End { Next, Skip, Outside, Build, Restart };
 
 class Lay {
@@ -69,23 +61,14 @@ class Lay {
     }
     if (const I4 s = mirror(ier); s != 0) return s < 0 ? collapsed(ier) : s;
     if (const I4 s = equalCounts(ier); s != 0) return s;
-    if (istnas(t_, a_, ier) != 0 || istnps(p_, 0, ier) != 0) return kStageRecord;
-    wb::pnt(p_).I4PARE = t_;
-    wb::pnt(p_).I4PEQU = p_;
-    wb::are(t_).I4AEX1 = p_;
-    wb::are(t_).I4AEX2 = 0;
+    if (!makeScratch(a_, t_, p_, ier)) return kStageRecord;
     if (wb::are(a_).I4AEX1 != wb::are(a_).I4AEX2)
       if (const I4 s = walk(ier); s != 0) return s;
     return deleteCarriers(ier);
   }
 
   // The scratch edge deleted, its failure ignored.
-  void finish() {
-    if (t_ == 0) return;
-    I4 ier = 0;
-    if (isPoint(p_) && wb::pnt(p_).I4PEQU != p_) isbdcs(p_, ier);
-    istdas(t_, ier);
-  }
+  void finish() { dropScratch(t_, p_); }
 
  private:
   I4 carrier(int side) const { return side == 0 ? a_ : b_; }
@@ -93,7 +76,7 @@ class Lay {
   // Step 2: the carrier of `side` cut at its face's boundary edges.  -1 when it collapsed.
   I4 cutAtBoundary(int side, I4& ier) {
     const I4 other = f_[1 - side];
-    const I4 fon = supportOf(other);
+    const I4 fon = bt::faceSupportFon(other);
     if (fon != 0) {
       I4 pointer = 0, type = 0, subtype = 0;
       if (giucnz(wb::fon(fon).ISJEL, pointer, ier) != 0) return kStageSupport;

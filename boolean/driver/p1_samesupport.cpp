@@ -12,6 +12,7 @@
 
 #include "boolean/driver/driver.h"
 #include "boolean/driver/seam.h"
+#include "booltools/faces.h"
 #include "intersect/intersect.h"
 #include "platform/maths.h"
 #include "platform/rt.h"
@@ -27,17 +28,6 @@ constexpr I4 kImages = 0, kPieces = 1, kScratch = 2;
 constexpr I4 kImageGrowth = 100;
 constexpr I4 kDisplayFace = 110, kDisplayBefore = 95, kDisplayResult = 5;
 constexpr I4 kDisplayMost = 99;
-
-// The support FonRecord of face f: that of the first edge of its first loop; 0 when missing.
-I4 supportOf(I4 f) {
-  if (!isFace(f)) return 0;
-  const I4 l = wb::fac(f).I4FLPR;
-  if (!isLoop(l)) return 0;
-  const I4 e = wb::loo(l).I4LAPR;
-  if (!isEdge(e)) return 0;
-  const I4 s = wb::are(e).I4AS1;
-  return wb::exists(Entity::FON, s) ? s : 0;
-}
 
 // The edges of face f's loops, in loop order.
 std::vector<I4> boundaryEdges(I4 f) {
@@ -162,7 +152,7 @@ void iss107(cI faceB, cI faceA, WorkArea& images, I ier) {
     altver();
     stars();
   }
-  const I4 fon = supportOf(faceA);
+  const I4 fon = bt::faceSupportFon(faceA);
   const I4 surface = fon != 0 ? wb::fon(fon).ISJEL : 0;
   const std::vector<I4> edges = boundaryEdges(faceB);
   const I4 n = I4(edges.size());

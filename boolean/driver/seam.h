@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "boolean/driver/phase1.h"
 #include "booltools/booltools.h"
 #include "booltools/walks.h"
 #include "platform/rt.h"
@@ -16,7 +17,10 @@
 
 namespace seam {
 
-inline constexpr I4 kOut = 6;
+using p1::debugLevel;
+using p1::deleteWithTwins;
+using p1::kOut;
+using p1::stars;
 inline constexpr I4 kVerbose = 2;
 inline constexpr I4 kDisplay = 3;
 
@@ -30,14 +34,6 @@ inline I4 edgeOf(I4 p) { return isPoint(p) ? wb::pnt(p).I4PARE : 0; }
 // The piece of an edge; 0 outside ARE.
 inline I4 pieceOf(I4 e) { return isEdge(e) ? wb::are(e).I4AZM : 0; }
 
-// Debug switch 1.
-inline I4 debugLevel() {
-  I4 level = 0, ier = 0;
-  toudiss(0, 1, level, ier);
-  return level;
-}
-// A line of n asterisks on the standard output.
-inline void stars(I4 n = 39) { rt::write(kOut, "(A)", {std::string(std::size_t(n), '*')}); }
 
 // Visits the ring of equivalent vertices of p, p itself first when `withSelf`, then its
 // successors until the ring comes back to p, a link of 0 or a link outside PNT ends it, or
@@ -150,14 +146,7 @@ inline I4 cuttingLoop(I4 f, I4& ier) {
 inline bool headOfCuttingLoop(I4 k, I4 f, I4& ier) {
   const I4 l = cuttingLoop(f, ier);
   if (l == 0) return false;
-  LooRecord& loop = wb::loo(l);
-  AreRecord& a = wb::are(k);
-  a.I4ANF = f;
-  a.I4ANL = l;
-  a.I4APRC = 0;
-  a.I4ASUI = loop.I4LAPR;
-  if (isEdge(loop.I4LAPR)) wb::are(loop.I4LAPR).I4APRC = k;
-  loop.I4LAPR = k;
+  p1::putFirst(k, f, l);
   return true;
 }
 
@@ -168,6 +157,24 @@ inline void joinTwins(I4 k, I4 c) {
   const I4 own = a.I4AJUM == 0 ? k : a.I4AJUM;
   a.I4AJUM = wb::are(c).I4AJUM;
   wb::are(c).I4AJUM = own;
+}
+
+// A scratch copy of edge e (istnas) with a fresh empty start vertex p, alone in its ring,
+// and no end vertex.  false with IER when a record is refused.
+inline bool makeScratch(I4 e, I4& t, I4& p, I4& ier) {
+  if (istnas(t, e, ier) != 0 || istnps(p, 0, ier) != 0) return false;
+  wb::pnt(p).I4PARE = t;
+  wb::pnt(p).I4PEQU = p;
+  wb::are(t).I4AEX1 = p;
+  wb::are(t).I4AEX2 = 0;
+  return true;
+}
+// The scratch edge t deleted (its vertex p taken out of any ring first), failures ignored.
+inline void dropScratch(I4 t, I4 p) {
+  if (t == 0) return;
+  I4 ier = 0;
+  if (isPoint(p) && wb::pnt(p).I4PEQU != p) isbdcs(p, ier);
+  istdas(t, ier);
 }
 
 // ---- a piece sampled against a face (p1_carrier.cpp) ----
@@ -184,13 +191,5 @@ enum class SampleFailure { None, PieceRoutine, ShortPoint, PointInSpace, InFace 
 SampleFailure sampleAgainstFace(I4 f, I4 piece, I4 e1, I4 e2, I4 mode, bool pieceFailureFails, const XyzRecord* box,
                                 R8 margin, WorkArea* w, I4& position, I4& ier);
 
-// Deletes every other member of e's twin ring, then e (istdas); false at the first failure.
-inline bool deleteWithTwins(I4 e, I4& ier) {
-  std::vector<I4> twins;
-  twinsOf(e, twins);
-  for (const I4 t : twins)
-    if (istdas(t, ier) != 0) return false;
-  return istdas(e, ier) == 0;
-}
 
 }  // namespace seam
