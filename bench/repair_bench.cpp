@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/pieces.h"
 #include "booltools/booltools.h"
 #include "host/host.h"
 #include "host/testmodel.h"
@@ -31,15 +32,7 @@ void loadWithPieces(I4 solid) {
   I4 vol = 0, ier = 0;
   istchx(hostmodel::num(solid), 0, nullptr, vol, 0, ier);
   istch22(vol, ier);
-  for (I4 a = 1; a <= wb::areTable().NBX; ++a) {
-    AreRecord& e = wb::are(a);
-    if (e.I4ANF < 1 || e.IAJELO < 1) continue;
-    I4 piece = 0, first = 0, second = 0;
-    isgjar(hostmodel::ptr(e.IAJELO), wb::fon(e.I4AS1).ISJEL, piece, first, second, ier);
-    e.I4AZM = piece;
-    wb::pnt(e.I4AEX1).I4PEXT = first;
-    wb::pnt(e.I4AEX2).I4PEXT = second;
-  }
+  benchsupport::layEdgePieces();
 }
 
 // A saved image of the work data base's tables, put back on demand.
