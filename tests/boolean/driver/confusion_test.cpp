@@ -100,4 +100,25 @@ TEST_F(Confusion, AConfusionEdgeRunningBackOverNothingMergesTheRings) {
   EXPECT_TRUE(seam::inRing(v, q));
 }
 
+TEST_F(Confusion, TheWalkOverTheEdgesStandingForTheTargetEnds) {
+  // T stands for x, x for y, y for z and z for y again: a chain that cycles without coming
+  // back to T or to x.  The stretch [V, N] of E is still carried over onto T.
+  const I4 t = carrier({0, 0}, {4, 0});
+  join(wb::are(t).I4AEX1, wb::are(e).I4AEX1);
+  join(wb::are(t).I4AEX2, wb::are(e).I4AEX2);
+  const I4 x = carrier({0, 1}, {4, 1}), y = carrier({0, 2}, {4, 2}), z = carrier({0, 3}, {4, 3});
+  wb::are(t).I4AEQU = x;
+  wb::are(x).I4AEQU = y;
+  wb::are(y).I4AEQU = z;
+  wb::are(z).I4AEQU = y;
+  WorkArea off{0, 1, 0, -1};
+  I4 made = 0, ier = 0;
+  iss106(e, wb::are(e).I4AEX1, wb::are(e).I4AEX2, v, n, t, wb::are(t).I4AEX1, wb::are(t).I4AEX2, 1, 0, made, off,
+         ier);
+  ASSERT_EQ(ier, 0);
+  ASSERT_GT(made, 0);
+  expectRuns(made, {1, 0}, {2, 0});
+}
+
 }  // namespace
+
