@@ -37,6 +37,7 @@ class SeamSolids : public ::testing::Test {
   void TearDown() override {
     release();
     while (wb::WorkBaseNesting > 0) istdel();
+    isterz1();  // a failed face pair's record must not outlive the host's memory
   }
   void release() {
     block.release();
@@ -233,10 +234,9 @@ TEST_F(SeamSolids, ACylinderOnTheBoxsTopAndBottomLaysEachCircleOnce) {
   bttest::expectSound();
 }
 
-// Every request refused in turn answers IER 36; the one refused while the curves of a plane
-// pair are computed (ISGWXS 3615, ISSWXS 3602) leaves one table live after the base is
-// closed, so the test waits for that leak to be mended.
-TEST_F(SeamSolids, DISABLED_EachRefusedAllocationOfPhaseOneOnTwoBoxes) {
+// Every request refused in turn answers IER 36 and leaves no table once the base is closed
+// and the failed face pair's record, which stays for the host, is cleared.
+TEST_F(SeamSolids, EachRefusedAllocationOfPhaseOneOnTwoBoxes) {
   I4 a = 0, b = 0;
   testsupport::refuseEachAllocationInTurn(
       [&] {
@@ -256,9 +256,11 @@ TEST_F(SeamSolids, DISABLED_EachRefusedAllocationOfPhaseOneOnTwoBoxes) {
           istch23(vol2, ier);
           ier = phase1();
         }
-        // The caller's tables and the work data base freed as the driver frees them.
+        // The caller's tables and the work data base freed as the driver frees them, then
+        // the failure record as the host clears it.
         release();
         istdel();
+        isterz1();
         return ier;
       },
       ier::kAllocationRefused);
