@@ -264,13 +264,14 @@ I4 istdps(cI point, I follow, I ier) {
       const PntRecord& member = wb::pnt(m);
       const I4 memberEdge = member.I4PARE;
       const bool end = isEndOf(m, memberEdge);
+      // A member that ends an edge keeps the point in use, wherever it stands in the ring.
       if (!spoilt) {
-        if (candidate == 0) {
-          if (!end) {
-            candidate = m;
-            candidateEdge = memberEdge;
-          }
-        } else if (end || (memberEdge != candidateEdge && memberEdge != edge)) {
+        if (end) {
+          spoilt = true;
+        } else if (candidate == 0) {
+          candidate = m;
+          candidateEdge = memberEdge;
+        } else if (memberEdge != candidateEdge && memberEdge != edge) {
           spoilt = true;
         }
       }

@@ -10,6 +10,8 @@
 #include "boolean/driver/request.h"
 #include "platform/types.h"
 #include "shared/growlist.h"
+#include "shared/workarea.h"
+#include "workbase/records.h"
 
 extern "C" {
 
@@ -128,34 +130,90 @@ I4 iss134(cI a, cI b, I answer, I ier);
 // Work areas given as pointers are positions in the run's WorkAreaBlock: a routine may use
 // the descriptors that follow (the vertex sort takes three in a row).
 
-// Cutting edges of face pair (A, B) on one support: B's boundary edges laid on A as A's
-// cutting edges; count := how many.  areas: three descriptors (images, pieces, scratch);
-// context: the face-pair loop's scratch table.  Least form: lays nothing (count 0).
+// Cutting edges of face pair (A, B) on one support: each boundary edge b of B imaged on A's
+// support (iss107), the image cut against A (iss105) inside its working box (B's box, within
+// the box of the face across b's twin, each widened by TOL(1); an image whose box misses A's
+// is not cut), every piece inside A a cutting edge of A standing for b (I4AEQU), its ends
+// put onto b when b has no vertex in their rings (b's I2AZT 1); the image and the twins
+// standing for it deleted.  count := the cutting edges laid.  areas: three descriptors
+// (images, pieces, scratch and the ones after it); context: the face-pair loop's scratch
+// table.  Trace "ISS104;", stage + 100 x IER (1 iss107, 2 iss105, 3 istdas, 4 isgmto,
+// 5 istseq, 6 istnps, 7 to 9 the boxes of B, A and the face across the twin).
 void iss104(cI faceA, cI faceB, I count, WorkArea* areas, WorkArea& context, I ier);
+// The image edges of face B's boundary edges on face A's support, listed in images (count
+// := B's edge count): each on the piece isgwpf carries the edge's piece over onto the
+// support, on no face, its own twin, standing for its edge (I4AEQU), its two new vertices
+// each in the ring of the edge's vertex right after it.  The list is made anew, with room
+// for max(n + 100, 2 x capacity) words, when it holds fewer than (n + 1) / 2 words.  Trace
+// "ISS107;", stage + 100 x IER (1 isgwpf, 2 records, 3 the list, 36).
+void iss107(cI faceB, cI faceA, WorkArea& images, I ier);
 
-// Carrier `edge` (on face1's support, twinned on face2's) laid onto the face pair inside
-// box (x min, x max, y min, y max, z min, z max).  IER 8888 on entry asks to stop with
-// 8888 at a confusion zone.  work: descriptor 5 (and the ones after it); work2: the
-// face-pair loop's scratch table.  Least form: deletes the carrier and its twins.
+// Carrier A = `edge` (on face1's support) and its twin B (on face2's) laid onto the face
+// pair inside box (x min, x max, y min, y max, z min, z max): each is cut at its face's
+// boundary edges (istxaa, isttrf), their vertices mirrored onto each other (iss118), and
+// each piece between consecutive vertices sampled against both faces (relative parameters
+// -1, 0.5, 0.25, 0.75; a point outside the box widened by 5 TOL(1) is outside): a piece
+// inside both gives two twin cutting edges, copies of A and B, at the heads of the faces'
+// loops of cutting edges (made with I2LOR 2); a piece along a boundary edge of one face
+// keeps there the copy of that edge the crossings made.  Undecided pieces go to iss120
+// (a restart at most once per side), iss124 and iss125 (once per side).  Both carriers are
+// deleted at the end; a collapsed carrier first loses its confusion edges.  IER 8888 on
+// entry: the crossings stop at a confusion zone (stage 2, IER 8888).  work: descriptor 5
+// of the run's block (the one after it too; the one four after it for the crossings);
+// work2: the face-pair loop's table.  Trace "ISS117;", stage + 100 x IER (2 istxaa, 3 a
+// sort, 4 iss118, 5 a sample point (36), 6 istdas, 7 istping, 8 records, 9 iss109, 11
+// iss124, 12 iss125, 14 unequal vertex counts, 15 isbchs, 16 istdgn, 17 the carriers'
+// vertices in no matching rings (also edge or its twin outside ARE, 161), 18 giucnz, 19
+// adres1 (27)).
 void iss117(cI edge, cI face1, cI face2, const R4* box, WorkArea* work, WorkArea& work2, I ier);
 
 // The boundary edges of the count volumes split, with their twins, at the vertices the
-// seam left on them.  Least form: splits nothing.
+// seam left on them: each edge with vertices is replaced in its loop by its pieces (in the
+// order of its point list, reversed for a negative sense; a ring of them when it was
+// alone), its twin likewise, each piece and the twin's piece over the same stretch twins
+// and equivalents of each other; a twin in no loop gets pieces without support linked to
+// themselves (ends -1 / -2 EXT), a twin field of 0 pieces without vertices.  An edge
+// without vertices and without equivalent joins its twin's equivalence ring.  Each piece or
+// such edge then completes its ring (iss114, with work).  Faces and edges changed lose their
+// model element (IFJEL, IAJEL 0).  Trace "ISS110;", stage + 100 x IER (1 istnas, 2 istnps,
+// 3 istseq, 4 / 5 no vertex of the twin for a piece's first / last vertex (IER 4), 6
+// istdas, 7 iss114).
 void iss110(const I4* volumes, cI count, WorkArea* work, I ier);
 
-// Edge's pending vertices carried over to its twin and both cut to match; edges to treat
-// again are queued in `pending`; edge comes back 0 when it was deleted.  Least form:
-// carries nothing, queues nothing.
+// The vertices of edge A matched with its twin T (A's I4AJUM on a positive piece; for a
+// cutting edge without one, the edge it stands for): the confusion edges of A starting at
+// each of its pieces are settled (iss109, pending as its settle list), each vertex of A
+// without an equivalent on T is carried onto T (iss118) at the head of T's point list, and
+// from T onto the edge T stands for.  After the final sort T is queued in `pending` when
+// the sort changed its count, else A when its count differs from T's after a sort of its
+// own (the list grows to 2 x capacity + 50 words).  scratch: the sorts' descriptors.  edge
+// comes back 0 when it was deleted.  Trace "ISS111;", stage + 100 x IER (1 iss109, 2 the
+// list (36), 3 istseq, 4 iss118, 6 / 7 the final / an earlier sort, 10 a cutting edge with
+// no twin (89), 12 isgsen); 99 and IER 161 for an edge outside ARE.
 void iss111(I edge, WorkArea* pending, WorkArea* scratch, I ier);
 
-// Edge p (standing for edge a, possibly p itself) merged with the coincident edges met at
-// its vertices into one equivalence ring.  Least form: merges nothing.
+// Edge p (cut from edge a, possibly p itself) completes its equivalence ring (I4AEQU): each
+// edge from p's start to p's end (also coinciding with p when a is closed) that stands for
+// an edge of the collection (a's twin ring, p's ring, the edges merged) joins it: without
+// IAZT, it and its twins, their former link kept in IAZT; with IAZT in the collection, its
+// whole ring.  Edges whose ends came together and that are degenerate at TOL(1) are deleted
+// with their twins; copies of a or its twin on no face and in no loop are deleted at the
+// end.  work: the collection's descriptor (made with room for 40, grown within the ARE
+// count).  Trace "ISS114;", stage + 100 x IER (2 the collection, a broken ring or a scan
+// too long: 36; or p, a outside ARE: 161; 3 istdas, 4 istdgn, 5 isgcaa).
 void iss114(cI p, cI a, WorkArea* work, I ier);
 
-// The cutting and boundary edges of a volume cleaned of degenerate, double and duplicated
-// edges; edgeCells, vertexCells the cell numbers of the ARE and PNT records.  IER -1 on
-// entry: cutting edges taken out of their list instead of deleted.  Least form: removes
-// nothing.
+// The cutting and boundary edges of a volume cleaned; edgeCells, vertexCells the cell
+// numbers of the ARE and PNT records (entry k for record k).  Each face's cutting edges
+// lose their twin rings (each standing for itself when it stood for nothing), then the
+// degenerate ones (ends in one vertex cell, istdgn at TOL(1)), the later ones in the same
+// edge cell, and those equivalent to another edge of their face go (IER -1 on entry: these
+// last are taken out of the list instead, left on no face).  A boundary edge goes when
+// degenerate; one followed in its loop by an edge of its cell with its sense (the loop runs
+// there and back) goes with it, their twins turned over and made twins of each other (and
+// deleted too when they follow each other); an equivalence tying an edge only to itself or
+// to one other edge is undone.  work is not read.  Trace "ISS115;", stage + 100 x IER (1
+// istdas, 2 istdgn, 4 istinv, 5 a cutting-edge link out of range: 161).
 void iss115(cI volume, I4* edgeCells, I4* vertexCells, WorkArea* work, I ier);
 
 // The disconnection analysis of the seam between the two operands (count2 counts every
@@ -191,8 +249,65 @@ I4 isfr39(cI e, cI p, cI mode, I made, I ier);
 // point marched over (projectOnly 0 and sense 1) or projected.  made: the new vertex, in
 // the ring of `vertex` after it, on target (target's I2AZT 1); 0 when none.  Trace
 // "ISS118;", stage + 100 x IER (1 istnps, 2 the projection after a march, 3 the point, 4
-// the projection, 5 a sense test).  Least form: the checks of debug level 2 are not made.
+// the projection, 5 a sense test).  At debug level 2, in mode 1, the arguments and the
+// point are checked on the standard output (" ISS118 WARNING ...", " ISS118 KO").
 void iss118(cI base, cI base1, cI base2, cI vertex, cI target, cI target1, cI target2, cI sense, cI projectOnly,
             cI mode, I made, I ier);
+
+// ======== phase 1: the seam laid on a face pair (carrier against face, confusion edges) ========
+// Work-area arguments are WorkAreas (handle, start, capacity, count); lists of edges hold
+// 32-bit numbers two to an 8-byte word.  Boxes are XyzRecords (six floats).  A pointer
+// argument W names a run of descriptors: the sorts take W and the two after it, the
+// point-in-face test W and the one after it, the edge crossings the descriptor three after W.
+
+// Cuts carrier `carrier` (on face's support) against face: its crossings with the face's
+// boundary edges (those whose neighbour face's box, widened by 5 TOL(1), meets `box`; istxaa
+// mode 2), its vertices sorted (isttrf; isttrs with IER -1 on entry), and each piece
+// between consecutive vertices sampled (relative parameters -1, 0.5, 0.25, 0.75): a piece
+// inside gives a cutting edge in the face's loop of cutting edges (made with I2LOR 2 when
+// missing), a piece along a confusion edge of the carrier a cutting edge joined to its twin
+// ring, a piece outside nothing.  list: the cutting edges made (count 0 on entry).  A
+// carrier that collapses loses its confusion edges.  A second artificial confusion zone on
+// one piece is traced -6 "ISS105;" and not restarted.  Trace "ISS105;", stage + 100 x IER.
+void iss105(cI face, cI carrier, const XyzRecord& box, WorkArea& list, WorkArea* scratch, V context, I ier);
+// Sorts again (isttrs) every edge with an end vertex, other than vertex's own edge, through
+// the ring of vertex; the visit starts again when a sort released the member to visit next.
+// Trace "ISS124", 1 + 100 x IER.
+void iss124(cI vertex, WorkArea* scratch, I ier);
+// answer 1 when the stretch of carrier between its vertices first and last runs along a
+// boundary edge of face: a temporary copy of the carrier over the stretch is cut (iss105 with
+// block[0] as its list and block + 1 as scratch); the confusion edges of its pieces along
+// the boundary are left standing for carrier, every cutting edge made is deleted.  A vertex
+// that lost its edge meanwhile is replaced by the next member of its copy's ring.  Trace
+// "ISS125", stage + 100 x IER (1, 2 records, 3 iss105, 4 istdas, 5 a vertex lost, IER -1).
+void iss125(cI carrier, I first, I last, const XyzRecord& box, cI face, I answer, WorkArea* block, V context, I ier);
+// answer 1 when the piece [first, last] of the carrier of first runs along a boundary edge
+// of face (through both ends' rings, one end's ring and a projection, or projections of both
+// ends within TOL(1)): a confusion pair is made, a copy of the carrier over the piece (its
+// I4AEQU the carrier) and a copy of the boundary edge over the same stretch (its I4AEQU the
+// boundary edge), twins of each other, their ends in the rings of the piece's ends; vertices
+// put on the boundary edge for it stay.  The work area is not read.  Trace "ISS120;",
+// stage + 100 x IER (1 a point, 2 a record, 3 a sense).
+void iss120(cI face, cI first, cI last, I answer, WorkArea* scratch, I ier);
+// Settles confusion edge c of carrier at its piece [first, last]: kept when it ends at last
+// (or last is in its point list, or in first's ring), deleted with its twins when its ends
+// have come together (c := 0), cut with its twins at last's image when it runs on beyond
+// (c := the part up to last), and dropped with IER -2 after first's ring is merged with the
+// vertex it runs back to over a stretch shorter than TOL(1).  settle: every edge that got a
+// vertex (count -1: none recorded).  Answers 1 on failure.  Trace "ISS109;", stage + 100 x
+// IER.
+I4 iss109(cI carrier, cI first, cI last, I c, WorkArea& settle, I ier);
+// The stretch of base (between base1, base2) from p1 to p2 carried over onto target (between
+// target1, target2, with the relative sense; mode 0 marches, else projects) as a new edge
+// made: an istnas copy of target between the two images (iss118, mode 1), ordered along the
+// target's piece, on the target's face and loop (at the head of it when it is the face's
+// loop of cutting edges), its twin and I4AEQU 0.  The edges standing for the target on its
+// piece get a vertex for each image, listed in settle.  Trace "ISS106;", stage + 100 x IER.
+void iss106(cI base, cI base1, cI base2, cI p1, cI p2, cI target, cI target1, cI target2, cI sense, cI mode, I made,
+            WorkArea& settle, I ier);
+// The whole stretch of base (between base1, base2) carried over onto each member of the twin
+// ring of first (iss106); each new edge takes its member's I4AEQU and joins base's twin ring
+// after base.  made: the edge made from first.  Trace "ISS112;", stage + 100 x IER.
+void iss112(cI base, cI base1, cI base2, cI first, cI mode, I made, WorkArea& settle, I ier);
 
 }  // extern "C"

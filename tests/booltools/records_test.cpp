@@ -397,6 +397,20 @@ TEST_F(PointsOnAnEdge, FollowIsZeroWhenTheRingHoldsAnEndOrAnotherEdgesPoint) {
   EXPECT_EQ(wb::pnt(51).I4PEQU, 50);
 }
 
+TEST_F(PointsOnAnEdge, FollowIsZeroWhenAnEndStandsBeforeTheCandidate) {
+  // Ring {49, 51, 50}: 51 ends edge 2 and comes before 50 in the walk from 49, so the
+  // point is still in use and 50 (pending on edge 1) must not be offered for release.
+  I4 p = 0, ier = 0, follow = -1;
+  ASSERT_EQ(istnps(p, 0, ier), 0);
+  wb::pnt(51) = PntRecord{2, 50, 5, 0, 0, 0};
+  wb::are(2).I4AEX1 = 51;
+  wb::pnt(49).I4PEQU = 51;
+  ASSERT_EQ(istdps(49, follow, ier), 0);
+  EXPECT_EQ(follow, 0);
+  EXPECT_EQ(wb::pnt(51).I4PEQU, 50);
+  EXPECT_EQ(wb::pnt(50).I4PEQU, 51);
+}
+
 TEST_F(PointsOnAnEdge, SwitchOneAtTwoTracesEachRelease) {
   I4 value = 2, ier = 0, follow = 0;
   toudiss(1, 1, value, ier);

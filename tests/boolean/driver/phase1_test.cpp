@@ -223,8 +223,13 @@ TEST_F(Phase1, TheTwentyFirstTwinFaceLinkGrowsTheList) {
   I4 ier = 0, e1 = 0, e2 = 0;
   ASSERT_NO_FATAL_FAILURE(firstEntries(e1, e2));
   const I4 f1 = facelist::entry(e1).face, f2 = facelist::entry(e2).face;
-  // one support for both faces
+  // one support for both faces; their boundaries are not laid (their pieces stay on their
+  // own planes), only the twin-face links are looked at
   wb::fon(bt::faceSupportFon(f2)).ISJEL = wb::fon(bt::faceSupportFon(f1)).ISJEL;
+  bd::seam().sameSupport = [](cI, cI, I count, WorkArea*, WorkArea&, I error) {
+    count = 0;
+    error = 0;
+  };
   WorkArea scratch{0, 1, 0, 0};
   for (I4 k = 1; k <= 21; ++k) {
     wb::fac(f1).IFJELO = 1000 + k;

@@ -188,4 +188,47 @@ TEST_F(Carry, ProjectedOntoAnotherPiece) {
   EXPECT_EQ(wb::pnt(made).I4PEXT, wb::pnt(atEnd).I4PEXT);
 }
 
+TEST_F(Carry, OntoTheSamePieceByModeAndWhatTheTargetHolds) {
+  struct Case {
+    const char* what;
+    I4 mode;
+    bool equivalentOnTarget;
+    bool made;
+  };
+  const Case cases[] = {
+      {"mode 1: the vertex's own point", 1, false, true},
+      {"mode 1 with an equivalent on the target: made all the same", 1, true, true},
+      {"mode 0: the point of the vertex's ring", 0, false, true},
+      {"mode 0 with an equivalent on the target: none", 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const I4 base = e, v = pending(e, 0.25);
+    I4 same = 0, ier = 0;
+    ASSERT_EQ(istnas(same, base, ier), 0);
+    wb::are(same).I4AEX1 = wb::are(base).I4AEX1;
+    wb::are(same).I4AEX2 = wb::are(base).I4AEX2;
+    if (c.equivalentOnTarget) {
+      I4 w = 0;
+      ASSERT_EQ(istnps(w, v, ier), 0);
+      wb::pnt(w).I4PARE = same;
+    }
+    const I4 extCount = wb::isgLists.EXT.count;
+    I4 made = -1;
+    iss118(base, wb::are(base).I4AEX1, wb::are(base).I4AEX2, v, same, wb::are(same).I4AEX1, wb::are(same).I4AEX2, 1,
+           1, c.mode, made, ier);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(wb::isgLists.EXT.count, extCount) << "no new point on one piece";
+    if (!c.made) {
+      EXPECT_EQ(made, 0);
+      continue;
+    }
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(wb::pnt(made).I4PEXT, wb::pnt(v).I4PEXT);
+    EXPECT_EQ(wb::pnt(made).I4PARE, same);
+  }
+}
+
 }  // namespace
+
