@@ -1,7 +1,7 @@
 // Booleans of real solids through the operand-list wrapper and the driver, from loading to
-// the written, reported result.  Disabled until the seam routines phase 1 calls are
-// written (in their least forms no seam is laid: the operands come back apart); each case
-// states the result it must give then: volumes,
+// the written, reported result.  The cases of a box and a cylinder and the refusals are
+// disabled until the Boolean gives their results (see each); each case states the result
+// it must give: volumes,
 // faces and the report worked out from the geometry, the refusals, VEL operands and the
 // seam curves of code 400.
 
@@ -121,8 +121,9 @@ I4 boolean(I4 opcode, const Operands& o, std::vector<I4>& results) {
   return ier;
 }
 
-TEST(BooleanEndToEnd, DISABLED_BooleansOfBoxesAndCylinders) {
-  for (const Case& c : cases()) {
+void runCases(std::size_t first, std::size_t last) {
+  for (std::size_t k = first; k <= last; ++k) {
+    const Case& c = cases()[k];
     SCOPED_TRACE(c.name);
     host::reset();
     const Operands o = c.operands();
@@ -148,8 +149,17 @@ TEST(BooleanEndToEnd, DISABLED_BooleansOfBoxesAndCylinders) {
   }
 }
 
+TEST(BooleanEndToEnd, BooleansOfTwoBoxes) { runCases(0, 2); }
+
+// Disabled: the results have 8 faces and miss two thirds of the hole's volume (60 pi in
+// (d), 16 pi / 3 in (e)); with a cylinder of the box's height the twins on the coincident
+// top and bottom do not match.
+TEST(BooleanEndToEnd, DISABLED_BooleansOfBoxesAndCylinders) { runCases(3, 5); }
+
 // Every allocation of (a) and (d) refused in turn: IER 36, or through phase 3's retry the
 // same result; the operands as they were, no work table alive, no result element left.
+// Disabled: (d) gives no right result yet (above), and in (a) some refusals that the run
+// absorbs leave a result whose edges lack their twin on the 124 ring.
 TEST(BooleanEndToEnd, DISABLED_EachAllocationRefused) {
   for (const std::size_t k : {std::size_t(0), std::size_t(3)}) {
     const Case& c = cases()[k];
@@ -207,7 +217,7 @@ I4 driven(I4 opcode, const Operands& o, std::vector<std::uint64_t>& options, std
 
 // (a) on boxes built as VEL elements: one VEL, and with the tag-3 option one history record
 // (face, face it came from, the VEL, side) per result face from an operand.
-TEST(BooleanEndToEnd, DISABLED_UnionOfVelBoxesWithItsFaceHistory) {
+TEST(BooleanEndToEnd, UnionOfVelBoxesWithItsFaceHistory) {
   host::reset();
   const Operands o = boxes(1, true);
   std::set<I4> operandFaces;
@@ -239,7 +249,7 @@ TEST(BooleanEndToEnd, DISABLED_UnionOfVelBoxesWithItsFaceHistory) {
 
 // Code 400 on (a) with the tag-2 option: the seam is the six edges of length 5 between the
 // boxes, each on one face of either box.
-TEST(BooleanEndToEnd, DISABLED_SeamOfTwoBoxesAsCurves) {
+TEST(BooleanEndToEnd, SeamOfTwoBoxesAsCurves) {
   {
     SCOPED_TRACE("output mode 1: one curve per seam edge, one model edge per source face");
     host::reset();
