@@ -23,6 +23,30 @@ Removal removeWithRings(I4 e, I4& ier) {
   return Removal::Done;
 }
 
+bool outsideOwnFace(I4 e, bool firstDead, bool secondDead, bool& outside, I4& ier) {
+  outside = false;
+  const AreRecord& a = wb::are(e);
+  I4 test = -1;
+  I4 cells[2] = {};
+  R8 fractions[2] = {};
+  if (!firstDead) {
+    test = a.I4AEX1;
+  } else if (!secondDead) {
+    test = a.I4AEX2;
+  } else {
+    R8 uv[3] = {};
+    isgwpe(a.I4AZM, extOf(a.I4AEX1), extOf(a.I4AEX2), 0.5, -1, uv, nullptr, nullptr, ier);
+    if (ier != 0) return false;
+    std::memcpy(cells, &uv[0], sizeof cells);
+    fractions[0] = uv[1];
+    fractions[1] = uv[2];
+  }
+  I4 where = 0, own = 0;
+  if (istpinf(test, a.I4ANF, where, cells, fractions, own) != 0 || own != 0) return true;
+  outside = where == 1;
+  return true;
+}
+
 bool putOnCuttingLoop(I4 e, I4 f, I4& ier) {
   I4 l = wb::fac(f).I4FCOU;
   if (!isLoop(l)) {

@@ -155,6 +155,11 @@ inline bool seedEquivalences(I4 e) {
 enum class Removal { Done, Rings, Deletion };
 Removal removeWithRings(I4 e, I4& ier);
 
+// Whether cutting edge e lies outside its face, tested at its first end that is not a dead
+// end (firstDead, secondDead), else at the middle of its piece.  A failed point test counts
+// as inside; false (IER set) only when the middle could not be evaluated.
+bool outsideOwnFace(I4 e, bool firstDead, bool secondDead, bool& outside, I4& ier);
+
 // Puts edge e at the front of face f's loop of cutting edges, which is made (I2LOR 2) when
 // f has none.  False when the LOO table was refused (IER set).
 bool putOnCuttingLoop(I4 e, I4 f, I4& ier);

@@ -112,25 +112,10 @@ I4 iss173(cI vertex, cI edge, WorkArea& list, I result, I ier) {
     return remove() ? 0 : failed();
   }
   if (!isCuttingEdge(e)) return 0;
-  const I4 f = wb::are(e).I4ANF;
-  I4 test = -1;
-  I4 cells[2] = {};
-  R8 fractions[2] = {};
-  if (listed(list, wb::are(e).I4AEX1) == 0) {
-    test = wb::are(e).I4AEX1;
-  } else if (listed(list, wb::are(e).I4AEX2) == 0) {
-    test = wb::are(e).I4AEX2;
-  } else {
-    R8 uv[3] = {};
-    isgwpe(wb::are(e).I4AZM, extOf(wb::are(e).I4AEX1), extOf(wb::are(e).I4AEX2), 0.5, -1, uv, nullptr, nullptr, ier);
-    if (ier != 0) return failed();
-    std::memcpy(cells, &uv[0], sizeof cells);
-    fractions[0] = uv[1];
-    fractions[1] = uv[2];
-  }
-  I4 where = 0;
-  if (istpinf(test, f, where, cells, fractions, own) != 0 || own != 0) return 0;
-  if (where != 1) return 0;
+  bool outside = false;
+  if (!outsideOwnFace(e, listed(list, wb::are(e).I4AEX1) != 0, listed(list, wb::are(e).I4AEX2) != 0, outside, ier))
+    return failed();
+  if (!outside) return 0;
   result = 2;
   return remove() ? 0 : failed();
 }
