@@ -1,0 +1,370 @@
+// Closing the seam: hand-laid seams of cutting edges on two square faces of the plane z = 0,
+// one face per operand.  Each seam segment is a cutting edge on each face, twinned, in one
+// edge cell; vertex records at one point share a ring and a vertex cell.
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "boolean/driver/closing.h"
+#include "boolean/driver/driver.h"
+#include "booltools/repair_fixture.h"
+#include "support/refusal.h"
+
+namespace {
+
+using namespace bttest;
+
+class Seam : public WorkBase {
+ protected:
+  void SetUp() override {
+    WorkBase::SetUp();
+    blk::TOL(1) = 1e-3;
+    R8 value = 0;
+    issgsg(2, value);
+    op1 = std::make_unique<PlanarFaces>();
+    faceA = op1->face({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}});
+    op2 = std::make_unique<PlanarFaces>(op1->plane);
+    faceB = op2->face({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}});
+    seamEdges.clear();
+    cellOf.clear();
+  }
+  void TearDown() override {
+    for (WorkArea& a : pair)
+      if (a.handle != 0) detes(a.handle);
+    pair[0] = pair[1] = WorkArea{};
+    WorkBase::TearDown();
+  }
+
+  // A cutting edge of face f from a to b.
+  I4 cut(PlanarFaces& faces, I4 f, XY a, XY b) {
+    const I4 e = faces.edge(a, b);
+    I4 ier = 0;
+    wb::are(e).I4ANF = f;
+    EXPECT_TRUE(closing::putOnCuttingLoop(e, f, ier));
+    seamEdges.push_back(e);
+    return e;
+  }
+  // A seam segment from a to b: a cutting edge on each face, twins of one cell.
+  std::pair<I4, I4> segment(XY a, XY b) {
+    const I4 x = cut(*op1, faceA, a, b), y = cut(*op2, faceB, a, b);
+    wb::are(x).I4AJUM = y;
+    wb::are(y).I4AJUM = x;
+    cellOf[y] = x;
+    return {x, y};
+  }
+  // The vertices of the seam's edges at one point joined in one ring.
+  void joinRings() {
+    std::vector<I4> ends;
+    for (const I4 e : seamEdges) ends.insert(ends.end(), {wb::are(e).I4AEX1, wb::are(e).I4AEX2});
+    I4 ier = 0;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        const XY p = xyOf(ends[i]), q = xyOf(ends[j]);
+        if (std::hypot(p[0] - q[0], p[1] - q[1]) < 1e-12) {
+          EXPECT_EQ(isbchs(ends[i], ends[j], ier), 0);
+        }
+      }
+    }
+  }
+  // Edge cells (an edge's own record unless paired) and vertex cells (the smallest record of
+  // the ring), for the records there are now.
+  void makeCells() {
+    edgeCells.assign(std::size_t(wb::areTable().NBX), 0);
+    for (I4 e = 1; e <= wb::areTable().NBX; ++e) edgeCells[std::size_t(e - 1)] = cellOf.count(e) ? cellOf[e] : e;
+    vertexCells.assign(std::size_t(wb::pntTable().NBX), 0);
+    for (I4 p = 1; p <= wb::pntTable().NBX; ++p) {
+      I4 low = p;
+      bt::walkRing(p, [&](I4 m) {
+        low = std::min(low, m);
+        return true;
+      });
+      vertexCells[std::size_t(p - 1)] = low;
+    }
+  }
+  // One closing round; answers IER.
+  I4 close(I4 level, I4& answer, I4 code = 801) {
+    makeCells();
+    I4 ier = -7;
+    answer = -7;
+    iss119(&op1->vol, 1, &op2->vol, 1, edgeCells.data(), vertexCells.data(), pair, level, code, answer, ier);
+    return ier;
+  }
+  static bool deleted(I4 e) { return wb::are(e).I4ASUI == -1; }
+
+  std::unique_ptr<PlanarFaces> op1, op2;
+  I4 faceA = 0, faceB = 0;
+  std::vector<I4> seamEdges;
+  std::map<I4, I4> cellOf;
+  std::vector<I4> edgeCells, vertexCells;
+  WorkArea pair[2] = {};
+};
+
+TEST_F(Seam, ClosedSeamHasNoDeadEnd) {
+  segment({1, 1}, {3, 1});
+  segment({3, 1}, {2, 3});
+  segment({2, 3}, {1, 1});
+  joinRings();
+  const I4 nAre = wb::areTable().NBX, nPnt = wb::pntTable().NBX;
+  for (const I4 level : {0, 1, 2, 3}) {
+    I4 answer = 0;
+    EXPECT_EQ(close(level, answer), 0);
+    EXPECT_EQ(answer, 0) << "level " << level;
+  }
+  EXPECT_EQ(wb::areTable().NBX, nAre);
+  EXPECT_EQ(wb::pntTable().NBX, nPnt);
+  for (const I4 e : seamEdges) {
+    EXPECT_FALSE(deleted(e));
+    EXPECT_EQ(wb::are(e).I2AZT, wb::are(e).I4ANF == faceA ? 1 : 2);
+  }
+  // Closed by the analysis too: nothing listed, nothing made.
+  WorkArea work[4] = {};
+  I4 ier = -7;
+  iss160(&op1->vol, 1, &op2->vol, 1, edgeCells.data(), vertexCells.data(), work, 1, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(work[0].count, 0);
+  EXPECT_EQ(wb::areTable().NBX, nAre);
+  EXPECT_EQ(wb::pntTable().NBX, nPnt);
+  for (WorkArea& a : work)
+    if (a.handle != 0) detes(a.handle);
+}
+
+TEST_F(Seam, OpenSegmentByLevel) {
+  struct Case {
+    XY a, b;
+    I4 level, answer;
+    bool removed;
+  };
+  const Case cases[] = {
+      {{1, 1}, {3, 1}, 0, 2, false},  // nothing of the other operand at its ends
+      {{1, 1}, {3, 1}, 1, 2, false},  // inside its face: kept
+      {{5, 1}, {6, 1}, 1, 1, true},   // outside its face: removed with its twin
+      {{1, 1}, {3, 1}, 3, 2, false},  // no vertex within TOL(1)
+      {{1, 1}, {3, 1}, 7, 2, false},  // no such level
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    SetUp();
+    const auto [x, y] = segment(c.a, c.b);
+    joinRings();
+    I4 answer = 0;
+    EXPECT_EQ(close(c.level, answer), 0);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(deleted(x), c.removed);
+    EXPECT_EQ(deleted(y), c.removed);
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(Seam, LevelThreeMergesOnePairWithinTolerance) {
+  for (const R8 gap : {4e-4, 2e-3}) {
+    SCOPED_TRACE(gap);
+    SetUp();
+    const auto [x1, y1] = segment({1, 1}, {2, 1});
+    const auto [x2, y2] = segment({2 + gap, 1}, {2, 2});
+    joinRings();
+    I4 answer = 0;
+    EXPECT_EQ(close(3, answer), 0);
+    const bool merged = closing::inRingOf(wb::are(x2).I4AEX1, wb::are(x1).I4AEX2);
+    EXPECT_EQ(merged, gap < 1e-3);
+    EXPECT_EQ(answer, gap < 1e-3 ? 1 : 2);
+    if (merged) {
+      // The cells rebuilt: the far ends are 1.4 apart, nothing more to merge.
+      EXPECT_EQ(close(3, answer), 0);
+      EXPECT_EQ(answer, 2);
+    }
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(Seam, AdjacentEdgesOfOneOperandAreLimited) {
+  const auto [x, y] = segment({1, 1}, {2, 1});
+  (void)y;
+  // 21 cutting edges of operand 1 alone leaving the dead end at (1, 1).
+  for (I4 k = 0; k < 21; ++k) cut(*op1, faceA, {1, 1}, {0.5, 1.0 + 0.1 * k});
+  joinRings();
+  hostlog::clear();
+  I4 answer = 0;
+  EXPECT_EQ(close(2, answer), -1);
+  const hostlog::Entry* t = hostlog::last(hostlog::Kind::Trace);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->code, -96);
+  EXPECT_EQ(t->text, "ISS119;");
+  EXPECT_FALSE(deleted(x));
+}
+
+TEST_F(Seam, RefusedTablesOfTheRound) {
+  const I4 requests = testsupport::refuseEachAllocationInTurn(
+      [&] {
+        SetUp();
+        segment({1, 1}, {3, 1});
+        joinRings();
+        makeCells();
+      },
+      [&] {
+        I4 answer = 0, ier = 0;
+        iss119(&op1->vol, 1, &op2->vol, 1, edgeCells.data(), vertexCells.data(), pair, 0, 801, answer, ier);
+        for (WorkArea& a : pair)
+          if (a.handle != 0) detes(a.handle);
+        pair[0] = pair[1] = WorkArea{};
+        return ier;
+      },
+      36, [&] { TearDown(); });
+  EXPECT_EQ(requests, 2);  // EdgeCellSides, VertexCellMarks
+  SetUp();
+}
+
+TEST_F(Seam, DeadEndListOfAnOpenSegment) {
+  const auto [x, y] = segment({1, 1}, {3, 1});
+  joinRings();
+  makeCells();
+  WorkArea flags{}, list{};
+  I4 ier = -7;
+  iss164(&op1->vol, 1, &op2->vol, 1, 1, edgeCells.data(), vertexCells.data(), flags, list, ier);
+  EXPECT_EQ(ier, 0);
+  // One entry per vertex record of each cutting edge that stops inside its face.
+  std::vector<I4> listed;
+  for (I4 k = 1; k <= list.count; ++k) {
+    EXPECT_EQ(closing::deadEnd(list, k).type, 4);
+    listed.push_back(closing::deadEnd(list, k).vertex);
+  }
+  std::sort(listed.begin(), listed.end());
+  std::vector<I4> ends{wb::are(x).I4AEX1, wb::are(x).I4AEX2, wb::are(y).I4AEX1, wb::are(y).I4AEX2};
+  std::sort(ends.begin(), ends.end());
+  EXPECT_EQ(listed, ends);
+  EXPECT_EQ(wb::are(x).I2AZT, 1);
+  EXPECT_EQ(wb::are(y).I2AZT, 2);
+  EXPECT_EQ(wb::fac(faceB).I2FZT, 2);
+  // The analysis finds nothing to do with it and ends.
+  WorkArea work[4] = {};
+  iss160(&op1->vol, 1, &op2->vol, 1, edgeCells.data(), vertexCells.data(), work, 1, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_FALSE(deleted(x));
+  for (WorkArea* a : {&flags, &list, &work[0], &work[1], &work[2], &work[3]})
+    if (a->handle != 0) detes(a->handle);
+}
+
+TEST_F(Seam, TheListGrowsKeepingItsEntries) {
+  // 26 open segments: 104 dead ends; the 101st grows the list from 100 to 200 entries.
+  for (I4 k = 0; k < 26; ++k) segment({0.5, 0.1 + 0.15 * k}, {1.5, 0.1 + 0.15 * k});
+  joinRings();
+  makeCells();
+  WorkArea flags{}, list{};
+  I4 ier = -7;
+  iss164(&op1->vol, 1, &op2->vol, 1, 1, edgeCells.data(), vertexCells.data(), flags, list, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(list.count, 104);
+  EXPECT_EQ(list.capacity, 200);
+  std::vector<I4> seen;
+  for (I4 k = 1; k <= list.count; ++k) seen.push_back(closing::deadEnd(list, k).vertex);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+  for (WorkArea* a : {&flags, &list})
+    if (a->handle != 0) detes(a->handle);
+}
+
+TEST(DeadEndEntries, RemovalByKey) {
+  struct Case {
+    std::vector<I4> keys;
+    I4 key;
+    std::vector<I4> left;
+  };
+  const Case cases[] = {
+      {{5, 7, 9}, 7, {5, 9}},
+      {{5, 7, 7}, 7, {5, 7}},  // the first only
+      {{5, 7, 9}, 4, {5, 7, 9}},
+      {{}, 4, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<closing::DeadEnd> entries;
+    for (const I4 k : c.keys) entries.push_back({k, 40 + k});
+    entries.push_back({0, 0});
+    I4 count = I4(c.keys.size()), ier = -7;
+    EXPECT_EQ(iss170(entries.data(), count, c.key, ier), 0);
+    EXPECT_EQ(ier, 0);
+    ASSERT_EQ(count, I4(c.left.size()));
+    for (I4 k = 0; k < count; ++k) {
+      EXPECT_EQ(entries[std::size_t(k)].vertex, c.left[std::size_t(k)]);
+      EXPECT_EQ(entries[std::size_t(k)].type, 40 + c.left[std::size_t(k)]);
+    }
+  }
+  host::reset();
+  closing::DeadEnd one{1, 4};
+  I4 count = -1, ier = 0;
+  EXPECT_EQ(iss170(&one, count, 1, ier), 1);
+  EXPECT_EQ(ier, -1);
+  const hostlog::Entry* t = hostlog::last(hostlog::Kind::Trace);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->code, -99);
+}
+
+TEST(DegenerateEdgeLevel, StoreIsValidOnlyWhileSet) {
+  R8 value = 9;
+  iss02d(-1, value, nullptr);
+  iss02d(1, value, nullptr);
+  EXPECT_EQ(value, 0);
+  value = 2;
+  iss02d(0, value, nullptr);
+  value = 0;
+  iss02d(1, value, nullptr);
+  EXPECT_EQ(value, 2);
+  iss02d(5, value, nullptr);  // other modes do nothing
+  value = 0;
+  iss02d(1, value, nullptr);
+  EXPECT_EQ(value, 2);
+  iss02d(-1, value, nullptr);
+  iss02d(1, value, nullptr);
+  EXPECT_EQ(value, 0);
+}
+
+TEST_F(Seam, RingDiagnosticIsSilentOnSoundRings) {
+  segment({1, 1}, {3, 1});
+  joinRings();
+  hostlog::clear();
+  ::testing::internal::CaptureStdout();
+  I4 ier = -7;
+  EXPECT_EQ(isdads(nullptr, ier), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(hostlog::count(hostlog::Kind::Trace), 0u);
+  // A ring holding two points 1 apart is reported once and traced.
+  const auto [x, y] = segment({2, 2}, {3, 2});
+  (void)y;
+  EXPECT_EQ(isbchs(wb::are(x).I4AEX1, wb::are(x).I4AEX2, ier), 0);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(isdads(nullptr, ier), 0);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("ISDADS WARNING DIAMETRE SOMMET KO S1S2"), std::string::npos);
+  const hostlog::Entry* t = hostlog::last(hostlog::Kind::Trace);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->code, 99);
+  EXPECT_EQ(t->text, "ISDADS;");
+}
+
+TEST_F(Seam, ElementLookupFindsTheFaceBeforeItsEdges) {
+  const I4 e = wb::loo(wb::fac(faceA).I4FLPR).I4LAPR;
+  wb::fac(faceA).IFJELO = 4242;
+  wb::are(e).IAJELO = 4242;
+  struct Case {
+    I4 elem, found, kind;
+  };
+  const I4 edgeElem = wb::are(wb::are(e).I4ASUI).IAJEL;
+  const Case cases[] = {{4242, faceA, 1}, {edgeElem, wb::are(e).I4ASUI, 2}, {-5, 0, 0}};
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStdout();
+    I4 found = -7, kind = -7, ier = -7;
+    isfbrtop(op1->vol, c.elem, found, kind, ier);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(kind, c.kind);
+    EXPECT_EQ(ier, 0);
+    EXPECT_NE(out.find("ENTREE DANS ISFBRTOP  INDVOL="), std::string::npos);
+    EXPECT_NE(out.find("SORTIE DE ISFBRTOP"), std::string::npos);
+  }
+}
+
+}  // namespace
