@@ -56,12 +56,7 @@ bool putOnCuttingLoop(I4 e, I4 f, I4& ier) {
     wb::loo(l) = LooRecord{f, 0, 0, 2, 0};
     wb::fac(f).I4FCOU = l;
   }
-  const I4 old = wb::loo(l).I4LAPR;
-  AreRecord& a = wb::are(e);
-  a.I4ANL = l;
-  a.I4ASUI = old;
-  if (isEdge(old)) wb::are(old).I4APRC = e;
-  wb::loo(l).I4LAPR = e;
+  p1::putFirst(e, f, l);
   return true;
 }
 

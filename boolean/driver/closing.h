@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "boolean/driver/driver.h"
+#include "boolean/driver/phase1.h"
 #include "booltools/booltools.h"
 #include "booltools/edgework.h"
 #include "booltools/walks.h"
@@ -36,13 +37,8 @@ using bt::isLoop;
 using bt::isPoint;
 
 // Debug switch 1 (2: listings on unit 6, 3: also the host's displays).
-inline I4 debugLevel() {
-  I4 level = 0, ier = 0;
-  toudiss(0, 1, level, ier);
-  return level;
-}
-
-inline void stars(int n) { rt::write(6, "(A)", {std::string(std::size_t(n), '*')}); }
+using p1::debugLevel;
+using p1::stars;
 
 inline R8 tol1() { return blk::TOL(1); }
 inline R8 tol1Squared() { return blk::TOL(1) * blk::TOL(1); }
