@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/pieces.h"
 #include "booltools/booltools.h"
 #include "host/host.h"
 #include "host/testmodel.h"
@@ -26,15 +27,7 @@ I4 loadedBoxWithHole() {
   const auto solid = hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0);
   I4 vol = 0, ier = 0;
   istchx(hostmodel::num(solid.volume), 0, nullptr, vol, 0, ier);
-  for (I4 a = 1; a <= wb::areTable().NBX; ++a) {
-    AreRecord& e = wb::are(a);
-    if (e.I4ANF < 1 || e.IAJELO < 1) continue;
-    I4 piece = 0, first = 0, second = 0;
-    isgjar(hostmodel::ptr(e.IAJELO), wb::fon(e.I4AS1).ISJEL, piece, first, second, ier);
-    e.I4AZM = piece;
-    wb::pnt(e.I4AEX1).I4PEXT = first;
-    wb::pnt(e.I4AEX2).I4PEXT = second;
-  }
+  benchsupport::layEdgePieces();
   return wb::vol(vol).I4VPR;
 }
 

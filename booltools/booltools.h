@@ -531,6 +531,7 @@ I4 istdff(cI mode, cI f1, cI f2, I result, I ier);
 // I4AEX2, 0 the other way.  Open chains first, then closed ones.  IER 36 (stage 1), the
 // vertex test's (2), 14 more positions than edges (3).  Trace "ISTORD;".
 I4 istord(cI n, const I4* edges, I chainCount, I4* chainStarts, I4* order, std::int8_t* runFlags, I ier);
+
 // ---- two edges of one support intersected ----
 // The pieces of edges edge1 and edge2, between their end vertices' EXT points, cut by
 // isgwxd (mode, tolerance; lists of 50 entries, doubled while it answers IER 50 with fewer

@@ -4,8 +4,8 @@
 // numbers; `block` is the run's WorkAreaBlock; `produced` a GrowList of 32-bit entries over
 // the caller's result array, entry k at index start + k - 1.
 //
-// Least forms: each phase refuses with IER 999 (not written yet), traced step + 100 x IER
-// (99901) with its name.
+// Phases 3 to 6 are least forms: each refuses with IER 999 (not written yet), traced step +
+// 100 x IER (99901) with its name.  Phase 2's own routines are declared in p2_split.h.
 #pragma once
 
 #include "boolean/driver/request.h"
@@ -14,7 +14,13 @@
 
 extern "C" {
 
-// Phase 2: every face split along its cutting edges.  Trace "ISS200;".
+// Phase 2: every face of both operands split along its cutting edges (first sweep: vertex
+// labels, pinched loops, duplicated cutting edges; second sweep: the split of each face).
+// Uses descriptors 1 to 5 of block, whose tables it leaves to the caller.  With opcode 500
+// a face whose split fails is traced "203_KO;" and left whole.  The caller tests IER: a
+// non-zero IER fails the operation even with result 0 (IER 99 with code 500).  Trace
+// "ISS200;", step + 100 x IER: 2 iss201, 3 (3603), 4 (3604), 5 (3605) tables refused, 6
+// iss203, 8 iss205, 9 iss224, 10 a face chain or loop longer than its table (161).
 I4 iss200(const I4* list1, cI count1, const I4* list2, cI count2, cI opcode, WorkAreaBlock& block, I ier);
 
 // Phase 3: skins kept or discarded by the pass code; the result VOL records appended to

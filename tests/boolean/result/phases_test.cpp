@@ -1,4 +1,4 @@
-// The phases of the Boolean result as they stand: each refuses a run with IER 999 and one
+// The phases of the Boolean result not written yet (3 to 6): each refuses a run with IER 999 and one
 // trace of its name, touching nothing it is given.
 
 #include <gtest/gtest.h>
@@ -30,7 +30,6 @@ TEST(Phases, NotWrittenPhasesRefuse) {
     std::function<void(I4&)> call;
   };
   const std::vector<Case> cases{
-      {"ISS200;", [&](I4& ier) { EXPECT_EQ(iss200(list, 1, list, 1, 1, block, ier), 1); }},
       {"ISS300;", [&](I4& ier) { iss300(block, list, 1, list, 1, twins, 1, options, result, produced, counts, ier); }},
       {"ISS400;", [&](I4& ier) { iss400(block, list, 1, list, 1, twins, 701, options, result, produced, counts, ier); }},
       {"ISS500;", [&](I4& ier) { iss500(list, 1, list, 1, 1, options, volumes, counts, 0, no, block, ier); }},

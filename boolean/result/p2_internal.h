@@ -1,0 +1,158 @@
+// Helpers the phase-2 files share: the failure exit, the tables of the run's work areas,
+// new records, and the bounded walks over a face's loops, a loop's edges and a face's
+// cutting-edge list.  Every walk stops after as many steps as its table has records.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "boolean/driver/request.h"
+#include "boolean/result/p2_split.h"
+#include "booltools/booltools.h"
+#include "booltools/fail.h"
+#include "platform/sysserv.h"
+#include "platform/types.h"
+#include "shared/blocks.h"
+#include "shared/trace.h"
+#include "workbase/records.h"
+
+namespace p2 {
+
+using bt::fail;  // IER set, the code traced with the routine's name, result 1
+
+// A failure of step `step` keeping the IER a callee left.
+inline I4 failStep(I4& ier, I4 step, std::string_view name) {
+  trace::failure(trace::stepHundred(step, ier), name);
+  return 1;
+}
+
+// The first 8-byte word of a work area's table, as records of T.
+template <class T>
+T* tableOf(WorkArea& area) {
+  return reinterpret_cast<T*>(&blk::tableItem<std::uint64_t>(blk::data().base, area.start, 1));
+}
+
+// Makes the area's table hold more than `need` 8-byte words: when it has none, or no more
+// than that, its capacity becomes need + 1 (a table that exists keeps its contents).  When
+// `zeroNew` the words the table gains read 0.  False when the host refuses (nothing changes).
+inline bool ensureWords(WorkArea& area, I4 need, bool zeroNew = false) {
+  if (area.handle != 0 && area.capacity > need) return true;
+  const I4 old = area.handle != 0 ? area.capacity : 0;
+  I4 start = area.start, handle = area.handle;
+  if (altes(blk::data().base, 3, need + 1, start, handle) != 0) return false;
+  area.start = start;
+  area.handle = handle;
+  area.capacity = need + 1;
+  if (zeroNew) {
+    std::uint64_t* words = tableOf<std::uint64_t>(area);
+    for (I4 w = old; w < area.capacity; ++w) words[w] = 0;
+  }
+  return true;
+}
+
+// A record appended to a table whose room istall has made: NBX raised, the record cleared.
+template <class R>
+I4 appendRecord() {
+  TableDescriptor& d = wb::table(wb::RecordTraits<R>::entity);
+  const I4 r = ++d.NBX;
+  wb::record<R>(r) = R{};
+  return r;
+}
+
+inline bool liveEdge(I4 e) { return wb::exists(Entity::ARE, e) && wb::are(e).I4ASUI != -1; }
+inline bool faceDeleted(I4 f) { return !wb::exists(Entity::FAC, f) || wb::fac(f).I4FSUI < 0; }
+
+// The edges of loop `loop` from I4LAPR along I4ASUI, until the first edge comes back or a
+// link of 0; visit(edge) answers false to stop.  False for a link outside ARE or a ring
+// longer than ARE (after the edges visited).
+template <class Visit>
+bool forLoopEdges(I4 loop, Visit&& visit) {
+  if (!wb::exists(Entity::LOO, loop)) return false;
+  const I4 first = wb::loo(loop).I4LAPR, bound = wb::areTable().NBX;
+  for (I4 e = first, steps = 0; e != 0; ++steps) {
+    if (e < 0 || e > bound || steps >= bound) return false;
+    const I4 next = wb::are(e).I4ASUI;
+    if (!visit(e)) return true;
+    if (next == first) break;
+    e = next;
+  }
+  return true;
+}
+
+// The loops of `face` from I4FLPR along I4LSUI until 0 or -1; visit(loop) answers false to
+// stop.  False for a link outside LOO or a chain longer than LOO.
+template <class Visit>
+bool forFaceLoops(I4 face, Visit&& visit) {
+  if (!wb::exists(Entity::FAC, face)) return false;
+  const I4 bound = wb::looTable().NBX;
+  I4 l = wb::fac(face).I4FLPR;
+  for (I4 steps = 0; l != 0 && l != -1; ++steps) {
+    if (l < 1 || l > bound || steps >= bound) return false;
+    const I4 next = wb::loo(l).I4LSUI;
+    if (!visit(l)) return true;
+    l = next;
+  }
+  return true;
+}
+
+// The cutting-edge list of `face` (its I4FCOU loop): 0 when the face has none that lives
+// (I4FCOU 0 or outside LOO, I4LAPR 0, or I4LSUI -1).
+inline I4 liveCuttingList(I4 face) {
+  if (!wb::exists(Entity::FAC, face)) return 0;
+  const I4 l = wb::fac(face).I4FCOU;
+  if (!wb::exists(Entity::LOO, l)) return 0;
+  if (wb::loo(l).I4LAPR == 0 || wb::loo(l).I4LSUI == -1) return 0;
+  return l;
+}
+
+// The edges of a cutting-edge list from its head along I4ASUI until 0 (or -1, a deleted
+// edge ending the chain); false for a link outside ARE or a chain longer than ARE.
+template <class Visit>
+bool forCuttingEdges(I4 list, Visit&& visit) {
+  if (!wb::exists(Entity::LOO, list)) return false;
+  const I4 bound = wb::areTable().NBX;
+  I4 e = wb::loo(list).I4LAPR;
+  for (I4 steps = 0; e != 0 && e != -1; ++steps) {
+    if (e < 1 || e > bound || steps >= bound) return false;
+    const I4 next = wb::are(e).I4ASUI;
+    if (!visit(e)) return true;
+    e = next;
+  }
+  return true;
+}
+
+// Deletes every edge of the face's cutting-edge list (the deletions' IER is not examined)
+// and clears its I4FCOU.
+inline void deleteCuttingEdges(I4 face) {
+  const I4 bound = wb::areTable().NBX;
+  for (I4 steps = 0; steps <= bound; ++steps) {
+    const I4 list = liveCuttingList(face);
+    if (list == 0) break;
+    const I4 c = wb::loo(list).I4LAPR;
+    if (c < 1 || c > bound) break;
+    I4 ier = 0;
+    istdas(c, ier);
+    if (wb::are(c).I4ASUI != -1) break;
+  }
+  if (!faceDeleted(face)) wb::fac(face).I4FCOU = 0;
+}
+
+// Box `box` widened to hold `other`.
+inline void widen(XyzRecord& box, const XyzRecord& other) {
+  box.xmin = std::min(box.xmin, other.xmin);
+  box.xmax = std::max(box.xmax, other.xmax);
+  box.ymin = std::min(box.ymin, other.ymin);
+  box.ymax = std::max(box.ymax, other.ymax);
+  box.zmin = std::min(box.zmin, other.zmin);
+  box.zmax = std::max(box.zmax, other.zmax);
+}
+
+// The label of vertex p, 0 outside PNT.
+inline I4 labelOf(const I4* labels, I4 p) { return wb::exists(Entity::PNT, p) ? labels[p - 1] : 0; }
+
+// The near and far end vertex of an edge run in direction d (1: I4AEX1 to I4AEX2).
+inline I4 nearEnd(I4 edge, I4 d) { return d >= 0 ? wb::are(edge).I4AEX1 : wb::are(edge).I4AEX2; }
+inline I4 farEnd(I4 edge, I4 d) { return d >= 0 ? wb::are(edge).I4AEX2 : wb::are(edge).I4AEX1; }
+
+}  // namespace p2

@@ -1,0 +1,92 @@
+// Phase 2 on the seam phase 1 leaves between two solids, laid by hand: two overlapping
+// boxes, and a box (and a plate) pierced by a cylinder.  Face counts, edge counts and areas
+// are worked out from the geometry.
+
+#include "boolean/result/fixture.h"
+
+namespace {
+
+using namespace p2test;
+
+class EndToEnd : public Phase2 {
+ protected:
+  // The box [lo, hi] pierced along z by the cylinder of radius r about (cx, cy) from z0 to
+  // z1: the seam is a circle on the box's bottom and top faces and the same circles as iso
+  // lines on the cylinder's lateral face, whose seam edge (used twice) is split where they
+  // meet it.  Phase 2 on both; answers the VOL records.
+  std::pair<I4, I4> pierce(V3 lo, V3 hi, R8 cx, R8 cy, R8 r, R8 z0, R8 z1) {
+    const hostmodel::Box a = hostmodel::box(lo, hi);
+    const hostmodel::Cylinder c = hostmodel::cylinder({cx, cy, z0}, {cx, cy, z1}, r);
+    const I4 box = loadSolid(a.volume), cyl = loadSolid(c.volume);
+    bttest::layEdgePieces();
+    joinRings();
+    discs = {facOf(c.faces[1]), facOf(c.faces[2])};
+    const Point e1 = geomrec::normalTo({0, 0, 1}, {0, 0, 0}), e2 = cross({0, 0, 1}, e1);
+    const V3 u{e1[0], e1[1], e1[2]}, w{e2[0], e2[1], e2[2]};
+    const I4 lateral = facOf(c.faces[0]);
+    for (const R8 z : {lo.z, hi.z}) splitAt({cx + r * u.x, cy + r * u.y, z});
+    const I4 top = cutCircle(facOf(a.faces[5]), {cx, cy, hi.z}, u, w, r);
+    const I4 bottom = cutCircle(facOf(a.faces[4]), {cx, cy, lo.z}, u, w, r, 2 * kPi, 0);
+    makeTwins(top, cutIsoCircle(lateral, (hi.z - z0) / (z1 - z0)));
+    makeTwins(bottom, cutIsoCircle(lateral, (lo.z - z0) / (z1 - z0)));
+    joinRings();
+    EXPECT_EQ(phase2({box}, {cyl}), 0);
+    return {box, cyl};
+  }
+  // The box's faces: four untouched sides of area side x height, and on the bottom and the
+  // top a disc of the cylinder's section and the face with the hole.
+  void expectPiercedBox(I4 box, R8 side, R8 height, R8 r) {
+    const std::vector<I4> faces = volumeFaces(box);
+    ASSERT_EQ(faces.size(), 8u);
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(planarArea(faces[k]), side * height, 1e-6);
+    for (std::size_t k = 4; k < 8; k += 2) {
+      const bool discFirst = edgeCounts(faces[k]) == std::vector<std::size_t>{1};
+      const I4 disc = discFirst ? faces[k] : faces[k + 1], holed = discFirst ? faces[k + 1] : faces[k];
+      EXPECT_EQ(edgeCounts(disc), std::vector<std::size_t>{1});
+      EXPECT_EQ(edgeCounts(holed), (std::vector<std::size_t>{4, 1}));
+      EXPECT_NEAR(planarArea(disc), kPi * r * r, 1e-2);
+      EXPECT_NEAR(planarArea(holed), side * side - kPi * r * r, 1e-2);
+    }
+  }
+  // The cylinder's bottom and top discs, which no cutting edge crosses, stay as they were.
+  void expectDiscsKept(I4 cyl, const std::vector<I4>& kept) {
+    const std::vector<I4> faces = volumeFaces(cyl);
+    for (const I4 d : kept) {
+      EXPECT_NE(std::find(faces.begin(), faces.end(), d), faces.end());
+      EXPECT_EQ(edgeCounts(d), std::vector<std::size_t>{2});
+      EXPECT_EQ(wb::fac(d).IFJEL, wb::fac(d).IFJELO);
+    }
+  }
+  std::vector<I4> discs;  // the cylinder's bottom and top
+};
+
+// Box [0,10]^3 against box [5,15]^3.
+TEST_F(EndToEnd, TwoBoxes) {
+  const TwoBoxes t = layTwoBoxes();
+  const std::vector<I4> before1 = volumeFaces(t.vol1), before2 = volumeFaces(t.vol2);
+  EXPECT_EQ(phase2({t.vol1}, {t.vol2}), 0);
+  expectTwoBoxesSplit(t, before1, before2);
+  expectSoundAndClose();
+}
+
+// Box [0,10]^3 and the cylinder r = 3 along z through (5, 5), z from -1 to 11.  The box's
+// top and bottom each become a disc and a face with a hole.  The cylinder's lateral face is
+// not checked: its loop passes twice through each point of its seam, so the first sweep
+// cuts it there into pieces of heights 1, 10 and 1, but the circles bounding them are
+// placed by containment tests on the seam's open loops, which cannot decide them.
+TEST_F(EndToEnd, BoxAndCylinder) {
+  const auto [box, cyl] = pierce({0, 0, 0}, {10, 10, 10}, 5, 5, 3, -1, 11);
+  expectPiercedBox(box, 10, 10, 3);
+  expectDiscsKept(cyl, discs);
+  expectSoundAndClose();
+}
+
+// The plate 100 x 100 x 2 with a through cylinder r = 2: the same pattern.
+TEST_F(EndToEnd, PlateAndCylinder) {
+  const auto [box, cyl] = pierce({0, 0, 0}, {100, 100, 2}, 50, 50, 2, -1, 3);
+  expectPiercedBox(box, 100, 2, 2);
+  expectDiscsKept(cyl, discs);
+  expectSoundAndClose();
+}
+
+}  // namespace
