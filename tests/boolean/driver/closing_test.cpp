@@ -367,4 +367,199 @@ TEST_F(Seam, ElementLookupFindsTheFaceBeforeItsEdges) {
   }
 }
 
+
+// ---- treatments of one dead end ----
+
+// The ARE records of the members of p's ring (p included).
+std::vector<I4> ringEdges(I4 p) {
+  std::vector<I4> out{wb::pnt(p).I4PARE};
+  bt::walkRing(p, [&](I4 m) {
+    out.push_back(wb::pnt(m).I4PARE);
+    return true;
+  });
+  return out;
+}
+
+TEST_F(Seam, BoundaryContactSplitsTheNearestBoundaryEdgeAndItsTwin) {
+  // P ends a cutting edge of face A near A's bottom edge, whose twin lies on a face C of the
+  // same operand below it.
+  struct Case {
+    const char* what;
+    XY p;
+    bool twin;
+    I4 res;
+    I4 newEdges;  // 0: nothing made at all
+  };
+  const Case cases[] = {
+      {"within TOL(1)", {2, 4e-4}, true, 1, 2},
+      {"beyond TOL(1)", {2, 2e-3}, true, 0, 0},
+      {"edge without twin", {2, 4e-4}, false, 0, 0},
+      {"on the corner vertex", {5e-5, 5e-5}, true, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const I4 bottom = loopEdges(wb::fac(faceA).I4FLPR).front();
+    std::vector<std::vector<I4>> below;
+    op1->face({{{4, 0}, {0, 0}, {0, -4}, {4, -4}}}, &below);
+    const I4 twin = below[0][0];
+    wb::are(bottom).I4AJUM = c.twin ? twin : 0;
+    wb::are(twin).I4AJUM = c.twin ? bottom : 0;
+    const I4 e = cut(*op1, faceA, {2, 1}, c.p);
+    const I4 p = wb::are(e).I4AEX2;
+    const Tables before = tables();
+    const I4 nAre = wb::areTable().NBX;
+    // The checker flags the fixture's lone dead-end vertices; the treatment adds no fault.
+    const I4 faults = checkerFaults(1);
+    I4 res = -7, ier = -7;
+    iss127(p, res, ier);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(res, c.res);
+    if (c.res == 0) {
+      EXPECT_TRUE(tables() == before);
+    } else {
+      EXPECT_EQ(wb::areTable().NBX - nAre, c.newEdges);
+      EXPECT_EQ(wb::are(bottom).I4APPR, 0);
+      EXPECT_EQ(wb::are(twin).I4APPR, 0);
+    }
+    if (c.newEdges > 0) {
+      // Both edges split at (2, 0): P's ring holds the ends of the four parts there.
+      const std::vector<I4> ring = ringEdges(p);
+      I4 onA = 0, onC = 0;
+      for (const I4 x : ring) {
+        onA += wb::are(x).I4ANF == faceA && x != e;
+        onC += wb::are(x).I4ANF == wb::are(twin).I4ANF;
+      }
+      EXPECT_EQ(onA, 2);
+      EXPECT_EQ(onC, 2);
+      bt::walkRing(p, [&](I4 m) {
+        const XY q = xyOf(m);
+        EXPECT_NEAR(q[0], 2, 1e-9);
+        EXPECT_NEAR(q[1], 0, 1e-9);
+        return true;
+      });
+      const I4 part = wb::are(bottom).I4ASUI;
+      EXPECT_TRUE(wb::are(wb::are(part).I4AJUM).I4AJUM == part);
+      EXPECT_LE(checkerFaults(1), faults);
+      EXPECT_EQ(consistencyFault(), 0);
+    }
+    TearDown();
+  }
+  SetUp();
+}
+
+// An edge of face f that lies in none of its loops (a seam edge along the face's surface
+// that is no cutting edge of it).
+I4 looseEdge(PlanarFaces& faces, I4 f, XY a, XY b) {
+  const I4 e = faces.edge(a, b);
+  wb::are(e).I4ANF = f;
+  return e;
+}
+void makeEquivalent(I4 x, I4 y) {
+  wb::are(x).I4AEQU = y;
+  wb::are(y).I4AEQU = x;
+}
+
+TEST_F(Seam, JunctionWithTheNearestSeamEdge) {
+  // The dead end P ends cutting edge E0 of face A from (1, 1); E0's equivalent lies on face
+  // B, which has no loop of cutting edges.  The seam edge S of face A along x = 3 has its
+  // equivalent on B (or on a third face D).
+  struct Case {
+    const char* what;
+    XY p;
+    bool facing;    // S's equivalent on B
+    I4 res;
+    I4 newEdges;    // artificial edges and parts made
+    bool artificial;
+  };
+  const Case cases[] = {
+      {"artificial edges", {2, 1}, true, 2, 4, true},
+      {"within TOL(1): inserted", {3 - 4e-4, 1}, true, 2, 2, false},
+      {"no equivalent on the facing face", {2, 1}, false, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const I4 faceD = op2->face({{{10, 0}, {14, 0}, {14, 4}, {10, 4}}});
+    const I4 e0 = cut(*op1, faceA, {1, 1}, c.p);
+    makeEquivalent(e0, looseEdge(*op2, faceB, {1, 1}, c.p));
+    const I4 s = cut(*op1, faceA, {3, 0.5}, {3, 2});
+    const I4 s2 = looseEdge(*op2, c.facing ? faceB : faceD, {3, 0.5}, {3, 2});
+    makeEquivalent(s, s2);
+    const I4 p = wb::are(e0).I4AEX2;
+    const Tables before = tables();
+    const I4 nAre = wb::areTable().NBX, nLoo = wb::looTable().NBX;
+    WorkArea list{}, scratch[3] = {};
+    I4 res = -7, ier = -7;
+    iss178(p, list, res, scratch, ier);
+    for (WorkArea& a : scratch)
+      if (a.handle != 0) detes(a.handle);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(res, c.res);
+    if (c.res == 0) {
+      EXPECT_TRUE(tables() == before);
+      TearDown();
+      continue;
+    }
+    EXPECT_EQ(wb::areTable().NBX - nAre, c.newEdges);
+    // S and its equivalent end at (3, 1); their far parts start there and are equivalent.
+    for (const I4 x : {s, s2}) {
+      EXPECT_NEAR(xyOf(wb::are(x).I4AEX2)[1], 1, 1e-9);
+      const I4 part = wb::are(x).IAZT;
+      ASSERT_TRUE(closing::isEdge(part));
+      EXPECT_NEAR(xyOf(wb::are(part).I4AEX1)[1], 1, 1e-9);
+      EXPECT_NEAR(xyOf(wb::are(part).I4AEX2)[1], 2, 1e-9);
+    }
+    EXPECT_EQ(wb::are(wb::are(s).IAZT).I4AEQU, wb::are(s2).IAZT);
+    EXPECT_TRUE(closing::inRingOf(wb::are(s2).I4AEX2, wb::are(s).I4AEX2));
+    if (c.artificial) {
+      // N1 on A from P to (3, 1), first of A's cutting edges; N2 on B, the only edge of the
+      // loop of cutting edges B gets (I2LOR 2, as every loop of cutting edges).
+      EXPECT_EQ(wb::looTable().NBX, nLoo + 1);
+      const I4 n1 = wb::loo(wb::fac(faceA).I4FCOU).I4LAPR;
+      const I4 loopB = wb::fac(faceB).I4FCOU;
+      ASSERT_TRUE(closing::isLoop(loopB));
+      const I4 n2 = wb::loo(loopB).I4LAPR;
+      EXPECT_EQ(wb::loo(loopB).I2LOR, 2);
+      EXPECT_EQ(wb::loo(loopB).I4LNF, faceB);
+      EXPECT_EQ(wb::are(n2).I4ASUI, 0);
+      EXPECT_EQ(wb::are(n1).I4AEQU, n2);
+      EXPECT_EQ(wb::are(n2).I4AEQU, n1);
+      EXPECT_EQ(wb::are(n1).I4ANF, faceA);
+      EXPECT_EQ(wb::are(n2).I4ANF, faceB);
+      EXPECT_TRUE(closing::inRingOf(wb::are(n1).I4AEX1, p));
+      EXPECT_TRUE(closing::inRingOf(wb::are(n2).I4AEX1, p));
+      EXPECT_TRUE(closing::inRingOf(wb::are(n1).I4AEX2, wb::are(s).I4AEX2));
+      EXPECT_TRUE(closing::inRingOf(wb::are(n2).I4AEX2, wb::are(s).I4AEX2));
+      EXPECT_NEAR(xyOf(wb::are(n2).I4AEX2)[0], 3, 1e-9);
+    } else {
+      EXPECT_EQ(wb::looTable().NBX, nLoo);
+      EXPECT_TRUE(closing::inRingOf(wb::are(s).I4AEX2, p));
+    }
+    if (list.handle != 0) detes(list.handle);
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(Seam, PointInsertionLeavesAnEdgeWithoutTwinUntouched) {
+  const I4 e = cut(*op1, faceA, {1, 1}, {3, 1});
+  const I4 p = wb::are(cut(*op1, faceA, {2, 2}, {2, 1.5})).I4AEX2;
+  const I4 bottom = loopEdges(wb::fac(faceA).I4FLPR).front();
+  wb::are(bottom).I4AJUM = 0;
+  I4 foot = 0, ier = 0;
+  R8 d = 0;
+  const R8 xyz[3] = {2, 0, 0};
+  isgwpcd(xyz, wb::are(bottom).I4AZM, closing::extOf(wb::are(bottom).I4AEX1), closing::extOf(wb::are(bottom).I4AEX2), foot, d,
+          ier);
+  ASSERT_EQ(ier, 0);
+  const Tables before = tables();
+  closing::Scratch scratch;
+  I4 step = 0;
+  EXPECT_EQ(closing::insertPoint(bottom, foot, p, scratch.areas, {3, 4, 5, 6}, step, ier), closing::Insertion::NoTwin);
+  EXPECT_EQ(ier, 0);
+  EXPECT_TRUE(tables() == before);
+  (void)e;
+}
+
 }  // namespace
