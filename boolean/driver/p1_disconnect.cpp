@@ -8,10 +8,10 @@
 //
 // Work areas: descriptor 2 of the WorkAreaBlock holds the DeadEndList; the descriptor after
 // it the vertex flags of the list build, then the vertex sort's scratch (with the two after
-// it).  Every loop is bounded: at most kPasses passes, and within a pass at most kRepeats
-// treatments in a row at one position of the list and kTreatmentsPerEntry treatments per
-// entry the pass began with; a bound reached is traced and ends the pass (or the analysis)
-// as a pass that treats nothing would.
+// it).  Every loop is bounded (AnalysisBounds): a number of passes, and within a pass a
+// number of treatments in a row of one dead end left at one position of the list and of
+// treatments per entry the pass began with; a bound reached is traced and ends the pass (or
+// the analysis) as a pass that treats nothing would.
 
 #include "boolean/driver/closing.h"
 
@@ -110,7 +110,7 @@ void iss160(const I4* list1, cI count1, const I4* list2, cI count2, I4* edgeCell
     I4 removed = 0;
     if (iss172(list, removed, ier) != 0 || ier != 0) return failed();
     if (list.count == 0) return finish();
-    I4 treated = 0, merges = 0, repeats = 0, lastTreatedAt = 0;
+    I4 treated = 0, merges = 0, repeats = 0, lastTreatedAt = 0, lastTreated = 0;
     const I4 budget = bounds.treatmentsPerEntry * list.count;
     for (I4 i = 1; i <= list.count;) {
       const DeadEnd entry = deadEnd(list, i);
@@ -211,8 +211,11 @@ void iss160(const I4* list1, cI count1, const I4* list2, cI count2, I4* edgeCell
         continue;
       }
       ++treated;
-      repeats = i == lastTreatedAt ? repeats + 1 : 1;
+      // Repeats count the treatments of one dead end (a record of one ring) left at one
+      // position; another dead end moving up into it starts again.
+      repeats = i == lastTreatedAt && inRingOf(p, lastTreated) ? repeats + 1 : 1;
       lastTreatedAt = i;
+      lastTreated = p;
       if (treated >= budget + bounds.repeats) {
         trace::failure(treated, "ISS160_BORNE_TRAITEMENTS;");
         break;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "boolean/driver/closing.h"
 #include "boolean/driver/driver.h"
 #include "booltools/repair_fixture.h"
+#include "fixture.h"
 #include "support/refusal.h"
 
 namespace {
@@ -540,6 +542,135 @@ TEST_F(Seam, JunctionWithTheNearestSeamEdge) {
     TearDown();
   }
   SetUp();
+}
+
+// ---- the disconnection analysis ----
+
+// The analysis's work areas (DeadEndList, then the flags and the sort's scratch), released.
+struct AnalysisWork {
+  WorkArea areas[4] = {};
+  void release() {
+    for (WorkArea& a : areas)
+      if (a.handle != 0) detes(a.handle);
+    for (WorkArea& a : areas) a = WorkArea{};
+  }
+  ~AnalysisWork() { release(); }
+};
+
+// Lowered bounds of the analysis, put back afterwards.
+struct Bounds {
+  closing::AnalysisBounds saved = closing::analysisBounds();
+  explicit Bounds(const closing::AnalysisBounds& lowered) { closing::analysisBounds() = lowered; }
+  ~Bounds() { closing::analysisBounds() = saved; }
+};
+
+TEST_F(Seam, AnalysisPassesAndTreatmentsAreBounded) {
+  // Three cutting edges outside their faces, each removed (with its twin) in turn at the
+  // head of the list in the first pass; a second pass finds nothing left.
+  struct Case {
+    const char* what;
+    closing::AnalysisBounds bounds;
+    const char* trace;  // nullptr: no bound reached
+    std::size_t traces;
+  };
+  const Case cases[] = {
+      {"default bounds", {}, nullptr, 0},
+      // Different dead ends treated one after another at one position reach no bound.
+      {"two in a row at one position", {64, 2, 8}, nullptr, 0},
+      {"one pass", {1, 16, 8}, "ISS160_BORNE_PASSES;", 1},
+      // One treatment per pass: each pass stops after it, the next one goes on.
+      {"one treatment a pass", {64, 1, 0}, "ISS160_BORNE_TRAITEMENTS;", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const Bounds lowered(c.bounds);
+    std::vector<std::pair<I4, I4>> stray;
+    for (const R8 y : {1.0, 2.0, 3.0}) stray.push_back(segment({5, y}, {6, y}));
+    joinRings();
+    makeCells();
+    hostlog::clear();
+    AnalysisWork work;
+    I4 ier = -7;
+    iss160(&op1->vol, 1, &op2->vol, 1, edgeCells.data(), vertexCells.data(), work.areas, 1, ier);
+    EXPECT_EQ(ier, 0);
+    for (const auto& [x, y] : stray) {
+      const bool removed = deleted(x) && deleted(y);
+      EXPECT_TRUE(removed) << x;
+    }
+    for (const char* text : {"ISS160_BORNE_PASSES;", "ISS160_BORNE_IMPASSE;", "ISS160_BORNE_TRAITEMENTS;"})
+      EXPECT_EQ(bdtest::traceCodes(text).size(), c.trace != nullptr && std::strcmp(text, c.trace) == 0 ? c.traces : 0u)
+          << text;
+    work.release();
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(Seam, RefusedTablesOfTheDeadEndList) {
+  AnalysisWork work;
+  const I4 requests = testsupport::refuseEachAllocationInTurn(
+      [&] {
+        SetUp();
+        segment({1, 1}, {3, 1});
+        joinRings();
+        makeCells();
+      },
+      [&] {
+        I4 ier = 0;
+        iss164(&op1->vol, 1, &op2->vol, 1, 1, edgeCells.data(), vertexCells.data(), work.areas[1], work.areas[0], ier);
+        work.release();
+        return ier;
+      },
+      36, [&] { TearDown(); });
+  EXPECT_EQ(requests, 2);  // the vertex flags, the list
+  SetUp();
+}
+
+TEST_F(Seam, RefusedTablesOfTheAnalysis) {
+  // An open segment inside its faces and one outside them (removed).  A refusal within the
+  // point-in-face test of a stray-edge check is no failure: that check does nothing.
+  AnalysisWork work;
+  I4 inside = 0, stray = 0;
+  std::size_t live = 0;
+  const I4 requests = testsupport::refuseEachAllocationInTurn(
+      [&] {
+        SetUp();
+        inside = segment({1, 1}, {3, 1}).first;
+        stray = segment({5, 1}, {6, 1}).first;
+        joinRings();
+        makeCells();
+        hostlog::clear();
+        live = hosttest::liveTableCount();
+      },
+      [&] {
+        I4 ier = 0;
+        iss160(&op1->vol, 1, &op2->vol, 1, edgeCells.data(), vertexCells.data(), work.areas, 1, ier);
+        work.release();
+        EXPECT_EQ(hosttest::liveTableCount(), live);
+        if (ier != 0) {
+          const hostlog::Entry* t = hostlog::last(hostlog::Kind::Trace);
+          EXPECT_NE(t, nullptr);
+          if (t != nullptr) {
+            EXPECT_EQ(t->text, "ISS160;");
+            EXPECT_EQ(t->code, 100 * ier);
+          }
+        }
+        return ier;
+      },
+      36, [&] { TearDown(); }, [&] { return !deleted(inside); });
+  EXPECT_GE(requests, 2);
+  // Without refusal the stray segment goes.
+  SetUp();
+  inside = segment({1, 1}, {3, 1}).first;
+  stray = segment({5, 1}, {6, 1}).first;
+  joinRings();
+  makeCells();
+  I4 ier = -7;
+  iss160(&op1->vol, 1, &op2->vol, 1, edgeCells.data(), vertexCells.data(), work.areas, 1, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_TRUE(deleted(stray));
+  EXPECT_FALSE(deleted(inside));
 }
 
 TEST_F(Seam, PointInsertionLeavesAnEdgeWithoutTwinUntouched) {
