@@ -43,21 +43,21 @@ bool widerThanLong(I4 e, I4 t, bool& wider, I4& ier) {
   return true;
 }
 
-// Whether x's loop closes up without x: the end of its previous edge facing it and the
-// start of its next edge, in x's sense, within tol (gap2 their squared distance).  An edge
-// alone in its loop closes with gap 0.
+// Whether x's loop closes up without x: the end of its previous edge and the start of its
+// next edge in the loop's direction, each read in that edge's own sense, within tol (gap2
+// their squared distance).  An edge alone in its loop closes with gap 0.
 bool sideCloses(I4 x, R8 tol, bool& closes, R8& gap2, I4& ier) {
   const AreRecord& a = wb::are(x);
   gap2 = 0;
   closes = true;
   if (a.I4ASUI == x) return true;
-  const bool forward = a.I2ASNS == 1;
   R8 before[3], after[3];
   if (!isEdge(a.I4APRC) || !isEdge(a.I4ASUI)) {
     closes = false;
     return true;
   }
-  if (!pointAt(a.I4APRC, forward ? 1 : 0, before, ier) || !pointAt(a.I4ASUI, forward ? 0 : 1, after, ier))
+  const bool previousForward = wb::are(a.I4APRC).I2ASNS == 1, nextForward = wb::are(a.I4ASUI).I2ASNS == 1;
+  if (!pointAt(a.I4APRC, previousForward ? 1 : 0, before, ier) || !pointAt(a.I4ASUI, nextForward ? 0 : 1, after, ier))
     return false;
   gap2 = cadis(before, after, 3);
   closes = gap2 < tol * tol;

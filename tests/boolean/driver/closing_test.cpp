@@ -673,6 +673,107 @@ TEST_F(Seam, RefusedTablesOfTheAnalysis) {
   EXPECT_FALSE(deleted(inside));
 }
 
+// ---- degenerate edges ----
+
+class DegenerateEdges : public WorkBase {
+ protected:
+  void SetUp() override {
+    WorkBase::SetUp();
+    blk::TOL(1) = 1e-3;
+    box = hostmodel::box({0, 0, 0}, {1, 1, 1});
+    vol = loadWithPieces(box.volume);
+  }
+  // The face of the box whose vertices all have coordinate `axis` 0.
+  I4 faceAtZero(int axis) const {
+    for (I4 f = 1; f <= wb::facTable().NBX; ++f) {
+      bool all = true;
+      for (const I4 e : loopEdges(wb::fac(f).I4FLPR)) all = all && std::fabs(at(wb::are(e).I4AEX1)[std::size_t(axis)]) < 1e-12;
+      if (all) return f;
+    }
+    return 0;
+  }
+  // A short edge on the box face f (plane `plane`, from a to b in its coordinates), put in
+  // f's loop after the edge that ends at the origin, both its ends in that corner's ring.
+  I4 sliver(I4 f, I4 plane, XY a, XY b) {
+    I4 after = 0;
+    for (const I4 e : loopEdges(wb::fac(f).I4FLPR)) {
+      const rec::Point3 q = at(endOf(e));
+      if (std::hypot(q[0], q[1], q[2]) < 1e-12) after = e;
+    }
+    EXPECT_NE(after, 0);
+    I4 d = 0, ier = 0, piece = 0, first = 0, last = 0;
+    EXPECT_EQ(istf14(after, d, ier), 0);
+    const I4 model = hostmodel::segment(plane, {a[0], a[1]}, {b[0], b[1]});
+    EXPECT_EQ(isgjar(model, num(plane), piece, first, last, ier), 0);
+    AreRecord& r = wb::are(d);
+    r.I4AZM = piece;
+    r.IAJEL = r.IAJELO = num(model);
+    r.I2ASNS = 1;
+    const I4 corner = endOf(after);
+    for (const auto& [end, ext] : {std::pair{r.I4AEX1, first}, std::pair{r.I4AEX2, last}}) {
+      wb::pnt(end).I4PEXT = ext;
+      wb::pnt(end).I4PEQU = end;
+      EXPECT_EQ(isbchs(corner, end, ier), 0);
+    }
+    return d;
+  }
+  // One sliver on the bottom face (z = 0; coordinates y, x) and its twin on the front face
+  // (y = 0; coordinates x, z).
+  std::pair<I4, I4> pair(XY a, XY b, XY ta, XY tb) {
+    const I4 d = sliver(faceAtZero(2), box.planes[4], a, b), t = sliver(faceAtZero(1), box.planes[2], ta, tb);
+    wb::are(d).I4AJUM = t;
+    wb::are(t).I4AJUM = d;
+    return {d, t};
+  }
+
+  hostmodel::Box box{};
+  I4 vol = 0;
+};
+
+TEST_F(DegenerateEdges, WiderThanLongPairsGoTheOthersStay) {
+  struct Case {
+    const char* what;
+    XY a, b, ta, tb;
+    bool removed;
+  };
+  const Case cases[] = {
+      // 1e-5 long, its twin 5e-4 away: both loops close up without them (at the origin the
+      // edges before and after each sliver run in opposite senses).
+      {"wider than long", {0, 0}, {1e-5, 0}, {0, 5e-4}, {0, 5e-4 + 1e-5}, true},
+      // Ends facing each other as far apart as the edges are long: not wider than long.
+      {"as wide as long", {0, 0}, {1e-5, 0}, {0, 1e-5}, {0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const auto [d, t] = pair(c.a, c.b, c.ta, c.tb);
+    I4 ier = -7;
+    iss052(vol, ier);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(wb::are(d).I4ASUI == -1, c.removed);
+    EXPECT_EQ(wb::are(t).I4ASUI == -1, c.removed);
+    if (c.removed) {
+      for (const int axis : {1, 2}) EXPECT_EQ(loopEdges(wb::fac(faceAtZero(axis)).I4FLPR).size(), 4u);
+      expectSound();
+    }
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(DegenerateEdges, EveryPairIsRemovedWalkAfterWalk) {
+  // Two slivers at the origin on each face: removing the first pair restarts the walk, which
+  // then finds the second.
+  const auto [d1, t1] = pair({0, 0}, {1e-5, 0}, {0, 5e-4}, {0, 5e-4 + 1e-5});
+  const auto [d2, t2] = pair({0, 0}, {2e-5, 0}, {0, 6e-4}, {0, 6e-4 + 2e-5});
+  I4 ier = -7;
+  iss052(vol, ier);
+  EXPECT_EQ(ier, 0);
+  for (const I4 e : {d1, t1, d2, t2}) EXPECT_EQ(wb::are(e).I4ASUI, -1) << e;
+  for (const int axis : {1, 2}) EXPECT_EQ(loopEdges(wb::fac(faceAtZero(axis)).I4FLPR).size(), 4u);
+  expectSound();
+}
+
 TEST_F(Seam, PointInsertionLeavesAnEdgeWithoutTwinUntouched) {
   const I4 e = cut(*op1, faceA, {1, 1}, {3, 1});
   const I4 p = wb::are(cut(*op1, faceA, {2, 2}, {2, 1.5})).I4AEX2;
