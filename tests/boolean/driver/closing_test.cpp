@@ -774,6 +774,91 @@ TEST_F(DegenerateEdges, EveryPairIsRemovedWalkAfterWalk) {
   expectSound();
 }
 
+TEST_F(Seam, VertexMergeAnswersOneOrTwo) {
+  // Dead end P at (2, 2.0004) ends the seam segment from (2, 3) on face A of operand 1 and
+  // face G2 of operand 2; Q at (2, 2) ends the segment from (2, 1), on faces A and G1 (or
+  // G2).  G1 (y below 2) and G2 (y above 2) share the edge y = 2, twinned.
+  enum Near { DeadEnd, SeamVertex, AlreadyJoined, FarRingMember };
+  struct Case {
+    const char* what;
+    Near near;
+    bool twoFaces;  // Q's segment on G1, P's on G2
+    I4 res;
+    I4 newEdges;
+  };
+  const Case cases[] = {
+      {"two dead ends, the other operand on two faces", DeadEnd, true, 2, 2},
+      {"two dead ends, the other operand on one face", DeadEnd, false, 1, 0},
+      {"a seam vertex", SeamVertex, true, 1, 0},
+      {"already joined by an edge", AlreadyJoined, true, 0, 0},
+      {"a ring member beyond TOL(1)", FarRingMember, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    PlanarFaces other(op1->plane);
+    std::vector<std::vector<I4>> e1, e2;
+    const I4 g1 = other.face({{{0, 0}, {4, 0}, {4, 2}, {0, 2}}}, &e1);
+    const I4 g2 = other.face({{{0, 2}, {4, 2}, {4, 4}, {0, 4}}}, &e2);
+    const I4 shared = e1[0][2], sharedTwin = e2[0][0];
+    wb::are(shared).I4AJUM = sharedTwin;
+    wb::are(sharedTwin).I4AJUM = shared;
+    auto seamSegment = [&](XY a, XY b, I4 g) {
+      const I4 x = cut(*op1, faceA, a, b), y = cut(other, g, a, b);
+      wb::are(x).I4AJUM = y;
+      wb::are(y).I4AJUM = x;
+      cellOf[y] = x;
+      return x;
+    };
+    const I4 xq = seamSegment({2, 1}, {2, 2}, g1);
+    const I4 xp = seamSegment({2, 3}, {2, 2.0004}, c.twoFaces ? g2 : g1);
+    std::vector<I4> deadEnds{wb::are(xp).I4AEX2};
+    if (c.near == DeadEnd) deadEnds.push_back(wb::are(xq).I4AEX2);
+    if (c.near == SeamVertex) seamSegment({2, 2}, {3, 2}, g1);
+    if (c.near == AlreadyJoined) cut(*op1, faceA, {2, 2.0004}, {2, 2});
+    joinRings();
+    if (c.near == FarRingMember) {
+      I4 ier = 0;
+      const I4 far = wb::are(cut(*op1, faceA, {1, 1}, {2, 2 - 8e-4})).I4AEX2;
+      EXPECT_EQ(isbchs(wb::are(xq).I4AEX2, far, ier), 0);
+    }
+    makeCells();
+    std::vector<I4> sides(edgeCells.size(), 1), marks(vertexCells.size(), 1);
+    for (const auto& [y, x] : cellOf) sides[std::size_t(x - 1)] = 3;
+    for (const I4 d : deadEnds) marks[std::size_t(vertexCells[std::size_t(d - 1)] - 1)] = -1;
+    const I4 p = deadEnds[0], q = wb::are(xq).I4AEX2;
+    const I4 nAre = wb::areTable().NBX;
+    I4 res = -7, ier = -7;
+    iss126(p, edgeCells.data(), vertexCells.data(), sides.data(), marks.data(), res, ier);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(res, c.res);
+    EXPECT_EQ(closing::inRingOf(q, p), c.res >= 1);
+    EXPECT_EQ(wb::areTable().NBX - nAre, c.newEdges);
+    if (c.res >= 1) {
+      // Q's ring takes P's cell, which is no dead end any more.
+      const I4 cell = vertexCells[std::size_t(p - 1)];
+      EXPECT_EQ(vertexCells[std::size_t(q - 1)], cell);
+      EXPECT_EQ(marks[std::size_t(cell - 1)], 1);
+    }
+    if (c.newEdges > 0) {
+      // The shared edge and its twin split at (2, 2), in the merged point's ring.
+      for (const I4 x : {shared, sharedTwin}) {
+        bool inRing = false;
+        for (const I4 v : {wb::are(x).I4AEX1, wb::are(x).I4AEX2}) {
+          inRing = inRing || closing::inRingOf(v, p);
+          if (closing::inRingOf(v, p)) {
+            EXPECT_NEAR(xyOf(v)[0], 2, 1e-9);
+            EXPECT_NEAR(xyOf(v)[1], 2, 1e-9);
+          }
+        }
+        EXPECT_TRUE(inRing) << x;
+      }
+    }
+    TearDown();
+  }
+  SetUp();
+}
+
 TEST_F(Seam, PointInsertionLeavesAnEdgeWithoutTwinUntouched) {
   const I4 e = cut(*op1, faceA, {1, 1}, {3, 1});
   const I4 p = wb::are(cut(*op1, faceA, {2, 2}, {2, 1.5})).I4AEX2;
