@@ -859,6 +859,154 @@ TEST_F(Seam, VertexMergeAnswersOneOrTwo) {
   SetUp();
 }
 
+// A DeadEndList holding the given (vertex, type) entries; the caller releases it.
+WorkArea deadEndList(const std::vector<closing::DeadEnd>& entries) {
+  WorkArea list{};
+  EXPECT_TRUE(work::allocateWords(list.table(), I4(entries.size()) + 1));
+  for (const closing::DeadEnd& d : entries) closing::deadEnd(list, ++list.count) = d;
+  return list;
+}
+
+TEST_F(Seam, FlatteningsByTheWeightsOfTheEquivalenceRing) {
+  // The dead-end edge e, a cutting edge of operand 1 (weight 2), and what its equivalence
+  // ring holds besides it.
+  enum Other { None, OwnBoundary, OwnCutting, OtherCutting };
+  struct Case {
+    const char* what;
+    Other other;
+    bool inLoop;  // e in its face's loop of cutting edges
+    bool dropped;
+  };
+  const Case cases[] = {
+      {"alone: 2", None, true, false},
+      {"with a boundary edge of its operand: 2 + 1", OwnBoundary, true, true},
+      {"with a cutting edge of the other operand: 2 and 2", OtherCutting, true, false},
+      {"with a cutting edge of its operand: 2 + 2", OwnCutting, true, true},
+      {"in no loop", OwnCutting, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const I4 e = cut(*op1, faceA, {1, 1}, {3, 1});
+    wb::are(e).I2AZT = 1;
+    I4 other = 0;
+    if (c.other == OwnBoundary) other = loopEdges(wb::fac(faceA).I4FLPR).front();
+    if (c.other == OwnCutting) other = cut(*op1, faceA, {1, 1}, {3, 1});
+    if (c.other == OtherCutting) other = cut(*op2, faceB, {1, 1}, {3, 1});
+    if (other != 0) {
+      makeEquivalent(e, other);
+      wb::are(other).I2AZT = c.other == OtherCutting ? 2 : 1;
+    }
+    if (!c.inLoop) wb::are(e).I4ANL = 0;
+    const I4 p = wb::are(e).I4AEX2, keep = wb::are(cut(*op1, faceA, {1, 3}, {2, 3})).I4AEX2;
+    WorkArea list = deadEndList({{p, 4}, {keep, 4}});
+    I4 removed = -7, ier = -7;
+    EXPECT_EQ(iss172(list, removed, ier), 0);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(removed, c.dropped ? 1 : 0);
+    EXPECT_EQ(closing::listed(list, p) != 0, !c.dropped);
+    EXPECT_NE(closing::listed(list, keep), 0);
+    detes(list.handle);
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(Seam, DegenerateOrStrayDeadEndEdgesGo) {
+  struct Case {
+    const char* what;
+    XY a, b;
+    bool bothListed;
+    I4 result;
+  };
+  const Case cases[] = {
+      {"degenerate", {2, 2}, {2, 2 + 5e-5}, false, 1},
+      {"free end outside its face", {5, 1}, {6, 1}, false, 2},
+      {"free end inside", {1, 1}, {3, 1}, false, 0},
+      // Both ends listed: the middle (2, -0.5) decides, outside.
+      {"both ends listed, middle outside", {1, 0.5}, {3, -1.5}, true, 2},
+      {"both ends listed, middle inside", {1, -0.5}, {3, 1.5}, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const auto [x, y] = segment(c.a, c.b);
+    joinRings();
+    const I4 p = wb::are(x).I4AEX2;
+    std::vector<closing::DeadEnd> entries{{p, 4}};
+    if (c.bothListed) entries.push_back({wb::are(x).I4AEX1, 4});
+    WorkArea list = deadEndList(entries);
+    I4 result = -7, ier = -7;
+    EXPECT_EQ(iss173(p, x, list, result, ier), 0);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(deleted(x), c.result > 0);
+    EXPECT_EQ(deleted(y), c.result > 0);
+    EXPECT_EQ(closing::listed(list, p) == 0, c.result > 0);
+    detes(list.handle);
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(Seam, CoincidentAdjacentEdgesAreJoined) {
+  // An operand-1 edge from (1, 1) to (3, 1) against operand-2 edges, each with a twin of its
+  // own (its equivalence ring is seeded from it) unless said.
+  struct Case {
+    const char* what;
+    XY a, b;
+    bool twins;
+    I4 res, ier;
+  };
+  const Case cases[] = {
+      {"same curve, same sense", {1, 1}, {3, 1}, true, 1, 0},
+      {"same curve, opposite senses", {3, 1}, {1, 1}, true, 1, 0},
+      {"another curve", {1, 2}, {3, 2}, true, 0, 0},
+      {"same curve, no twin to seed a ring", {1, 1}, {3, 1}, false, 0, -1},
+  };
+  for (const bool analysis : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SetUp();
+      const I4 x = cut(*op1, faceA, {1, 1}, {3, 1});
+      const I4 far = cut(*op2, faceB, {0.5, 3.5}, {1.5, 3.5});
+      const I4 y = cut(*op2, faceB, c.a, c.b);
+      if (c.twins)
+        for (const I4 e : {x, y}) PlanarFaces::virtualTwin(e);
+      const I4 l1[] = {x}, l2[] = {far, y};
+      const Tables before = tables();
+      hostlog::clear();
+      I4 res = -7, a = 0, b = 0, ier = -7;
+      if (analysis)
+        iss182(l1, 1, l2, 2, res, a, b, ier);
+      else
+        iss122(l1, 1, l2, 2, res, a, b, ier);
+      EXPECT_EQ(ier, c.ier);
+      EXPECT_EQ(res, c.res);
+      if (c.ier != 0) {
+        const hostlog::Entry* t = hostlog::last(hostlog::Kind::Trace);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->code, -98);
+        EXPECT_EQ(t->text, analysis ? "ISS182  " : "ISS122");
+      } else if (c.res == 0) {
+        EXPECT_TRUE(tables() == before);
+      } else {
+        EXPECT_EQ(a, x);
+        EXPECT_EQ(b, y);
+        // The ends joined where they meet (crosswise in opposite senses), one equivalence
+        // ring holding both edges and both twins.
+        const bool same = c.a[0] == 1;
+        EXPECT_TRUE(closing::inRingOf(wb::are(x).I4AEX1, same ? wb::are(y).I4AEX1 : wb::are(y).I4AEX2));
+        EXPECT_TRUE(closing::inRingOf(wb::are(x).I4AEX2, same ? wb::are(y).I4AEX2 : wb::are(y).I4AEX1));
+        EXPECT_FALSE(closing::inRingOf(wb::are(x).I4AEX1, wb::are(x).I4AEX2));
+        for (const I4 m : {y, wb::are(x).I4AJUM, wb::are(y).I4AJUM}) EXPECT_TRUE(closing::inEquivalenceRingOf(m, x)) << m;
+      }
+      TearDown();
+    }
+  }
+  SetUp();
+}
+
 TEST_F(Seam, PointInsertionLeavesAnEdgeWithoutTwinUntouched) {
   const I4 e = cut(*op1, faceA, {1, 1}, {3, 1});
   const I4 p = wb::are(cut(*op1, faceA, {2, 2}, {2, 1.5})).I4AEX2;
