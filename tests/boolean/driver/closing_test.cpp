@@ -1007,6 +1007,95 @@ TEST_F(Seam, CoincidentAdjacentEdgesAreJoined) {
   SetUp();
 }
 
+TEST_F(Seam, CappingByFullProjection) {
+  // Dead end P at (2, 1) ends operand 1's cutting edge E from (1, 1) on face A; operand 2's
+  // adjacent edge W leaves P's point on face B.  A face C of operand 1 lies beside A.
+  enum Far { Inside, Outside, OnAnotherFace };
+  struct Case {
+    const char* what;
+    XY to;  // W's far end
+    Far far;
+    bool degenerate;
+    bool twin;  // W has a twin to seed its equivalence ring
+    I4 res, ier, trace;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"far end inside A", {3, 2}, Inside, false, true, 1, 0, 0, nullptr},
+      {"far end outside A", {5, 2}, Outside, false, true, 0, 0, -1, "SOM OUT;"},
+      {"far end at a cutting edge of C only", {3, 2}, OnAnotherFace, false, true, 0, 0, -2, "SOM OUT;"},
+      {"W degenerate", {2 + 5e-5, 1}, Inside, true, true, 1, 0, 0, nullptr},
+      // Laid, then no equivalence ring to join W's in the closing rounds (step 6); the
+      // analysis makes a chain of W and the new edge.
+      {"W without twin", {3, 2}, Inside, false, false, 1, -1, -94, "ISS121;"},
+  };
+  for (const bool analysis : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SetUp();
+      const I4 faceC = op1->face({{{4, 0}, {8, 0}, {8, 4}, {4, 4}}});
+      const I4 e = cut(*op1, faceA, {1, 1}, {2, 1});
+      const I4 w = cut(*op2, faceB, {2, 1}, c.to);
+      wb::are(e).I2AZT = 1;
+      wb::are(w).I2AZT = 2;
+      if (c.twin) PlanarFaces::virtualTwin(w);
+      const I4 p = wb::are(e).I4AEX2;
+      I4 ier = 0;
+      EXPECT_EQ(isbchs(p, wb::are(w).I4AEX1, ier), 0);
+      if (c.far == OnAnotherFace) {
+        const I4 other = cut(*op1, faceC, {5, 1}, {3, 2});
+        EXPECT_EQ(isbchs(wb::are(other).I4AEX2, wb::are(w).I4AEX2, ier), 0);
+      }
+      const I4 nAre = wb::areTable().NBX;
+      hostlog::clear();
+      I4 q = -7, made = -7, res = -7;
+      ier = -7;
+      AnalysisWork work;
+      if (analysis)
+        iss181(e, p, w, q, made, res, &work.areas[1], ier);
+      else
+        iss121(e, p, w, q, made, res, ier);
+      work.release();
+      const bool seedFails = !c.twin && !analysis;
+      EXPECT_EQ(ier, c.twin ? c.ier : seedFails ? -1 : 0);
+      EXPECT_EQ(res, c.res);
+      if (c.text != nullptr && (c.twin || seedFails)) {
+        const hostlog::Entry* t = hostlog::last(hostlog::Kind::Trace);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->code, c.trace);
+        EXPECT_EQ(t->text, c.text);
+      }
+      if (c.degenerate) {
+        EXPECT_EQ(made, 0);
+        EXPECT_TRUE(deleted(w));
+        EXPECT_TRUE(deleted(wb::are(w).I4AJUM) || wb::are(w).I4AJUM == w || wb::are(w).I4AJUM < 1);
+        TearDown();
+        continue;
+      }
+      if (c.res == 0) {
+        // A refused capping edge is deleted again.
+        for (I4 x = nAre + 1; x <= wb::areTable().NBX; ++x) EXPECT_TRUE(deleted(x)) << x;
+        EXPECT_FALSE(deleted(w));
+        TearDown();
+        continue;
+      }
+      // The capping edge: on A, from P's point to W's far end, first of A's cutting edges,
+      // equivalent of W; its far end is Q.
+      ASSERT_TRUE(closing::isEdge(made));
+      EXPECT_EQ(wb::are(made).I4ANF, faceA);
+      EXPECT_EQ(wb::loo(wb::fac(faceA).I4FCOU).I4LAPR, made);
+      EXPECT_EQ(closing::inEquivalenceRingOf(made, w), !seedFails);
+      EXPECT_TRUE(closing::inRingOf(q, wb::are(w).I4AEX2));
+      const I4 start = q == wb::are(made).I4AEX2 ? wb::are(made).I4AEX1 : wb::are(made).I4AEX2;
+      EXPECT_TRUE(closing::inRingOf(start, p));
+      EXPECT_NEAR(xyOf(q)[0], c.to[0], 1e-9);
+      EXPECT_NEAR(xyOf(q)[1], c.to[1], 1e-9);
+      TearDown();
+    }
+  }
+  SetUp();
+}
+
 TEST_F(Seam, PointInsertionLeavesAnEdgeWithoutTwinUntouched) {
   const I4 e = cut(*op1, faceA, {1, 1}, {3, 1});
   const I4 p = wb::are(cut(*op1, faceA, {2, 2}, {2, 1.5})).I4AEX2;
