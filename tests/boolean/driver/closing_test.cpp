@@ -1096,6 +1096,81 @@ TEST_F(Seam, CappingByFullProjection) {
   SetUp();
 }
 
+TEST_F(Seam, BoundaryContactOfTheAnalysis) {
+  // P ends operand 1's cutting edge on face A near its bottom edge (twinned with face C
+  // below) and its left edge (twinned with face L on the left).
+  struct Case {
+    const char* what;
+    XY from, p;
+    I4 mode, res;
+    I4 split;  // 0 none, 1 the bottom edge, 2 the left edge
+    bool removed;
+  };
+  const Case cases[] = {
+      {"one boundary edge within TOL(1)", {2, 1}, {2, 4e-4}, 1, 1, 1, false},
+      {"two within TOL(1), mode 1: ambiguous", {2, 1}, {3e-4, 4e-4}, 1, 0, 0, false},
+      {"two within TOL(1), mode 0: the nearer", {2, 1}, {3e-4, 4e-4}, 0, 1, 2, false},
+      {"none within TOL(1)", {2, 1}, {2, 2e-3}, 1, 0, 0, false},
+      {"dead-end edge shorter than TOL(1) / 2", {2, 2}, {2, 2 + 4e-4}, 1, 1, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const std::vector<I4> edgesA = loopEdges(wb::fac(faceA).I4FLPR);
+    std::vector<std::vector<I4>> below, left;
+    op1->face({{{4, 0}, {0, 0}, {0, -4}, {4, -4}}}, &below);
+    op1->face({{{0, 0}, {0, 4}, {-4, 4}, {-4, 0}}}, &left);
+    for (const auto& [x, y] : {std::pair{edgesA[0], below[0][0]}, std::pair{edgesA[3], left[0][0]}}) {
+      wb::are(x).I4AJUM = y;
+      wb::are(y).I4AJUM = x;
+    }
+    const auto [e, twin] = segment(c.from, c.p);
+    joinRings();
+    const I4 p = wb::are(e).I4AEX2;
+    WorkArea list = deadEndList({{p, 4}});
+    AnalysisWork work;
+    const I4 nAre = wb::areTable().NBX;
+    I4 res = -7, ier = -7;
+    iss177(p, list, c.mode, res, &work.areas[1], ier);
+    work.release();
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(res, c.res);
+    EXPECT_EQ(closing::listed(list, p) == 0, c.res == 1);
+    EXPECT_EQ(deleted(e), c.removed);
+    EXPECT_EQ(deleted(twin), c.removed);
+    EXPECT_EQ(wb::areTable().NBX - nAre, c.split != 0 ? 2 : 0);
+    if (c.split != 0) {
+      const I4 hit = c.split == 1 ? edgesA[0] : edgesA[3];
+      EXPECT_TRUE(closing::inRingOf(wb::are(hit).I4AEX1, p) || closing::inRingOf(wb::are(hit).I4AEX2, p));
+    }
+    detes(list.handle);
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(Seam, BoundaryContactOnAnEdgeWhoseTwinHasNoPiece) {
+  // A's bottom edge keeps its twin without piece (a free boundary): split with it.
+  const I4 bottom = loopEdges(wb::fac(faceA).I4FLPR).front();
+  const I4 twin = wb::are(bottom).I4AJUM;
+  ASSERT_LT(wb::are(twin).I4AZM, 0);
+  const I4 e = cut(*op1, faceA, {2, 1}, {2, 4e-4});
+  const I4 p = wb::are(e).I4AEX2;
+  const I4 nAre = wb::areTable().NBX;
+  I4 res = -7, ier = -7;
+  iss127(p, res, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(res, 1);
+  EXPECT_EQ(wb::areTable().NBX - nAre, 2);
+  EXPECT_TRUE(closing::inRingOf(wb::are(bottom).I4AEX1, p) || closing::inRingOf(wb::are(bottom).I4AEX2, p));
+  EXPECT_EQ(wb::are(bottom).I4APPR, 0);
+  // The twin's new part carries no piece and no ends.
+  const I4 part = wb::are(nAre + 1).I4AJUM;  // the twin of the bottom edge's new part
+  ASSERT_TRUE(closing::isEdge(part));
+  EXPECT_EQ(wb::are(part).I4AEX1, -1);
+  EXPECT_EQ(wb::are(part).I4AEX2, -1);
+}
+
 TEST_F(Seam, PointInsertionLeavesAnEdgeWithoutTwinUntouched) {
   const I4 e = cut(*op1, faceA, {1, 1}, {3, 1});
   const I4 p = wb::are(cut(*op1, faceA, {2, 2}, {2, 1.5})).I4AEX2;
