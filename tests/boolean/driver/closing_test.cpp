@@ -1171,6 +1171,50 @@ TEST_F(Seam, BoundaryContactOnAnEdgeWhoseTwinHasNoPiece) {
   EXPECT_EQ(wb::are(part).I4AEX2, -1);
 }
 
+TEST_F(Seam, TwinChainMergesEndTheAnalysis) {
+  // The seam segment from A's and B's corner (0, 0) stops at P = (2, 1), where operand 2's
+  // edge D on B leaves for (3, 2), and with it (merge) operand 1's edge C on a face C along
+  // the same curve (C's far end stays open).  The merge of C and D is then the pass's only
+  // treatment and the analysis ends there.  Without C, D caps P with a new edge on A, and
+  // that treatment calls for a second pass.
+  for (const bool merge : {true, false}) {
+    SCOPED_TRACE(merge ? "merge" : "capping");
+    SetUp();
+    const Bounds onePass({1, 16, 8});
+    const I4 faceC = op1->face({{{1, 0}, {5, 0}, {5, 4}, {1, 4}}});
+    const auto [x, y] = segment({0, 0}, {2, 1});
+    const I4 d = cut(*op2, faceB, {2, 1}, {3, 2});
+    PlanarFaces::virtualTwin(d);
+    const I4 c = merge ? cut(*op1, faceC, {2, 1}, {3, 2}) : 0;
+    if (merge) PlanarFaces::virtualTwin(c);
+    joinRings();
+    I4 ier = 0;
+    const I4 cornerA = loopEdges(wb::fac(faceA).I4FLPR).front(), cornerB = loopEdges(wb::fac(faceB).I4FLPR).front();
+    EXPECT_EQ(isbchs(wb::are(cornerA).I4AEX1, wb::are(x).I4AEX1, ier), 0);
+    EXPECT_EQ(isbchs(wb::are(cornerB).I4AEX1, wb::are(y).I4AEX1, ier), 0);
+    makeCells();
+    const I4 nAre = wb::areTable().NBX;
+    hostlog::clear();
+    AnalysisWork work;
+    ier = -7;
+    iss160(&op1->vol, 1, &op2->vol, 1, edgeCells.data(), vertexCells.data(), work.areas, 1, ier);
+    EXPECT_EQ(ier, 0);
+    if (merge) {
+      EXPECT_TRUE(closing::inEquivalenceRingOf(d, c));
+      EXPECT_TRUE(closing::inRingOf(wb::are(c).I4AEX2, wb::are(d).I4AEX2));
+      EXPECT_EQ(wb::areTable().NBX, nAre);
+    } else {
+      const I4 made = wb::loo(wb::fac(faceA).I4FCOU).I4LAPR;
+      EXPECT_GT(made, nAre);
+      EXPECT_TRUE(closing::inEquivalenceRingOf(made, d));
+    }
+    EXPECT_EQ(bdtest::traceCodes("ISS160_BORNE_PASSES;").size(), merge ? 0u : 1u);
+    work.release();
+    TearDown();
+  }
+  SetUp();
+}
+
 TEST_F(Seam, PointInsertionLeavesAnEdgeWithoutTwinUntouched) {
   const I4 e = cut(*op1, faceA, {1, 1}, {3, 1});
   const I4 p = wb::are(cut(*op1, faceA, {2, 2}, {2, 1.5})).I4AEX2;
