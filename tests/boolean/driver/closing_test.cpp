@@ -1215,6 +1215,49 @@ TEST_F(Seam, TwinChainMergesEndTheAnalysis) {
   SetUp();
 }
 
+TEST_F(Seam, AMergeThatSplitsEndsTheRound) {
+  // Two pairs of dead ends 4e-4 apart, the first at (2, 1) and (2, 1.0004), the second at
+  // (3, 3) and (3, 3.0004).  The first pair's operand-2 edges lie on one face (a merge
+  // without split: the round goes on to the second pair) or on two faces G1 and G2 of
+  // operand 2 that share an edge (the merge splits it: the round ends there).
+  for (const bool split : {false, true}) {
+    SCOPED_TRACE(split ? "split" : "no split");
+    SetUp();
+    std::vector<std::vector<I4>> e1, e2;
+    const I4 g1 = op2->face({{{0, 0}, {4, 0}, {4, 1}, {0, 1}}}, &e1);
+    const I4 g2 = op2->face({{{0, 1}, {4, 1}, {4, 4}, {0, 4}}}, &e2);
+    wb::are(e1[0][2]).I4AJUM = e2[0][0];
+    wb::are(e2[0][0]).I4AJUM = e1[0][2];
+    auto seamSegment = [&](XY a, XY b, I4 g) {
+      const I4 x = cut(*op1, faceA, a, b), y = cut(*op2, g, a, b);
+      wb::are(x).I4AJUM = y;
+      wb::are(y).I4AJUM = x;
+      cellOf[y] = x;
+      return x;
+    };
+    const I4 q1 = wb::are(seamSegment({2, 0.5}, {2, 1}, split ? g1 : faceB)).I4AEX2;
+    const I4 p1 = wb::are(seamSegment({2, 1.0004}, {2, 2}, split ? g2 : faceB)).I4AEX1;
+    const I4 q2 = wb::are(seamSegment({3, 2.5}, {3, 3}, faceB)).I4AEX2;
+    const I4 p2 = wb::are(seamSegment({3, 3.0004}, {3, 3.5}, faceB)).I4AEX1;
+    joinRings();
+    const I4 nAre = wb::areTable().NBX;
+    I4 answer = 0;
+    EXPECT_EQ(close(0, answer), 0);
+    EXPECT_EQ(answer, 1);
+    EXPECT_TRUE(closing::inRingOf(q1, p1));
+    EXPECT_EQ(closing::inRingOf(q2, p2), !split);
+    EXPECT_EQ(wb::areTable().NBX - nAre, split ? 2 : 0);
+    if (split) {
+      // The next round, on cells made anew, merges the second pair.
+      EXPECT_EQ(close(0, answer), 0);
+      EXPECT_EQ(answer, 1);
+      EXPECT_TRUE(closing::inRingOf(q2, p2));
+    }
+    TearDown();
+  }
+  SetUp();
+}
+
 TEST_F(Seam, PointInsertionLeavesAnEdgeWithoutTwinUntouched) {
   const I4 e = cut(*op1, faceA, {1, 1}, {3, 1});
   const I4 p = wb::are(cut(*op1, faceA, {2, 2}, {2, 1.5})).I4AEX2;
