@@ -211,18 +211,7 @@ void forCuttingEdges(I4 face, Visit&& visit) {
 }
 
 // Where vertex p lies (isgeva mode 1 on its edge's piece); false with IER on failure.
-inline bool pointOf(I4 p, R8* xyz, I4& ier) {
-  if (!isPoint(p) || !isEdge(wb::pnt(p).I4PARE)) {
-    ier = -1;
-    return false;
-  }
-  const I4 ext = wb::pnt(p).I4PEXT;
-  if (isgeva(wb::are(wb::pnt(p).I4PARE).I4AZM, 1, &ext, 1, xyz, ier) != 0 || ier != 0) {
-    if (ier == 0) ier = -1;
-    return false;
-  }
-  return true;
-}
+inline bool pointOf(I4 p, R8* xyz, I4& ier) { return bt::place(p, xyz, ier); }
 
 // The surface-parameter form of EXT point `ext` of a piece (isgeva mode 33): two patch
 // cells and two fractions.

@@ -95,6 +95,13 @@ class Seam : public WorkBase {
     return ier;
   }
   static bool deleted(I4 e) { return wb::are(e).I4ASUI == -1; }
+  // A fresh seam of one open segment inside both faces, with its cells.
+  void openSegment() {
+    SetUp();
+    segment({1, 1}, {3, 1});
+    joinRings();
+    makeCells();
+  }
 
   std::unique_ptr<PlanarFaces> op1, op2;
   I4 faceA = 0, faceB = 0;
@@ -201,12 +208,7 @@ TEST_F(Seam, AdjacentEdgesOfOneOperandAreLimited) {
 
 TEST_F(Seam, RefusedTablesOfTheRound) {
   const I4 requests = testsupport::refuseEachAllocationInTurn(
-      [&] {
-        SetUp();
-        segment({1, 1}, {3, 1});
-        joinRings();
-        makeCells();
-      },
+      [&] { openSegment(); },
       [&] {
         I4 answer = 0, ier = 0;
         iss119(&op1->vol, 1, &op2->vol, 1, edgeCells.data(), vertexCells.data(), pair, 0, 801, answer, ier);
@@ -610,12 +612,7 @@ TEST_F(Seam, AnalysisPassesAndTreatmentsAreBounded) {
 TEST_F(Seam, RefusedTablesOfTheDeadEndList) {
   AnalysisWork work;
   const I4 requests = testsupport::refuseEachAllocationInTurn(
-      [&] {
-        SetUp();
-        segment({1, 1}, {3, 1});
-        joinRings();
-        makeCells();
-      },
+      [&] { openSegment(); },
       [&] {
         I4 ier = 0;
         iss164(&op1->vol, 1, &op2->vol, 1, 1, edgeCells.data(), vertexCells.data(), work.areas[1], work.areas[0], ier);
