@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "booltools/booltools.h"
+#include "booltools/fail.h"
 #include "intersect/intersect.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
@@ -207,11 +208,7 @@ I4 istch1k(cI edge, cI point, cI nochk, I cls, R angle, I ier) {
 I4 istch4(cI edge, cR param, I result, I ier) {
   ier = 0;
   result = 0;
-  auto fail = [&](I4 code, I4 stage) {
-    ier = code;
-    trace::failure(trace::stageThousand(stage, ier), "ISTCH4  ");
-    return 1;
-  };
+  auto fail = [&](I4 code, I4 stage) { return bt::fail(ier, code, trace::stageThousand(stage, code), "ISTCH4  "); };
   if (!wb::exists(Entity::ARE, edge)) return fail(ier::kIndexOutOfRange, 9);
   const I4 twin = wb::are(edge).I4AJUM;
   if (!wb::exists(Entity::ARE, twin)) return fail(ier::kIndexOutOfRange, 9);

@@ -121,7 +121,7 @@ I4 istnfc(cV unused, cI n, const I4* edges, const I4* senses, cI loopCount, cons
 I4 istrff(cI f, cI n, const I4* newFaces, I lastFace, I ier);
 // Erases the model elements of `list`, last first, after their work records (named by the
 // elements' work-zone words) get IAJEL / IFJEL back from IAJELO / IFJELO (mode 0) or 0.
-// IER: that of the last element's conversion.
+// An element that does not convert is passed over; IER: the first such conversion's.
 I4 istrct(cI mode, const GrowList& list, I ier);
 // Labels the end vertices of one edge (mode 1), one face with its cutting-edge loop (2) or
 // one volume (3) by their ring of coincident points: a labelled member's label, else the
@@ -503,7 +503,8 @@ I4 istdg1(cI f, cR perimeter, cR tol, I flag, I ier);
 // cutting edges first); vertex marks one byte each (0xFF reached).  IER -1 on entry also
 // marks the members of the equivalence rings reached (I2AZT 1) and their vertices.  Then
 // every live edge not reached is deleted (with a reached twin left naming itself) and
-// every vertex not reached released; those deletions go on past their own failures.
+// every vertex not reached released; those deletions go on past their own failures, the
+// first of which is answered at the end with its IER (stage 10 istdas, 11 istdps).
 // IER 36 a table refused (stage 1), -1 a chain or ring longer than its table (2-8), 161 a
 // volume whose walk leaves its tables (9, nothing deleted).  Trace "ISTCEL;".
 I4 istcel(const I4* vols, cI nvol, WorkTable& edgeCells, WorkTable& pointCells, WorkTable& pointMarks, I ier);

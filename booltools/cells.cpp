@@ -234,21 +234,33 @@ I4 istcel(const I4* vols, cI nvol, WorkTable& edgeCells, WorkTable& pointCells, 
       return bt::fail(ier, ier::kIndexOutOfRange, trace::stepHundred(9, ier::kIndexOutOfRange), "ISTCEL;");
   }
   // What no volume reached goes; a reached twin left naming itself goes with it.  The
-  // deletions go on past their own failures (each traced by istdas or istdps).
+  // deletions go on past their own failures (each traced by istdas or istdps); the first
+  // one is answered once all were tried.
+  I4 firstFailure = 0, failedStage = 0;
+  auto note = [&](I4 result, I4 status, I4 stage) {
+    if (result != 0 && firstFailure == 0) {
+      firstFailure = status != 0 ? status : -1;
+      failedStage = stage;
+    }
+  };
   for (I4 e = 1; e <= edges; ++e) {
     const AreRecord& a = wb::are(e);
     if (a.I4ASUI == -1 || a.I2AZT != 0) continue;
     const I4 t = a.I4AJUM;
     I4 status = 0;
-    istdas(e, status);
-    if (t != e && isEdge(t) && wb::are(t).I2AZT != 0 && wb::are(t).I4ASUI != -1 && wb::are(t).I4AJUM == t)
-      istdas(t, status);
+    note(istdas(e, status), status, 10);
+    if (t != e && isEdge(t) && wb::are(t).I2AZT != 0 && wb::are(t).I4ASUI != -1 && wb::are(t).I4AJUM == t) {
+      status = 0;
+      note(istdas(t, status), status, 10);
+    }
   }
   for (I4 p = 1; p <= points; ++p) {
     if (cells.marked(p) || wb::pnt(p).I4PARE <= 0) continue;
     I4 follow = 0, status = 0;
-    istdps(p, follow, status);
+    note(istdps(p, follow, status), status, 11);
   }
+  if (firstFailure != 0)
+    return bt::fail(ier, firstFailure, trace::stepHundred(failedStage, firstFailure), "ISTCEL;");
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "booltools/booltools.h"
+#include "booltools/fail.h"
 #include "booltools/state.h"
 #include "intersect/intersect.h"
 #include "platform/cdb.h"
@@ -211,6 +212,15 @@ class Consolidation {
     if (istdas(e, ier) != 0) return {ier, 3};
     return {};
   }
+  // Deletes a and b, traces each, and starts the pass again.
+  Failure removePair(I4 a, const char* textA, I4 b, const char* textB, I4& from) {
+    if (Failure f = remove(a); f.ier) return f;
+    if (Failure f = remove(b); f.ier) return f;
+    trace::failure(a, textA);
+    trace::failure(b, textB);
+    from = 0;
+    return {};
+  }
   Failure coincidence(I4 a, I4 b, I4& code) {
     I4 ier = 0;
     code = 0;
@@ -371,12 +381,7 @@ class Consolidation {
     if (are(e).I4ANF == are(t).I4ANF) {
       if (t != prevOf(e) && t != nextOf(e)) return {ier::kMissingOrWrongType, 13};
       faceModified(are(e).I4ANF);
-      if (Failure f = remove(e); f.ier) return f;
-      if (Failure f = remove(t); f.ier) return f;
-      trace::failure(e, "CH3_ELI5;");
-      trace::failure(t, "CH3_ELI6;");
-      from = 0;
-      return {};
+      return removePair(e, "CH3_ELI5;", t, "CH3_ELI6;", from);
     }
     if (!wellPaired(prevOf(e)) || !wellPaired(nextOf(e)) || !wellPaired(prevOf(t)) || !wellPaired(nextOf(t))) {
       orientation_ = true;
@@ -392,12 +397,7 @@ class Consolidation {
       if (de && dt) {
         faceModified(are(e).I4ANF);
         faceModified(are(t).I4ANF);
-        if (Failure f = remove(e); f.ier) return f;
-        if (Failure f = remove(t); f.ier) return f;
-        trace::failure(e, "CH3_EL3;");
-        trace::failure(t, "CH3_EL4;");
-        from = 0;
-        return {};
+        return removePair(e, "CH3_EL3;", t, "CH3_EL4;", from);
       }
     }
     I4 sense = 0, ier = 0;
@@ -575,11 +575,7 @@ I4 istbou(cI indare, I done, I ier) {
   const I4 e = indare;
   done = 0;
   ier = 0;
-  auto fail = [&](I4 code, I4 stage) {
-    ier = code;
-    trace::failure(trace::stepHundred(stage, ier), "ISTBOU  ");
-    return 1;
-  };
+  auto fail = [&](I4 code, I4 stage) { return bt::fail(ier, code, trace::stepHundred(stage, code), "ISTBOU  "); };
   if (!isEdge(e) || twinOf(e) != 0 || prevOf(e) == e || !isEdge(prevOf(e)) || !isEdge(nextOf(e))) return fail(-1, 1);
   // The neighbours stretched over e: the previous one at its end, the next one at its start.
   for (const bool before : {true, false}) {

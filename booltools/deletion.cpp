@@ -223,69 +223,40 @@ class Deletion {
     return {};
   }
 
-  // ---- step 5: the twin ring closes over the edge ----
-  void closeTwinRing() {
-    AreRecord& a = wb::are(e_);
-    const I4 t = a.I4AJUM, edges = wb::areTable().NBX;
-    if (t == 0 || t == e_) return;
-    I4 previous = 0;
-    bool corrupt = !isEdge(t);
-    if (!corrupt) {
-      I4 x = t;
-      for (I4 steps = 0;; ++steps) {
-        const I4 link = wb::are(x).I4AJUM;
-        if (link == e_) {
-          previous = x;
-          break;
-        }
-        if (link == 0) break;
-        if (!isEdge(link) || steps >= edges) {
-          corrupt = true;
-          break;
-        }
-        x = link;
-      }
-    }
-    if (corrupt) {
-      for (I4 k = 1; k <= edges; ++k)
-        if (k != e_ && wb::are(k).I4AJUM == e_) wb::are(k).I4AJUM = t;
-      if (verbose_) rt::writeFree(6, {" ISTDAS CHAINE JUMELLES PATHOLOGIQUE ", e_});
-    } else if (previous != 0) {
-      wb::are(previous).I4AJUM = t;
-    }
-    a.I4AJUM = e_;
-  }
-
-  // ---- step 6: the equivalence chain closes over the edge ----
-  void closeEquivalenceChain() {
-    const I4 q = wb::are(e_).I4AEQU, edges = wb::areTable().NBX;
+  // ---- steps 5 and 6: the twin ring and the equivalence chain close over the edge ----
+  // The member whose `link` names the edge takes the edge's link; a link of 0 ends an open
+  // chain without one.  A chain that leaves the table or outlasts it is corrupt: every edge
+  // naming the edge takes `repointed` instead, and `line` is printed at level 2.
+  void closeOver(I4 AreRecord::*link, I4 repointed, const char* line) {
+    const I4 q = wb::are(e_).*link, edges = wb::areTable().NBX;
     if (q == 0 || q == e_) return;
     I4 previous = 0;
     bool corrupt = !isEdge(q);
-    if (!corrupt) {
-      I4 x = q;
-      for (I4 steps = 0;; ++steps) {
-        const I4 link = wb::are(x).I4AEQU;
-        if (link == e_) {
-          previous = x;
-          break;
-        }
-        if (link == 0) break;
-        if (!isEdge(link) || steps >= edges) {
-          corrupt = true;
-          break;
-        }
-        x = link;
+    for (I4 x = q, steps = 0; !corrupt; ++steps) {
+      const I4 next = wb::are(x).*link;
+      if (next == e_) {
+        previous = x;
+        break;
       }
+      if (next == 0) break;
+      corrupt = !isEdge(next) || next == x || steps >= edges;
+      x = next;
     }
     if (corrupt) {
       for (I4 k = 1; k <= edges; ++k)
-        if (k != e_ && wb::are(k).I4AEQU == e_) wb::are(k).I4AEQU = 0;
-      if (verbose_) rt::writeFree(6, {" ISTDAS EQUIVALENCE PATHOLOGIQUE ", e_});
+        if (k != e_ && wb::are(k).*link == e_) wb::are(k).*link = repointed;
+      if (verbose_) rt::writeFree(6, {line, e_});
     } else if (previous != 0) {
-      wb::are(previous).I4AEQU = q;
+      wb::are(previous).*link = q;
     }
   }
+
+  void closeTwinRing() {
+    closeOver(&AreRecord::I4AJUM, wb::are(e_).I4AJUM, " ISTDAS CHAINE JUMELLES PATHOLOGIQUE ");
+    wb::are(e_).I4AJUM = e_;
+  }
+
+  void closeEquivalenceChain() { closeOver(&AreRecord::I4AEQU, 0, " ISTDAS EQUIVALENCE PATHOLOGIQUE "); }
 
   // ---- steps 7 and 8: the edges at the vertices forget the edge ----
   // Walks the ring of coincident points of v; the edge of each member drops its IAZT and

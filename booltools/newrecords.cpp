@@ -266,9 +266,15 @@ I4 istrct(cI mode, const GrowList& list, I ier) {
     lecztr(pointer, word);
     return wb::exists(table, word) ? word : 0;
   };
+  // An element that does not convert is passed over; the first such failure is answered
+  // once every other element was done.
+  I4 firstFailure = 0;
   for (I4 k = list.count; k >= 1; --k) {
     I4 pointer = 0, type = 0, subtype = 0;
-    if (giucnz(element(k), pointer, ier) != 0) continue;
+    if (giucnz(element(k), pointer, ier) != 0) {
+      if (firstFailure == 0) firstFailure = ier != 0 ? ier : -1;
+      continue;
+    }
     lectyp(pointer, type, subtype);
     if (type != kEdgeType) continue;
     if (const I4 a = recordOf(pointer, Entity::ARE); a != 0) {
@@ -288,6 +294,7 @@ I4 istrct(cI mode, const GrowList& list, I ier) {
     I4 erased = 0;
     mbueff(pointer, erased);
   }
+  ier = firstFailure;
   return ier == 0 ? 0 : 1;
 }
 

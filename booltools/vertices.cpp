@@ -430,7 +430,7 @@ class Sorter {
       if (const I4 stage = outside(vertexAt(q), extAt(q), end_, start_, " APRES FIN", ier); stage != 0) return stage;
     }
     // Between.
-    I4 last = start_, lastExt = extOf(start_);
+    I4 last = start_, lastExt = extOf(start_), tail = 0;
     for (I4 q = s + 1; q <= f; ++q) {
       const I4 c = vertexAt(q), x = extAt(q);
       if (released(c) && c != end_) continue;
@@ -475,20 +475,21 @@ class Sorter {
         continue;
       }
       if (c == end_) break;
+      // The list's last vertex, read again only when a merge or the cleaning may have
+      // changed the list.
+      if (face_ > 0 || (tail != 0 && released(tail))) tail = lastOfList(e_);
       if (face_ > 0) {
         if (sideOf(last, c, face_, previousSide_, side_, tol_, area_, ier) != 0) return 10;
         previousSide_ = side_;
-        if (released(last)) {
-          const I4 tail = lastOfList(e_);
-          if (tail != 0) last = tail;
-        }
+        tail = lastOfList(e_);
+        if (released(last) && tail != 0) last = tail;
       }
-      const I4 tail = lastOfList(e_);
       if (tail == 0)
         wb::are(e_).I4APPR = c;
       else
         wb::pnt(tail).I4PSUI = c;
       wb::pnt(c).I4PSUI = 0;
+      tail = c;
       last = c;
       lastExt = x;
     }
@@ -554,10 +555,12 @@ class Sorter {
     const I4 points = wb::pntTable().NBX;
     for (I4 v = start_, steps = 0; v != 0 && steps <= points; ++steps) {
       const I4 first = v == start_ ? wb::are(e_).I4APPR : wb::pnt(v).I4PSUI;
+      const bool alone = wb::pnt(v).I4PEQU == v || wb::pnt(v).I4PEQU == 0;
       // p runs from the second place after v on.
       I4 rank = 1, found = 0;
-      for (I4 p = first, walk = 0; isPoint(p) && walk < points; p = wb::pnt(p).I4PSUI, ++rank, ++walk) {
-        if (rank < 2 || !sameRing(v, p)) continue;
+      for (I4 p = first, walk = 0; !alone && isPoint(p) && walk < points; p = wb::pnt(p).I4PSUI, ++rank, ++walk) {
+        const I4 link = wb::pnt(p).I4PEQU;
+        if (rank < 2 || link == p || link == 0 || !sameRing(v, p)) continue;  // a ring of one holds no other
         I4 answer = 0;
         if (istdgn(e_, v, p, tol_, 0, answer, ier) != 0) return 8;
         if (answer == 1) {
@@ -660,7 +663,7 @@ void Sorter::dump() const {
   rt::write(6, "(A)", {" ********************** "});
 }
 
-I4 sortBody(I4 e, I4 face, R8 tol, WorkArea* work, std::int8_t& degen, I4& ier) {
+I4 sortVertices(I4 e, I4 face, R8 tol, WorkArea* work, std::int8_t& degen, I4& ier) {
   ier = 0;
   degen = 0;
   if (verbose()) {
@@ -682,11 +685,11 @@ I4 sortBody(I4 e, I4 face, R8 tol, WorkArea* work, std::int8_t& degen, I4& ier) 
 extern "C" {
 
 I4 isttrs(cI edge, cR tol, WorkArea* work, std::int8_t& degen, I ier) {
-  return sortBody(edge, 0, tol, work, degen, ier);
+  return sortVertices(edge, 0, tol, work, degen, ier);
 }
 
 I4 isttrf(cI edge, cI face, cR tol, WorkArea* work, std::int8_t& degen, I ier) {
-  return sortBody(edge, face, tol, work, degen, ier);
+  return sortVertices(edge, face, tol, work, degen, ier);
 }
 
 I4 isttr1(cI a, cI b, cI mode, cI face, cR tol, I ier) {

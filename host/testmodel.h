@@ -135,4 +135,16 @@ struct BoxWithHole {
 };
 BoxWithHole boxWithHole(V3 lo, V3 hi, UV centre, R8 r);
 
+// ---- a box of many faces ----
+// The box lo .. hi with each of its six sides divided into n x n equal rectangles, each a
+// face of four straight edges on its side's plane (one plane per side), its loop running
+// counter-clockwise about the outward normal; each model edge two edges on one line element
+// (the two faces' uses), both running as it does, from the lower grid point to the higher.
+// n = 13 gives 1014 faces.
+struct TiledBox {
+  Ptr volume;
+  std::vector<Ptr> faces;  // side by side in the order of box(), row by row within a side
+};
+TiledBox tiledBox(V3 lo, V3 hi, I4 n);
+
 }  // namespace hostmodel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
@@ -299,6 +300,59 @@ BoxWithHole boxWithHole(V3 lo, V3 hi, UV centre, R8 r) {
   std::vector<std::pair<Ptr, int>> faces;
   for (std::size_t f = 0; f < 6; ++f) faces.emplace_back(out.faces[f], 1);
   faces.emplace_back(out.faces[6], -1);
+  out.volume = volume(oneDomain(faces));
+  return out;
+}
+
+TiledBox tiledBox(V3 lo, V3 hi, I4 n) {
+  if (!(lo.x < hi.x && lo.y < hi.y && lo.z < hi.z) || n < 1) throw std::invalid_argument("hostmodel::tiledBox");
+  const R8 dx = hi.x - lo.x, dy = hi.y - lo.y, dz = hi.z - lo.z;
+  struct Frame {
+    V3 origin, u, v;
+    R8 a, b;
+  };
+  const Frame frames[6] = {
+      {{lo.x, lo.y, lo.z}, {0, 0, 1}, {0, 1, 0}, dz, dy}, {{hi.x, lo.y, lo.z}, {0, 1, 0}, {0, 0, 1}, dy, dz},
+      {{lo.x, lo.y, lo.z}, {1, 0, 0}, {0, 0, 1}, dx, dz}, {{lo.x, hi.y, lo.z}, {0, 0, 1}, {1, 0, 0}, dz, dx},
+      {{lo.x, lo.y, lo.z}, {0, 1, 0}, {1, 0, 0}, dy, dx}, {{lo.x, lo.y, hi.z}, {1, 0, 0}, {0, 1, 0}, dx, dy},
+  };
+  // The grid points of the surface by integer coordinates 0 .. n per axis; one line element
+  // per pair of neighbouring points.
+  using Key = std::array<I4, 3>;
+  auto keyOf = [&](const Point3& p) {
+    return Key{I4(std::lround((p[0] - lo.x) / dx * n)), I4(std::lround((p[1] - lo.y) / dy * n)),
+               I4(std::lround((p[2] - lo.z) / dz * n))};
+  };
+  auto at = [&](const Key& k) { return V3{lo.x + dx * k[0] / n, lo.y + dy * k[1] / n, lo.z + dz * k[2] / n}; };
+  std::map<std::pair<Key, Key>, Wire> wires;
+  auto wireOf = [&](Key a, Key b) {
+    if (b < a) std::swap(a, b);
+    const auto it = wires.find({a, b});
+    if (it != wires.end()) return it->second;
+    return wires[{a, b}] = line(at(a), at(b));
+  };
+  TiledBox out{};
+  std::vector<std::pair<Ptr, int>> faces;
+  for (const Frame& fr : frames) {
+    const Ptr support = plane(fr.origin, fr.u, fr.v);
+    for (I4 j = 0; j < n; ++j)
+      for (I4 i = 0; i < n; ++i) {
+        const R8 u0 = fr.a * i / n, u1 = fr.a * (i + 1) / n, v0 = fr.b * j / n, v1 = fr.b * (j + 1) / n;
+        const UV uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+        Key key[4];
+        for (int k = 0; k < 4; ++k)
+          key[k] = keyOf(add(add(p3(fr.origin), scale(p3(fr.u), uv[k].u)), scale(p3(fr.v), uv[k].v)));
+        std::vector<Ptr> loop;
+        for (int k = 0; k < 4; ++k) {
+          // the edge runs as its wire does, from the lower grid point to the higher
+          const int from = k, to = (k + 1) % 4;
+          const bool along = key[from] < key[to];
+          loop.push_back(segment(support, uv[along ? from : to], uv[along ? to : from], wireOf(key[from], key[to]).geometry));
+        }
+        out.faces.push_back(face({loop}));
+        faces.emplace_back(out.faces.back(), 1);
+      }
+  }
   out.volume = volume(oneDomain(faces));
   return out;
 }

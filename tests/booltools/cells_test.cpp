@@ -104,6 +104,27 @@ TEST_F(Cells, WhatNoVolumeReachesIsDeleted) {
   EXPECT_NE(wb::are(twin).I4ASUI, -1);
 }
 
+TEST_F(Cells, AFailedCleanUpDeletionIsAnsweredAfterTheOthers) {
+  // A loose edge alone in a loop of face 1 that the face's list does not hold: istdas fails
+  // (-1, its stage 3); the loose edge made after it is deleted all the same.
+  const I4 broken = looseEdge(), later = looseEdge();
+  I4 strayLoop = 0, ier = 0;
+  ASSERT_EQ(istali(I4(Entity::LOO), strayLoop, ier), 0);
+  wb::loo(strayLoop).I4LNF = 1;
+  wb::loo(strayLoop).I4LAPR = broken;
+  wb::loo(strayLoop).I4LSUI = 0;
+  AreRecord& b = wb::are(broken);
+  b.I4ANF = 1;
+  b.I4ANL = strayLoop;
+  b.I4APRC = b.I4ASUI = broken;
+  EXPECT_EQ(cells(), -1);
+  ASSERT_NE(lastTrace(), nullptr);
+  EXPECT_EQ(lastTrace()->text, "ISTCEL;");
+  EXPECT_EQ(lastTrace()->code, 10 - 100);
+  EXPECT_EQ(wb::are(later).I4ASUI, -1);
+  EXPECT_EQ(wb::pnt(wb::are(later).I4AEX2).I4PARE, -1);
+}
+
 TEST_F(Cells, MarkingModeKeepsTheEquivalentsOfReachedEdges) {
   for (const I4 marking : {0, -1}) {
     SCOPED_TRACE(marking);

@@ -1,8 +1,9 @@
 // The consolidation after loading (istch3, istch33, istch34, istbou, istca1) and the turning
 // over of inverted faces (istch5): sound loads left as they are, faces loaded inverted, a
-// twin missing from the model, a slit, twinless neighbours merged, pairs that cannot be
-// made consistent on an open skin and on a closed volume, and refused allocations.  After
-// each repair the final check passes and the checkers find nothing.
+// twin missing from the model, a slit, twinless neighbours merged, crossed twins paired
+// again, pairs that cannot be made consistent on an open skin and on a closed volume, and
+// refused allocations.  After each repair the final check passes and the checkers find
+// nothing.
 
 #include <cmath>
 #include <set>
@@ -213,21 +214,27 @@ TEST_F(Consolidation, AMissingTwinIsBuiltOnTheNeighbouringFace) {
   expectConsistent(vol, true);
 }
 
+// Edge a laid on its piece reversed: its vertices at the new piece's ends and its sense
+// negated, so that it runs where it ran.
+void layReversed(I4 a) {
+  I4 reversed = 0, ier = 0;
+  const I4 ends[2] = {wb::pnt(wb::are(a).I4AEX1).I4PEXT, wb::pnt(wb::are(a).I4AEX2).I4PEXT};
+  ASSERT_EQ(isginv(wb::are(a).I4AZM, ends, reversed, ier), 0);
+  wb::are(a).I4AZM = reversed;
+  wb::pnt(wb::are(a).I4AEX1).I4PEXT = -1;
+  wb::pnt(wb::are(a).I4AEX2).I4PEXT = -2;
+  wb::are(a).I2ASNS = I2(-wb::are(a).I2ASNS);
+}
+
 // A twinless edge whose neighbour about its vertex is twinless too and coincides with it
 // running the other way: the two become twins, the neighbour's piece reversed.
 TEST_F(Consolidation, TwinlessNeighboursMerged) {
   const auto box = hostmodel::box({0, 0, 0}, {1, 2, 3});
   const I4 vol = loadPieces(box.volume);
   const I4 e = 6, t = wb::are(e).I4AJUM;
-  // t laid on its piece reversed (its vertices at the new piece's ends, its sense negated:
-  // it runs where it ran), and the two forget each other
-  I4 reversed = 0, ier = 0;
-  const I4 ends[2] = {wb::pnt(wb::are(t).I4AEX1).I4PEXT, wb::pnt(wb::are(t).I4AEX2).I4PEXT};
-  ASSERT_EQ(isginv(wb::are(t).I4AZM, ends, reversed, ier), 0);
-  wb::are(t).I4AZM = reversed;
-  wb::pnt(wb::are(t).I4AEX1).I4PEXT = -1;
-  wb::pnt(wb::are(t).I4AEX2).I4PEXT = -2;
-  wb::are(t).I2ASNS = I2(-wb::are(t).I2ASNS);
+  // t laid on its piece reversed, and the two forget each other
+  ASSERT_NO_FATAL_FAILURE(layReversed(t));
+  I4 ier = 0;
   wb::are(e).I4AJUM = 0;
   wb::are(t).I4AJUM = 0;
   hostlog::clear();
@@ -239,6 +246,135 @@ TEST_F(Consolidation, TwinlessNeighboursMerged) {
   EXPECT_EQ(wb::are(t).IAJEL, 0);
   EXPECT_EQ(istch22(vol, ier), 0);
   expectConsistent(vol);
+}
+
+// Three unit squares in an L on z = 0: F at the origin, G on F's right, H above F and loaded
+// inverted, so that only H's pair with F tells it is inverted (H's other sides are free).
+// F's loop is listed from the side `first` (0 bottom, 1 right, 2 top, 3 left).
+I4 squaresInAnL(int first) {
+  using hostmodel::segment;
+  const auto right = hostmodel::line({1, 0, 0}, {1, 1, 0});
+  const auto top = hostmodel::line({0, 1, 0}, {1, 1, 0});
+  const I4 pf = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const I4 pg = hostmodel::plane({1, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const I4 ph = hostmodel::plane({0, 1, 0}, {1, 0, 0}, {0, 1, 0});
+  const std::vector<I4> sides{segment(pf, {0, 0}, {1, 0}), segment(pf, {1, 0}, {1, 1}, right.geometry),
+                              segment(pf, {0, 1}, {1, 1}, top.geometry), segment(pf, {0, 1}, {0, 0})};
+  std::vector<I4> loop;
+  for (int k = 0; k < 4; ++k) loop.push_back(sides[std::size_t((first + k) % 4)]);
+  const I4 f = hostmodel::face({loop});
+  const I4 g = hostmodel::face({{segment(pg, {0, 0}, {1, 0}), segment(pg, {1, 0}, {1, 1}), segment(pg, {1, 1}, {0, 1}),
+                                 segment(pg, {0, 0}, {0, 1}, right.geometry)}});
+  const I4 h = hostmodel::face({{segment(ph, {0, 0}, {1, 0}, top.geometry), segment(ph, {1, 0}, {1, 1}),
+                                 segment(ph, {1, 1}, {0, 1}), segment(ph, {0, 1}, {0, 0})}});
+  return hostmodel::skin({f, g, h}, {1, 1, -1});
+}
+
+// F's sides a (towards G) and b = a's next (towards H) with their twins exchanged, and b's
+// twin laid reversed, so that both crossed pairs run one way and the two true pairs' pieces
+// compare differently (a's run one way, b's the other).  Each true pair is joined by the
+// comparison of its own two edges: b's twin gets its piece back the way b's runs, the pair
+// still showing H inverted, and H is turned over.  Joined by the other pair's comparison,
+// b and its twin would look well paired with their pieces running opposite ways, and H
+// would stay inverted.  The walk meets a first (re-paired through its next) or b first
+// (through its prev), as F's loop is listed.
+TEST_F(Consolidation, CrossedTwinsPairedAgainByTheirOwnComparison) {
+  struct Case {
+    const char* what;
+    int first;
+  };
+  for (const Case& c : {Case{"a met first", 0}, Case{"b met first", 2}}) {
+    SCOPED_TRACE(c.what);
+    host::reset();
+    istini();
+    const I4 vol = loadPieces(squaresInAnL(c.first));
+    I4 a = 0, b = 0;
+    for (I4 x = 1; x <= 4; ++x) {
+      ASSERT_EQ(wb::are(x).I4ANF, 1);
+      const I4 face = wb::are(wb::are(x).I4AJUM).I4ANF;
+      if (face == 2) a = x;
+      if (face == 3) b = x;
+    }
+    ASSERT_NE(a, 0);
+    ASSERT_EQ(wb::are(a).I4ASUI, b);
+    ASSERT_EQ(a < b, c.first == 0);  // the walk takes F's loop in record order
+    const I4 ta = wb::are(a).I4AJUM, tb = wb::are(b).I4AJUM;
+    ASSERT_NO_FATAL_FAILURE(layReversed(tb));
+    wb::are(a).I4AJUM = tb;
+    wb::are(tb).I4AJUM = a;
+    wb::are(b).I4AJUM = ta;
+    wb::are(ta).I4AJUM = b;
+    auto compare = [](I4 x, I4 y) {
+      I4 code = 0, ier = 0;
+      EXPECT_EQ(isgcaa(wb::are(x).I4AZM, wb::pnt(wb::are(x).I4AEX1).I4PEXT, wb::pnt(wb::are(x).I4AEX2).I4PEXT,
+                       wb::are(y).I4AZM, wb::pnt(wb::are(y).I4AEX1).I4PEXT, wb::pnt(wb::are(y).I4AEX2).I4PEXT, code, ier),
+                0);
+      return code;
+    };
+    ASSERT_EQ(wb::are(a).I2ASNS * wb::are(tb).I2ASNS, 1);
+    ASSERT_EQ(wb::are(b).I2ASNS * wb::are(ta).I2ASNS, 1);
+    ASSERT_EQ(compare(a, ta), 1);
+    ASSERT_EQ(compare(b, tb), -1);
+    hostlog::clear();
+    bool repaired = false;
+    ASSERT_EQ(checkAndRepair(vol, repaired), 0);
+    EXPECT_TRUE(repaired);
+    EXPECT_EQ(wb::are(a).I4AJUM, ta);
+    EXPECT_EQ(wb::are(ta).I4AJUM, a);
+    EXPECT_EQ(wb::are(b).I4AJUM, tb);
+    EXPECT_EQ(wb::are(tb).I4AJUM, b);
+    EXPECT_EQ(compare(a, ta), 1);
+    EXPECT_EQ(compare(b, tb), 1);
+    EXPECT_EQ(traceCodes("CH3_ORN;"), std::vector<I4>{999});
+    EXPECT_EQ(wb::fac(3).I2FOR, 1);
+    EXPECT_EQ(traceCodes("CH5_2INVERSION FACE;"), std::vector<I4>{3});
+    EXPECT_TRUE(traceCodes("CH3_INV;").empty());
+    expectConsistent(vol);
+    istdel();
+  }
+}
+
+// A twin chain that does not lead back: dissolved, its edges twinless (the edge that named
+// it too), then each merged with the coinciding twinless edge about its vertex.
+TEST_F(Consolidation, ADissolvedTwinChain) {
+  const auto box = hostmodel::box({0, 0, 0}, {1, 2, 3});
+  const I4 vol = loadPieces(box.volume);
+  const I4 e = 6, t = wb::are(e).I4AJUM;
+  I4 x = 0;  // an edge of the last faces whose twin lies on face 3
+  for (I4 a = 17; a <= 24 && x == 0; ++a)
+    if (wb::are(wb::are(a).I4AJUM).I4ANF == 3) x = a;
+  ASSERT_NE(x, 0);
+  const I4 tx = wb::are(x).I4AJUM;
+  wb::are(t).I4AJUM = x;  // e -> t -> x <-> tx
+  hostlog::clear();
+  I4 ier = 0;
+  ASSERT_EQ(istch3(vol, ier), 0);
+  std::vector<I4> merged = traceCodes("CH3_MRG1;");
+  std::sort(merged.begin(), merged.end());
+  EXPECT_EQ(merged, (std::vector<I4>{e, std::min(x, tx)}));
+  EXPECT_EQ(wb::are(e).I4AJUM, t);
+  EXPECT_EQ(wb::are(x).I4AJUM, tx);
+  EXPECT_EQ(istch22(vol, ier), 0);
+  expectConsistent(vol);
+}
+
+// Twin links that turn about a vertex for ever (two edges naming each other's successors):
+// the walk about the twinless edge's vertex stops when it comes back to its first edge.
+TEST_F(Consolidation, AWalkAboutAVertexEnds) {
+  const auto box = hostmodel::box({0, 0, 0}, {1, 2, 3});
+  const I4 vol = loadPieces(box.volume);
+  const I4 e = 6, t = wb::are(e).I4AJUM;
+  const I4 c1 = 17, c2 = 21;
+  wb::are(e).I4AJUM = 0;
+  wb::are(t).I4AJUM = t;
+  wb::are(wb::are(e).I4APRC).I4AJUM = wb::are(c1).I4ASUI;  // the walk starts at c1
+  wb::are(c1).I4AJUM = wb::are(c2).I4ASUI;
+  wb::are(c2).I4AJUM = wb::are(c1).I4ASUI;
+  hostlog::clear();
+  I4 ier = 0;
+  istch3(vol, ier);  // comes back, whatever it makes of the damage
+  ASSERT_NE(lastTrace(), nullptr);
+  EXPECT_EQ(bt::AreFreeList, 0);
 }
 
 // A face with a spike (an edge run out and straight back, both uses one model edge) whose
@@ -311,6 +447,10 @@ TEST_F(Consolidation, PairingThatCannotBeMadeConsistent) {
       EXPECT_EQ(wb::are(b2).I4APRC, b1);
       EXPECT_EQ(wb::are(e).I2AZT, -2);
       for (const I4 field : {wb::are(b1).I4ANF, wb::are(b1).I4AZM, wb::are(b1).I4AEX1, wb::are(b2).I4AS1}) EXPECT_EQ(field, -1);
+      I4 final = -1;
+      EXPECT_EQ(istch22(vol, final), 0);  // the rings pass through the new virtual twins
+      EXPECT_EQ(final, 0);
+      EXPECT_EQ(checkerFaults(1), 0);
     } else {
       EXPECT_EQ(result, 1);
       EXPECT_EQ(ier, 27);

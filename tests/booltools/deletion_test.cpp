@@ -361,4 +361,20 @@ TEST_F(Deletion, VerboseCheckAtLevelTwo) {
   EXPECT_EQ(rt::captured(6).find("WARNING"), std::string::npos);
 }
 
+TEST_F(Deletion, ATiledBoxEmptiesEdgeByEdge) {
+  // 3 x 3 faces a side: 54 faces, 216 edges; each deletion but the last leaves the tables
+  // walkable, the last empties the volume.
+  vol = loadWithPieces(hostmodel::tiledBox({0, 0, 0}, {3, 3, 3}, 3).volume);
+  ASSERT_EQ(wb::facTable().NBX, 54);
+  const I4 n = wb::areTable().NBX;
+  ASSERT_EQ(n, 216);
+  expectSound();
+  for (I4 e = 1; e < n; ++e) ASSERT_EQ(deleteEdge(e), 0) << e;
+  EXPECT_EQ(deleteEdge(n), ier::kOperandEmptied);
+  EXPECT_EQ(wb::vol(vol).I4VPR, 0);
+  I4 live = 0;
+  for (I4 p = 1; p <= wb::pntTable().NBX; ++p) live += wb::pnt(p).I4PARE != -1 ? 1 : 0;
+  EXPECT_EQ(live, 0);  // every vertex released with its edge
+}
+
 }  // namespace

@@ -502,6 +502,18 @@ TEST_F(Erasure, AnswersTheLastConversion) {
   detes(list.handle);
 }
 
+TEST_F(Erasure, AnEarlierFailedConversionIsNotHidden) {
+  // The element that does not convert is met first (the list runs from its end); the one
+  // converted after it is still restored and erased, and the failure is answered.
+  GrowList list = listOf({num(made), 424242});
+  I4 ier = 0;
+  EXPECT_EQ(istrct(0, list, ier), 1);
+  EXPECT_EQ(ier, 27);
+  EXPECT_EQ(wb::fac(1).IFJEL, num(box.faces[0]));
+  EXPECT_FALSE(exists(num(made)));
+  detes(list.handle);
+}
+
 TEST_F(NewRecords, VertexLabelsByRing) {
   const I4 vol = load(hostmodel::box({0, 0, 0}, {1, 1, 1}).volume);
   I4 ier = 0;

@@ -238,35 +238,67 @@ TEST_F(Vertices, MergingTwoVerticesErasesAStrayOneOfTheFace) {
   EXPECT_FALSE(released(a));
 }
 
-TEST_F(Vertices, WithTheFaceAVertexBetweenStretchesOnOneSideGoesWithItsPartner) {
+class Stray : public Vertices {
+ protected:
   // The top face z = 4 (parameters x, y): an edge on its plane running in from (0.5, 0.5) to
-  // (1, 0.0005), 0.0005 from the face's edge y = 0, and back out to (1.5, 0.5); its vertex at
-  // the corner and, in the vertex's ring, a vertex of the face's edge y = 0 at (1, 0).
-  constexpr I4 kTop = 6;
-  const I4 plane = hostmodel::ptr(wb::fon(wb::are(wb::loo(wb::fac(kTop).I4FLPR).I4LAPR).I4AS1).ISJEL);
-  const I4 model = hostmodel::edge(
-      plane, geomrec::uvCurve({{1, 1, {0.5, 0.5}, {0.5, -0.4995}}, {1, 1, {1.0, 0.5}, {0.0005, 0.4995}}}),
-      geomrec::edgeLimits(1, 2, 0.0, 1.0));
-  I4 piece = 0, first = 0, last = 0, ier = 0, e = 0;
-  ASSERT_EQ(isgjar(model, num(plane), piece, first, last, ier), 0);
-  ASSERT_EQ(istnar(piece, wb::are(wb::loo(wb::fac(kTop).I4FLPR).I4LAPR).I4AS1, e, ier), 0);
-  I4 corner = 0;
-  ASSERT_EQ(isgwre(piece, 2, 0.0, corner, ier), 0);
-  const I4 p1 = hang(e, corner);
-  // The top face's edge along y = 0: from (0, 0, 4) to (2, 0, 4).
-  I4 k = 0;
-  for (const I4 x : loopEdges(wb::fac(kTop).I4FLPR)) {
-    const rec::Point3 s = at(startOf(x)), f = at(endOf(x));
-    if (s[1] == 0.0 && f[1] == 0.0) k = x;
+  // (1, 0.0005), 0.0005 from the face's edge y = 0, and back out to (1.5, 0.5); its vertex
+  // p1 at the corner and, in p1's ring, a vertex q of the face's edge y = 0 at (1, 0).
+  void SetUp() override {
+    Vertices::SetUp();
+    const I4 support = wb::are(wb::loo(wb::fac(kTop).I4FLPR).I4LAPR).I4AS1;
+    const I4 plane = hostmodel::ptr(wb::fon(support).ISJEL);
+    const I4 model = hostmodel::edge(
+        plane, geomrec::uvCurve({{1, 1, {0.5, 0.5}, {0.5, -0.4995}}, {1, 1, {1.0, 0.5}, {0.0005, 0.4995}}}),
+        geomrec::edgeLimits(1, 2, 0.0, 1.0));
+    I4 piece = 0, first = 0, last = 0, ier = 0;
+    ASSERT_EQ(isgjar(model, num(plane), piece, first, last, ier), 0);
+    ASSERT_EQ(istnar(piece, support, e, ier), 0);
+    I4 corner = 0;
+    ASSERT_EQ(isgwre(piece, 2, 0.0, corner, ier), 0);
+    p1 = hang(e, corner);
+    // The top face's edge along y = 0: from (0, 0, 4) to (2, 0, 4).
+    I4 k = 0;
+    for (const I4 x : loopEdges(wb::fac(kTop).I4FLPR)) {
+      const rec::Point3 s = at(startOf(x)), f = at(endOf(x));
+      if (s[1] == 0.0 && f[1] == 0.0) k = x;
+    }
+    ASSERT_NE(k, 0);
+    q = hang(k, pointOn(k, 0.5));
+    ASSERT_LT(std::abs(distance(at(q), at(p1)) - 0.0005), 1e-9);
+    ASSERT_EQ(isbchs(p1, q, ier), 0);
   }
-  ASSERT_NE(k, 0);
-  const I4 q = hang(k, pointOn(k, 0.5));
-  ASSERT_LT(std::abs(distance(at(q), at(p1)) - 0.0005), 1e-9);
-  ASSERT_EQ(isbchs(p1, q, ier), 0);
+  static constexpr I4 kTop = 6;
+  I4 e = 0, p1 = 0, q = 0;
+};
+
+TEST_F(Stray, AVertexBetweenStretchesOnOneSideGoesWithItsPartner) {
   EXPECT_EQ(sort(e, 1e-4, kTop), 0);
   EXPECT_TRUE(released(p1));
   EXPECT_TRUE(released(q));
   EXPECT_TRUE(listOf(e).empty());
+}
+
+TEST_F(Stray, WithoutTheFaceBothStay) {
+  EXPECT_EQ(sort(e, 1e-4), 0);
+  EXPECT_FALSE(released(p1));
+  EXPECT_FALSE(released(q));
+  EXPECT_EQ(listOf(e), std::vector<I4>{p1});
+}
+
+TEST_F(Stray, RefusedTables) {
+  testsupport::refuseEachAllocationInTurn(
+      [&] {
+        releaseWork();
+        SetUp();
+      },
+      [&] {
+        std::int8_t degen = 0;
+        I4 ier = 0;
+        isttrf(e, kTop, 1e-4, work, degen, ier);
+        releaseWork();
+        return ier;
+      },
+      ier::kAllocationRefused);
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ TEST_F(Boolean, DisjointOperandsAnsweredByTheirBoxes) {
 }
 
 // Meeting operands are loaded, checked and refused by phase 1, which is not written yet.
-TEST_F(Boolean, MeetingOperandsRefusedByPhase1) {
+// Phase 1 passes; a later phase not yet written refuses, and nothing of the model changes.
+TEST_F(Boolean, MeetingOperandsRefusedAfterPhase1) {
   Boxes s;
   const I4 cyl = num(hostmodel::cylinder({5, 5, -1}, {5, 5, 11}, 3).volume);
   const std::string before = hosttest::describe(hostmodel::ptr(s.a)) + hosttest::describe(hostmodel::ptr(cyl));
@@ -90,8 +91,11 @@ TEST_F(Boolean, MeetingOperandsRefusedByPhase1) {
   hostlog::clear();
   const Outcome o = boolean({{s.a}, {cyl}}, 1);
   EXPECT_EQ(o.ier, 999);
-  EXPECT_EQ(traceCodes("ISS100;"), (std::vector<I4>{99901}));
-  EXPECT_EQ(traceCodes("ISS000;"), (std::vector<I4>{99903}));
+  EXPECT_TRUE(traceCodes("ISS100;").empty());
+  const std::vector<I4> driver = traceCodes("ISS000;");
+  ASSERT_EQ(driver.size(), 1u);
+  EXPECT_GT(driver[0], 99903);  // a step after phase 1's
+  EXPECT_LT(driver[0], 100000);
   EXPECT_DOUBLE_EQ(bd::booleanTolerance(), blk::TOL(1) / 10);
   EXPECT_EQ(wb::WorkBaseNesting, 0);
   EXPECT_TRUE(o.entries.empty());
