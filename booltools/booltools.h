@@ -363,7 +363,6 @@ I4 isgeqp(cI plane, R a, R b, R c, R d, I ier);
 
 // ======== edge deletion and repair, vertices on an edge, cells, comparisons, face
 // degeneracy ========
-
 // ---- edge deletion with repair ----
 // Deletes edge e (I4ASUI and I4ANL -1) and repairs what named it: its loop or cutting-edge
 // chain, the loop, face and domain that empty with it (the cutting edges of an emptied face

@@ -195,6 +195,28 @@ inline std::vector<I4> traceCodes(const std::string& text) {
   return codes;
 }
 
+// Turns a loop over: senses negated, links exchanged.
+inline void turnLoop(I4 loop) {
+  I4 a = wb::loo(loop).I4LAPR;
+  for (I4 k = 0; k < wb::areTable().NBX; ++k) {
+    AreRecord& e = wb::are(a);
+    const I4 next = e.I4ASUI;
+    e.I2ASNS = I2(-e.I2ASNS);
+    std::swap(e.I4APRC, e.I4ASUI);
+    a = next;
+    if (a == wb::loo(loop).I4LAPR) break;
+  }
+}
+
+// The box with a hole (its faces from FAC record `first` on) as the complete loader will lay
+// it: the present loader takes no loop flags and so turns the hole's face (sense -1) round,
+// and the face senses settle the bottom face's loop of two half circles by a tie that runs
+// it the wrong way round.  Both mistakes are undone here.
+inline void layHoleLoopsRight(I4 first = 1) {
+  turnLoop(wb::fac(first + 6).I4FLPR);
+  turnLoop(wb::loo(wb::fac(first + 4).I4FLPR).I4LSUI);
+}
+
 // Each test starts from an empty host with an open work data base.
 class WorkBase : public ::testing::Test {
  protected:

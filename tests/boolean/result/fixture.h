@@ -256,6 +256,19 @@ inline std::pair<I4, I4> cutSegmentPair(I4 f1, I4 f2, V3 p, V3 q) {
   return {a, b};
 }
 
+// Phase 1 leaves each pair of twin cutting edges, one on a face of each operand, in one ring
+// of equivalent edges (what phase 3 reads as the seam).
+inline void ringSeamPairs() {
+  auto cutting = [](I4 e) {
+    const AreRecord& a = wb::are(e);
+    return a.I4ASUI != -1 && a.I4ANF > 0 && a.I4ANL > 0 && wb::fac(a.I4ANF).I4FCOU == a.I4ANL;
+  };
+  for (I4 e = 1; e <= wb::areTable().NBX; ++e) {
+    const I4 t = wb::are(e).I4AJUM;
+    if (cutting(e) && t > 0 && t != e && cutting(t) && wb::are(e).I4AEQU == 0) wb::are(e).I4AEQU = t;
+  }
+}
+
 // The live edges on faces (loops and cutting-edge lists).
 inline std::vector<I4> liveFaceEdges() {
   std::vector<I4> out;
@@ -452,11 +465,19 @@ class Phase2 : public bttest::WorkBase {
     std::array<I4, 3> cut1{}, cut2{};  // the FAC records of the faces the seam cuts
   };
   TwoBoxes layTwoBoxes() {
+    TwoBoxes t = loadTwoBoxes();
+    layTwoBoxSeam(t);
+    return t;
+  }
+  TwoBoxes loadTwoBoxes() {
     TwoBoxes t;
     t.a = hostmodel::box({0, 0, 0}, {10, 10, 10});
     t.b = hostmodel::box({5, 5, 5}, {15, 15, 15});
     t.vol1 = loadSolid(t.a.volume);
     t.vol2 = loadSolid(t.b.volume);
+    return t;
+  }
+  static void layTwoBoxSeam(TwoBoxes& t) {
     bttest::layEdgePieces();
     enum { X0, X1, Y0, Y1, Z0, Z1 };
     std::array<I4, 6> fa{}, fb{};
@@ -472,9 +493,34 @@ class Phase2 : public bttest::WorkBase {
         {fa[Z1], fb[X0], {5, 5, 10}, {5, 10, 10}}, {fa[Z1], fb[Y0], {5, 5, 10}, {10, 5, 10}}};
     for (const auto& [f1, f2, p, q] : seam) cutSegmentPair(f1, f2, p, q);
     joinRings();
+    ringSeamPairs();
     t.cut1 = {fa[X1], fa[Y1], fa[Z1]};
     t.cut2 = {fb[X0], fb[Y0], fb[Z0]};
-    return t;
+  }
+  // The box [lo, hi] pierced along z by the cylinder of radius r about (cx, cy) from z0 to
+  // z1: the seam is a circle on the box's bottom and top faces and the same circles as iso
+  // lines on the cylinder's lateral face, whose seam edge (used twice) is split where they
+  // meet it.  Phase 2 on both; answers the VOL records, the
+  // cylinder's discs in `discs`.
+  std::pair<I4, I4> pierce(V3 lo, V3 hi, R8 cx, R8 cy, R8 r, R8 z0, R8 z1) {
+    const hostmodel::Box a = hostmodel::box(lo, hi);
+    const hostmodel::Cylinder c = hostmodel::cylinder({cx, cy, z0}, {cx, cy, z1}, r);
+    const I4 box = loadSolid(a.volume), cyl = loadSolid(c.volume);
+    bttest::layEdgePieces();
+    joinRings();
+    discs = {facOf(c.faces[1]), facOf(c.faces[2])};
+    const Point e1 = geomrec::normalTo({0, 0, 1}, {0, 0, 0}), e2 = cross({0, 0, 1}, e1);
+    const V3 u{e1[0], e1[1], e1[2]}, w{e2[0], e2[1], e2[2]};
+    const I4 lateral = facOf(c.faces[0]);
+    for (const R8 z : {lo.z, hi.z}) splitAt({cx + r * u.x, cy + r * u.y, z});
+    const I4 top = cutCircle(facOf(a.faces[5]), {cx, cy, hi.z}, u, w, r);
+    const I4 bottom = cutCircle(facOf(a.faces[4]), {cx, cy, lo.z}, u, w, r, 2 * kPi, 0);
+    makeTwins(top, cutIsoCircle(lateral, (hi.z - z0) / (z1 - z0)));
+    makeTwins(bottom, cutIsoCircle(lateral, (lo.z - z0) / (z1 - z0)));
+    joinRings();
+    ringSeamPairs();
+    EXPECT_EQ(phase2({box}, {cyl}), 0);
+    return {box, cyl};
   }
   // The result of phase 2 on two boxes: 9 faces each, every cut face replaced in its place
   // by an L of 6 edges (area 75) and a square of 4 (area 25) that meet along two pairs of
@@ -524,6 +570,7 @@ class Phase2 : public bttest::WorkBase {
     }
   }
   WorkAreaBlock block{};
+  std::vector<I4> discs;  // the cylinder's bottom and top after pierce
   I4 faceVolume = 0;  // the VOL record of the last planeFace
 };
 

@@ -10,29 +10,6 @@ using namespace p2test;
 
 class EndToEnd : public Phase2 {
  protected:
-  // The box [lo, hi] pierced along z by the cylinder of radius r about (cx, cy) from z0 to
-  // z1: the seam is a circle on the box's bottom and top faces and the same circles as iso
-  // lines on the cylinder's lateral face, whose seam edge (used twice) is split where they
-  // meet it.  Phase 2 on both; answers the VOL records.
-  std::pair<I4, I4> pierce(V3 lo, V3 hi, R8 cx, R8 cy, R8 r, R8 z0, R8 z1) {
-    const hostmodel::Box a = hostmodel::box(lo, hi);
-    const hostmodel::Cylinder c = hostmodel::cylinder({cx, cy, z0}, {cx, cy, z1}, r);
-    const I4 box = loadSolid(a.volume), cyl = loadSolid(c.volume);
-    bttest::layEdgePieces();
-    joinRings();
-    discs = {facOf(c.faces[1]), facOf(c.faces[2])};
-    const Point e1 = geomrec::normalTo({0, 0, 1}, {0, 0, 0}), e2 = cross({0, 0, 1}, e1);
-    const V3 u{e1[0], e1[1], e1[2]}, w{e2[0], e2[1], e2[2]};
-    const I4 lateral = facOf(c.faces[0]);
-    for (const R8 z : {lo.z, hi.z}) splitAt({cx + r * u.x, cy + r * u.y, z});
-    const I4 top = cutCircle(facOf(a.faces[5]), {cx, cy, hi.z}, u, w, r);
-    const I4 bottom = cutCircle(facOf(a.faces[4]), {cx, cy, lo.z}, u, w, r, 2 * kPi, 0);
-    makeTwins(top, cutIsoCircle(lateral, (hi.z - z0) / (z1 - z0)));
-    makeTwins(bottom, cutIsoCircle(lateral, (lo.z - z0) / (z1 - z0)));
-    joinRings();
-    EXPECT_EQ(phase2({box}, {cyl}), 0);
-    return {box, cyl};
-  }
   // The box's faces: four untouched sides of area side x height, and on the bottom and the
   // top a disc of the cylinder's section and the face with the hole.
   void expectPiercedBox(I4 box, R8 side, R8 height, R8 r) {
@@ -57,7 +34,6 @@ class EndToEnd : public Phase2 {
       EXPECT_EQ(wb::fac(d).IFJEL, wb::fac(d).IFJELO);
     }
   }
-  std::vector<I4> discs;  // the cylinder's bottom and top
 };
 
 // Box [0,10]^3 against box [5,15]^3.

@@ -1,5 +1,5 @@
-// The phases of the Boolean result not written yet (3 to 6): each refuses a run with IER 999 and one
-// trace of its name, touching nothing it is given.
+// The phases of the Boolean result not written yet (5 and 6): each refuses a run with IER 999 and
+// one trace of its name, touching nothing it is given.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@ TEST(Phases, NotWrittenPhasesRefuse) {
   host::reset();
   const I4 list[2] = {1, 2};
   WorkAreaBlock block{};
-  TwinFaceList twins{};
   GrowList produced{0, 0, 0, 0, 2};
   ResultCounts counts{7, 8, 9};
   I4 volumes[2] = {1, 2};
@@ -30,8 +29,6 @@ TEST(Phases, NotWrittenPhasesRefuse) {
     std::function<void(I4&)> call;
   };
   const std::vector<Case> cases{
-      {"ISS300;", [&](I4& ier) { iss300(block, list, 1, list, 1, twins, 1, options, result, produced, counts, ier); }},
-      {"ISS400;", [&](I4& ier) { iss400(block, list, 1, list, 1, twins, 701, options, result, produced, counts, ier); }},
       {"ISS500;", [&](I4& ier) { iss500(list, 1, list, 1, 1, options, volumes, counts, 0, no, block, ier); }},
       {"ISS600;", [&](I4& ier) { iss600(block, options, list, 1, list, 1, 0, result, produced, ier); }},
   };
