@@ -154,6 +154,7 @@ class Boolean : public ::testing::Test {
     bd::phases() = bd::builtPhases();
     script() = Script{};
     while (wb::WorkBaseNesting > 0) istdel();
+    isterz1();  // a failure's record must not outlive the host's memory
     for (I4& s : bt::DebugSwitchTable) s = 0;
     I4 off = 0, value = 0;
     swcxr1(1, off);

@@ -69,6 +69,7 @@ class Phase1 : public ::testing::Test {
     twins = WorkArea{0, 1, 0, 0};
     bd::seam() = bd::builtSeam();
     while (wb::WorkBaseNesting > 0) istdel();
+    isterz1();  // a failed face pair's record must not outlive the host's memory
     for (I4& s : bt::DebugSwitchTable) s = 0;
   }
   static I4 load(I4 volumeElement) {
@@ -549,7 +550,9 @@ TEST_F(Rounds, FailuresTraceTheirStep) {
 }
 
 // Phase 1 on a fresh work data base, every allocation refused in turn (the loading's
-// too): IER 36, and once the caller's tables and the base are freed no table is left.
+// too): IER 36, and once the caller's tables and the base are freed no table is left but
+// the record of the failed face pair, which stays for the host until it clears it
+// (isterz1): the two model faces, one of each box.
 class Phase1Refusal : public Phase1 {
  public:
   void reopen() {
@@ -565,14 +568,15 @@ class Phase1Refusal : public Phase1 {
 void refuseEachAllocation(Phase1Refusal& f, bool intersect) {
   EdgeCellTable edgeCells{0, 1, 0, 0};
   VertexCellTable vertexCells{0, 1, 0, 0};
-  I4 a = 0, b = 0;
+  hostmodel::Box a{}, b{};
+  I4 records = 0;
   [&] {
   testsupport::refuseEachAllocationInTurn(
       [&] {
         f.reopen();
         istdel();
-        a = hostmodel::box({0, 0, 0}, {10, 10, 10}).volume;
-        b = hostmodel::box({5, 5, 5}, {15, 15, 15}).volume;
+        a = hostmodel::box({0, 0, 0}, {10, 10, 10});
+        b = hostmodel::box({5, 5, 5}, {15, 15, 15});
         if (intersect) {
           Phase1::keepCarriers();
         } else {
@@ -588,8 +592,8 @@ void refuseEachAllocation(Phase1Refusal& f, bool intersect) {
       [&] {
         I4 ier = 0;
         istini();
-        if (istchx(hostmodel::num(a), 0, nullptr, f.v1(), 0, ier) == 0 &&
-            istchx(hostmodel::num(b), 0, nullptr, f.v2(), 0, ier) == 0) {
+        if (istchx(hostmodel::num(a.volume), 0, nullptr, f.v1(), 0, ier) == 0 &&
+            istchx(hostmodel::num(b.volume), 0, nullptr, f.v2(), 0, ier) == 0) {
           iss100(&f.v1(), 1, &f.v2(), 1, 0, 1, nullptr, f.twinList(), edgeCells, vertexCells, f.areas(), ier);
           if (ier != 0) {
             EXPECT_NE(lastTrace("ISS100;"), nullptr);
@@ -601,17 +605,35 @@ void refuseEachAllocation(Phase1Refusal& f, bool intersect) {
           if (w->handle != 0) detes(w->handle);
         edgeCells = vertexCells = f.twinList() = WorkArea{0, 1, 0, 0};
         istdel();
+        const bt::FailureElementList& failed = bt::failureElements;
+        if (failed.countA + failed.countB > 0) {
+          ++records;
+          EXPECT_EQ(failed.mode, 2);
+          EXPECT_EQ(failed.countA, 1);
+          EXPECT_EQ(failed.countB, 1);
+          const I4* faces = reinterpret_cast<const I4*>(blk::dataWord(failed.start));
+          auto among = [](I4 face, const hostmodel::Box& box) {
+            for (hostmodel::Ptr p : box.faces) {
+              if (hostmodel::num(p) == face) return true;
+            }
+            return false;
+          };
+          EXPECT_TRUE(among(faces[0], a)) << faces[0];
+          EXPECT_TRUE(among(faces[1], b)) << faces[1];
+        }
+        isterz1();
         return ier;
       },
       36);
   }();
+  if (intersect) {
+    EXPECT_GT(records, 0) << "no refusal reached a face pair";
+  }
 }
 
 
 TEST_F(Phase1Refusal, EachRefusedAllocationOfThePhase) { refuseEachAllocation(*this, false); }
 
-// A refused table while a plane pair's curves are computed (ISGWXS 3615) leaves one table
-// of the intersection live after the base is closed.
-TEST_F(Phase1Refusal, DISABLED_EachRefusedAllocationWithTheSupportIntersections) { refuseEachAllocation(*this, true); }
+TEST_F(Phase1Refusal, EachRefusedAllocationWithTheSupportIntersections) { refuseEachAllocation(*this, true); }
 
 }  // namespace
