@@ -7,6 +7,8 @@
 // the caller's array with its GrowList header (kind 2, entry k at index start + k - 1).
 #pragma once
 
+#include <cstdint>
+
 #include "boolean/driver/request.h"
 #include "platform/types.h"
 #include "shared/growlist.h"
@@ -254,8 +256,7 @@ I4 isfr39(cI e, cI p, cI mode, I made, I ier);
 void iss118(cI base, cI base1, cI base2, cI vertex, cI target, cI target1, cI target2, cI sense, cI projectOnly,
             cI mode, I made, I ier);
 
-// ======== phase 1: the seam laid on a face pair (carrier against face, confusion edges) ========
-// Work-area arguments are WorkAreas (handle, start, capacity, count); lists of edges hold
+// ======== phase 1: the seam laid on a face pair (carrier against face, confusion edges) =// Work-area arguments are WorkAreas (handle, start, capacity, count); lists of edges hold
 // 32-bit numbers two to an 8-byte word.  Boxes are XyzRecords (six floats).  A pointer
 // argument W names a run of descriptors: the sorts take W and the two after it, the
 // point-in-face test W and the one after it, the edge crossings the descriptor three after W.
@@ -309,5 +310,95 @@ void iss106(cI base, cI base1, cI base2, cI p1, cI p2, cI target, cI target1, cI
 // ring of first (iss106); each new edge takes its member's I4AEQU and joins base's twin ring
 // after base.  made: the edge made from first.  Trace "ISS112;", stage + 100 x IER.
 void iss112(cI base, cI base1, cI base2, cI first, cI mode, I made, WorkArea& settle, I ier);
+// ---- closing the seam: dead ends and their treatments ----
+// A dead end is a seam vertex that one seam edge reaches.  The closing rounds (iss119 and
+// its treatments iss12x) see the seam through the cells: EdgeCellTable, VertexCellTable
+// (one cell per ARE, PNT record), EdgeCellSides (per edge cell: 1, 2 the operand it was
+// met on, 3 both) and VertexCellMarks (per vertex cell: -c one common edge cell c ends
+// there, 1 two or more).  The disconnection analysis (iss160 and its iss16x, iss17x, iss18x)
+// sees it through its DeadEndList (8-byte entries: vertex, type 3 or 4) and the operand
+// marks I2AZT of edges, I2FZT of faces.  Failures trace step + 100 x IER under the
+// routine's name unless said otherwise.
+
+// Vertex merge of dead end p with the nearest vertex of its face within TOL(1): res 1
+// merged, 2 merged after splitting the other operand's shared edge (cells to rebuild).
+void iss126(cI p, I4* edgeCells, I4* vertexCells, I4* sides, I4* marks, I res, I ier);
+// Dead end p put on the nearest boundary edge of its face within TOL(1): res 1 done.
+void iss127(cI p, I res, I ier);
+// Dead end p joined to the nearest common seam edge of its face by artificial edges: res 2.
+void iss128(cI p, I4* edgeCells, I4* vertexCells, I4* sides, I4* marks, I res, I ier);
+// Dead-end edge e capped at its dead end p by adjacent edge w of the other operand projected
+// onto the faces of p's ring: pnew the new edge's far end, newe the new edge (0 when w,
+// degenerate, was removed instead); res 1 capped or removed.
+void iss121(cI e, cI p, cI w, I pnew, I newe, I res, I ier);
+// The first coincident pair (a of list1, b of list2) merged into one equivalence ring, ends
+// joined by sense: res 1.  Trace "ISS122".
+void iss122(const I4* list1, cI n1, const I4* list2, cI n2, I res, I a, I b, I ier);
+
+// The disconnection analysis: descriptor `work` holds the DeadEndList, the three after it
+// the vertex flags and the vertex sort's scratch.  Trace 100 x IER "ISS160;".
+// (iss160 is declared with the phase-1 seam routines above.)
+// The edges of the other records of vertex's ring, operand 1 in listA, operand 2 in listB
+// (at most `maximum` each); edges equivalent to the vertex's own or dead are left out.
+void iss161(cI vertex, I4* listA, I countA, I4* listB, I countB, cI maximum, I ier);
+// Removes the first 8-byte entry of list whose first 32-bit word is key; count lowered.
+// A negative count: IER -1, trace -99 "ISS170  ", answer 1.
+I4 iss170(V list, I count, cI key, I ier);
+// Seam state of vertex's point per operand: state 0 no cutting edge, 1 the seam goes on,
+// 3, 4 dead ends, 5 a dead end on a face boundary; which: the dead-ending record.
+void iss163(cI vertex, I4* state, I4* which, I ier);
+// Operand marks set and the DeadEndList built anew over both operands; flags: the vertex
+// flag table's descriptor.  IER 36 refused table (step 1).
+void iss164(const I4* list1, cI count1, const I4* list2, cI count2, cI code, I4* edgeCells, I4* vertexCells,
+            WorkArea& flags, WorkArea& list, I ier);
+// Both ends of edge classified once per ring.
+void iss165(cI edge, WorkArea& flags, cI code, WorkArea& list, I ier);
+// Vertex classified and the list updated; found 1 when a dead end is at its point.
+void iss166(cI vertex, cI code, WorkArea& list, I found, I ier);
+// The position (index) of key in a list of 8-byte entries, 0 when absent.
+I4 ispath(cV list, cI count, cI key, I index, I ier);
+// Flattenings dropped from the list (an entry whose point weighs 3 or more); removed: how many.
+I4 iss172(WorkArea& list, I removed, I ier);
+// Dead-end edge of vertex removed when degenerate or outside its face: result 1.
+I4 iss173(cI vertex, cI edge, WorkArea& list, I result, I ier);
+// Vertex merge at vertex, then at edge's other end: result 1.
+I4 iss174(cI vertex, cI edge, WorkArea& list, I result, WorkArea* scratch, I ier);
+// Edges a and b joined at both ends (result 1) when type asks it and they are not already.
+I4 iss183(cI a, cI b, cI type, I result, I ier);
+// Vertex merge of the analysis (iss126 keyed on the DeadEndList).
+void iss176(cI p, WorkArea& deadEnds, I res, WorkArea* scratch, I ier);
+// Boundary contact of the analysis; mode 1 refuses a dead end within TOL(1) of two
+// boundary edges; a dead-end edge shorter than TOL(1) / 2 is removed.
+void iss177(cI p, WorkArea& deadEnds, cI mode, I res, WorkArea* scratch, I ier);
+// Junction of the analysis (iss128 among edges that have an equivalent).
+void iss178(cI p, WorkArea& deadEnds, I res, WorkArea* scratch, I ier);
+// Capping of dead end p of edge e by projecting adjacent edge, fully or in part (then
+// relimited by iss162 and the adjacent edge cut by iss184): q the new edge's far end, made
+// the new edge, r 1 capped.
+void iss181(cI e, cI p, cI adjacent, I q, I made, I r, WorkArea* scratch, I ier);
+// Merge of coincident adjacent edges of the two operands (iss122 of the analysis).
+void iss182(const I4* listA, cI countA, const I4* listB, cI countB, I res, I a, I b, I ier);
+// Edge f cut against face's boundary, keeping the piece from `end` inside face: result (0
+// outside or degenerate); f is deleted.
+void iss162(cI f, cI end, cI face, WorkArea* scratch, I result, std::int8_t& degenerate, I ier);
+// Edge cut at the point of vertex (within TOL(1)) and vertex's edge made its equivalent.
+void iss184(cI vertex, cI edge, WorkArea* scratch, I ier);
+
+// ---- degenerate edges and diagnostics ----
+// The degenerate edges of volume vol removed (iss021), the walk restarted after each removal.
+void iss052(cI vol, I ier);
+// Degenerate edge e removed with its twin when both loops close up without them (done 1),
+// or a pair wider than long reprojected; maxgap raised to the largest gap closed.  Trace
+// "ISS021;"; a negative IER becomes 89.
+void iss021(cI e, cR tol, I done, R maxgap, I ier);
+// The trace level store of iss021: mode 0 stores value, 1 reads it (0 when not valid), -1
+// makes it invalid.
+void iss02d(cI mode, R value, cV unused);
+// The rings of equivalent vertices checked for members farther apart than TOL(1): printed,
+// traced 99 "ISDADS;".  Never fails.
+I4 isdads(cV unused, I ier);
+// The face (kind 1) or edge (kind 2) of vol carrying model element elem as IFJEL/IAJEL or
+// as the element it came from; found 0, kind 0 when none.
+void isfbrtop(cI vol, cI elem, I found, I kind, I ier);
 
 }  // extern "C"

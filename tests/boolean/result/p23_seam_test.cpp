@@ -107,10 +107,12 @@ TEST_F(SeamResult, TwoBoxesByEachCode) {
 
 // Box [0,10]^3 minus the cylinder r = 3 along z through (5, 5), longer than the box at both
 // ends by two lengths: the box's four sides, its bottom and top with the hole, and the piece
-// of the lateral face inside the box, reversed: 7 faces in one domain.  Disabled: phase 2
-// does not yet split the lateral face, whose loop runs twice along its seam line, into the
-// three bands between the circles (it leaves a face of five loops over the whole height),
-// and phase 3 then fails the nesting (IER 266).
+// of the lateral face inside the box, reversed: 7 faces in one domain.  Disabled: the
+// lateral face's loop passes each seam vertex twice (once on each side of the support's
+// parameter border) with one label, and the first sweep of phase 2 cuts it there as a
+// pinched loop (see Pinched.DISABLED_UncutCylinderKeptWhole); the bands between the
+// circles are never formed (a face of five loops over the whole height is left), and
+// phase 3 then fails the nesting (IER 266).
 TEST_F(SeamResult, DISABLED_BoxMinusCylinderThroughIt) {
   for (const R8 over : {1.0, 4.0}) {
     SCOPED_TRACE(over);

@@ -47,9 +47,9 @@ TEST_F(EndToEnd, TwoBoxes) {
 
 // Box [0,10]^3 and the cylinder r = 3 along z through (5, 5), z from -1 to 11.  The box's
 // top and bottom each become a disc and a face with a hole.  The cylinder's lateral face is
-// not checked: its loop passes twice through each point of its seam, so the first sweep
-// cuts it there into pieces of heights 1, 10 and 1, but the circles bounding them are
-// placed by containment tests on the seam's open loops, which cannot decide them.
+// not checked: its loop passes twice through each vertex of its seam, and the first sweep
+// cuts it there as a pinched loop, before any split (see
+// Pinched.DISABLED_UncutCylinderKeptWhole), so the three bands are never formed.
 TEST_F(EndToEnd, BoxAndCylinder) {
   const auto [box, cyl] = pierce({0, 0, 0}, {10, 10, 10}, 5, 5, 3, -1, 11);
   expectPiercedBox(box, 10, 10, 3);

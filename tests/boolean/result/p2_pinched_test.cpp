@@ -19,6 +19,28 @@ class Pinched : public Phase2 {
   I4 vol = 0;
 };
 
+// A cylinder that nothing cuts: its lateral face's one loop runs along the seam line on
+// both sides of its parameter border, so each seam vertex comes twice with one label (the
+// two seam uses are twins, their ends in one ring).  No face carries a cutting edge, so
+// the solid must come out as it went in: three faces of one loop each, the lateral loop of
+// six edges.  Disabled: the first sweep takes each seam vertex for a pinch and cuts the
+// lateral loop into the seam pair and the two circles, kept as holes of the lateral face
+// by undecided containment tests ("ISVXLL;" notes -22401).
+TEST_F(Pinched, DISABLED_UncutCylinderKeptWhole) {
+  const hostmodel::Cylinder c = hostmodel::cylinder({5, 5, -1}, {5, 5, 11}, 3);
+  const I4 cyl = prepare(c.volume);
+  const std::vector<I4> before = volumeFaces(cyl);
+  hostlog::clear();
+  EXPECT_EQ(phase2({cyl}), 0);
+  EXPECT_EQ(volumeFaces(cyl), before);
+  ASSERT_EQ(before.size(), 3u);
+  EXPECT_EQ(edgeCounts(facOf(c.faces[0])), std::vector<std::size_t>{6});
+  EXPECT_EQ(edgeCounts(facOf(c.faces[1])), std::vector<std::size_t>{2});
+  EXPECT_EQ(edgeCounts(facOf(c.faces[2])), std::vector<std::size_t>{2});
+  EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, "ISVXLL;"), 0u);
+  expectSoundAndClose();
+}
+
 // Two lobes touching at (2, 1), both turning the same way: the second lobe becomes a new
 // face right after the first in the domain's chain.
 TEST_F(Pinched, FigureEightMakesTwoFaces) {
