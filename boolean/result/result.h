@@ -6,9 +6,8 @@
 // the caller's result array, entry k at index start + k - 1.  Logicals are bytes, true
 // with bit 0 set; a logical output is written -1 (true) or 0.
 //
-// Phases 3 and 4 are least forms: each refuses with IER 999 (not written yet), traced step +
-// 100 x IER (99901) with its name; istsi1, istsl3 and istsf3 never join faces.  Phase 2's
-// own routines are declared in p2_split.h.
+// Least forms: phases 3 and 4 refuse with IER 999 (not written yet), traced step + 100 x IER
+// (99901) with their names.  Phase 2's own routines are declared in p2_split.h.
 #pragma once
 
 #include <cstdint>
@@ -141,14 +140,51 @@ void skimod(cI mode, I value);
 // gets the edge's EdgeSharpCode.  Trace "ISTCRV;", stage x 1000 + IER.
 void istcrv(cI mode, cL keepColour, cI edge, cI twin, I curve, I built, I ier);
 
-// ---- faces on one support (least forms: no face is ever joined) ----
-// answer := 0.  Trace "ISTSIL  " on failure.
-I4 istsi1(cI mode, cI face1, cI support1, cI face2, cI support2, V area, GrowList& pairs, I4* table, I answer,
-          I ier);
-// Leaves answer as it is.
+// ---- faces on one support ----
+// answer (mode 3, as phase 5 asks): 0 the faces across an edge are not to be joined, 1 one
+// support.  Mode bit 0: coinciding elements count as one (faces on a second coinciding
+// plane moved onto fon1 and flipped when the planes are opposite; edges and faces on a
+// second coinciding non-plane give up their model elements and every record names the
+// first); bit 1: non-planes classified open (1) or closed (2).  A non-plane face1 ends with
+// istsl1 (its failure swallowed).  One pair (face1, face2) appended to pairs (8-byte
+// entries in base) for one element.  Trace "ISTSIL  ", stage x 1000 + IER (18: a face or
+// support outside its table, 161).
+I4 istsi1(cI mode, cI face1, cI fon1, cI face2, cI fon2, V base, GrowList& pairs, I4* table, I answer, I ier);
+// The same without istsl1 or the re-linking of non-planes; two coinciding planes: the
+// smaller group of faces linked to face1 or face2 through the pairs moves onto the other
+// support (face2's group when equal), answer 1.
+I4 istsil(cI mode, cI face1, cI fon1, cI face2, cI fon2, V base, GrowList& pairs, I answer, I ier);
+// The face's edges put on support record fon (their pieces and end points carried over by
+// isgwpf, model edges given up), its senses negated when opposite is true, its uv box
+// written anew.  Trace "ISTSIP  ", stage x 1000 + IER: 1 isgwpf (100), 2 istvuf, 3 istwwuv.
+I4 istsip(cI face, cI fon, cL opposite, I ier);
+
+// answer := 0 when the faces across edge are not joinable in their support's parameter
+// plane: they touch at a vertex away from their common edges, or an end of a common edge
+// and of its twin lie more than 0.3 apart in u or v.  Trace "ISTSL3;", IER x 100 + 1.
 I4 istsl3(cI edge, I answer, I ier);
-// Joins nothing; IER 0.
-I4 istsf3(const I4* edges, cI count, V area, GrowList& faces, V area1, V area2, cI n12, cI save, cI mode,
-          I ier);
+// Mode 0: answer 1 unless the faces lie on different support elements or one of them
+// meets a neighbour across the border of its support's domain (its edges' IAZT and its
+// table word then -666).  Modes 1 to 3: faces classed by the borders they touch (BorderCode
+// in IAZT, side value v x 10 + u in table) and answer 0 for opposite sides.  table: one
+// word per FAC record.  Trace "ISTSL1  ", IER x 100 + stage.
+void istsl1(cI face1, cI face2, cI mode, I4* table, I answer, I ier);
+// The side digit of direction (1 u, 2 v) of source spread to target and its neighbours
+// across edges with I2AZT 1.  IER 36 its queue refused (trace "ISTSL2;", 3601).
+void istsl2(cI source, cI target, cI direction, I4* table, I ier);
+
+// The faces across each listed edge joined (istco1 with the outer loop chosen); mode 1
+// makes the twin's face absorb and skips the list, the arrays and the edge-use test.  In
+// mode 0 the survivor list (4-byte entries in base) gets every absorbing face, entries of
+// an absorbed face cleared, which the arrays area1, area2 (n12 entries) replace as well;
+// an absorbed edge with I2AVIF +-1 fails (23, after the join).  save 1: the work data base
+// restored when a join fails.  Trace "ISTSF3  ", IER x 100 + stage.
+void istsf3(const I4* edges, cI count, V base, GrowList& survivors, V area1, V area2, cI n12, cI save, cI mode,
+            I ier);
+// face1 absorbs face2: its loops, the edges with face1 on both sides removed, loops
+// relinked, joined, split or dropped, the outer loop first when pickOuter is true, face2
+// out of its domain (I4FSUI -1).  vifHit true when a removed edge had I2AVIF +-1.  Trace
+// "ISTCO1  ", IER x 100 + stage (2: opposite senses, 23).
+void istco1(cI face1, cI face2, cL pickOuter, cI save, std::int8_t& vifHit, I ier);
 
 }  // extern "C"
