@@ -15,6 +15,7 @@
 #include "boolean/driver/request.h"
 #include "platform/types.h"
 #include "shared/growlist.h"
+#include "shared/workarea.h"
 
 extern "C" {
 
@@ -186,5 +187,47 @@ void istsf3(const I4* edges, cI count, V base, GrowList& survivors, V area1, V a
 // out of its domain (I4FSUI -1).  vifHit true when a removed edge had I2AVIF +-1.  Trace
 // "ISTCO1  ", IER x 100 + stage (2: opposite senses, 23).
 void istco1(cI face1, cI face2, cL pickOuter, cI save, std::int8_t& vifHit, I ier);
+
+// ---- the edge between two face groups ----
+// Lists are WorkAreas of 32-bit entries whose capacity counts 8-byte words.  Traces: the
+// routine's name with ";", stage + 100 x IER.
+// The model edge between the face groups of keys (level, sub-index; two pairs of 16-bit
+// words) of the solid (pointer) with a resolved form, checked by a ray against the tools
+// (pointer; its parts of kind 22) facing the tool blocks of sub-index x (low 16 bits).
+// status 1 an answer in edge, -1 none and the tools form several groups without a shared
+// boundary edge, 0 none.  reference (number): its parts of kind 6 and subtype 26 give the
+// levels taken whole on the second pass.
+void istu01(cI reference, cI solid, cI tools, const I2* keys, cI x, I edge, I status, I ier);
+// The level tables of the face blocks of every VOL record (mode 1: the solid's own levels
+// for VOL 1 to lastVolume, the tools on maxLevel + 1; another mode: levels 1 and 2).
+void istu02(cI mode, cI lastVolume, I ier);
+// L1, L2 the faces of the two keys and L3 their common edges (lists[0..2]), sub-indices
+// matched first (mode 0), then whole levels (mode 1); status 1 a refused level.
+void istu03(const I2* keys, cI wholeCount, const I4* wholeList, cI refusedCount, const I4* refusedList,
+            cI lastVolume, I mode, I status, WorkArea* lists, I ier);
+// The FAC records of the blocks a key names; a level above maxLevel names the tools' level.
+void istu04(const I2* key, cI mode, cI wholeCount, const I4* wholeList, cI refusedCount, const I4* refusedList,
+            WorkArea& list, I status, I ier);
+// The edges two face sets share, one per chain (the longest; all of them for two single
+// faces).
+void istu05(cI count1, const I4* set1, cI count2, const I4* set2, cI lastVolume, WorkArea& candidates, I ier);
+// The candidates reduced to (edge, tool face) for the ray from the edge's middle meeting a
+// tool face nearest, or to nothing.
+void istu06(WorkArea& candidates, cI lastVolume, I ier);
+// The fallback: an edge (ARE number or 0) found from the tool analysis.
+void istu07(I result, cI x, cI lastVolume, I several, I shared, I ier);
+// The tool volumes first to last regrouped into one domain per connected face group and
+// analysed; a reference face with a v = 0 and a v = 1 boundary edge.
+void istu08(cI first, cI last, cI mode, cI x, I several, I shared, I tangent, I face, I edgeV0, I edgeV1, I domain,
+            I ier);
+// The solid's face at the middle of a tool edge (mode 1 along the normal, 2 across it).
+void istu09(cI edge, cI lastVolume, cI mode, R8* point, R8* vector, I face, I ier);
+// The chain representatives of the sharp edges inside one face set.
+void istu10(cI n, const I4* set, WorkArea& candidates, I ier);
+// The edge of edge's chain nearest to the middle of two points; the chain's table (handle,
+// start, 0, 2 x count) to the caller.
+void istu14(I edge, const R8* points, const R8* normals, WorkArea& chain, I ier);
+// The set's neighbours across smooth edges added; grown 1 when any was.
+void istadj1(WorkArea& set, I grown, I ier);
 
 }  // extern "C"
