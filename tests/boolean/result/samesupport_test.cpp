@@ -2,6 +2,7 @@
 // checks and the joins, on a box whose face x = 10 is cut in two along y = 5 as phase 2
 // leaves it, and on two boxes stacked on one plane.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -265,6 +266,82 @@ TEST_F(Result, PhaseFiveRejoinsThePiecesOfAFace) {
   const Written w = check(solid);
   EXPECT_EQ(w.faces, 6);
   EXPECT_NEAR(w.reading.volume, 1000.0, 1e-6);
+}
+
+// The lateral face of a cylinder cut along the generator at angle pi into two faces A and B
+// of one surface: they share the cut and, across the border of the surface's domain, the
+// seam.  Joining them would lay one face over the border: istsl3 withdraws both edges.
+TEST_F(Result, FacesOfOneCylinderAcrossTheBorderAreNotJoined) {
+  const hostmodel::Cylinder cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 10}, 2);
+  load(cyl.volume);
+  const I4 lateral = handlaid::facOf(cyl.faces[0]);
+  const std::vector<I4> loop = handlaid::loopOf(lateral);  // seam, two bottom halves, seam, two top halves
+  ASSERT_EQ(loop.size(), 6u);
+  const I4 bottomHalf = loop[1], topHalf = loop[4], seam = loop[0];
+  const handlaid::P3 p = handlaid::at(bottomHalf, handlaid::endOf(bottomHalf));
+  const handlaid::P3 q = handlaid::at(topHalf, handlaid::endOf(topHalf));
+  ASSERT_NEAR(p[0], q[0], 1e-9);  // both at angle pi, one above the other
+  ASSERT_NEAR(p[1], q[1], 1e-9);
+  ASSERT_NEAR(std::hypot(p[0], p[1]), 2.0, 1e-9);
+  ASSERT_EQ(wb::are(wb::are(seam).I4AJUM).I4ANF, lateral);
+  const handlaid::Cut cut = handlaid::cut(bottomHalf, topHalf);
+  ASSERT_EQ(wb::are(wb::are(seam).I4AJUM).I4ANF, cut.face);  // the seam now between A and B
+  struct Case {
+    const char* name;
+    I4 edge;
+  };
+  const Case cases[] = {{"the cut, whose faces also meet at the seam", cut.edge}, {"the seam", seam}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    I4 answer = 1, ier = -7;
+    EXPECT_EQ(istsl3(c.edge, answer, ier), 0);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(answer, 0);
+  }
+}
+
+// Two cylinders on coinciding surfaces: in an odd mode the second surface is given up for
+// the first (every support record and piece names the first afterwards), the second's
+// faces and edges give up their model elements, and the answer is istsl1's (0 or 1).
+TEST_F(Result, CoincidingCylindersShareTheFirstSurface) {
+  const hostmodel::Cylinder a = hostmodel::cylinder({0, 0, 0}, {0, 0, 10}, 2);
+  const hostmodel::Cylinder b = hostmodel::cylinder({0, 0, 0}, {0, 0, 10}, 2);
+  load(a.volume);
+  load(b.volume);
+  const I4 f1 = handlaid::facOf(a.faces[0]), f2 = handlaid::facOf(b.faces[0]);
+  const I4 s1 = supportOf(f1), s2 = supportOf(f2);
+  const I4 e1 = wb::fon(s1).ISJEL, e2 = wb::fon(s2).ISJEL;
+  ASSERT_NE(e1, e2);
+  auto named = [&](I4 element) {
+    I4 n = 0;
+    for (I4 k = 1; k <= wb::fonTable().NBX; ++k) n += wb::fon(k).ISJEL == element;
+    for (I4 k = 1; k <= wb::isgLists.ZBL.count; ++k) n += wb::zbl(k).I2ZTYP != 0 && wb::zbl(k).IZFON == element;
+    return n;
+  };
+  ASSERT_GT(named(e2), 0);
+  Pairs p;
+  I4 answer = -7, ier = -7;
+  ASSERT_EQ(p.run(3, f1, s1, f2, s2, answer, ier), 0);
+  EXPECT_EQ(ier, 0);
+  EXPECT_TRUE(answer == 0 || answer == 1) << answer;
+  EXPECT_EQ(named(e2), 0);
+  EXPECT_GT(named(e1), 0);
+  EXPECT_EQ(wb::fac(f2).IFJEL, 0);
+  for (const I4 e : edgesOf(f2)) EXPECT_EQ(wb::are(e).IAJEL, 0);
+  // an even mode leaves them apart
+  host::reset();
+  while (wb::WorkBaseNesting > 0) istdel();
+  istini();
+  const hostmodel::Cylinder c = hostmodel::cylinder({0, 0, 0}, {0, 0, 10}, 2);
+  const hostmodel::Cylinder d = hostmodel::cylinder({0, 0, 0}, {0, 0, 10}, 2);
+  load(c.volume);
+  load(d.volume);
+  const I4 g1 = handlaid::facOf(c.faces[0]), g2 = handlaid::facOf(d.faces[0]);
+  const I4 t2 = wb::fon(supportOf(g2)).ISJEL;
+  Pairs q;
+  ASSERT_EQ(q.run(2, g1, supportOf(g1), g2, supportOf(g2), answer, ier), 0);
+  EXPECT_EQ(answer, 0);
+  EXPECT_GT(named(t2), 0);
 }
 
 }  // namespace
