@@ -344,4 +344,115 @@ TEST_F(Result, CoincidingCylindersShareTheFirstSurface) {
   EXPECT_GT(named(t2), 0);
 }
 
+// A disc filling the hole of a square face on one plane: the hole and the disc are each a
+// loop of one closed edge, the two uses of one circle.  The square absorbs the disc: both
+// one-edge loops vanish, the square keeps its outer loop alone.
+TEST_F(Result, ADiscFillingAHoleLeavesTheOuterLoopAlone) {
+  using hostmodel::Ptr;
+  constexpr R8 kPi = p2test::kPi;
+  const Ptr plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const auto planeRecord = rec::load<rec::PlaneRecord>(bttest::zoneOf(plane, 2));
+  const hostmodel::Wire circle = hostmodel::conic(geomrec::canonicalRecord(0, 0, 0, 2, 0, 0, 2 * kPi),
+                                                  hostmodel::plane({5, 5, 0}, {1, 0, 0}, {0, 1, 0}, 24));
+  auto circleUse = [&] {
+    const auto arcs = geomrec::planeCircleArcs(planeRecord, {5, 5, 0}, {1, 0, 0}, {0, 1, 0}, 2, 0, 2 * kPi);
+    return hostmodel::edge(plane, geomrec::uvCurve(arcs, bttest::zoneOf(plane, 2), 4),
+                           geomrec::edgeLimits(1, I4(arcs.size()), 0.0, 1.0), circle.geometry);
+  };
+  const Ptr hole = circleUse(), rim = circleUse();
+  std::vector<Ptr> outer;
+  const hostmodel::UV corners[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  for (int k = 0; k < 4; ++k) outer.push_back(hostmodel::segment(plane, corners[k], corners[(k + 1) % 4]));
+  const Ptr square = hostmodel::face({outer, {hole}}), disc = hostmodel::face({{rim}});
+  load(hostmodel::skin({square, disc}, {1, 1}));
+  const I4 f = handlaid::facOf(square), g = handlaid::facOf(disc);
+  const I4 innerLoop = wb::loo(wb::fac(f).I4FLPR).I4LSUI;
+  ASSERT_GT(innerLoop, 0);
+  const I4 e = wb::loo(innerLoop).I4LAPR, twin = wb::are(e).I4AJUM;
+  ASSERT_EQ(wb::are(e).I4ASUI, e);  // a loop of one edge
+  ASSERT_EQ(wb::are(twin).I4ANF, g);
+  ASSERT_EQ(wb::are(twin).I4ASUI, twin);
+  GrowList survivors{0, 0, 0, 0, 2};
+  I4 ier = -7;
+  const I4 list[1] = {e};
+  istsf3(list, 1, blk::data().base, survivors, blk::data().base, blk::data().base, 0, 0, 0, ier);
+  ASSERT_EQ(ier, 0);
+  if (survivors.handle != 0) detes(survivors.handle);
+  EXPECT_EQ(wb::loo(wb::fac(f).I4FLPR).I4LSUI, 0);  // the outer loop alone
+  const std::vector<I4> after = edgesOf(f);
+  ASSERT_EQ(after.size(), 4u);
+  for (const I4 a : after) EXPECT_EQ(wb::are(a).I4ANL, wb::fac(f).I4FLPR);
+  EXPECT_EQ(wb::are(e).I4ASUI, -1);
+  EXPECT_EQ(wb::are(twin).I4ASUI, -1);
+  EXPECT_EQ(wb::fac(g).I4FSUI, -1);
+  EXPECT_FALSE(inDomain(g));
+  EXPECT_TRUE(inDomain(f));
+}
+
+// Two faces of one plane around a square hole, sharing two edges (the bridges at x = 5):
+// the join removes both, and the ring left splits into the outer loop, first, and the
+// hole's loop, a new LOO record.
+TEST_F(Result, TwoSharedEdgesAroundAHoleSplitIntoTwoLoops) {
+  for (const int which : {0, 1}) {  // the join given either bridge
+    SCOPED_TRACE(which);
+    host::reset();
+    while (wb::WorkBaseNesting > 0) istdel();
+    istini();
+    using hostmodel::Ptr;
+    using hostmodel::UV;
+    const Ptr plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    auto seg = [&](UV a, UV b, Ptr ring = 0) { return hostmodel::segment(plane, a, b, ring); };
+    const Ptr s1 = seg({5, 0}, {5, 3}), s2 = seg({5, 7}, {5, 10});
+    const Ptr left = hostmodel::face({{seg({0, 0}, {5, 0}), s1, seg({5, 3}, {3, 3}), seg({3, 3}, {3, 7}),
+                                       seg({3, 7}, {5, 7}), s2, seg({5, 10}, {0, 10}), seg({0, 10}, {0, 0})}});
+    const Ptr right = hostmodel::face({{seg({5, 0}, {10, 0}), seg({10, 0}, {10, 10}), seg({10, 10}, {5, 10}),
+                                        seg({5, 7}, {5, 10}, s2), seg({5, 7}, {7, 7}), seg({7, 7}, {7, 3}),
+                                        seg({7, 3}, {5, 3}), seg({5, 0}, {5, 3}, s1)}});
+    load(hostmodel::skin({left, right}, {1, 1}));
+    const I4 f = handlaid::facOf(left), g = handlaid::facOf(right);
+    std::vector<I4> bridges;
+    for (const I4 e : edgesOf(f))
+      if (wb::are(wb::are(e).I4AJUM).I4ANF == g) bridges.push_back(e);
+    ASSERT_EQ(bridges.size(), 2u);
+    const I4 bridge = bridges[std::size_t(which)];
+    GrowList survivors{0, 0, 0, 0, 2};
+    I4 ier = -7;
+    const I4 list[1] = {bridge};
+    istsf3(list, 1, blk::data().base, survivors, blk::data().base, blk::data().base, 0, 0, 0, ier);
+    ASSERT_EQ(ier, 0);
+    if (survivors.handle != 0) detes(survivors.handle);
+    EXPECT_FALSE(inDomain(g));
+    const I4 outer = wb::fac(f).I4FLPR;
+    ASSERT_GT(outer, 0);
+    const I4 inner = wb::loo(outer).I4LSUI;
+    ASSERT_GT(inner, 0);
+    EXPECT_EQ(wb::loo(inner).I4LSUI, 0);
+    EXPECT_EQ(wb::loo(inner).I4LNF, f);
+    // each loop a closed ring of six edges: the outer one along the square's sides, the
+    // other about the hole
+    for (const I4 l : {outer, inner}) {
+      SCOPED_TRACE(l == outer ? "outer" : "hole");
+      std::vector<I4> ring;
+      for (I4 e = wb::loo(l).I4LAPR; e > 0 && ring.size() < 20;) {
+        ring.push_back(e);
+        e = wb::are(e).I4ASUI;
+        if (e == wb::loo(l).I4LAPR) break;
+      }
+      ASSERT_EQ(ring.size(), 6u);
+      for (std::size_t k = 0; k < ring.size(); ++k) {
+        const I4 e = ring[k], n = ring[(k + 1) % ring.size()];
+        EXPECT_EQ(wb::are(e).I4ANL, l);
+        EXPECT_EQ(wb::are(e).I4ANF, f);
+        EXPECT_EQ(wb::are(n).I4APRC, e);
+        const handlaid::P3 p = handlaid::at(e, handlaid::endOf(e));
+        EXPECT_LT(handlaid::distance(p, handlaid::at(n, handlaid::startOf(n))), 1e-9);
+        const bool onSquare = std::fabs(p[0]) < 1e-9 || std::fabs(p[0] - 10) < 1e-9 || std::fabs(p[1]) < 1e-9 ||
+                              std::fabs(p[1] - 10) < 1e-9;
+        const bool onHole = p[0] > 3 - 1e-9 && p[0] < 7 + 1e-9 && p[1] > 3 - 1e-9 && p[1] < 7 + 1e-9;
+        EXPECT_TRUE(l == outer ? onSquare : onHole) << p[0] << ", " << p[1];
+      }
+    }
+  }
+}
+
 }  // namespace
