@@ -53,36 +53,36 @@ I4 fail(std::string_view name, I4 stage, I4 code, I4& ier) {
   return stage;
 }
 
-// The length of an edge's stretch (isgmpp mode 5); false on failure, its IER in ier.
-bool edgeLength(I4 e, R8& length, I4& ier) {
+// isgmpp on an edge's stretch: the first double of the mode's answer and the short flag;
+// false on failure, its IER in ier.
+bool onStretch(I4 e, I4 mode, R8 t, R8 tolerance, R8& value, bool& isShort, I4& ier) {
   const AreRecord& a = wb::are(e);
   I4 ints[4] = {};
   R8 doubles[4] = {};
-  std::int8_t isShort = 0;
+  std::int8_t shortFlag = 0;
   ier = 0;
-  if (isgmpp(a.I4AZM, extOf(a.I4AEX1), extOf(a.I4AEX2), 5, 0.0, 0.0, ints, doubles, isShort, ier) != 0 || ier != 0) {
+  if (isgmpp(a.I4AZM, extOf(a.I4AEX1), extOf(a.I4AEX2), mode, t, tolerance, ints, doubles, shortFlag, ier) != 0 ||
+      ier != 0) {
     if (ier == 0) ier = ier::kMissingOrWrongType;
     return false;
   }
-  length = doubles[0];
+  value = doubles[0];
+  isShort = shortFlag != 0;
   return true;
+}
+
+// The length of an edge's stretch.
+bool edgeLength(I4 e, R8& length, I4& ier) {
+  bool isShort = false;
+  return onStretch(e, 5, 0.0, 0.0, length, isShort, ier);
 }
 
 // The relative parameter of an edge's middle (0.5 for a stretch shorter than the
 // BooleanTolerance).
 bool middle(I4 e, R8& t, I4& ier) {
-  const AreRecord& a = wb::are(e);
-  I4 ints[4] = {};
-  R8 doubles[4] = {};
-  std::int8_t isShort = 0;
-  ier = 0;
-  if (isgmpp(a.I4AZM, extOf(a.I4AEX1), extOf(a.I4AEX2), 3, 0.5, bd::booleanTolerance(), ints, doubles, isShort,
-             ier) != 0 ||
-      ier != 0) {
-    if (ier == 0) ier = ier::kMissingOrWrongType;
-    return false;
-  }
-  t = isShort != 0 ? 0.5 : doubles[0];
+  bool isShort = false;
+  if (!onStretch(e, 3, 0.5, bd::booleanTolerance(), t, isShort, ier)) return false;
+  if (isShort) t = 0.5;
   return true;
 }
 
