@@ -450,6 +450,31 @@ TEST_F(EdgeDesignation, CommonEdgesOneForEachChain) {
   if (candidates.handle != 0) detes(candidates.handle);
 }
 
+// A cylinder's lateral face and its bottom disc share the two half circles: as two single
+// faces both are candidates; as sets (the disc with the top disc), each circle is one chain.
+TEST_F(EdgeDesignation, SingleFacesGiveEverySharedEdge) {
+  const auto cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 10}, 2);
+  istini();
+  I4 vol = 0, ier = 0;
+  ASSERT_EQ(istchx(hostmodel::num(cyl.volume), 0, nullptr, vol, 3, ier), 0);
+  const I4 lateral = 1, bottom = 2, top = 3;
+  ASSERT_EQ(wb::fac(lateral).IFJELO, hostmodel::num(cyl.faces[0]));
+  ASSERT_EQ(wb::fac(bottom).IFJELO, hostmodel::num(cyl.faces[1]));
+  WorkArea candidates{};
+  istu05(1, &lateral, 1, &bottom, vol, candidates, ier);
+  ASSERT_EQ(ier, 0);
+  EXPECT_EQ(candidates.count, 2);
+  const I4 discs[2] = {bottom, top};
+  istu05(1, &lateral, 2, discs, vol, candidates, ier);
+  ASSERT_EQ(ier, 0);
+  EXPECT_EQ(candidates.count, 2);  // one per circle
+  for (I4 k = 1; k <= candidates.count; ++k) {
+    const auto ends = bttest::curveEnds(wb::are(work::entryI4(candidates.table(), k)).IAJELO);
+    EXPECT_NEAR(ends[0][2], ends[1][2], 1e-9);  // a half circle, not the seam
+  }
+  edgelist::release(candidates);
+}
+
 // Growth across smooth edges stops at sharp ones: the middle tile of a side grows to its
 // four neighbours, then to the whole side, then no more.
 TEST_F(EdgeDesignation, SetsGrowAcrossSmoothEdges) {
