@@ -450,8 +450,8 @@ class Rejoin : rs::Failure {
       I4 e = 0;
       const I4 zero = 0;
       std::byte* data = blk::data().base;
-      if (istsf3(&rs::entry32(candidates(), 1), kept, data, joined_, data, data, zero, zero, zero, e) != 0 || e != 0)
-        return fail(kStageJoin, e != 0 ? e : ier::kMissingOrWrongType);
+      istsf3(&rs::entry32(candidates(), 1), kept, data, joined_, data, data, zero, zero, zero, e);
+      if (e != 0) return fail(kStageJoin, e);
     }
     // 6
     return eachFace([&](I4 face) -> I4 {

@@ -6,8 +6,7 @@
 // the caller's result array, entry k at index start + k - 1.  Logicals are bytes, true
 // with bit 0 set; a logical output is written -1 (true) or 0.
 //
-// istsi1, istsl3 and istsf3 are least forms that never join faces.  Phase 2's own routines
-// are declared in p2_split.h.
+// Phase 2's own routines are declared in p2_split.h.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include "boolean/driver/request.h"
 #include "platform/types.h"
 #include "shared/growlist.h"
+#include "shared/workarea.h"
 
 extern "C" {
 
@@ -284,14 +284,93 @@ void skimod(cI mode, I value);
 // gets the edge's EdgeSharpCode.  Trace "ISTCRV;", stage x 1000 + IER.
 void istcrv(cI mode, cL keepColour, cI edge, cI twin, I curve, I built, I ier);
 
-// ---- faces on one support (least forms: no face is ever joined) ----
-// answer := 0.  Trace "ISTSIL  " on failure.
-I4 istsi1(cI mode, cI face1, cI support1, cI face2, cI support2, V area, GrowList& pairs, I4* table, I answer,
-          I ier);
-// Leaves answer as it is.
+// ---- faces on one support ----
+// answer (mode 3, as phase 5 asks): 0 the faces across an edge are not to be joined, 1 one
+// support.  Mode bit 0: coinciding elements count as one (faces on a second coinciding
+// plane moved onto fon1 and flipped when the planes are opposite; edges and faces on a
+// second coinciding non-plane give up their model elements and every record names the
+// first); bit 1: non-planes classified open (1) or closed (2).  A non-plane face1 ends with
+// istsl1 (its failure swallowed).  One pair (face1, face2) appended to pairs (8-byte
+// entries in base) for one element.  Trace "ISTSIL  ", stage x 1000 + IER (18: a face or
+// support outside its table, 161).
+I4 istsi1(cI mode, cI face1, cI fon1, cI face2, cI fon2, V base, GrowList& pairs, I4* table, I answer, I ier);
+// The same without istsl1 or the re-linking of non-planes; two coinciding planes: the
+// smaller group of faces linked to face1 or face2 through the pairs moves onto the other
+// support (face2's group when equal), answer 1.
+I4 istsil(cI mode, cI face1, cI fon1, cI face2, cI fon2, V base, GrowList& pairs, I answer, I ier);
+// The face's edges put on support record fon (their pieces and end points carried over by
+// isgwpf, model edges given up), its senses negated when opposite is true, its uv box
+// written anew.  Trace "ISTSIP  ", stage x 1000 + IER: 1 isgwpf (100), 2 istvuf, 3 istwwuv.
+I4 istsip(cI face, cI fon, cL opposite, I ier);
+
+// answer := 0 when the faces across edge are not joinable in their support's parameter
+// plane: they touch at a vertex away from their common edges, or an end of a common edge
+// and of its twin lie more than 0.3 apart in u or v.  Trace "ISTSL3;", IER x 100 + 1.
 I4 istsl3(cI edge, I answer, I ier);
-// Joins nothing; IER 0.
-I4 istsf3(const I4* edges, cI count, V area, GrowList& faces, V area1, V area2, cI n12, cI save, cI mode,
-          I ier);
+// Mode 0: answer 1 unless the faces lie on different support elements or one of them
+// meets a neighbour across the border of its support's domain (its edges' IAZT and its
+// table word then -666).  Modes 1 to 3: faces classed by the borders they touch (BorderCode
+// in IAZT, side value v x 10 + u in table) and answer 0 for opposite sides.  table: one
+// word per FAC record.  Trace "ISTSL1  ", IER x 100 + stage.
+void istsl1(cI face1, cI face2, cI mode, I4* table, I answer, I ier);
+// The side digit of direction (1 u, 2 v) of source spread to target and its neighbours
+// across edges with I2AZT 1.  IER 36 its queue refused (trace "ISTSL2;", 3601).
+void istsl2(cI source, cI target, cI direction, I4* table, I ier);
+
+// The faces across each listed edge joined (istco1 with the outer loop chosen); mode 1
+// makes the twin's face absorb and skips the list, the arrays and the edge-use test.  In
+// mode 0 the survivor list (4-byte entries in base) gets every absorbing face, entries of
+// an absorbed face cleared, which the arrays area1, area2 (n12 entries) replace as well;
+// an absorbed edge with I2AVIF +-1 fails (23, after the join).  save 1: the work data base
+// restored when a join fails.  Trace "ISTSF3  ", IER x 100 + stage.
+void istsf3(const I4* edges, cI count, V base, GrowList& survivors, V area1, V area2, cI n12, cI save, cI mode,
+            I ier);
+// face1 absorbs face2: its loops, the edges with face1 on both sides removed, loops
+// relinked, joined, split or dropped, the outer loop first when pickOuter is true, face2
+// out of its domain (I4FSUI -1).  vifHit true when a removed edge had I2AVIF +-1.  Trace
+// "ISTCO1  ", IER x 100 + stage (2: opposite senses, 23).
+void istco1(cI face1, cI face2, cL pickOuter, cI save, std::int8_t& vifHit, I ier);
+
+// ---- the edge between two face groups ----
+// Lists are WorkAreas of 32-bit entries whose capacity counts 8-byte words.  Traces: the
+// routine's name with ";", stage + 100 x IER.
+// The model edge between the face groups of keys (level, sub-index; two pairs of 16-bit
+// words) of the solid (pointer) with a resolved form, checked by a ray against the tools
+// (pointer; its parts of kind 22) facing the tool blocks of sub-index x (low 16 bits).
+// status 1 an answer in edge, -1 none and the tools form several groups without a shared
+// boundary edge, 0 none.  reference (number): its parts of kind 6 and subtype 26 give the
+// levels taken whole on the second pass.
+void istu01(cI reference, cI solid, cI tools, const I2* keys, cI x, I edge, I status, I ier);
+// The level tables of the face blocks of every VOL record (mode 1: the solid's own levels
+// for VOL 1 to lastVolume, the tools on maxLevel + 1; another mode: levels 1 and 2).
+void istu02(cI mode, cI lastVolume, I ier);
+// L1, L2 the faces of the two keys and L3 their common edges (lists[0..2]), sub-indices
+// matched first (mode 0), then whole levels (mode 1); status 1 a refused level.
+void istu03(const I2* keys, cI wholeCount, const I4* wholeList, cI refusedCount, const I4* refusedList,
+            cI lastVolume, I mode, I status, WorkArea* lists, I ier);
+// The FAC records of the blocks a key names; a level above maxLevel names the tools' level.
+void istu04(const I2* key, cI mode, cI wholeCount, const I4* wholeList, cI refusedCount, const I4* refusedList,
+            WorkArea& list, I status, I ier);
+// The edges two face sets share, one per chain (the longest; all of them for two single
+// faces).
+void istu05(cI count1, const I4* set1, cI count2, const I4* set2, cI lastVolume, WorkArea& candidates, I ier);
+// The candidates reduced to (edge, tool face) for the ray from the edge's middle meeting a
+// tool face nearest, or to nothing.
+void istu06(WorkArea& candidates, cI lastVolume, I ier);
+// The fallback: an edge (ARE number or 0) found from the tool analysis.
+void istu07(I result, cI x, cI lastVolume, I several, I shared, I ier);
+// The tool volumes first to last regrouped into one domain per connected face group and
+// analysed; a reference face with a v = 0 and a v = 1 boundary edge.
+void istu08(cI first, cI last, cI mode, cI x, I several, I shared, I tangent, I face, I edgeV0, I edgeV1, I domain,
+            I ier);
+// The solid's face at the middle of a tool edge (mode 1 along the normal, 2 across it).
+void istu09(cI edge, cI lastVolume, cI mode, R8* point, R8* vector, I face, I ier);
+// The chain representatives of the sharp edges inside one face set.
+void istu10(cI n, const I4* set, WorkArea& candidates, I ier);
+// The edge of edge's chain nearest to the middle of two points; the chain's table (handle,
+// start, 0, 2 x count) to the caller.
+void istu14(I edge, const R8* points, const R8* normals, WorkArea& chain, I ier);
+// The set's neighbours across smooth edges added; grown 1 when any was.
+void istadj1(WorkArea& set, I grown, I ier);
 
 }  // extern "C"
