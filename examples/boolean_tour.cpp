@@ -1,7 +1,7 @@
-// A program that loads the topology library and its host, builds boxes and cylinders in
+// A program that loads the topology library and its host, builds boxes and a cylinder in
 // the host's element database and runs the operand-list Boolean (sweope) on them: the
-// union of a box with a cylinder apart from it and with a cylinder through it, then the
-// box [0,10]^3 minus the cylinder of radius 3 along z through its centre.  For each it
+// union of a box with a cylinder apart from it (answered by their boxes), then the box
+// [0,10]^3 with the box [5,15]^3 by union, intersection and difference.  For each it
 // prints the answer, the result elements with their faces, the operation report and the
 // traces.
 
@@ -70,20 +70,24 @@ int main() {
 
   const auto box = hostmodel::box({0, 0, 0}, {2, 1, 1});
   const auto apart = hostmodel::cylinder({4, 0.5, -1}, {4, 0.5, 2}, 0.5);
-  const auto through = hostmodel::cylinder({1, 0.5, -1}, {1, 0.5, 2}, 0.25);
   describe("BOX", box.volume);
   describe("CYLINDER APART", apart.volume);
-  describe("CYLINDER THROUGH", through.volume);
-
   booleanOf("UNION OF THE BOX AND THE CYLINDER APART", 1, box.volume, apart.volume);
-  booleanOf("UNION OF THE BOX AND THE CYLINDER THROUGH IT", 1, box.volume, through.volume);
 
-  // the result: one volume of 7 faces enclosing 1000 - 90 pi = 717.2567
-  const auto cube = hostmodel::box({0, 0, 0}, {10, 10, 10});
-  const auto drill = hostmodel::cylinder({5, 5, 0}, {5, 5, 10}, 3);
-  describe("CUBE", cube.volume);
-  describe("DRILL", drill.volume);
-  booleanOf("THE CUBE MINUS THE DRILL", 3, cube.volume, drill.volume);
+  // Two boxes overlapping in the cube [5,10]^3.  Union: one volume of 12 faces enclosing
+  // 1875; intersection: 6 faces enclosing 125; difference: 9 faces enclosing 875.
+  struct Case {
+    const char* title;
+    I4 opcode;
+  };
+  for (const Case& c : {Case{"UNION OF TWO BOXES", 1}, Case{"INTERSECTION OF TWO BOXES", 2},
+                        Case{"THE FIRST BOX MINUS THE SECOND", 3}}) {
+    const auto first = hostmodel::box({0, 0, 0}, {10, 10, 10});
+    const auto second = hostmodel::box({5, 5, 5}, {15, 15, 15});
+    describe("FIRST BOX", first.volume);
+    describe("SECOND BOX", second.volume);
+    booleanOf(c.title, c.opcode, first.volume, second.volume);
+  }
 
   rt::write(6, "1X,'LIVE ELEMENTS: ',I6,'  LIVE TABLES: ',I6",
             {static_cast<I4>(hosttest::liveCount()), static_cast<I4>(hosttest::liveTableCount())});
