@@ -203,7 +203,9 @@ TEST_F(Loader, AngleClasses) {
       const AreRecord& t = wb::are(e.I4AJUM);
       EXPECT_EQ(e.I2AVIF, t.I2AVIF);
       EXPECT_EQ(e.ANGVIF, t.ANGVIF);
-      if (e.I4ANF == t.I4ANF) {  // a seam: both uses on one face, one support
+      // both uses on one support (a seam of one face, or the line between two faces of one
+      // surface): smooth
+      if (wb::fon(e.I4AS1).ISJEL == wb::fon(t.I4AS1).ISJEL) {
         EXPECT_EQ(e.I2AVIF, 0);
         EXPECT_EQ(e.ANGVIF, 0.0);
         continue;
