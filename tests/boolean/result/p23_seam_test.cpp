@@ -36,6 +36,17 @@ class SeamResult : public Phase2 {
     if (produced.handle != 0) detes(produced.handle);
     produced = GrowList{0, 0, 0, 0, 2};
   }
+  // iss000 on the VOL records vol1 and vol2 (modes 2, 2): the caller's result list.
+  std::vector<I4> boolean(I4 vol1, I4 vol2, I4 code, ResultCounts& counts, I4& ier) {
+    I4 list1[1] = {vol1}, list2[1] = {vol2}, c1 = 1, c2 = 1;
+    GrowList header{0, 0, 0, 0, 2};
+    ier = -1;
+    iss000(list1, 2, c1, list2, 2, c2, code, options.data(), result, header, counts, ier);
+    std::vector<I4> out;
+    for (I4 k = 1; k <= header.count; ++k) out.push_back(growlist::entryAtPosition<I4>(result, header, k));
+    if (header.handle != 0) detes(header.handle);
+    return out;
+  }
   // Box [0,10]^3 minus the cylinder of two half faces r = 3 about (5, 5), through it: the
   // box's four sides whole, its bottom and top each with the hole as an inner loop of two
   // half circles, and the band of each half face between z = 0 and 10, reversed.  The
@@ -285,13 +296,9 @@ TEST_F(SeamThroughDriver, OneVolumePerCode) {
     if (wb::WorkBaseNesting == 0) istini();
     TwoBoxes t = loadTwoBoxes();
     current = &t;
-    I4 list1[1] = {t.vol1}, list2[1] = {t.vol2}, c1 = 1, c2 = 1, ier = -1;
-    GrowList header{0, 0, 0, 0, 2};
     ResultCounts counts{-1, -1, -1};
-    iss000(list1, 2, c1, list2, 2, c2, c.code, options.data(), result, header, counts, ier);
-    std::vector<I4> out;
-    for (I4 k = 1; k <= header.count; ++k) out.push_back(growlist::entryAtPosition<I4>(result, header, k));
-    if (header.handle != 0) detes(header.handle);
+    I4 ier = -1;
+    const std::vector<I4> out = boolean(t.vol1, t.vol2, c.code, counts, ier);
     ASSERT_EQ(ier, 0);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(counts.group0, 1);
@@ -322,14 +329,10 @@ TEST_F(SeamResult, BoxMinusHalvedCylinderByTheDriver) {
   };
   const hostmodel::Box box = hostmodel::box({0, 0, 0}, {10, 10, 10});
   const hostmodel::HalvedCylinder cyl = hostmodel::halvedCylinder({5, 5, -1}, {5, 5, 11}, 3);
-  I4 list1[1] = {load(box.volume)}, list2[1] = {load(cyl.volume)}, c1 = 1, c2 = 1, ier = -1;
-  const I4 vol1 = list1[0], vol2 = list2[0];
-  GrowList header{0, 0, 0, 0, 2};
+  const I4 vol1 = load(box.volume), vol2 = load(cyl.volume);
   ResultCounts counts{-1, -1, -1};
-  iss000(list1, 2, c1, list2, 2, c2, 3, options.data(), result, header, counts, ier);
-  std::vector<I4> out;
-  for (I4 k = 1; k <= header.count; ++k) out.push_back(growlist::entryAtPosition<I4>(result, header, k));
-  if (header.handle != 0) detes(header.handle);
+  I4 ier = -1;
+  const std::vector<I4> out = boolean(vol1, vol2, 3, counts, ier);
   ASSERT_EQ(ier, 0);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(counts.group0, 1);
