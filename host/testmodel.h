@@ -109,6 +109,22 @@ struct Cylinder {
 };
 Cylinder cylinder(V3 a, V3 b, R8 r);
 
+// The same cylinder with its lateral side two half faces on the one surface, split along
+// the iso line at angle pi: half k over u in [2k, 2k + 2], its loop (side at 2k, bottom
+// half, side at 2k + 2, top half) counter-clockwise in (u, v); the seam line at angle 0
+// and the middle line at angle pi each a model edge of the two halves.
+struct HalvedCylinder {
+  Ptr volume;
+  std::array<Ptr, 4> faces;  // half over [0, pi], half over [pi, 2 pi], bottom (at a), top (at b)
+  Ptr surface;
+  std::array<Ptr, 2> planes;  // bottom, top
+  std::array<std::array<Ptr, 4>, 2> lateralEdges;  // per half, in loop order
+  std::array<Ptr, 2> bottomEdges, topEdges;
+  Wire seam, middle;  // the lines at angle 0 and at angle pi
+  std::array<Wire, 2> bottomArcs, topArcs;  // [0, pi] and [pi, 2 pi]
+};
+HalvedCylinder halvedCylinder(V3 a, V3 b, R8 r);
+
 // The same cylinder with each circle one closed model edge (a conic over 0 .. 2 pi): the
 // lateral face a loop of four edges (seam, bottom circle, seam, top circle), each disc a
 // loop of one edge.

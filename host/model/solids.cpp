@@ -115,6 +115,30 @@ Ptr isoEdge(const Round& round, UV from, UV to, Ptr ring) {
               geomrec::edgeLimits(1, I4(arcs.size()), 0.0, 1.0), ring);
 }
 
+// The two discs closing a round at a (bottom) and b (top), each a loop of two half-circle
+// edges on the round's arcs.
+struct Discs {
+  std::array<Ptr, 2> faces, planes;
+  std::array<Ptr, 2> bottomEdges, topEdges;
+};
+
+Discs discs(const Round& round) {
+  Discs out{};
+  const R8 r = round.r;
+  // bottom disc: normal -axis = e2 x e1; its edges run with the angle increasing, clockwise
+  // in the plane's parameters, so that the loader turns its loop round
+  out.planes[0] = plane(v3(round.a), v3(round.e2), v3(round.e1));
+  out.bottomEdges = {circleEdge(out.planes[0], round.a, round.e1, round.e2, r, kPi, 2 * kPi, round.bottomArcs[1].geometry),
+                     circleEdge(out.planes[0], round.a, round.e1, round.e2, r, 0, kPi, round.bottomArcs[0].geometry)};
+  out.faces[0] = face({{out.bottomEdges[0], out.bottomEdges[1]}});
+  // top disc: normal +axis = e1 x e2; angle increasing
+  out.planes[1] = plane(v3(round.b), v3(round.e1), v3(round.e2));
+  out.topEdges = {circleEdge(out.planes[1], round.b, round.e1, round.e2, r, 0, kPi, round.topArcs[0].geometry),
+                  circleEdge(out.planes[1], round.b, round.e1, round.e2, r, kPi, 2 * kPi, round.topArcs[1].geometry)};
+  out.faces[1] = face({{out.topEdges[0], out.topEdges[1]}});
+  return out;
+}
+
 // The six faces of a box, optionally with the circles of a hole along z as inner loops of
 // the bottom (z = z0) and top (z = z1) faces.
 struct BoxFaces {
@@ -239,18 +263,45 @@ Cylinder cylinder(V3 a, V3 b, R8 r) {
                       isoEdge(round, {2, 1}, {4, 1}, round.topArcs[1].geometry),
                       isoEdge(round, {0, 1}, {2, 1}, round.topArcs[0].geometry)};
   out.faces[0] = face({std::vector<Ptr>(out.lateralEdges.begin(), out.lateralEdges.end())});
-  // bottom disc: normal -axis = e2 x e1; its edges run with the angle increasing, clockwise
-  // in the plane's parameters, so that the loader turns its loop round
-  out.planes[0] = plane(a, v3(round.e2), v3(round.e1));
-  out.bottomEdges = {circleEdge(out.planes[0], round.a, round.e1, round.e2, r, kPi, 2 * kPi, round.bottomArcs[1].geometry),
-                     circleEdge(out.planes[0], round.a, round.e1, round.e2, r, 0, kPi, round.bottomArcs[0].geometry)};
-  out.faces[1] = face({{out.bottomEdges[0], out.bottomEdges[1]}});
-  // top disc: normal +axis = e1 x e2; angle increasing
-  out.planes[1] = plane(b, v3(round.e1), v3(round.e2));
-  out.topEdges = {circleEdge(out.planes[1], round.b, round.e1, round.e2, r, 0, kPi, round.topArcs[0].geometry),
-                  circleEdge(out.planes[1], round.b, round.e1, round.e2, r, kPi, 2 * kPi, round.topArcs[1].geometry)};
-  out.faces[2] = face({{out.topEdges[0], out.topEdges[1]}});
+  const Discs d = discs(round);
+  out.planes = d.planes;
+  out.bottomEdges = d.bottomEdges;
+  out.topEdges = d.topEdges;
+  out.faces[1] = d.faces[0];
+  out.faces[2] = d.faces[1];
   out.volume = volume(oneDomain({{out.faces[0], 1}, {out.faces[1], 1}, {out.faces[2], 1}}));
+  return out;
+}
+
+HalvedCylinder halvedCylinder(V3 a, V3 b, R8 r) {
+  if (!(r > 0)) throw std::invalid_argument("hostmodel::halvedCylinder: radius");
+  const Round round = makeRound(p3(a), p3(b), r, {});
+  HalvedCylinder out{};
+  out.surface = round.surface;
+  out.seam = round.seam;
+  out.middle = line(v3(add(round.a, scale(round.e1, -r))), v3(add(round.b, scale(round.e1, -r))));
+  out.bottomArcs = round.bottomArcs;
+  out.topArcs = round.topArcs;
+  // each half counter-clockwise in (u, v), starting with its side at the lower u; every
+  // edge runs as its line or arc does (v, angle increasing)
+  const R8 mid = R8(round.nu) / 2, end = R8(round.nu);
+  out.lateralEdges[0] = {isoEdge(round, {0, 0}, {0, 1}, round.seam.geometry),
+                         isoEdge(round, {0, 0}, {mid, 0}, round.bottomArcs[0].geometry),
+                         isoEdge(round, {mid, 0}, {mid, 1}, out.middle.geometry),
+                         isoEdge(round, {0, 1}, {mid, 1}, round.topArcs[0].geometry)};
+  out.lateralEdges[1] = {isoEdge(round, {mid, 0}, {mid, 1}, out.middle.geometry),
+                         isoEdge(round, {mid, 0}, {end, 0}, round.bottomArcs[1].geometry),
+                         isoEdge(round, {end, 0}, {end, 1}, round.seam.geometry),
+                         isoEdge(round, {mid, 1}, {end, 1}, round.topArcs[1].geometry)};
+  for (std::size_t k = 0; k < 2; ++k)
+    out.faces[k] = face({std::vector<Ptr>(out.lateralEdges[k].begin(), out.lateralEdges[k].end())});
+  const Discs d = discs(round);
+  out.planes = d.planes;
+  out.bottomEdges = d.bottomEdges;
+  out.topEdges = d.topEdges;
+  out.faces[2] = d.faces[0];
+  out.faces[3] = d.faces[1];
+  out.volume = volume(oneDomain({{out.faces[0], 1}, {out.faces[1], 1}, {out.faces[2], 1}, {out.faces[3], 1}}));
   return out;
 }
 

@@ -55,6 +55,8 @@ TEST_F(Rings, LoadedSolidsGetOneRingPerPlace) {
        sizes(8, 6, {4, 4, 6, 6})},
       {"cylinder of closed circles", [] { return hostmodel::closedCylinder({0, 0, 0}, {0, 0, 2}, 1.0).volume; },
        Sizes{6, 6}},
+      {"cylinder of two half faces", [] { return hostmodel::halvedCylinder({0, 0, 0}, {0, 0, 2}, 1.0).volume; },
+       Sizes{6, 6, 6, 6}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -120,6 +120,8 @@ const std::vector<SolidCase>& solids() {
       {"cylinder", [] { return hostmodel::cylinder({0, 0, 0}, {0, 0, 2}, 1.0).volume; }, {3, 3, 10, 20}, {4, 4, 6, 6}},
       {"cylinder of closed circles", [] { return hostmodel::closedCylinder({0, 0, 0}, {0, 0, 2}, 1.0).volume; },
        {3, 3, 6, 12}, {6, 6}},
+      {"cylinder of two half faces", [] { return hostmodel::halvedCylinder({0, 0, 0}, {0, 0, 2}, 1.0).volume; },
+       {4, 4, 12, 24}, {6, 6, 6, 6}},
       {"box with hole", [] { return hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0).volume; },
        {7, 9, 34, 68}, {4, 4, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6}},
   };
@@ -201,7 +203,9 @@ TEST_F(Loader, AngleClasses) {
       const AreRecord& t = wb::are(e.I4AJUM);
       EXPECT_EQ(e.I2AVIF, t.I2AVIF);
       EXPECT_EQ(e.ANGVIF, t.ANGVIF);
-      if (e.I4ANF == t.I4ANF) {  // a seam: both uses on one face, one support
+      // both uses on one support (a seam of one face, or the line between two faces of one
+      // surface): smooth
+      if (wb::fon(e.I4AS1).ISJEL == wb::fon(t.I4AS1).ISJEL) {
         EXPECT_EQ(e.I2AVIF, 0);
         EXPECT_EQ(e.ANGVIF, 0.0);
         continue;

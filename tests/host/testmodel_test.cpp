@@ -64,6 +64,8 @@ TEST_F(Model, SolidsAreClosedAndOrientedAsTheLoaderReadsThem) {
        34, 24.0 - kPi * 2.0, {1, 1, 1, 1, 1, 1, -1}},
       {"cylinder of closed circles", [] { return hostmodel::closedCylinder({1, 0, 0}, {2, 2, 2}, 0.75).volume; }, 3,
        6, kPi * 0.75 * 0.75 * 3.0, {1, 1, 1}},
+      {"cylinder of two half faces", [] { return hostmodel::halvedCylinder({1, 0, 0}, {2, 2, 2}, 0.75).volume; }, 4,
+       12, kPi * 0.75 * 0.75 * 3.0, {1, 1, 1, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

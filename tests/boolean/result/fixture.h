@@ -238,16 +238,22 @@ inline I4 cutCircle(I4 face, V3 centre, V3 e1, V3 e2, R8 r, R8 theta0 = 0, R8 th
   return cuttingEdge(face, hostmodel::edge(support, words, geomrec::edgeLimits(1, I4(arcs.size()), 0.0, 1.0)));
 }
 
+// A cutting edge along the iso line v = constant of a cylinder's patch surface over the
+// columns first .. last (u increasing).
+inline I4 cutIsoArc(I4 face, R8 v, I4 first, I4 last) {
+  const Ptr support = hostmodel::ptr(wb::fon(supportOf(face)).ISJEL);
+  const std::byte* z = bttest::zoneOf(support, 2);
+  std::vector<geomrec::UvPolyArc> arcs;
+  for (I4 c = first; c <= last; ++c) arcs.push_back({c, 1, {0.0, 1.0}, {v, 0.0}});
+  const auto words = geomrec::uvCurve(arcs, z, 5);
+  return cuttingEdge(face, hostmodel::edge(support, words, geomrec::edgeLimits(1, I4(arcs.size()), 0.0, 1.0)));
+}
+
 // A closed cutting edge along the iso line v = constant of a cylinder's patch surface (one
 // arc per column, u running from 0 to the last column).
 inline I4 cutIsoCircle(I4 face, R8 v) {
   const Ptr support = hostmodel::ptr(wb::fon(supportOf(face)).ISJEL);
-  const std::byte* z = bttest::zoneOf(support, 2);
-  const auto head = rec::load<rec::PatchSurfaceRecord>(z);
-  std::vector<geomrec::UvPolyArc> arcs;
-  for (I4 c = 1; c <= head.nu; ++c) arcs.push_back({c, 1, {0.0, 1.0}, {v, 0.0}});
-  const auto words = geomrec::uvCurve(arcs, z, 5);
-  return cuttingEdge(face, hostmodel::edge(support, words, geomrec::edgeLimits(1, head.nu, 0.0, 1.0)));
+  return cutIsoArc(face, v, 1, rec::load<rec::PatchSurfaceRecord>(bttest::zoneOf(support, 2)).nu);
 }
 
 inline void makeTwins(I4 a, I4 b) {
@@ -544,6 +550,42 @@ class Phase2 : public bttest::WorkBase {
     ringSeamPairs();
     EXPECT_EQ(phase2({box}, {cyl}), 0);
     return {box, cyl};
+  }
+  // The same with the cylinder's lateral side two half faces (angle 0 to pi, pi to 2 pi):
+  // each circle is two half circles on the box face and an iso arc on each half face, and
+  // the seam and middle lines are split where they meet.  Phase 2 on both; answers the
+  // solids and their VOL records.
+  struct Pierced {
+    hostmodel::Box box;
+    hostmodel::HalvedCylinder cylinder;
+    I4 vol1 = 0, vol2 = 0;
+  };
+  Pierced pierceHalved(V3 lo, V3 hi, R8 cx, R8 cy, R8 r, R8 z0, R8 z1) {
+    const hostmodel::Box a = hostmodel::box(lo, hi);
+    const hostmodel::HalvedCylinder c = hostmodel::halvedCylinder({cx, cy, z0}, {cx, cy, z1}, r);
+    const I4 box = loadSolid(a.volume), cyl = loadSolid(c.volume);
+    bttest::layEdgePieces();
+    joinRings();
+    const std::array<I4, 2> halves = {facOf(c.faces[0]), facOf(c.faces[1])};
+    const Point e1 = geomrec::normalTo({0, 0, 1}, {0, 0, 0}), e2 = cross({0, 0, 1}, e1);
+    const V3 u{e1[0], e1[1], e1[2]}, w{e2[0], e2[1], e2[2]};
+    for (const R8 z : {lo.z, hi.z})
+      for (const R8 side : {r, -r}) splitAt({cx + side * u.x, cy + side * u.y, z});
+    for (const bool top : {false, true}) {
+      const R8 z = top ? hi.z : lo.z;
+      const I4 boxFace = facOf(a.faces[top ? 5 : 4]);
+      for (I4 k = 0; k < 2; ++k) {
+        // the top circle runs with the angle, the bottom one against it
+        const R8 t0 = k * kPi, t1 = (k + 1) * kPi;
+        const I4 onBox = top ? cutCircle(boxFace, {cx, cy, z}, u, w, r, t0, t1)
+                             : cutCircle(boxFace, {cx, cy, z}, u, w, r, t1, t0);
+        makeTwins(onBox, cutIsoArc(halves[std::size_t(k)], (z - z0) / (z1 - z0), 2 * k + 1, 2 * k + 2));
+      }
+    }
+    joinRings();
+    ringSeamPairs();
+    EXPECT_EQ(phase2({box}, {cyl}), 0);
+    return {a, c, box, cyl};
   }
   // The result of phase 2 on two boxes: 9 faces each, every cut face replaced in its place
   // by an L of 6 edges (area 75) and a square of 4 (area 25) that meet along two pairs of

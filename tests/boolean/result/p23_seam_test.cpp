@@ -1,5 +1,6 @@
 // Phases 2 and then 3 or 4 on the seam phase 1 leaves between two solids, laid by hand: two
-// overlapping boxes by each code, and a box minus a cylinder through it.  The result faces
+// overlapping boxes by each code, and a box minus a cylinder through it (also with its
+// lateral side two half faces, and that one through the driver's own phases too).  The result faces
 // are counted from the geometry: box [0,10]^3 against box [5,15]^3 splits the faces x, y,
 // z = 10 of the first and x, y, z = 5 of the second into an L (outside the other box) and a
 // square (inside it).
@@ -34,6 +35,74 @@ class SeamResult : public Phase2 {
     twins = TwinFaceList{};
     if (produced.handle != 0) detes(produced.handle);
     produced = GrowList{0, 0, 0, 0, 2};
+  }
+  // iss000 on the VOL records vol1 and vol2 (modes 2, 2): the caller's result list.
+  std::vector<I4> boolean(I4 vol1, I4 vol2, I4 code, ResultCounts& counts, I4& ier) {
+    I4 list1[1] = {vol1}, list2[1] = {vol2}, c1 = 1, c2 = 1;
+    GrowList header{0, 0, 0, 0, 2};
+    ier = -1;
+    iss000(list1, 2, c1, list2, 2, c2, code, options.data(), result, header, counts, ier);
+    std::vector<I4> out;
+    for (I4 k = 1; k <= header.count; ++k) out.push_back(growlist::entryAtPosition<I4>(result, header, k));
+    if (header.handle != 0) detes(header.handle);
+    return out;
+  }
+  // Box [0,10]^3 minus the cylinder of two half faces r = 3 about (5, 5), through it: the
+  // box's four sides whole, its bottom and top each with the hole as an inner loop of two
+  // half circles, and the band of each half face between z = 0 and 10, reversed.  The
+  // enclosed volume by the flux of (0, 0, z + 5) (nil on the vertical sides and bands):
+  // 15 A - 5 A with A = 100 - 9 pi the area of the top and of the bottom.
+  // Laid by hand, each circle is two edges and each band a loop of four; phase 1 may lay a
+  // circle in more pieces, within its tolerance of the circle (`laid`).
+  static void expectBoxMinusHalvedCylinder(const p3test::Domain& got, const hostmodel::Box& box,
+                                           const hostmodel::HalvedCylinder& cyl, bool laid) {
+    ASSERT_EQ(got.size(), 8u);
+    std::size_t sides = 0, holed = 0;
+    std::set<I4> bands;
+    R8 flux = 0;
+    for (const p3test::FaceUse& f : got) {
+      const I4 model = wb::fac(f.model).IFJELO;
+      const auto [zlo, zhi] = zRange(f.model);
+      if (model == num(cyl.faces[0]) || model == num(cyl.faces[1])) {
+        EXPECT_EQ(f.sense, -1);
+        if (!laid) {
+          EXPECT_EQ(edgeCounts(f.model), std::vector<std::size_t>{4});
+        }
+        EXPECT_NEAR(zlo, 0.0, 1e-6);
+        EXPECT_NEAR(zhi, 10.0, 1e-6);
+        bands.insert(model);
+        continue;
+      }
+      const auto at = std::find(box.faces.begin(), box.faces.end(), hostmodel::ptr(model));
+      ASSERT_NE(at, box.faces.end()) << "face " << f.model << " of neither operand's kept part";
+      EXPECT_EQ(f.sense, 1);
+      if (at - box.faces.begin() < 4) {
+        ++sides;
+        EXPECT_EQ(edgeCounts(f.model), std::vector<std::size_t>{4});
+        continue;
+      }
+      ++holed;
+      const std::vector<std::size_t> loops = edgeCounts(f.model);
+      ASSERT_EQ(loops.size(), 2u);
+      EXPECT_EQ(loops[0], 4u);
+      if (!laid) {
+        EXPECT_EQ(loops[1], 2u);
+      }
+      EXPECT_NEAR(zhi - zlo, 0.0, 1e-9);
+      // the z part of the vector area, the loops as they run (4096 chords per edge), turned
+      // by the face's sense: the outward normal's
+      R8 areaZ = 0;
+      for (const auto& ring : loopPolygons(f.model, 4096))
+        for (std::size_t k = 0; k < ring.size(); ++k) areaZ += cross(ring[k], ring[(k + 1) % ring.size()])[2] / 2;
+      areaZ *= f.sense;
+      EXPECT_NEAR(std::fabs(areaZ), 100 - 9 * kPi, laid ? 1e-4 : 1e-5);
+      EXPECT_EQ(areaZ > 0, zlo > 5) << "outward normal";
+      flux += (zlo + 5) * areaZ;
+    }
+    EXPECT_EQ(sides, 4u);
+    EXPECT_EQ(holed, 2u);
+    EXPECT_EQ(bands.size(), 2u);
+    EXPECT_NEAR(flux, 1000 - 90 * kPi, 1e-6 * (1000 - 90 * kPi));
   }
   TwinFaceList twins{};
   std::vector<std::uint64_t> options{0, 0};
@@ -145,6 +214,25 @@ TEST_F(SeamResult, DISABLED_BoxMinusCylinderThroughIt) {
   }
 }
 
+// The same with the cylinder's lateral side made as two half faces, longer than the box by
+// one length and by four: the circles laid by hand as two half circles on the box's bottom
+// and top and an iso arc on each half face.
+TEST_F(SeamResult, BoxMinusHalvedCylinderThroughIt) {
+  for (const R8 over : {1.0, 4.0}) {
+    SCOPED_TRACE(over);
+    if (wb::WorkBaseNesting == 0) istini();
+    const Pierced t = pierceHalved({0, 0, 0}, {10, 10, 10}, 5, 5, 3, -over, 10 + over);
+    const p3test::Pass p = run(t.vol1, t.vol2, 3);
+    ASSERT_EQ(p.ier, 0);
+    ASSERT_EQ(p.volumes.size(), 1u);
+    const std::vector<p3test::Domain> got = domains(p);
+    ASSERT_EQ(got.size(), 1u);
+    expectBoxMinusHalvedCylinder(got[0], t.box, t.cylinder, false);
+    releasePass();
+    expectSoundAndClose();
+  }
+}
+
 // Each allocation of phase 3 on the union of the two boxes refused in turn: IER 36, or the
 // union of 12 faces through the retry; no table left beyond phase 2's.
 TEST_F(SeamResult, EveryAllocationOfTheUnionRefused) {
@@ -208,13 +296,9 @@ TEST_F(SeamThroughDriver, OneVolumePerCode) {
     if (wb::WorkBaseNesting == 0) istini();
     TwoBoxes t = loadTwoBoxes();
     current = &t;
-    I4 list1[1] = {t.vol1}, list2[1] = {t.vol2}, c1 = 1, c2 = 1, ier = -1;
-    GrowList header{0, 0, 0, 0, 2};
     ResultCounts counts{-1, -1, -1};
-    iss000(list1, 2, c1, list2, 2, c2, c.code, options.data(), result, header, counts, ier);
-    std::vector<I4> out;
-    for (I4 k = 1; k <= header.count; ++k) out.push_back(growlist::entryAtPosition<I4>(result, header, k));
-    if (header.handle != 0) detes(header.handle);
+    I4 ier = -1;
+    const std::vector<I4> out = boolean(t.vol1, t.vol2, c.code, counts, ier);
     ASSERT_EQ(ier, 0);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(counts.group0, 1);
@@ -229,6 +313,35 @@ TEST_F(SeamThroughDriver, OneVolumePerCode) {
     EXPECT_EQ(wb::vol(t.vol2).I4VPR, -1);
     expectSoundAndClose();
   }
+}
+
+// The same through the Boolean driver with its own phases: phase 1 lays the two circles
+// (two half circles on each of the box's bottom and top, an arc on each half face), then
+// phases 2 and 3.
+TEST_F(SeamResult, BoxMinusHalvedCylinderByTheDriver) {
+  if (wb::WorkBaseNesting == 0) istini();
+  auto load = [](Ptr element) {
+    I4 vol = 0, ier = -1;
+    EXPECT_EQ(istchx(num(element), 0, nullptr, vol, 2, ier), 0);
+    istch23(vol, ier);
+    EXPECT_EQ(ier, 0);
+    return vol;
+  };
+  const hostmodel::Box box = hostmodel::box({0, 0, 0}, {10, 10, 10});
+  const hostmodel::HalvedCylinder cyl = hostmodel::halvedCylinder({5, 5, -1}, {5, 5, 11}, 3);
+  const I4 vol1 = load(box.volume), vol2 = load(cyl.volume);
+  ResultCounts counts{-1, -1, -1};
+  I4 ier = -1;
+  const std::vector<I4> out = boolean(vol1, vol2, 3, counts, ier);
+  ASSERT_EQ(ier, 0);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(counts.group0, 1);
+  const std::vector<p3test::Domain> got = p3test::recordsOf(out[0]);
+  ASSERT_EQ(got.size(), 1u);
+  expectBoxMinusHalvedCylinder(got[0], box, cyl, true);
+  EXPECT_EQ(wb::vol(vol1).I4VPR, -1);
+  EXPECT_EQ(wb::vol(vol2).I4VPR, -1);
+  expectSoundAndClose();
 }
 
 }  // namespace
