@@ -1,7 +1,9 @@
 // A program that loads the topology library and its host, builds boxes and a cylinder in
 // the host's element database and runs the operand-list Boolean (sweope) on them: the
 // union of a box with a cylinder apart from it (answered by their boxes), then the box
-// [0,10]^3 with the box [5,15]^3 by union, intersection and difference.  For each it
+// [0,10]^3 with the box [5,15]^3 by union, intersection and difference, and the box
+// [0,10]^3 minus a cylinder of radius 3 through it (its lateral side two half faces, as
+// closed surfaces are made in this system).  For each it
 // prints the answer, the result elements with their faces, the operation report and the
 // traces.
 
@@ -88,6 +90,14 @@ int main() {
     describe("SECOND BOX", second.volume);
     booleanOf(c.title, c.opcode, first.volume, second.volume);
   }
+
+  // One volume of 8 faces enclosing 1000 - 90 pi = 717.2567: the box's four sides, its top
+  // and bottom each with a hole, and the two half bands of the drill turned inwards.
+  const auto cube = hostmodel::box({0, 0, 0}, {10, 10, 10});
+  const auto drill = hostmodel::halvedCylinder({5, 5, -1}, {5, 5, 11}, 3);
+  describe("CUBE", cube.volume);
+  describe("DRILL", drill.volume);
+  booleanOf("THE CUBE MINUS THE DRILL", 3, cube.volume, drill.volume);
 
   rt::write(6, "1X,'LIVE ELEMENTS: ',I6,'  LIVE TABLES: ',I6",
             {static_cast<I4>(hosttest::liveCount()), static_cast<I4>(hosttest::liveTableCount())});
