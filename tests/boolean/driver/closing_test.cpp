@@ -1459,4 +1459,57 @@ TEST_F(Seam, RelimitationWithoutCrossingAndRefusals) {
   EXPECT_TRUE(tables() == before);
 }
 
+TEST_F(PartialCapping, AlongABoundaryEdgeEitherWay) {
+  // A's bottom side is cut at the dead end P = (2, 0) into (0, 0)-(2, 0) and (2, 0)-(3, 0),
+  // in loop direction.  W leaves P along that side, to the right with the loop or to the
+  // left against it, and past the patch.  The kept piece is the boundary edge W runs along,
+  // Q its corner away from P, and W is cut at Q: its part from P to Q joins the boundary
+  // edge's equivalence ring.
+  struct Case {
+    const char* what;
+    R8 to;  // W's far end (to, 0)
+    int side;  // the boundary edge met: 0 left of P, 1 right of P
+    R8 qx;
+  };
+  const Case cases[] = {{"with the loop", 6, 1, 3}, {"against the loop", -2, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    op1 = std::make_unique<PlanarFaces>(flatPatch(), 1, 1);
+    edgesA.clear();
+    faceA = op1->face({{onPatch({0, 0}), onPatch({2, 0}), onPatch({3, 0}), onPatch({3, 4}), onPatch({0, 4})}}, &edgesA);
+    e = cut(*op1, faceA, onPatch({1, 1}), onPatch({2, 0}));
+    p = wb::are(e).I4AEX2;
+    I4 ier = 0;
+    EXPECT_EQ(isbchs(p, wb::are(edgesA[0][0]).I4AEX2, ier), 0);
+    std::vector<std::vector<I4>> upper;
+    faceU = op2->face({{{2, 0}, {c.to, 0}, {c.to, 3}, {2, 3}}}, &upper);
+    w = upper[0][0];
+    EXPECT_EQ(isbchs(p, wb::are(w).I4AEX1, ier), 0);
+    I4 q = -7, made = -7, res = -7;
+    AnalysisWork work;
+    iss181(e, p, w, q, made, res, &work.areas[1], ier);
+    work.release();
+    EXPECT_EQ(ier, 0);
+    ASSERT_EQ(res, 1);
+    EXPECT_EQ(made, edgesA[0][std::size_t(c.side)]);
+    ASSERT_TRUE(closing::isPoint(q));
+    EXPECT_NEAR(xyOf(q)[0], c.qx, 1e-9);
+    EXPECT_NEAR(xyOf(q)[1], 0, 1e-9);
+    // W keeps the part beyond Q; the part from P to Q, on U, is in the boundary edge's ring.
+    EXPECT_NEAR(xyOf(wb::are(w).I4AEX1)[0], c.qx, 1e-9);
+    EXPECT_NEAR(xyOf(wb::are(w).I4AEX2)[0], c.to, 1e-9);
+    I4 part = 0;
+    for (I4 x = wb::are(made).I4AEQU, steps = 0; closing::isEdge(x) && x != made && steps < 8;
+         x = wb::are(x).I4AEQU, ++steps)
+      if (wb::are(x).I4ANF == faceU) part = x;
+    ASSERT_TRUE(closing::isEdge(part));
+    EXPECT_NEAR(xyOf(wb::are(part).I4AEX1)[0], 2, 1e-9);
+    EXPECT_NEAR(xyOf(wb::are(part).I4AEX2)[0], c.qx, 1e-9);
+    EXPECT_EQ(consistencyFault(), 0);
+    TearDown();
+  }
+  SetUp();
+}
+
 }  // namespace
