@@ -332,7 +332,9 @@ void iss181(cI e, cI p, cI adjacent, I q, I made, I r, WorkArea* scratch, I ier)
     q = 0;
     if (own != 0 || (flat & 1) != 0 || result < 1) return nothing();
     made = result;
-    q = atP == v2 ? wb::are(result).I4AEX1 : wb::are(result).I4AEX2;
+    // A boundary edge as the result may run either way: Q is its end away from P.
+    q = farEnd(p, wb::are(result).I4AEX1, wb::are(result).I4AEX2);
+    if (q == 0) q = atP == v2 ? wb::are(result).I4AEX1 : wb::are(result).I4AEX2;
     image = wb::are(result).I4AZM;
   }
   degenerate = 0;

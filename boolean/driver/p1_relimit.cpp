@@ -322,7 +322,16 @@ void iss184(cI vertex, cI edge, WorkArea* scratch, I ier) {
     if (isPoint(carried)) pushPending(t, carried);
     const I2 sense = wb::are(e).I2ASNS;
     const bool second = wb::are(f).I4AEX2 == q, first = wb::are(f).I4AEX1 == q;
-    const I4 s = (sense == 1 && second) || (sense == -1 && first) ? 1 : 2;
+    I4 s = (sense == 1 && second) || (sense == -1 && first) ? 1 : 2;
+    // The part of E from the dead end to Q is the one joined to F: the new part (1) when E
+    // starts there, else E itself keeps it (2).  F may be a boundary edge running against E.
+    const I4 atDeadEnd = second ? wb::are(f).I4AEX1 : first ? wb::are(f).I4AEX2 : 0;
+    const I4 startE = sense == -1 ? wb::are(e).I4AEX2 : wb::are(e).I4AEX1;
+    const I4 endE = sense == -1 ? wb::are(e).I4AEX1 : wb::are(e).I4AEX2;
+    if (isPoint(atDeadEnd) && inRingOf(startE, atDeadEnd))
+      s = 1;
+    else if (isPoint(atDeadEnd) && inRingOf(endE, atDeadEnd))
+      s = 2;
     I4 made = 0;
     if (isfr39(e, w, s, made, ier) != 0) return failed(6, ier);
     if (made >= 1) {

@@ -1275,4 +1275,241 @@ TEST_F(Seam, PointInsertionLeavesAnEdgeWithoutTwinUntouched) {
   (void)e;
 }
 
+// A flat patch surface of one cell over [0, 4] x [0, 4] of the plane z = 0 (u = x / 4,
+// v = y / 4).
+I4 flatPatch() {
+  std::vector<geomrec::Cell> cells(1);
+  cells[0].coef.assign(12, 0.0);
+  cells[0].at(2, 1, 1) = 4.0;
+  cells[0].at(1, 2, 2) = 4.0;
+  return hostmodel::surface(geomrec::patchGridRecord(1, 1, cells));
+}
+
+// Face A of operand 1 on the flat patch, over [0, 3] x [0, 4], maybe with a square hole
+// [2.5, 2.8] x [0.5, 1.5]; its cutting edge E runs from (1, 1) to the dead end P = (px, 1).
+// Operand 2's edge W runs on the plane from P's point to (6, 1), past the patch, between
+// faces U above and L below (W the bottom edge of U, its twin T the top edge of L); the
+// faces carry their operand's mark, the edges none yet.
+class PartialCapping : public Seam {
+ protected:
+  static XY onPatch(XY a) { return XY{a[0] / 4, a[1] / 4}; }
+  void scene(bool hole, R8 px) {
+    SetUp();
+    op1 = std::make_unique<PlanarFaces>(flatPatch(), 1, 1);
+    std::vector<std::vector<XY>> loops{{onPatch({0, 0}), onPatch({3, 0}), onPatch({3, 4}), onPatch({0, 4})}};
+    if (hole) loops.push_back({onPatch({2.5, 0.5}), onPatch({2.5, 1.5}), onPatch({2.8, 1.5}), onPatch({2.8, 0.5})});
+    std::vector<std::vector<I4>> upper, lower;
+    edgesA.clear();
+    faceA = op1->face(loops, &edgesA);
+    e = cut(*op1, faceA, onPatch({1, 1}), onPatch({px, 1}));
+    faceU = op2->face({{{px, 1}, {6, 1}, {6, 3}, {px, 3}}}, &upper);
+    faceL = op2->face({{{6, 1}, {px, 1}, {px, -1}, {6, -1}}}, &lower);
+    w = upper[0][0];
+    t = lower[0][0];
+    wb::are(w).I4AJUM = t;
+    wb::are(t).I4AJUM = w;
+    wb::fac(faceA).I2FZT = 1;
+    wb::fac(faceU).I2FZT = 2;
+    wb::fac(faceL).I2FZT = 2;
+    p = wb::are(e).I4AEX2;
+    I4 ier = 0;
+    EXPECT_EQ(isbchs(p, wb::are(w).I4AEX1, ier), 0);
+  }
+  std::vector<std::vector<I4>> edgesA;
+  I4 e = 0, w = 0, t = 0, p = 0, faceU = 0, faceL = 0;
+};
+
+TEST_F(PartialCapping, CappingByPartialProjection) {
+  // W cannot be placed whole on the patch; it is laid from P up to the face's box (x = 3),
+  // and that piece is cut back where it first meets A's boundary.
+  struct Case {
+    const char* what;
+    bool hole;
+    R8 px;  // P = (px, 1)
+    I4 res;
+    R8 qx;  // where the capping edge ends, Q = (qx, 1)
+    const char* relimited;  // what the relimitation reports
+  };
+  const Case cases[] = {
+      {"up to A's right edge", false, 2, 1, 3, " ISS162 ARETE COUPANTE SOLUTION"},
+      {"up to the hole's left edge", true, 2, 1, 2.5, " ISS162 ARETE COUPANTE SOLUTION"},
+      {"from the hole's edge across the hole", true, 2.5, 0, 0, " ISS162 ARETE DEGENEREE OU EXTERNE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene(c.hole, c.px);
+    const I4 hit = c.qx == 3 ? edgesA[0][1] : c.hole ? edgesA[1][0] : 0;  // the edge met at Q
+    const I4 nAre = wb::areTable().NBX;
+    hostlog::clear();
+    I4 q = -7, made = -7, res = -7, ier = -7;
+    AnalysisWork work;
+    setDebugLevel(2);
+    rt::capture(6);
+    iss181(e, p, w, q, made, res, &work.areas[1], ier);
+    const std::string out = rt::captured(6);
+    setDebugLevel(0);
+    work.release();
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(res, c.res);
+    EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, " ISGWPT "), 1u);
+    EXPECT_NE(out.find(c.relimited), std::string::npos) << out;
+    EXPECT_EQ(out.find(" ISS162 SORTIE EN ERREUR"), std::string::npos) << out;
+    EXPECT_EQ(out.find(" 184/ DECOUPE ARETE ADJACENTE OK:") != std::string::npos, c.res == 1) << out;
+    // The laid piece itself is gone; no vertex is left pending on A's or W's edges.
+    EXPECT_TRUE(deleted(nAre + 1));
+    for (const auto& loop : edgesA)
+      for (const I4 x : loop) EXPECT_EQ(wb::are(x).I4APPR, 0) << x;
+    EXPECT_EQ(wb::are(w).I4APPR, 0);
+    EXPECT_EQ(wb::are(t).I4APPR, 0);
+    if (c.res == 0) {
+      EXPECT_EQ(made, 0);
+      EXPECT_EQ(q, 0);
+      for (I4 x = nAre + 1; x <= wb::areTable().NBX; ++x) EXPECT_TRUE(deleted(x)) << x;
+      EXPECT_NEAR(xyOf(wb::are(w).I4AEX1)[0], c.px, 1e-9);
+      EXPECT_NEAR(xyOf(wb::are(w).I4AEX2)[0], 6, 1e-9);
+      TearDown();
+      continue;
+    }
+    // The capping edge: a cutting edge of A from P's point to Q = (qx, 1), first of A's
+    // cutting loop, with A's mark.
+    ASSERT_TRUE(closing::isEdge(made));
+    EXPECT_EQ(wb::are(made).I4ANF, faceA);
+    EXPECT_EQ(wb::loo(wb::fac(faceA).I4FCOU).I4LAPR, made);
+    EXPECT_EQ(wb::are(made).I2AZT, 1);
+    ASSERT_TRUE(q == wb::are(made).I4AEX1 || q == wb::are(made).I4AEX2);
+    const I4 start = q == wb::are(made).I4AEX2 ? wb::are(made).I4AEX1 : wb::are(made).I4AEX2;
+    EXPECT_TRUE(closing::inRingOf(start, p));
+    EXPECT_NEAR(xyOf(q)[0], c.qx, 1e-9);
+    EXPECT_NEAR(xyOf(q)[1], 1, 1e-9);
+    // The boundary edge met at Q is split there, and so are W and its twin: Q's ring holds
+    // the capping edge, both parts of the boundary edge and of W and of W's twin.
+    const std::vector<I4> ring = ringEdges(q);
+    I4 onA = 0, onU = 0, onL = 0;
+    for (const I4 x : ring) {
+      onA += wb::are(x).I4ANF == faceA && x != made;
+      onU += wb::are(x).I4ANF == faceU;
+      onL += wb::are(x).I4ANF == faceL;
+    }
+    EXPECT_EQ(onA, 2);
+    EXPECT_EQ(onU, 2);
+    EXPECT_EQ(onL, 2);
+    EXPECT_EQ(std::count(ring.begin(), ring.end(), made), 1);
+    EXPECT_TRUE(std::count(ring.begin(), ring.end(), hit) == 1);
+    // W keeps the part from Q to (6, 1); the new part K from P to Q, on W's face, is the
+    // capping edge's equivalent, with K's twin: one ring of three.  W, K and their twins
+    // take the operand's mark.
+    EXPECT_NEAR(xyOf(wb::are(w).I4AEX1)[0], c.qx, 1e-9);
+    EXPECT_NEAR(xyOf(wb::are(w).I4AEX2)[0], 6, 1e-9);
+    const I4 k = wb::are(made).I4AEQU;
+    ASSERT_TRUE(closing::isEdge(k));
+    const I4 k2 = wb::are(k).I4AEQU;
+    ASSERT_TRUE(closing::isEdge(k2));
+    EXPECT_EQ(wb::are(k2).I4AEQU, made);
+    const I4 part = wb::are(k).I4ANF == faceU ? k : k2;
+    EXPECT_EQ(wb::are(part).I4ANF, faceU);
+    EXPECT_EQ(wb::are(part).I4AJUM, part == k ? k2 : k);
+    EXPECT_NEAR(xyOf(wb::are(part).I4AEX1)[0], c.px, 1e-9);
+    EXPECT_NEAR(xyOf(wb::are(part).I4AEX2)[0], c.qx, 1e-9);
+    EXPECT_EQ(wb::are(part).I2AZT, 2);
+    EXPECT_EQ(wb::are(wb::are(part).I4AJUM).I4ANF, faceL);
+    EXPECT_EQ(wb::are(wb::are(part).I4AJUM).I2AZT, 2);
+    EXPECT_EQ(wb::are(w).I2AZT, 2);
+    EXPECT_EQ(wb::are(t).I2AZT, 2);
+    EXPECT_EQ(consistencyFault(), 0);
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(Seam, RelimitationWithoutCrossingAndRefusals) {
+  AnalysisWork work;
+  I4 result = -7, ier = -7;
+  std::int8_t flat = -7;
+  // F inside A from (1, 1) to (2, 1), crossing nothing: the whole of it is kept as a new
+  // cutting edge of A; F itself is deleted.
+  const I4 f = looseEdge(*op1, faceA, {1, 1}, {2, 1});
+  iss162(f, wb::are(f).I4AEX1, faceA, &work.areas[1], result, flat, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(flat, 0);
+  ASSERT_TRUE(closing::isEdge(result));
+  EXPECT_TRUE(deleted(f));
+  EXPECT_EQ(wb::are(result).I4ANF, faceA);
+  EXPECT_EQ(wb::loo(wb::fac(faceA).I4FCOU).I4LAPR, result);
+  EXPECT_NEAR(xyOf(wb::are(result).I4AEX1)[0], 1, 1e-9);
+  EXPECT_NEAR(xyOf(wb::are(result).I4AEX2)[0], 2, 1e-9);
+
+  // An end that is not F's: IER -1 at step 4, and F is deleted all the same.
+  const I4 g = looseEdge(*op1, faceA, {1, 2}, {2, 2});
+  hostlog::clear();
+  iss162(g, wb::are(result).I4AEX1, faceA, &work.areas[1], result, flat, ier);
+  EXPECT_EQ(ier, -1);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(deleted(g));
+  const hostlog::Entry* t = hostlog::last(hostlog::Kind::Trace);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->code, 4 - 100);
+  EXPECT_EQ(t->text, "ISS162;");
+
+  // The adjacent edge farther than TOL(1) from Q: nothing changes.
+  const I4 q = wb::are(cut(*op1, faceA, {1, 3}, {2, 3})).I4AEX2;
+  const I4 e = cut(*op2, faceB, {1, 3 + 2e-3}, {3, 3 + 2e-3});
+  const Tables before = tables();
+  iss184(q, e, &work.areas[1], ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_TRUE(tables() == before);
+}
+
+TEST_F(PartialCapping, AlongABoundaryEdgeEitherWay) {
+  // A's bottom side is cut at the dead end P = (2, 0) into (0, 0)-(2, 0) and (2, 0)-(3, 0),
+  // in loop direction.  W leaves P along that side, to the right with the loop or to the
+  // left against it, and past the patch.  The kept piece is the boundary edge W runs along,
+  // Q its corner away from P, and W is cut at Q: its part from P to Q joins the boundary
+  // edge's equivalence ring.
+  struct Case {
+    const char* what;
+    R8 to;  // W's far end (to, 0)
+    int side;  // the boundary edge met: 0 left of P, 1 right of P
+    R8 qx;
+  };
+  const Case cases[] = {{"with the loop", 6, 1, 3}, {"against the loop", -2, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    op1 = std::make_unique<PlanarFaces>(flatPatch(), 1, 1);
+    edgesA.clear();
+    faceA = op1->face({{onPatch({0, 0}), onPatch({2, 0}), onPatch({3, 0}), onPatch({3, 4}), onPatch({0, 4})}}, &edgesA);
+    e = cut(*op1, faceA, onPatch({1, 1}), onPatch({2, 0}));
+    p = wb::are(e).I4AEX2;
+    I4 ier = 0;
+    EXPECT_EQ(isbchs(p, wb::are(edgesA[0][0]).I4AEX2, ier), 0);
+    std::vector<std::vector<I4>> upper;
+    faceU = op2->face({{{2, 0}, {c.to, 0}, {c.to, 3}, {2, 3}}}, &upper);
+    w = upper[0][0];
+    EXPECT_EQ(isbchs(p, wb::are(w).I4AEX1, ier), 0);
+    I4 q = -7, made = -7, res = -7;
+    AnalysisWork work;
+    iss181(e, p, w, q, made, res, &work.areas[1], ier);
+    work.release();
+    EXPECT_EQ(ier, 0);
+    ASSERT_EQ(res, 1);
+    EXPECT_EQ(made, edgesA[0][std::size_t(c.side)]);
+    ASSERT_TRUE(closing::isPoint(q));
+    EXPECT_NEAR(xyOf(q)[0], c.qx, 1e-9);
+    EXPECT_NEAR(xyOf(q)[1], 0, 1e-9);
+    // W keeps the part beyond Q; the part from P to Q, on U, is in the boundary edge's ring.
+    EXPECT_NEAR(xyOf(wb::are(w).I4AEX1)[0], c.qx, 1e-9);
+    EXPECT_NEAR(xyOf(wb::are(w).I4AEX2)[0], c.to, 1e-9);
+    I4 part = 0;
+    for (I4 x = wb::are(made).I4AEQU, steps = 0; closing::isEdge(x) && x != made && steps < 8;
+         x = wb::are(x).I4AEQU, ++steps)
+      if (wb::are(x).I4ANF == faceU) part = x;
+    ASSERT_TRUE(closing::isEdge(part));
+    EXPECT_NEAR(xyOf(wb::are(part).I4AEX1)[0], 2, 1e-9);
+    EXPECT_NEAR(xyOf(wb::are(part).I4AEX2)[0], c.qx, 1e-9);
+    EXPECT_EQ(consistencyFault(), 0);
+    TearDown();
+  }
+  SetUp();
+}
+
 }  // namespace
