@@ -5,7 +5,9 @@
 // coloured with the edge's EdgeSharpCode unless the caller keeps the colour.
 //
 // Beyond the bare steps: a space curve that must be cleaned before its definition is
-// cleaned in a copy, so that the intersection piece it comes from stays as it is.
+// cleaned in a copy, so that the intersection piece it comes from stays as it is; a general
+// curve refused for want of memory answers IER 36 (other refusals 27), so that callers can
+// tell it from a curve the geometry does not allow.
 
 #include <algorithm>
 #include <cmath>
@@ -224,7 +226,7 @@ class CurveMaker : rs::Failure {
     if (general) {
       I4 e = 0;
       if (dfcva1(3, supportKind, model, length, curveRecord, &relim, surface, nullptr, made, e) != 0 || e != 0)
-        return fail(7, ier::kMissingOrWrongType);
+        return fail(7, e == ier::kAllocationRefused ? e : ier::kMissingOrWrongType);
       built = 1;
     }
     // 13

@@ -15,7 +15,9 @@
 //
 // Beyond the bare steps: the twin ring deleted after istinv's 161 erases only the model
 // edges made by this run (an edge that still names its loaded model edge leaves that edge
-// to the operand); the walks are bounded by the ARE count (IER 161, stage 39).
+// to the operand); the walks are bounded by the ARE count (IER 161, stage 39); a curve
+// that istcrv could not make for want of memory fails the run (IER 36, stage 40) instead
+// of leaving the edge without geometry.
 
 #include <algorithm>
 #include <cstring>
@@ -47,6 +49,7 @@ constexpr I4 kTookBack = 1;           // I2AZT: the twins took back their former
 constexpr I4 kEndsAccepted = 4850;    // tmnext's answer that counts as success
 constexpr I4 kSharpNoTwin = 126, kSharpNoUsableTwin = 123, kTangent = 127;
 constexpr I4 kStageWalk = 39;
+constexpr I4 kStageCurveRefused = 40;  // istcrv refused an allocation
 constexpr I4 kArcMargin = 34;
 constexpr I4 kShortCurve = 5;  // words of a cleaned curve that leave nothing
 
@@ -381,6 +384,9 @@ class Writer : rs::Failure {
       if (giucnz(number, pointer, e1) == 0) discard(pointer);
       return fail(30, ier::kAllocationRefused);
     }
+    // Any other failure leaves the edge without its curve; a refused allocation fails the
+    // run rather than hand over a result whose edge has no geometry.
+    if (status == ier::kAllocationRefused) return fail(kStageCurveRefused, status);
     if (!rs::truth(notVel_) && built == 0) {
       I4 pointer = 0, ier = 0, synonym = 0;
       if (giucnz(wb::are(e).IAJEL, pointer, ier) == 0 && recsyn(pointer, synonym) == 0) {

@@ -1,5 +1,5 @@
 // Booleans of real solids through the operand-list wrapper and the driver, from loading to
-// the written, reported result.  The cases of a box and a cylinder and the refusals are
+// the written, reported result.  The cases of a box and a cylinder (and their refusals) are
 // disabled until the Boolean gives their results (see each); each case states the result
 // it must give: volumes,
 // faces and the report worked out from the geometry, the refusals, VEL operands and the
@@ -156,12 +156,10 @@ TEST(BooleanEndToEnd, BooleansOfTwoBoxes) { runCases(0, 2); }
 // top and bottom do not match.
 TEST(BooleanEndToEnd, DISABLED_BooleansOfBoxesAndCylinders) { runCases(3, 5); }
 
-// Every allocation of (a) and (d) refused in turn: IER 36, or through phase 3's retry the
-// same result; the operands as they were, no work table alive, no result element left.
-// Disabled: (d) gives no right result yet (above), and in (a) some refusals that the run
-// absorbs leave a result whose edges lack their twin on the 124 ring.
-TEST(BooleanEndToEnd, DISABLED_EachAllocationRefused) {
-  for (const std::size_t k : {std::size_t(0), std::size_t(3)}) {
+// Every allocation of a case refused in turn: IER 36, or through phase 3's retry the same
+// result; the operands as they were, no work table alive, no result element left.
+void refuseEachAllocation(std::initializer_list<std::size_t> which) {
+  for (const std::size_t k : which) {
     const Case& c = cases()[k];
     SCOPED_TRACE(c.name);
     Operands o;
@@ -199,6 +197,11 @@ TEST(BooleanEndToEnd, DISABLED_EachAllocationRefused) {
         });
   }
 }
+
+TEST(BooleanEndToEnd, EachAllocationRefusedInTheUnionOfTwoBoxes) { refuseEachAllocation({0}); }
+
+// Disabled: (d) gives no right result yet (above).
+TEST(BooleanEndToEnd, DISABLED_EachAllocationRefusedInTheBoxMinusACylinder) { refuseEachAllocation({3}); }
 
 // The driver with an option list on mode-1 operands; answers IER and the result entries.
 I4 driven(I4 opcode, const Operands& o, std::vector<std::uint64_t>& options, std::vector<I4>& results) {

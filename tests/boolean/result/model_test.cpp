@@ -11,6 +11,7 @@
 #include "construct/construct.h"
 #include "elements/sharpness.h"
 #include "platform/rt.h"
+#include "support/refusal.h"
 
 namespace {
 
@@ -192,6 +193,47 @@ TEST_F(Result, ModelEdgeAndCurveOfACuttingEdge) {
   istcrv(0, 0, c.edge, 0, curve, built, ier);
   EXPECT_EQ(ier, 0);
   EXPECT_EQ(curve, 0);
+}
+
+// istcrv's general curve with each allocation refused in turn: IER 36, not the 27 of a curve
+// the geometry does not allow (phase 5 fails on the one and forgives the other), no curve
+// made, no table left.
+TEST_F(Result, CurveOfACuttingEdgeWithEachAllocationRefused) {
+  I4 edge = 0, curve = 0, built = 0, before = 0;
+  const I4 requests = testsupport::refuseEachAllocationInTurn(
+      [&] {
+        host::reset();
+        istini();
+        const hostmodel::Box b = hostmodel::box({0, 0, 0}, {10, 10, 10});
+        load(b.volume);
+        const I4 f = handlaid::facOf(b.faces[1]);
+        const handlaid::Split s1 = handlaid::split(handlaid::edgeBetween(f, P3{10, 0, 0}, P3{10, 10, 0}), P3{10, 5, 0});
+        const handlaid::Split s2 =
+            handlaid::split(handlaid::edgeBetween(f, P3{10, 0, 10}, P3{10, 10, 10}), P3{10, 5, 10});
+        edge = handlaid::cut(s1.first, s2.first).edge;
+        I4 number = 0, ier = -5;
+        istcr1(edge, number, ier);
+        ASSERT_EQ(ier, 0);
+        wb::are(edge).IAJEL = number;
+        before = I4(hosttest::liveCount());
+      },
+      [&] {
+        I4 ier = -5;
+        istcrv(0, 0, edge, 0, curve, built, ier);
+        return ier;
+      },
+      ier::kAllocationRefused,
+      [&] {
+        if (curve == 0) {
+          EXPECT_EQ(I4(hosttest::liveCount()), before);
+        } else {
+          EXPECT_EQ(built, 1);
+          EXPECT_EQ(elemtype::resolvedType(ptr(curve)), 2);
+        }
+        EXPECT_TRUE(hosttest::checkStore().empty());
+      },
+      {}, workBaseTables);
+  EXPECT_GT(requests, 0);
 }
 
 TEST_F(Result, MergesOfConsecutiveEdges) {
