@@ -1,6 +1,6 @@
 // Each allocation refused in turn: phase 5 on a VEL and on a skin, phase 6 chaining the
-// seam.  IER 36 (or the refusal absorbed where a curve is forgiven), no table left, no
-// element of the result left after a refused phase 5.
+// seam.  IER 36 (or the refusal absorbed where a curve failure other than a refused table is
+// forgiven), no table left, no element of the result left after a refused phase 5.
 
 #include <cstring>
 
