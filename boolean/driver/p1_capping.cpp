@@ -78,6 +78,22 @@ std::vector<std::pair<I4, std::string_view>> deadEndScene(I4 e, I4 w) {
 
 // The far end of new edge `made` (ends v1, v2) seen from dead end p: the end not in p's
 // ring; 0 when neither end is in it.
+// Fills a new capping edge: ends v1, v2 at EXT points y1, y2 on it, its piece, no sense,
+// its face and the support of the edge it stands beside.
+void fillCappingEdge(I4 edge, I4 v1, I4 v2, I4 y1, I4 y2, I4 image, I4 face, I4 beside) {
+  wb::pnt(v1).I4PEXT = y1;
+  wb::pnt(v1).I4PARE = edge;
+  wb::pnt(v2).I4PEXT = y2;
+  wb::pnt(v2).I4PARE = edge;
+  AreRecord& n = wb::are(edge);
+  n.I4AEX1 = v1;
+  n.I4AEX2 = v2;
+  n.I4AZM = image;
+  n.I2ASNS = 0;
+  n.I4ANF = face;
+  n.I4AS1 = wb::are(beside).I4AS1;
+}
+
 I4 farEnd(I4 p, I4 v1, I4 v2) {
   if (inRingOf(v1, p)) return v2;
   if (inRingOf(v2, p)) return v1;
@@ -172,17 +188,7 @@ void iss121(cI e, cI p, cI w, I pnew, I newe, I res, I ier) {
           if (istnas(made, 0, ier) != 0) return failed(2, ier);
           newe = made;
           if (istnps(n1, wb::are(w).I4AEX1, ier) != 0 || istnps(n2, wb::are(w).I4AEX2, ier) != 0) return failed(3, ier);
-          wb::pnt(n1).I4PEXT = y1;
-          wb::pnt(n1).I4PARE = made;
-          wb::pnt(n2).I4PARE = made;
-          wb::pnt(n2).I4PEXT = y2;
-          AreRecord& a = wb::are(made);
-          a.I4AEX1 = n1;
-          a.I4AEX2 = n2;
-          a.I4AZM = image;
-          a.I2ASNS = 0;
-          a.I4ANF = fr;
-          a.I4AS1 = wb::are(er).I4AS1;
+          fillCappingEdge(made, n1, n2, y1, y2, image, fr, er);
           if (!putOnCuttingLoop(made, fr, ier)) return failed(12, ier);
           pnew = farEnd(p, n1, n2);
           if (pnew == 0) return failed(4, -1);
@@ -306,19 +312,7 @@ void iss181(cI e, cI p, cI adjacent, I q, I made, I r, WorkArea* scratch, I ier)
     wb::pnt(v2).I4PEQU = v2;
     insertAfter(p, endAtP == 1 ? v1 : v2);
   }
-  wb::pnt(v1).I4PEXT = y1;
-  wb::pnt(v1).I4PARE = edge;
-  wb::pnt(v2).I4PEXT = y2;
-  wb::pnt(v2).I4PARE = edge;
-  {
-    AreRecord& n = wb::are(edge);
-    n.I4AZM = image;
-    n.I4AEX1 = v1;
-    n.I4AEX2 = v2;
-    n.I2ASNS = 0;
-    n.I4ANF = f;
-    n.I4AS1 = wb::are(a).I4AS1;
-  }
+  fillCappingEdge(edge, v1, v2, y1, y2, image, f, a);
   if (!partial && !putOnCuttingLoop(edge, f, ier)) return failed(12, ier);
   made = edge;
   q = farEnd(p, v1, v2);
