@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "bench/pieces.h"
+#include "bench/edgecurves.h"
 #include "boolean/driver/driver.h"
 #include "boolean/result/result.h"
 #include "booltools/booltools.h"

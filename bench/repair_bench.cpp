@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/pieces.h"
+#include "bench/edgecurves.h"
 #include "booltools/booltools.h"
 #include "host/host.h"
 #include "host/testmodel.h"

@@ -17,7 +17,7 @@
 #include <numbers>
 #include <vector>
 
-#include "bench/pieces.h"
+#include "bench/edgecurves.h"
 #include "boolean/driver/driver.h"
 #include "boolean/result/result.h"
 #include "booltools/booltools.h"
