@@ -12,9 +12,12 @@
 namespace {
 
 using namespace p5test;
+using p2test::loopEdges;
+using Words = std::vector<I4>;
 
 constexpr I4 kForceNew = -2;      // I2AZT that makes phase 5 build a new model edge
 constexpr I4 kNoElement = 1000000;  // an element number nothing has
+constexpr I4 kWritten = 0x00020100;  // the visual attribute of every new element before the carry
 
 std::vector<I4> zone(I4 pointer, I4 z) {
   I4 address = 0, length = 0;
@@ -36,6 +39,10 @@ I4 visual(I4 pointer) {
 I4 synonym(I4 number) {
   I4 s = 0;
   return number > 0 && recsyn(ptr(number), s) == 0 ? s : 0;
+}
+I4 formerVisual(I4 edge) {
+  const I4 s = synonym(wb::are(edge).IAJELO);
+  return s != 0 ? visual(s) : 0;
 }
 bool shown(I4 pointer) {
   const auto e = k7gutil::test::entry(pointer);
@@ -91,6 +98,10 @@ struct Rewritten {
       ASSERT_NE(synonym(wb::are(e).IAJEL), 0);
       ASSERT_NE(synonym(wb::are(e).IAJEL), synonym(wb::are(e).IAJELO));
     }
+    // the new elements' own attribute, whatever phase 5 gave them
+    modvis(newVolume(), kWritten);
+    for (const I4 f : facesOf(result)) modvis(ptr(wb::fac(f).IFJEL), kWritten);
+    for (const I4 e : visitOrder(result)) modvis(synonym(wb::are(e).IAJEL), kWritten);
   }
   I4 newVolume() const { return ptr(wb::vol(result).IVJEL); }
 };
@@ -119,7 +130,7 @@ TEST_F(AttributeCarry, NewElementsTakeTheOldAttributesAndZones) {
     EXPECT_EQ(visual(volume), 0x00020307);
     EXPECT_EQ(zone(volume, 173), (std::vector<I4>{1730, 1731}));
     EXPECT_EQ(zone(volume, 177), (std::vector<I4>{1770, 1771, 1772, 1773}));
-    EXPECT_EQ(zone(volume, 1), mode == 0 ? std::vector<I4>{11, 12} : volumeZoneOne);
+    EXPECT_EQ(zone(volume, 1), mode == 0 ? Words({11, 12}) : volumeZoneOne);
     std::size_t k = 0;
     for (const I4 f : facesOf(r.result)) {
       const I4 old = ptr(wb::fac(f).IFJELO), now = ptr(wb::fac(f).IFJEL);
@@ -128,7 +139,7 @@ TEST_F(AttributeCarry, NewElementsTakeTheOldAttributesAndZones) {
       EXPECT_EQ(visual(now), 0x00020200 + index);
       EXPECT_EQ(zone(now, 173), (std::vector<I4>{200 + index, 1, 2, 3}));
       EXPECT_TRUE(zone(now, 177).empty());
-      EXPECT_EQ(zone(now, 1), mode == 0 ? std::vector<I4>{100 + index, 0} : faceZoneOne[k]);
+      EXPECT_EQ(zone(now, 1), mode == 0 ? Words({100 + index, 0}) : faceZoneOne[k]);
       ++k;
     }
     k = 0;
@@ -140,13 +151,14 @@ TEST_F(AttributeCarry, NewElementsTakeTheOldAttributesAndZones) {
       ASSERT_LT(w, 12);
       EXPECT_EQ(visual(curve), 0x00020400 + w);
       EXPECT_FALSE(shown(curve));
-      EXPECT_EQ(zone(curve, 1), mode == 0 ? std::vector<I4>{500 + w, 7} : edgeZoneOne[k]);
+      EXPECT_EQ(zone(curve, 1), mode == 0 ? Words({500 + w, 7}) : edgeZoneOne[k]);
       EXPECT_EQ(wb::are(e).I2AZT, 1);
       ++k;
     }
     // the old elements keep what they had
     EXPECT_EQ(zone(r.box.volume, 173), (std::vector<I4>{1730, 1731}));
     EXPECT_TRUE(shown(r.box.wires[0].element));
+    while (wb::WorkBaseNesting > 0) istdel();
     testsupport::expectSound();
   }
 }
@@ -235,7 +247,7 @@ TEST_F(AttributeCarry, EdgeWithoutFormerSynonym) {
     const I4 former = c.pointFormer ? num(hostmodel::point({50, 50, 50})) : 0;
     std::vector<I4> nextWord;
     for (const I4 e : changed) {
-      nextWord.push_back(visual(synonym(wb::are(wb::are(e).I4ASUI).IAJELO)));
+      nextWord.push_back(formerVisual(wb::are(e).I4ASUI));
       wb::are(e).IAJELO = former;
       const I4 t = wb::are(e).I4AJUM;
       wb::are(t).IAJELO = wb::are(t).IAJEL;
@@ -296,7 +308,6 @@ TEST_F(AttributeCarry, FailureStages) {
     const I4 face = facesOf(r.result).front();
     const std::vector<I4> loop = loopEdges(wb::fac(face).I4FLPR);
     const I4 newFace = ptr(wb::fac(face).IFJEL);
-    const I4 faceWord = visual(newFace);
     I4 vol = r.result;
     switch (c.spoil) {
       case Spoil::FaceOld: wb::fac(face).IFJELO = kNoElement; break;
@@ -318,8 +329,10 @@ TEST_F(AttributeCarry, FailureStages) {
     EXPECT_EQ(last->code, c.code);
     EXPECT_EQ(last->text, "ISS046;");
     EXPECT_EQ(visual(volume) == 0x00020307, c.spoil != Spoil::Volume);
+    EXPECT_EQ(!zone(volume, 173).empty(), c.spoil != Spoil::Volume);
     if (c.spoil != Spoil::FaceNew) {
-      EXPECT_EQ(visual(newFace) != faceWord, c.firstFaceCarried);
+      EXPECT_EQ(visual(newFace) != kWritten, c.firstFaceCarried);
+      EXPECT_EQ(!zone(newFace, 173).empty(), c.firstFaceCarried);
     }
     // nothing after the failure: the last face's edges are not marked
     for (const I4 e : loopEdges(wb::fac(facesOf(r.result).back()).I4FLPR)) EXPECT_EQ(wb::are(e).I2AZT, 0);
