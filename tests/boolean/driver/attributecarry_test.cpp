@@ -103,6 +103,12 @@ struct Rewritten {
     for (const I4 f : facesOf(result)) modvis(ptr(wb::fac(f).IFJEL), kWritten);
     for (const I4 e : visitOrder(result)) modvis(synonym(wb::are(e).IAJEL), kWritten);
   }
+  // The same from an empty host, for each case of a table.
+  void fresh() {
+    host::reset();
+    istini();
+    build();
+  }
   I4 newVolume() const { return ptr(wb::vol(result).IVJEL); }
 };
 
@@ -111,10 +117,8 @@ class AttributeCarry : public Result {};
 TEST_F(AttributeCarry, NewElementsTakeTheOldAttributesAndZones) {
   for (const I4 mode : {0, 1}) {
     SCOPED_TRACE(mode);
-    host::reset();
-    istini();
     Rewritten r;
-    ASSERT_NO_FATAL_FAILURE(r.build());
+    ASSERT_NO_FATAL_FAILURE(r.fresh());
     const I4 volume = r.newVolume();
     setZone(volume, 173, {9, 9, 9, 9, 9, 9});  // rewritten, not added
     const std::vector<I4> volumeZoneOne = zone(volume, 1);
@@ -235,10 +239,8 @@ TEST_F(AttributeCarry, EdgeWithoutFormerSynonym) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host::reset();
-    istini();
     Rewritten r;
-    ASSERT_NO_FATAL_FAILURE(r.build());
+    ASSERT_NO_FATAL_FAILURE(r.fresh());
     const std::vector<I4> faces = facesOf(r.result);
     const I4 face = c.lastFace ? faces.back() : faces.front();
     const std::vector<I4> loop = loopEdges(wb::fac(face).I4FLPR);
@@ -301,10 +303,8 @@ TEST_F(AttributeCarry, FailureStages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host::reset();
-    istini();
     Rewritten r;
-    ASSERT_NO_FATAL_FAILURE(r.build());
+    ASSERT_NO_FATAL_FAILURE(r.fresh());
     const I4 face = facesOf(r.result).front();
     const std::vector<I4> loop = loopEdges(wb::fac(face).I4FLPR);
     const I4 newFace = ptr(wb::fac(face).IFJEL);
