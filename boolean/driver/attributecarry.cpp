@@ -30,7 +30,7 @@ constexpr I4 kGeneralZone = 1, kVolumeZoneA = 173, kVolumeZoneB = 177;
 constexpr I2 kTreated = 1;
 constexpr I4 kStepVolume = 0, kStepFaceOld = 1, kStepFaceNew = 2, kStepEdgeNew = 3, kStepEdgeOld = 4,
              kStepWalk = 5;
-constexpr std::int8_t kTrue = 1, kFalse = 0;
+constexpr std::int8_t kTrue = -1, kFalse = 0;  // logicals as the platform writes them
 
 // Zone `zone` of `from` written onto `to` (added when `to` has none); false when the write
 // was refused.  An absent or empty source zone is no failure.
