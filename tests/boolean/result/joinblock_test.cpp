@@ -454,3 +454,47 @@ TEST_F(JoinBlockTest, MergeTablesRefusedInTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- surfaces of degenerate faces ----
+
+TEST_F(JoinBlockTest, SolidsWithoutDegenerateFacesAreLeftAlone) {
+  for (const bool twoSurfaces : {false, true}) {
+    SCOPED_TRACE(twoSurfaces);
+    host::reset();
+    const auto c = hostmodel::halvedCylinder({0, 0, 0}, {0, 0, kHeight}, kRadius, twoSurfaces);
+    load(c.volume);
+    const I4 f1 = facOf(c.faces[0]), f2 = facOf(c.faces[1]);
+    const I4 s1 = support(f1), s2 = support(f2);
+    const std::size_t surfaces = hosttest::liveCount(5);
+    WorkArea list{0, 1, 0, 0};
+    I4 changed = -1, ier = -7;
+    isim09(changed, list, buffer.area, ier);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.handle, 0);
+    EXPECT_EQ(support(f1), s1);
+    EXPECT_EQ(support(f2), s2);
+    EXPECT_EQ(hosttest::liveCount(5), surfaces);
+    istdel();
+  }
+}
+
+TEST_F(JoinBlockTest, DegenerateWalkRefusedInTurn) {
+  const auto c = hostmodel::halvedCylinder({0, 0, 0}, {0, 0, kHeight}, kRadius, true);
+  load(c.volume);
+  WorkArea list{0, 1, 0, 0};
+  I4 changed = 0;
+  // the degeneracy tests' own refusals drop the face and the walk goes on
+  testsupport::refuseEachAllocationInTurn([] {},
+                                          [&] {
+                                            I4 ier = 0;
+                                            isim09(changed, list, buffer.area, ier);
+                                            return ier;
+                                          },
+                                          36, {}, [&] { return changed == 0 && list.handle == 0; });
+}
+
+}  // namespace
