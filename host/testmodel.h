@@ -129,6 +129,23 @@ struct HalvedCylinder {
 };
 HalvedCylinder halvedCylinder(V3 a, V3 b, R8 r, bool twoSurfaces = false);
 
+// The two-surface halved cylinder with its second half cut along the iso line u = 2 - width
+// of its surface into a wide face and a strip next to the seam (width in that surface's u,
+// a cell a quarter turn: the strip is width x pi r / 2 wide).  With seamCut in (0, 1) the
+// seam is two model edges, cut at that fraction of the height.  Each circle is three model
+// edges: [0, pi], [pi, cut angle], [cut angle, 2 pi].
+struct StripCylinder {
+  Ptr volume;
+  std::array<Ptr, 5> faces;  // first half, wide part of the second half, strip, bottom, top
+  std::array<Ptr, 2> halfSurfaces;  // [0, pi] and [pi, 2 pi], 2 x 1 cells, u over [0, 2]
+  std::array<Ptr, 2> planes;        // bottom, top
+  std::array<std::vector<Ptr>, 3> loops;  // the lateral faces' edges in loop order
+  std::vector<Wire> seam;           // from a towards b
+  Wire middle, cut;                 // the lines at angle pi and at the cut
+  std::array<Wire, 3> bottomArcs, topArcs;
+};
+StripCylinder stripCylinder(V3 a, V3 b, R8 r, R8 width, R8 seamCut = 0);
+
 // The same cylinder with each circle one closed model edge (a conic over 0 .. 2 pi): the
 // lateral face a loop of four edges (seam, bottom circle, seam, top circle), each disc a
 // loop of one edge.

@@ -344,6 +344,84 @@ ClosedCylinder closedCylinder(V3 a, V3 b, R8 r) {
   return out;
 }
 
+StripCylinder stripCylinder(V3 a, V3 b, R8 r, R8 width, R8 seamCut) {
+  if (!(r > 0)) throw std::invalid_argument("hostmodel::stripCylinder: radius");
+  if (!(width > 0 && width < 2)) throw std::invalid_argument("hostmodel::stripCylinder: width");
+  if (!(seamCut >= 0 && seamCut < 1)) throw std::invalid_argument("hostmodel::stripCylinder: seam cut");
+  const Round round = makeRound(p3(a), p3(b), r, {});
+  StripCylinder out{};
+  std::array<Round, 2> halves{round, round};
+  for (std::size_t k = 0; k < 2; ++k) {
+    const geomrec::Surface s = geomrec::cylinder(round.a, round.b, r, R8(k) * kPi, R8(k + 1) * kPi, round.e1);
+    halves[k].grid = s.grid;
+    const auto head = rec::load<rec::PatchSurfaceRecord>(s.grid.data());
+    halves[k].nu = head.nu;
+    halves[k].nv = head.nv;
+    halves[k].surface = surface(s);
+    out.halfSurfaces[k] = halves[k].surface;
+  }
+  const R8 cut = 2 - width;                  // the strip's side in the second half's u
+  const R8 cutAngle = kPi + cut * kPi / 2;   // and its angle
+  auto sideLine = [&](R8 angle, R8 from, R8 to) {
+    const Point3 foot = add(round.a, add(scale(round.e1, r * std::cos(angle)), scale(round.e2, r * std::sin(angle))));
+    const Point3 axis = geo::sub(round.b, round.a);
+    return line(v3(add(foot, scale(axis, from))), v3(add(foot, scale(axis, to))));
+  };
+  out.middle = sideLine(kPi, 0, 1);
+  out.cut = sideLine(cutAngle, 0, 1);
+  if (seamCut > 0)
+    out.seam = {sideLine(0, 0, seamCut), sideLine(0, seamCut, 1)};
+  else
+    out.seam = {sideLine(0, 0, 1)};
+  const R8 angles[4] = {0, kPi, cutAngle, 2 * kPi};
+  for (std::size_t k = 0; k < 3; ++k) {
+    out.bottomArcs[k] = halfCircle(round.a, round.e1, round.e2, r, angles[k], angles[k + 1]);
+    out.topArcs[k] = halfCircle(round.b, round.e1, round.e2, r, angles[k], angles[k + 1]);
+  }
+  // the seam's edges at u on half h, from v 0 upwards
+  auto seamEdges = [&](const Round& h, R8 u) {
+    std::vector<Ptr> edges;
+    const R8 ends[3] = {0, seamCut, 1};
+    const std::size_t n = out.seam.size();
+    for (std::size_t k = 0; k < n; ++k)
+      edges.push_back(isoEdge(h, {u, n == 1 ? 0 : ends[k]}, {u, n == 1 ? 1 : ends[k + 1]}, out.seam[k].geometry));
+    return edges;
+  };
+  // each face counter-clockwise in (u, v), its edges listed round the loop from its side at
+  // the lower u; every edge runs as its line or arc does (v, angle increasing)
+  auto lateral = [&](const Round& h, R8 u0, R8 u1, std::size_t arc, std::vector<Ptr> low, std::vector<Ptr> high) {
+    std::vector<Ptr> loop(low.rbegin(), low.rend());
+    loop.push_back(isoEdge(h, {u0, 0}, {u1, 0}, out.bottomArcs[arc].geometry));
+    loop.insert(loop.end(), high.begin(), high.end());
+    loop.push_back(isoEdge(h, {u0, 1}, {u1, 1}, out.topArcs[arc].geometry));
+    return loop;
+  };
+  out.loops[0] = lateral(halves[0], 0, 2, 0, seamEdges(halves[0], 0), {isoEdge(halves[0], {2, 0}, {2, 1}, out.middle.geometry)});
+  out.loops[1] = lateral(halves[1], 0, cut, 1, {isoEdge(halves[1], {0, 0}, {0, 1}, out.middle.geometry)},
+                         {isoEdge(halves[1], {cut, 0}, {cut, 1}, out.cut.geometry)});
+  out.loops[2] = lateral(halves[1], cut, 2, 2, {isoEdge(halves[1], {cut, 0}, {cut, 1}, out.cut.geometry)},
+                         seamEdges(halves[1], 2));
+  for (std::size_t k = 0; k < 3; ++k) out.faces[k] = face({out.loops[k]});
+  // the discs: bottom clockwise in its plane's parameters (angle increasing), top
+  // counter-clockwise
+  out.planes[0] = plane(v3(round.a), v3(round.e2), v3(round.e1));
+  out.planes[1] = plane(v3(round.b), v3(round.e1), v3(round.e2));
+  std::vector<Ptr> bottom, top;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::size_t j = (k + 1) % 3;
+    bottom.push_back(circleEdge(out.planes[0], round.a, round.e1, round.e2, r, angles[j], angles[j + 1],
+                                out.bottomArcs[j].geometry));
+    top.push_back(circleEdge(out.planes[1], round.b, round.e1, round.e2, r, angles[k], angles[k + 1],
+                             out.topArcs[k].geometry));
+  }
+  out.faces[3] = face({bottom});
+  out.faces[4] = face({top});
+  std::vector<std::pair<Ptr, int>> all;
+  for (const Ptr f : out.faces) all.push_back({f, 1});
+  out.volume = volume(oneDomain(all));
+  return out;
+}
+
 BoxWithHole boxWithHole(V3 lo, V3 hi, UV centre, R8 r) {
   if (!(r > 0) || !(centre.u - r > lo.x && centre.u + r < hi.x && centre.v - r > lo.y && centre.v + r < hi.y))
     throw std::invalid_argument("hostmodel::boxWithHole: the hole must lie inside the box");

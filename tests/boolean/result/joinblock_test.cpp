@@ -10,7 +10,9 @@
 #include <numbers>
 #include <vector>
 
+#include "boolean/result/edgelists.h"
 #include "boolean/result/joinblock.h"
+#include "intersect/intersect.h"
 #include "booltools/booltools.h"
 #include "host/geomrec.h"
 #include "host/host.h"
@@ -22,6 +24,7 @@
 #include "shared/blocks.h"
 #include "support/refusal.h"
 #include "workbase/records.h"
+#include "workbase/state.h"
 #include "workbase/workbase.h"
 
 namespace {
@@ -492,6 +495,450 @@ TEST_F(JoinBlockTest, DegenerateWalkRefusedInTurn) {
                                             return ier;
                                           },
                                           36, {}, [&] { return changed == 0 && list.handle == 0; });
+}
+
+}  // namespace
+
+namespace {
+
+// ---- a thin strip beside the seam of a cylinder on two half surfaces ----
+
+// Strip u-width on the second half: 1.5e-4 x pi r / 2 = 4.7e-4 wide, below TOL(1) (1e-3).
+constexpr R8 kStrip = 1.5e-4;
+
+class StripTest : public JoinBlockTest {
+ protected:
+  void SetUp() override {
+    JoinBlockTest::SetUp();
+    list = WorkArea{0, 1, 0, 0};
+  }
+  void TearDown() override {
+    if (list.handle != 0) detes(list.handle);
+    JoinBlockTest::TearDown();
+  }
+  void build(R8 seamCut = 0) {
+    c = hostmodel::stripCylinder({0, 0, 0}, {0, 0, kHeight}, kRadius, kStrip, seamCut);
+    load(c.volume);
+    half = facOf(c.faces[0]);
+    wide = facOf(c.faces[1]);
+    strip = facOf(c.faces[2]);
+    a = num(c.halfSurfaces[0]);
+    b = num(c.halfSurfaces[1]);
+  }
+  // The loaded edge of model edge `model` in face f.
+  static I4 edgeOf(I4 f, Ptr model) {
+    I4 found = 0;
+    forEdges(f, [&](I4 e) {
+      if (wb::are(e).IAJEL == num(model) || wb::are(e).IAJELO == num(model)) found = e;
+    });
+    EXPECT_NE(found, 0) << "edge not loaded";
+    return found;
+  }
+  template <class F>
+  static void forEdges(I4 f, F&& visit) {
+    edgelist::forEachEdge(f, visit);
+  }
+  // The points at 0, 1/2 and 1 of every edge of the three lateral faces, and the cell each
+  // lies in on its piece's surface.
+  struct Sample {
+    I4 edge;
+    R8 position;
+    std::array<R8, 3> xyz;
+    I4 cellU;
+  };
+  std::vector<Sample> samples() const { return samplesOf({half, wide, strip}); }
+  static std::vector<Sample> samplesOf(const std::vector<I4>& faces) {
+    std::vector<Sample> out;
+    for (const I4 f : faces)
+      forEdges(f, [&](I4 e) {
+        const AreRecord& r = wb::are(e);
+        const I4 x1 = wb::pnt(r.I4AEX1).I4PEXT, x2 = wb::pnt(r.I4AEX2).I4PEXT;
+        for (const R8 t : {0.0, 0.5, 1.0}) {
+          Sample s{e, t, {}, 0};
+          R8 point[3] = {}, cell[3] = {};
+          I4 ier = 0;
+          isgwpe(r.I4AZM, x1, x2, t, kEvalPoint, point, point, point, ier);
+          EXPECT_EQ(ier, 0);
+          isgwpe(r.I4AZM, x1, x2, t, kEvalCell, cell, cell, cell, ier);
+          EXPECT_EQ(ier, 0);
+          std::memcpy(&s.cellU, &cell[0], 4);
+          s.xyz = {point[0], point[1], point[2]};
+          out.push_back(s);
+        }
+      });
+    return out;
+  }
+  // Every sample at the same point; those from `shifted` on 2 cells further along u.
+  static void expectMoved(const std::vector<Sample>& before, const std::vector<Sample>& after, std::size_t shifted) {
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < after.size(); ++k) {
+      SCOPED_TRACE(testing::Message() << "edge " << after[k].edge << " at " << after[k].position);
+      for (int d = 0; d < 3; ++d) EXPECT_NEAR(after[k].xyz[d], before[k].xyz[d], 1e-9);
+      EXPECT_EQ(after[k].cellU, before[k].cellU + (k < shifted ? 0 : 2));
+    }
+  }
+  // Every edge of the three lateral faces on `surface`.
+  void expectAllOn(I4 surface) const {
+    for (const I4 f : {half, wide, strip})
+      forEdges(f, [&](I4 e) { EXPECT_EQ(wb::fon(wb::are(e).I4AS1).ISJEL, surface) << "edge " << e; });
+  }
+  static bool live(I4 surface) {
+    I4 pointer = 0, ier = 0;
+    return giucnz(surface, pointer, ier) == 0;
+  }
+  // The support of the strip re-parametrised by `code` in the work data base, the faces on
+  // it turned over when the code turns its normal, the old surface erased.
+  void reparametrise(I4 code) { b = reparametrised(b, code); }
+  I4 reparametrised(I4 surface, I4 code) {
+    I4 copy = 0, ier = 0;
+    joinblock::BufferLoan loan(buffer.area);
+    isgori(surface, code, copy, loan.list(), ier);
+    EXPECT_EQ(ier, 0);
+    istori(surface, copy, flips(code) ? std::int8_t(kLogicalTrue) : std::int8_t(kLogicalFalse), ier);
+    EXPECT_EQ(ier, 0);
+    eraseSurface(surface);
+    return copy;
+  }
+  // The codes that turn a surface's normal over: one or three of the elementary reversals
+  // and exchange.
+  static bool flips(I4 code) { return code == 1 || code == 2 || code == 4 || code == 7; }
+
+  hostmodel::StripCylinder c;
+  I4 half = 0, wide = 0, strip = 0, a = 0, b = 0;
+  WorkArea list{0, 1, 0, 0};
+};
+
+TEST_F(StripTest, StripSurfaceMergedWithItsNeighbours) {
+  build();
+  const std::vector<Sample> before = samples();
+  const I4 seam = edgeOf(strip, c.loops[2][2]);
+  const std::size_t surfaces = hosttest::liveCount(5);
+  const I2 senses[3] = {wb::fac(half).I2FOR, wb::fac(wide).I2FOR, wb::fac(strip).I2FOR};
+  I4 changed = 0, ier = -7;
+  isim09(changed, list, buffer.area, ier);
+  ASSERT_EQ(ier, 0);
+  EXPECT_EQ(changed, 1);
+  ASSERT_EQ(list.count, 1);
+  EXPECT_EQ(work::entryI4(list.table(), 1), strip);
+  // the seam is the strip's one candidate: its length the height
+  EXPECT_NEAR(wb::are(seam).ANGVIF, kHeight, 1e-9);
+  EXPECT_EQ(wb::are(seam).IAZT, 0);
+  // one surface of 4 x 1 cells in place of the two halves, which are gone
+  const I4 merged = support(strip);
+  EXPECT_NE(merged, a);
+  EXPECT_NE(merged, b);
+  EXPECT_EQ(support(half), merged);
+  EXPECT_EQ(support(wide), merged);
+  expectAllOn(merged);
+  // the halves are erased unless used: the model's solid still uses them
+  EXPECT_EQ(hosttest::liveCount(5), surfaces + 1);
+  const auto head = rec::load<rec::PatchSurfaceRecord>(recordOf(merged));
+  EXPECT_EQ(head.nu, 4);
+  EXPECT_EQ(head.nv, 1);
+  // every edge at the same points, the first half's in cells 1-2 and the second's in 3-4
+  // (the halves side by side along u, the first first); senses kept; model links released
+  const std::vector<Sample> after = samples();
+  expectMoved(before, after, 12);
+  for (const Sample& k : after) {
+    EXPECT_EQ(wb::are(k.edge).IAJEL, 0);
+    EXPECT_GT(wb::are(k.edge).IAJELO, 0);
+  }
+  EXPECT_EQ(wb::fac(half).I2FOR, senses[0]);
+  EXPECT_EQ(wb::fac(wide).I2FOR, senses[1]);
+  EXPECT_EQ(wb::fac(strip).I2FOR, senses[2]);
+  for (const I4 f : {half, wide, strip}) EXPECT_EQ(wb::fac(f).IFJEL, 0);
+  EXPECT_TRUE(hosttest::checkStore().empty());
+}
+
+
+// The seam cut in two: both pieces are candidates, chained longest first (a tie puts the
+// later one in the loop first); the first merges.
+struct OrderCase {
+  const char* name;
+  R8 cut;
+  bool upperFirst;
+};
+class StripOrderTest : public StripTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(StripOrderTest, CandidatesLongestFirst) {
+  const OrderCase& k = GetParam();
+  build(k.cut);
+  const I4 lower = edgeOf(strip, c.loops[2][2]), upper = edgeOf(strip, c.loops[2][3]);
+  I4 changed = 0, ier = 0;
+  isim09(changed, list, buffer.area, ier);
+  ASSERT_EQ(ier, 0);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(list.count, 1);
+  EXPECT_NEAR(wb::are(lower).ANGVIF, k.cut * kHeight, 1e-9);
+  EXPECT_NEAR(wb::are(upper).ANGVIF, (1 - k.cut) * kHeight, 1e-9);
+  const I4 first = k.upperFirst ? upper : lower, second = k.upperFirst ? lower : upper;
+  EXPECT_EQ(wb::are(first).IAZT, second);
+  EXPECT_EQ(wb::are(second).IAZT, 0);
+  EXPECT_EQ(support(half), support(strip));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strip, StripOrderTest,
+                         ::testing::Values(OrderCase{"upperLonger", 0.3, true}, OrderCase{"lowerLonger", 0.8, false},
+                                           OrderCase{"equal", 0.5, true}),
+                         [](const ::testing::TestParamInfo<OrderCase>& p) { return std::string(p.param.name); });
+
+// The strip's surface re-parametrised by a code before the run: the neighbour's surface
+// asks for the inverse code.  With the senses as the re-parametrisation left them the sense
+// product agrees with the code (negative when it turns the normal over) and the merge is the
+// plain one; with the strip's sense negated the candidate is dropped and nothing changes.
+struct OrientCase {
+  I4 code;
+  bool senseNegated;
+};
+class StripOrientTest : public StripTest, public ::testing::WithParamInterface<OrientCase> {};
+
+TEST_P(StripOrientTest, SenseProductFiltersTheCode) {
+  const OrientCase& k = GetParam();
+  build();
+  const std::vector<Sample> plain = samples();
+  const I2 sense = wb::fac(strip).I2FOR;
+  reparametrise(k.code);
+  ASSERT_EQ(support(strip), b);
+  ASSERT_EQ(wb::fac(strip).I2FOR, flips(k.code) ? -sense : sense);
+  if (k.senseNegated) wb::fac(strip).I2FOR = I2(-wb::fac(strip).I2FOR);
+  const std::size_t surfaces = hosttest::liveCount(5);
+  I4 changed = 0, ier = 0;
+  isim09(changed, list, buffer.area, ier);
+  ASSERT_EQ(ier, 0);
+  if (k.senseNegated) {
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(support(strip), b);
+    EXPECT_EQ(support(half), a);
+    EXPECT_EQ(hosttest::liveCount(5), surfaces);
+    return;
+  }
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(list.count, 1);
+  const I4 merged = support(strip);
+  EXPECT_EQ(support(half), merged);
+  EXPECT_EQ(support(wide), merged);
+  expectAllOn(merged);
+  // the re-parametrised copies, used by nothing else, are gone; the first half stays in the
+  // model's solid
+  EXPECT_FALSE(live(b));
+  EXPECT_EQ(hosttest::liveCount(5), surfaces);
+  EXPECT_EQ(wb::fac(strip).I2FOR, sense);
+  expectMoved(plain, samples(), 12);
+  EXPECT_TRUE(hosttest::checkStore().empty());
+}
+
+std::vector<OrientCase> orientCases() {
+  std::vector<OrientCase> cases;
+  for (I4 code = 1; code <= 7; ++code)
+    for (const bool negated : {false, true}) cases.push_back({code, negated});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Strip, StripOrientTest, ::testing::ValuesIn(orientCases()),
+                         [](const ::testing::TestParamInfo<OrientCase>& p) {
+                           return "code" + std::to_string(p.param.code) + (p.param.senseNegated ? "Negated" : "");
+                         });
+
+TEST_F(StripTest, CandidateAbandonedInTheFirstPassMovesNothing) {
+  // the wide face's bottom edge moved to a cell beyond the merged grid (3 + 2 > 4): its
+  // piece fails on the merged surface after every edge of the first half was taken
+  build();
+  const I4 bottom = edgeOf(wide, c.loops[1][1]);
+  std::byte* arc = rec::word(wb::curveRecord(wb::zbl(wb::are(bottom).I4AZM)), 2);
+  auto header = rec::load<rec::UvArc>(arc);
+  header.iu = 3;
+  rec::store(arc, header);
+  std::vector<std::array<I4, 2>> pieces;
+  for (const I4 f : {half, wide, strip})
+    forEdges(f, [&](I4 e) { pieces.push_back({wb::are(e).I4AZM, wb::are(e).IAJEL}); });
+  const std::size_t surfaces = hosttest::liveCount(5);
+  I4 changed = 0, ier = 0;
+  isim09(changed, list, buffer.area, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(list.count, 0);
+  EXPECT_EQ(support(half), a);
+  EXPECT_EQ(support(wide), b);
+  EXPECT_EQ(support(strip), b);
+  EXPECT_TRUE(live(a));
+  EXPECT_TRUE(live(b));
+  EXPECT_EQ(hosttest::liveCount(5), surfaces) << "the merged surface erased";
+  std::size_t n = 0;
+  for (const I4 f : {half, wide, strip})
+    forEdges(f, [&](I4 e) {
+      ASSERT_LT(n, pieces.size());
+      EXPECT_EQ(wb::are(e).I4AZM, pieces[n][0]);
+      EXPECT_EQ(wb::are(e).IAJEL, pieces[n][1]);
+      ++n;
+    });
+  EXPECT_TRUE(hosttest::checkStore().empty());
+}
+
+TEST_F(StripTest, FullListGrowsWithItsEntriesKept) {
+  build();
+  // one word: room for the two entries it holds
+  ASSERT_TRUE(work::allocateWords(list.table(), 1));
+  list.count = 2;
+  work::entryI4(list.table(), 1) = 77;
+  work::entryI4(list.table(), 2) = 88;
+  I4 changed = 0, ier = 0;
+  isim09(changed, list, buffer.area, ier);
+  ASSERT_EQ(ier, 0);
+  ASSERT_EQ(list.count, 3);
+  EXPECT_EQ(list.capacity, 50);
+  EXPECT_EQ(work::entryI4(list.table(), 1), 77);
+  EXPECT_EQ(work::entryI4(list.table(), 2), 88);
+  EXPECT_EQ(work::entryI4(list.table(), 3), strip);
+}
+
+TEST_F(StripTest, MergeRefusedInTurn) {
+  // the work data base grows on the way and keeps what it grew: tables are counted once
+  // everything is released, the work data base included
+  I4 changed = 0;
+  std::size_t loaded = 0;
+  auto releaseAll = [&] {
+    istdel();
+    if (list.handle != 0) detes(list.handle);
+    list = WorkArea{0, 1, 0, 0};
+    buffer.release();
+    joinblock::release();
+  };
+  testsupport::refuseEachAllocationInTurn(
+      [&] {
+        releaseAll();
+        host::reset();
+        build();
+        loaded = hosttest::liveTableCount();
+      },
+      [&] {
+        I4 ier = 0;
+        isim09(changed, list, buffer.area, ier);
+        return ier;
+      },
+      36,
+      [&] {
+        releaseAll();
+        EXPECT_EQ(hosttest::liveTableCount(), 0u);
+      },
+      // refusals in the geometric tests drop a face or the candidate: merged or untouched
+      [&] {
+        const bool merged = changed == 1 && list.count == 1 && support(half) == support(strip) &&
+                            support(wide) == support(strip) && support(strip) != a && support(strip) != b;
+        const bool untouched =
+            changed == 0 && list.count == 0 && support(half) == a && support(wide) == b && support(strip) == b;
+        return merged || untouched;
+      },
+      [&] { return hosttest::liveTableCount() - loaded; });
+}
+
+// ---- a neighbour whose grid runs another way ----
+
+struct ReverseCase {
+  I4 code;
+  bool negated;  // the neighbour's group number negated (a code 1 to 3 met last)
+};
+class ReversedNeighbourTest : public StripTest, public ::testing::WithParamInterface<ReverseCase> {};
+
+TEST_P(ReversedNeighbourTest, NeighbourReparametrisedBack) {
+  const ReverseCase& k = GetParam();
+  const auto h = hostmodel::halvedCylinder({0, 0, 0}, {0, 0, kHeight}, kRadius, true);
+  load(h.volume);
+  const I4 f1 = facOf(h.faces[0]), f2 = facOf(h.faces[1]);
+  const std::vector<Sample> plain = samplesOf({f1, f2});
+  const I2 sense = wb::fac(f2).I2FOR;
+  const I4 turned = reparametrised(num(h.halfSurfaces[1]), k.code);
+  ASSERT_EQ(support(f2), turned);
+  I4 ier = 0;
+  isim03(group({f1, f2}), 0, buffer.area, ier);
+  ASSERT_EQ(ier, 0);
+  // f2's surface replaced by one that runs as the first half's: the plain cluster
+  const JoinEntry& e2 = joinblock::entry(2);
+  EXPECT_NE(e2.Surface, turned);
+  EXPECT_FALSE(live(turned));
+  EXPECT_EQ(support(f2), e2.Surface);
+  EXPECT_EQ(joinblock::block().cluster.count, 1);
+  EXPECT_EQ(std::vector<I4>({e2.OffsetU, e2.OffsetV, e2.CellsU, e2.CellsV, e2.Cluster}),
+            std::vector<I4>({2, 0, 2, 1, 1}));
+  EXPECT_EQ(joinblock::cluster(1).CellsU, 4);
+  EXPECT_EQ(wb::fac(f2).I2FOR, sense);
+  EXPECT_EQ(wb::fac(f2).I2FZT, k.negated ? -1 : 1);
+  // the new surface's cell i starts at angle pi + (i - 1) pi / 2 from the first half's start
+  const std::byte* first = cellOf(num(h.halfSurfaces[0]), 1, 1);
+  const auto fh = rec::load<rec::PatchRecord>(first);
+  const rec::Point3 origin = corner(first, fh.cu, fh.cv);
+  for (I4 i = 1; i <= 2; ++i) {
+    const std::byte* cell = cellOf(e2.Surface, i, 1);
+    const auto ch = rec::load<rec::PatchRecord>(cell);
+    const rec::Point3 p = corner(cell, ch.cu, ch.cv);
+    EXPECT_NEAR(std::fabs(std::remainder(std::atan2(p[1], p[0]) - std::atan2(origin[1], origin[0]) - kPi - (i - 1) * kPi / 2,
+                                         2 * kPi)),
+                0.0, 1e-9)
+        << i;
+    EXPECT_NEAR(p[2], 0.0, 1e-12) << i;
+  }
+  // the edges where they were, in the cells of the plain halves
+  expectMoved(plain, samplesOf({f1, f2}), plain.size());
+  EXPECT_TRUE(hosttest::checkStore().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ReversedNeighbourTest,
+                         ::testing::Values(ReverseCase{1, true}, ReverseCase{2, true}, ReverseCase{3, true},
+                                           ReverseCase{4, false}, ReverseCase{5, true}, ReverseCase{6, true},
+                                           ReverseCase{7, true}),
+                         [](const ::testing::TestParamInfo<ReverseCase>& p) {
+                           return "code" + std::to_string(p.param.code);
+                         });
+
+// ---- overlapping cells with cell counts the 16-bit product would lose ----
+
+TEST_F(JoinBlockTest, OverlapLimitWithLargeOrZeroCellCounts) {
+  // The shared cells' counts are poked in place (the host defines no such cell: their length
+  // no longer matches), so a comparison that passes ends at the definition (IER 27, stage 4).
+  // 256 x 256 is 65536, 0 in 16 bits; a product 0 must not make the limit infinite.
+  struct Case {
+    const char* name;
+    I2 cu, cv;
+    R8 shift;  // one coefficient of b's first shared cell, in units of TOL(2) / 1000 / (cu cv)
+    I4 ier, code;
+  };
+  const std::vector<Case> cases = {{"zero", 0, 4, 0.0, -5, -513},
+                                   {"wrapsBeyond", 256, 256, 2.0, -5, -513},
+                                   {"wrapsWithin", 256, 256, 0.5, 27, 2704}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    host::reset();
+    joinblock::release();
+    buffer.release();
+    const I4 a = patches(0, 3), b = patches(kPi / 2, 3);
+    // cells 2, 3 of a are cells 1, 2 of b
+    for (const auto& [surface, cells] : {std::pair{a, std::array<I4, 2>{2, 3}}, std::pair{b, std::array<I4, 2>{1, 2}}})
+      for (const I4 i : cells) {
+        I4 pointer = 0, ier = 0, address = 0, length = 0;
+        giucnz(surface, pointer, ier);
+        adres1(pointer, 2, address, length);
+        std::byte* r = blk::zoneStart(address);
+        std::byte* cell = rec::word(r, rec::patchWord(r, i, 1));
+        auto h = rec::load<rec::PatchRecord>(cell);
+        h.cu = k.cu;
+        h.cv = k.cv;
+        rec::store(cell, h);
+        if (surface == b && i == 1 && k.shift != 0)
+          rec::setF64w(cell, 7, rec::f64w(cell, 7) + k.shift * blk::TOL(2) / 1000 / (R8(k.cu) * R8(k.cv)));
+      }
+    lay({{a, 0, 0}, {b, 1, 0}}, 4, 1);
+    const std::size_t surfaces = hosttest::liveCount(5);
+    hostlog::clear();
+    I4 merged = -1, ier = 0;
+    isim04(1, merged, buffer.area, ier);
+    EXPECT_EQ(ier, k.ier);
+    EXPECT_EQ(merged, 0);
+    EXPECT_EQ(hosttest::liveCount(5), surfaces);
+    const hostlog::Entry* t = hostlog::last(hostlog::Kind::Trace);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->text, "ISIM04  ");
+    EXPECT_EQ(t->code, k.code);
+  }
 }
 
 }  // namespace
