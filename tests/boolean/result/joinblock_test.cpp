@@ -651,6 +651,21 @@ TEST_F(StripTest, StripSurfaceMergedWithItsNeighbours) {
 }
 
 
+TEST_F(StripTest, SharpSeamIsNoCandidate) {
+  // the strip's other edges are sharp (towards the discs) or on its own surface (the cut)
+  build();
+  wb::are(edgeOf(strip, c.loops[2][2])).I2AVIF = 1;
+  const std::size_t surfaces = hosttest::liveCount(5);
+  I4 changed = 0, ier = 0;
+  isim09(changed, list, buffer.area, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(list.count, 0);
+  EXPECT_EQ(support(strip), b);
+  EXPECT_EQ(support(half), a);
+  EXPECT_EQ(hosttest::liveCount(5), surfaces);
+}
+
 // The seam cut in two: both pieces are candidates, chained longest first (a tie puts the
 // later one in the loop first); the first merges.
 struct OrderCase {
