@@ -124,6 +124,13 @@ struct HalvedCylinder {
   std::array<Wire, 2> bottomArcs, topArcs;  // [0, pi] and [pi, 2 pi]
 };
 HalvedCylinder halvedCylinder(V3 a, V3 b, R8 r);
+// The same two halves, each on a surface of its own: half k on a half-cylinder patch surface
+// over the angles [k pi, (k + 1) pi] (u from 0 to its column count), the two surfaces two
+// adjacent pieces of the one grid of halvedCylinder's surface; `surfaces` replaces `surface`.
+struct SplitCylinder : HalvedCylinder {
+  std::array<Ptr, 2> surfaces;
+};
+SplitCylinder splitCylinder(V3 a, V3 b, R8 r);
 
 // The same cylinder with each circle one closed model edge (a conic over 0 .. 2 pi): the
 // lateral face a loop of four edges (seam, bottom circle, seam, top circle), each disc a
@@ -162,5 +169,8 @@ struct TiledBox {
   std::vector<Ptr> faces;  // side by side in the order of box(), row by row within a side
 };
 TiledBox tiledBox(V3 lo, V3 hi, I4 n);
+// The same with each tile on a plane element of its own, coplanar with its side and with its
+// origin at the tile's lowest corner (the plane's parameters run from the tile's corner).
+TiledBox tiledBoxOfPlanes(V3 lo, V3 hi, I4 n);
 
 }  // namespace hostmodel
