@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "boolean/result/edgelists.h"
+#include "boolean/result/joinblock.h"
 #include "boolean/result/p5.h"
 #include "boolean/result/result.h"
 #include "boolean/result/workareas.h"
@@ -116,7 +117,7 @@ class Groups {
     const I4 failed = steps();
     ier = ier_;
     if (failed != 0) {
-      trace::failure(trace::stepHundredSigned(stage_, ier), "ISIM08  ");
+      trace::failure(trace::stageHundredSigned(stage_, ier), "ISIM08  ");
       if (ier < 0) ier = ier::kBadMode;
     }
     return failed;
@@ -254,6 +255,202 @@ I4 onSupport(I4 e, I4 s, PieceOnSupport& out, I4& ier) {
   return ier;
 }
 
+
+// ---- isim02 ----
+
+// The element pointer of an element number; false when it does not convert (ier set).
+bool pointerOf(I4 element, I4& pointer, I4& ier) {
+  ier = 0;
+  if (giucnz(element, pointer, ier) != 0) {
+    if (ier == 0) ier = ier::kMissingOrWrongType;
+    return false;
+  }
+  return true;
+}
+
+class Join {
+ public:
+  Join(I4 head, I4 cellsOnly, I4& joined, WorkArea& buffer)
+      : head_(head), cellsOnly_(cellsOnly), joined_(joined), buffer_(buffer) {}
+
+  void run(I4& ier) {
+    joined_ = 0;
+    if (steps() != 0) trace::failure(trace::stageHundredSigned(stage_, ier_), "ISIM02  ");
+    ier = ier_;
+  }
+
+ private:
+  I4 fail(I4 stage, I4 ier) {
+    stage_ = stage;
+    ier_ = ier;
+    return 1;
+  }
+
+  I4 steps() {
+    // 1
+    I4 e = 0;
+    isim03(head_, cellsOnly_, buffer_, e);
+    if (e == kOffCells) {
+      I4 found = 0, e6 = 0;
+      isim06(head_, found, e6);
+      if (e6 == 0 && found == 1) {
+        joined_ = 1;
+        joinblock::block().cluster.count = 1;
+        return 0;
+      }
+      return fail(1, kOffCells);
+    }
+    if (e != 0) return fail(1, e);
+    // 2
+    const I4 clusters = joinblock::block().cluster.count;
+    for (I4 s = 1; s <= clusters; ++s) {
+      I4 s0 = 0;
+      bool differs = false;
+      eachEntry(s, [&](const JoinEntry& entry) {
+        const I4 support = bt::faceSupport(entry.Face);
+        if (s0 == 0) s0 = support;
+        differs = differs || support != s0;
+      });
+      if (!differs) continue;
+      I4 merged = 0;
+      isim04(s, merged, buffer_, e);
+      if (e != 0 || merged == 0) continue;  // the cluster stays as it was
+      if (apply(s, merged) != 0) return 1;
+      ++joined_;
+    }
+    return 0;
+  }
+
+  // Entries of cluster s in table order.
+  template <class Fn>
+  void eachEntry(I4 s, Fn fn) {
+    const I4 n = joinblock::block().join.count;
+    for (I4 k = 1; k <= n; ++k) {
+      const JoinEntry& entry = joinblock::entry(k);
+      if (entry.Cluster == s && entry.Surface > 0 && wb::exists(Entity::FAC, entry.Face)) fn(entry);
+    }
+  }
+
+  // 3 to 5: the faces and edges of cluster s moved onto s0, the old surfaces erased, the
+  // seams between faces on s0 smooth.
+  I4 apply(I4 s, I4 s0) {
+    I4 first = 0;  // head of the old-surface chain
+    I4 failed = 0;
+    eachEntry(s, [&](const JoinEntry& entry) {
+      if (failed != 0) return;
+      const I4 se = bt::faceSupport(entry.Face);
+      if (se == 0 || se == s0) return;
+      failed = chain(first, se);
+      if (failed == 0) failed = moveFaces(entry, se, s0);
+    });
+    if (failed != 0) return 1;
+    // 4
+    const I4 bound = wb::fonTable().NBX + joinblock::block().join.count + 1;
+    for (I4 surface = first, n = 0; surface > 0 && n <= bound; ++n) {
+      I4 pointer = 0, e = 0;
+      if (!pointerOf(surface, pointer, e)) return fail(9, e);
+      I4 next = 0;
+      lecztr(pointer, next);
+      mbueff(pointer, e);  // a surface other elements still use stays
+      surface = next;
+    }
+    // 5
+    eachEntry(s, [&](const JoinEntry& entry) {
+      edgelist::forEachEdge(entry.Face, [&](I4 edge) {
+        const I4 t = edgelist::twinOf(edge);
+        if (t == 0 || !wb::exists(Entity::FON, wb::are(t).I4AS1) || wb::fon(wb::are(t).I4AS1).ISJEL != s0) return;
+        wb::are(edge).I2AVIF = 0;
+        wb::are(t).I2AVIF = 0;
+      });
+    });
+    return 0;
+  }
+
+  // 3.1: se on the old-surface chain, right after its first surface.
+  I4 chain(I4& first, I4 se) {
+    I4 pse = 0, e = 0;
+    if (!pointerOf(se, pse, e)) return fail(5, e);
+    if (first == 0) {
+      first = se;
+      modztr(pse, rs::kFalse, 0);
+      return 0;
+    }
+    const I4 bound = wb::fonTable().NBX + joinblock::block().join.count + 1;
+    for (I4 surface = first, n = 0; surface > 0 && n <= bound; ++n) {
+      if (surface == se) return 0;
+      I4 pointer = 0;
+      if (!pointerOf(surface, pointer, e)) return fail(6, e);
+      lecztr(pointer, surface);
+    }
+    I4 pfirst = 0, after = 0;
+    if (!pointerOf(first, pfirst, e)) return fail(7, e);
+    lecztr(pfirst, after);
+    modztr(pse, rs::kFalse, after);
+    modztr(pfirst, rs::kFalse, se);
+    return 0;
+  }
+
+  // 3.2: every face of F's volume on se moved onto s0 with its edges shifted by the entry's
+  // offsets.
+  I4 moveFaces(const JoinEntry& entry, I4 se, I4 s0) {
+    const I4 dom = wb::fac(entry.Face).I4FDOM;
+    if (!wb::exists(Entity::DOM, dom)) return 0;
+    const I4 vol = wb::dom(dom).I4DVO;
+    return eachFace(vol, [&](I4 x) -> I4 {
+      if (bt::faceSupport(x) != se) return 0;
+      FacRecord& f = wb::fac(x);
+      if (f.IFJEL > 0) {
+        f.IFJELO = f.IFJEL;
+        f.IFJEL = 0;
+      }
+      I4 failed = 0;
+      edgelist::forEachEdge(x, [&](I4 edge) {
+        if (failed == 0) failed = moveEdge(edge, se, s0, entry.OffsetU, entry.OffsetV);
+      });
+      return failed;
+    });
+  }
+
+  I4 moveEdge(I4 edge, I4 se, I4 s0, I4 shiftU, I4 shiftV) {
+    AreRecord& a = wb::are(edge);
+    if (wb::exists(Entity::FON, a.I4AS1) && wb::fon(a.I4AS1).ISJEL == se) wb::fon(a.I4AS1).ISJEL = s0;
+    const I4 x1 = wb::exists(Entity::PNT, a.I4AEX1) ? wb::pnt(a.I4AEX1).I4PEXT : 0;
+    const I4 x2 = wb::exists(Entity::PNT, a.I4AEX2) ? wb::pnt(a.I4AEX2).I4PEXT : 0;
+    I4 piece = 0, n1 = 0, n2 = 0, e = 0;
+    if (isgccz(a.I4AZM, x1, x2, s0, shiftU, shiftV, piece, n1, n2, e) != 0 || e != 0)
+      return fail(4, e != 0 ? e : ier::kMissingOrWrongType);
+    AreRecord& r = wb::are(edge);
+    r.I4AZM = piece;
+    if (wb::exists(Entity::PNT, r.I4AEX1)) wb::pnt(r.I4AEX1).I4PEXT = n1;
+    if (wb::exists(Entity::PNT, r.I4AEX2)) wb::pnt(r.I4AEX2).I4PEXT = n2;
+    // the points cached on the edge, with the ring members istdps hands back
+    const I4 bound = wb::pntTable().NBX;
+    I4 steps = 0;
+    for (I4 p = r.I4APPR; wb::exists(Entity::PNT, p) && steps <= bound; ++steps) {
+      const I4 next = wb::pnt(p).I4PSUI;
+      for (I4 q = p; q > 0 && steps <= bound; ++steps) {
+        I4 follow = 0;
+        if (istdps(q, follow, e) != 0 || e != 0) return fail(2, e != 0 ? e : ier::kIndexOutOfRange);
+        q = follow;
+      }
+      p = next;
+    }
+    AreRecord& done = wb::are(edge);
+    if (done.IAJEL > 0) {
+      done.IAJELO = done.IAJEL;
+      done.IAJEL = 0;
+    }
+    return 0;
+  }
+
+  static constexpr I4 kOffCells = -5;
+
+  I4 head_, cellsOnly_;
+  I4& joined_;
+  WorkArea& buffer_;
+  I4 stage_ = 0, ier_ = 0;
+};
+
 }  // namespace
 
 extern "C" {
@@ -263,6 +460,11 @@ void isim08(cI n, const I4* faces, const I4* groups, cI mode, I count, WorkArea&
   Groups(n, faces, groups, mode, count, heads).run(ier);
 }
 
+void isim02(cI head, cI cellsOnly, I joined, WorkArea& buffer, I ier) {
+  ier = 0;
+  Join(head, cellsOnly, joined, buffer).run(ier);
+}
+
 void isim06(cI head, I found, I ier) {
   found = 0;
   ier = 0;
@@ -270,7 +472,7 @@ void isim06(cI head, I found, I ier) {
   auto failed = [&](I4 s, I4 code) {
     stage = s;
     ier = code;
-    trace::failure(trace::stepHundredSigned(stage, ier), "ISIM06  ");
+    trace::failure(trace::stageHundredSigned(stage, ier), "ISIM06  ");
   };
   // 1
   I4 a = 0, sa = 0;
