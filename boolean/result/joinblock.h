@@ -18,6 +18,7 @@
 #include <cstddef>
 
 #include "platform/types.h"
+#include "shared/growlist.h"
 #include "shared/workarea.h"
 
 // One face of the group.  Surface: the face's support element number, or minus the index of
@@ -92,11 +93,42 @@ bool reserveClusters(I4 need, I4 minimum);
 // Frees both tables (detes on a held handle) and resets handles, capacities and counts to 0.
 void release();
 
+// A support surface as the simplification reads it: its element pointer, its type (the
+// subtype for an indirection), and for a cell surface (type 5) the address of its zone 2
+// and its cell counts.
+struct SurfaceRead {
+  I4 pointer = 0, type = 0, address = 0;
+  I2 cellsU = 0, cellsV = 0;
+};
+enum class ReadFailure { None, Element, Zone };
+// giucnz (IER its own), lectyp, and for a cell surface adres1 of zone 2 (absent: IER 27).
+ReadFailure readSurface(I4 surface, SurfaceRead& s, I4& ier);
+
+// The caller's record buffer lent as the GrowList of 8-byte words the surface routines
+// grow; what they did to it is written back when the loan ends.
+class BufferLoan {
+ public:
+  explicit BufferLoan(WorkArea& area)
+      : area_(area), list_{area.handle, area.start, area.capacity, area.count, 3} {}
+  BufferLoan(const BufferLoan&) = delete;
+  BufferLoan& operator=(const BufferLoan&) = delete;
+  ~BufferLoan() {
+    area_.handle = list_.handle;
+    area_.start = list_.start;
+    area_.capacity = list_.capacity;
+  }
+  GrowList& list() { return list_; }
+
+ private:
+  WorkArea& area_;
+  GrowList list_;
+};
+
 }  // namespace joinblock
 
 extern "C" {
 
-// The join table and the cluster table of the face group whose chain (I4FWRK) starts at
+// The join table and the cluster table of the face group whose chain (faceLink) starts at
 // headFace.  cellsOnly 1 leaves out the faces whose support is not a cell surface; 0 refuses
 // such a group (IER -5).  Neighbours across a smooth edge whose grids run another way are
 // replaced by a re-parametrised copy first.  Stages: 1 isgccd, 3 a table refused (36), 4
