@@ -17,11 +17,13 @@
 #include "host/hostlog.h"
 #include "host/hosttest.h"
 #include "support/refusal.h"
+#include "support/solidreading.h"
 
 namespace {
 
 using handlaid::P3;
 using p5test::num;
+using p5test::ptr;
 
 // A box [0, 2] x [0, 2] x [0, 2] of 2 x 2 tiles per side: tile t of side s is face 4 s + t
 // (t = i + 2 j, i along the side's first direction), sides as box() orders them.
@@ -269,6 +271,107 @@ TEST_F(Groups, APlaneGroupGoesOnThePlaneOfOneOfItsFaces) {
       }
     }
     release();
+    while (wb::WorkBaseNesting > 0) istdel();
+  }
+}
+
+// ---- joining a group onto a merged cell surface ----
+
+TEST_F(Groups, TheHalvesOfACylinderGoOnOneMergedSurface) {
+  const hostmodel::SplitCylinder c = hostmodel::splitCylinder({0, 0, 0}, {0, 0, 3}, 1.25);
+  load(c.volume);
+  const std::vector<I4> faces = {num(c.faces[0]), num(c.faces[1])};
+  const std::vector<I4> groups = {4, 4};
+  const I4 halves[2] = {handlaid::facOf(c.faces[0]), handlaid::facOf(c.faces[1])};
+  const I4 discs[2] = {handlaid::facOf(c.faces[2]), handlaid::facOf(c.faces[3])};
+  const I4 discSupports[2] = {bt::faceSupport(discs[0]), bt::faceSupport(discs[1])};
+  struct End {
+    I4 edge, model;
+    P3 first, second;
+  };
+  std::vector<End> before;
+  for (const I4 f : halves)
+    for (const I4 e : handlaid::loopOf(f))
+      before.push_back({e, wb::are(e).IAJEL, handlaid::at(e, wb::are(e).I4AEX1), handlaid::at(e, wb::are(e).I4AEX2)});
+  I4 count = 0, ier = 0;
+  isim08(2, faces.data(), groups.data(), 0, count, heads_, ier);
+  ASSERT_EQ(ier, 0);
+  ASSERT_EQ(count, 1);
+  WorkArea buffer{0, 1, 0, 0};
+  I4 joined = -1;
+  isim02(rs::entry32(heads_, 1), 0, joined, buffer, ier);
+  if (buffer.handle != 0) detes(buffer.handle);
+  ASSERT_EQ(ier, 0);
+  EXPECT_EQ(joined, 1);
+  const I4 merged = bt::faceSupport(halves[0]);
+  EXPECT_EQ(bt::faceSupport(halves[1]), merged);
+  EXPECT_NE(merged, num(c.surfaces[0]));
+  EXPECT_NE(merged, num(c.surfaces[1]));
+  EXPECT_EQ(testsupport::typeOf(ptr(merged)), 5);
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(wb::fac(halves[k]).IFJEL, 0);
+    EXPECT_EQ(wb::fac(halves[k]).IFJELO, faces[k]);
+    EXPECT_EQ(bt::faceSupport(discs[k]), discSupports[k]) << "the discs stay";
+  }
+  for (const End& b : before) {
+    const AreRecord& a = wb::are(b.edge);
+    EXPECT_EQ(a.IAJEL, 0);
+    EXPECT_EQ(a.IAJELO, b.model);
+    EXPECT_EQ(wb::fon(a.I4AS1).ISJEL, merged);
+    // the same points, now on the merged surface's cells
+    EXPECT_LT(handlaid::distance(handlaid::at(b.edge, a.I4AEX1), b.first), 1e-9);
+    EXPECT_LT(handlaid::distance(handlaid::at(b.edge, a.I4AEX2), b.second), 1e-9);
+    const I4 across = wb::are(a.I4AJUM).I4ANF;
+    if (across == halves[0] || across == halves[1]) {
+      EXPECT_EQ(a.I2AVIF, 0) << "a seam between the halves is smooth";
+    }
+  }
+  // the old surfaces chained through their work zones: the first names the second
+  const I4 z0 = zone(c.surfaces[0]), z1 = zone(c.surfaces[1]);
+  EXPECT_TRUE((z0 == num(c.surfaces[1]) && z1 == 0) || (z1 == num(c.surfaces[0]) && z0 == 0)) << z0 << " " << z1;
+}
+
+TEST_F(Groups, JoiningAPlaneGroupTakesThePlaneVariant) {
+  struct Case {
+    std::string name;
+    std::vector<I4> tiles;
+    I4 ier, joined;
+  };
+  const Case cases[] = {
+      {"coplanar tiles", {tileOf(5, 0), tileOf(5, 1)}, 0, 1},
+      {"parallel planes apart: not joined", {tileOf(4, 0), tileOf(5, 0)}, -5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::reset();
+    istini();
+    const hostmodel::TiledBox box = hostmodel::tiledBoxOfPlanes({0, 0, 0}, {2, 2, 2}, 2);
+    load(box.volume);
+    std::vector<I4> faces;
+    for (const I4 t : c.tiles) faces.push_back(num(box.faces[std::size_t(t)]));
+    const std::vector<I4> groups(faces.size(), 1);
+    I4 count = 0, ier = 0;
+    isim08(I4(faces.size()), faces.data(), groups.data(), 0, count, heads_, ier);
+    ASSERT_EQ(count, 1);
+    WorkArea buffer{0, 1, 0, 0};
+    I4 joined = -1;
+    hostlog::clear();
+    isim02(rs::entry32(heads_, 1), 0, joined, buffer, ier);
+    if (buffer.handle != 0) detes(buffer.handle);
+    EXPECT_EQ(ier, c.ier);
+    EXPECT_EQ(joined, c.joined);
+    if (c.joined == 1) {
+      EXPECT_EQ(joinblock::block().cluster.count, 1);
+      EXPECT_EQ(bt::faceSupport(handlaid::facOf(box.faces[std::size_t(c.tiles[0])])),
+                bt::faceSupport(handlaid::facOf(box.faces[std::size_t(c.tiles[1])])));
+    } else {
+      EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, "ISIM02  "), 1u);
+      const auto* t = hostlog::last(hostlog::Kind::Trace);
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->code, -501);
+    }
+    release();
+    joinblock::release();
     while (wb::WorkBaseNesting > 0) istdel();
   }
 }
