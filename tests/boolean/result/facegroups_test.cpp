@@ -278,7 +278,7 @@ TEST_F(Groups, APlaneGroupGoesOnThePlaneOfOneOfItsFaces) {
 // ---- joining a group onto a merged cell surface ----
 
 TEST_F(Groups, TheHalvesOfACylinderGoOnOneMergedSurface) {
-  const hostmodel::SplitCylinder c = hostmodel::splitCylinder({0, 0, 0}, {0, 0, 3}, 1.25);
+  const hostmodel::HalvedCylinder c = hostmodel::halvedCylinder({0, 0, 0}, {0, 0, 3}, 1.25, true);
   load(c.volume);
   const std::vector<I4> faces = {num(c.faces[0]), num(c.faces[1])};
   const std::vector<I4> groups = {4, 4};
@@ -305,8 +305,8 @@ TEST_F(Groups, TheHalvesOfACylinderGoOnOneMergedSurface) {
   EXPECT_EQ(joined, 1);
   const I4 merged = bt::faceSupport(halves[0]);
   EXPECT_EQ(bt::faceSupport(halves[1]), merged);
-  EXPECT_NE(merged, num(c.surfaces[0]));
-  EXPECT_NE(merged, num(c.surfaces[1]));
+  EXPECT_NE(merged, num(c.halfSurfaces[0]));
+  EXPECT_NE(merged, num(c.halfSurfaces[1]));
   EXPECT_EQ(testsupport::typeOf(ptr(merged)), 5);
   for (std::size_t k = 0; k < 2; ++k) {
     EXPECT_EQ(wb::fac(halves[k]).IFJEL, 0);
@@ -327,8 +327,8 @@ TEST_F(Groups, TheHalvesOfACylinderGoOnOneMergedSurface) {
     }
   }
   // the old surfaces chained through their work zones: the first names the second
-  const I4 z0 = zone(c.surfaces[0]), z1 = zone(c.surfaces[1]);
-  EXPECT_TRUE((z0 == num(c.surfaces[1]) && z1 == 0) || (z1 == num(c.surfaces[0]) && z0 == 0)) << z0 << " " << z1;
+  const I4 z0 = zone(c.halfSurfaces[0]), z1 = zone(c.halfSurfaces[1]);
+  EXPECT_TRUE((z0 == num(c.halfSurfaces[1]) && z1 == 0) || (z1 == num(c.halfSurfaces[0]) && z0 == 0)) << z0 << " " << z1;
 }
 
 TEST_F(Groups, JoiningAPlaneGroupTakesThePlaneVariant) {

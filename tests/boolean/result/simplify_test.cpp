@@ -94,7 +94,7 @@ TEST_F(Simplify, TwoHalfCylinderSurfacesBecomeOneMergedSurface) {
   // The halves meet along the middle line and across the border of the closed domain (the
   // seam), so phase 5 keeps them two faces; both stand on the merged surface afterwards.
   const R8 r = 1.5, h = 4.0;
-  const hostmodel::SplitCylinder c = hostmodel::splitCylinder({0, 0, 0}, {0, 0, h}, r);
+  const hostmodel::HalvedCylinder c = hostmodel::halvedCylinder({0, 0, 0}, {0, 0, h}, r, true);
   const I4 old = num(c.volume);
   I4 elem = old, ier = 0;
   const std::vector<I4> faces = {num(c.faces[0]), num(c.faces[1])};
@@ -113,20 +113,20 @@ TEST_F(Simplify, TwoHalfCylinderSurfacesBecomeOneMergedSurface) {
   for (const I4 m : map) EXPECT_NE(m, faces[0]) << "the lateral faces are new faces";
   const I4 merged = supportOf(ptr(map[0]));
   EXPECT_EQ(supportOf(ptr(map[1])), merged);
-  EXPECT_NE(merged, c.surfaces[0]);
-  EXPECT_NE(merged, c.surfaces[1]);
+  EXPECT_NE(merged, c.halfSurfaces[0]);
+  EXPECT_NE(merged, c.halfSurfaces[1]);
   ASSERT_EQ(testsupport::typeOf(merged), 5);
   // the merged grid holds the cells of both halves
   const std::byte* grid = testsupport::zoneOf(merged, 2);
   ASSERT_NE(grid, nullptr);
-  const std::byte* half = testsupport::zoneOf(c.surfaces[0], 2);
+  const std::byte* half = testsupport::zoneOf(c.halfSurfaces[0], 2);
   ASSERT_NE(half, nullptr);
   EXPECT_EQ(rec::load<rec::PatchSurfaceRecord>(grid).nu, 2 * rec::load<rec::PatchSurfaceRecord>(half).nu);
   EXPECT_EQ(rec::load<rec::PatchSurfaceRecord>(grid).nv, rec::load<rec::PatchSurfaceRecord>(half).nv);
   // no face of the new solid stands on an old surface
   for (const I4 f : now) {
-    EXPECT_NE(supportOf(ptr(f)), c.surfaces[0]);
-    EXPECT_NE(supportOf(ptr(f)), c.surfaces[1]);
+    EXPECT_NE(supportOf(ptr(f)), c.halfSurfaces[0]);
+    EXPECT_NE(supportOf(ptr(f)), c.halfSurfaces[1]);
   }
   expectClean();
 }
@@ -161,7 +161,7 @@ TEST_F(Simplify, TilesOnCoplanarPlanesBecomeOneFace) {
 }
 
 TEST_F(Simplify, NoGroupsRewritesTheSolidUnjoined) {
-  const hostmodel::SplitCylinder c = hostmodel::splitCylinder({0, 0, 0}, {0, 0, 2}, 1.0);
+  const hostmodel::HalvedCylinder c = hostmodel::halvedCylinder({0, 0, 0}, {0, 0, 2}, 1.0, true);
   const I4 old = num(c.volume);
   I4 elem = old, ier = 0;
   const I4 none = 0;
@@ -174,7 +174,7 @@ TEST_F(Simplify, NoGroupsRewritesTheSolidUnjoined) {
   EXPECT_EQ(now.size(), 4u);
   std::set<I4> supports;
   for (const I4 f : now) supports.insert(supportOf(ptr(f)));
-  EXPECT_TRUE(supports.count(c.surfaces[0]) && supports.count(c.surfaces[1]));
+  EXPECT_TRUE(supports.count(c.halfSurfaces[0]) && supports.count(c.halfSurfaces[1]));
   EXPECT_NEAR(readSolid(ptr(elem), false).volume, kPi * 2.0, 1e-9 * kPi * 2.0);
   EXPECT_EQ(map, 0);
   expectClean();
@@ -323,7 +323,7 @@ TEST_F(Simplify, WordsAreRestoredOnEveryPath) {
 TEST_F(Simplify, ThePlainRunAfterPhaseFiveFailedOnce) {
   // phase 5's first definition refused: the solid loaded again and rewritten without
   // joining, MAP from the entries it had on entry
-  const hostmodel::SplitCylinder c = hostmodel::splitCylinder({0, 0, 0}, {0, 0, 2}, 1.0);
+  const hostmodel::HalvedCylinder c = hostmodel::halvedCylinder({0, 0, 0}, {0, 0, 2}, 1.0, true);
   const std::vector<I4> faces = {num(c.faces[0]), num(c.faces[1])};
   const std::vector<I4> groups = {1, 1};
   std::vector<I4> map = {1, 1};
@@ -346,7 +346,7 @@ TEST_F(Simplify, ThePlainRunAfterPhaseFiveFailedOnce) {
 
 TEST_F(Simplify, EachAllocationRefusedInTurnLeavesTheSolidAsItWas) {
   const R8 r = 1.0, h = 2.0;
-  hostmodel::SplitCylinder c{};
+  hostmodel::HalvedCylinder c{};
   I4 old = 0;
   std::vector<I4> faces, map;
   const std::vector<I4> groups = {1, 1};
@@ -355,7 +355,7 @@ TEST_F(Simplify, EachAllocationRefusedInTurnLeavesTheSolidAsItWas) {
   const I4 requests = testsupport::refuseEachAllocationInTurn(
       [&] {
         host::reset();
-        c = hostmodel::splitCylinder({0, 0, 0}, {0, 0, h}, r);
+        c = hostmodel::halvedCylinder({0, 0, 0}, {0, 0, h}, r, true);
         old = num(c.volume);
         // a zone the rewritten solid takes over, so that the carrying of attributes writes
         I4 address = 0, ier = 0;
