@@ -474,4 +474,34 @@ TEST_F(Simplify, AVelOfMorePartsThanItsCountHoldsIsRefused) {
   EXPECT_EQ(wb::WorkBaseNesting, 0);
 }
 
+TEST_F(Simplify, TheDegenerateFaceModeRejoinsEveryFaceOnOneSupport) {
+  // N = 0: in the normal mode no face is in a group and the tiles stay; in the degenerate-
+  // face mode every face's model face takes the work-zone value 1, so phase 5 rejoins the
+  // tiles of each side
+  struct Case {
+    std::string name;
+    I4 ierIn;
+    std::size_t faces;
+    I4 zone;
+  };
+  const Case cases[] = {{"normal mode", 0, 24, 0}, {"degenerate-face mode", -666, 6, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::reset();
+    const hostmodel::TiledBox box = hostmodel::tiledBoxOfPlanes({0, 0, 0}, {2, 3, 4}, 2);
+    I4 elem = num(box.volume), ier = c.ierIn, map = 0;
+    const I4 none = 0;
+    isim77(elem, 0, &none, &none, 0.0, &map, ier);
+    ASSERT_EQ(ier, 0);
+    EXPECT_EQ(facesOf(elem).size(), c.faces);
+    EXPECT_NEAR(readSolid(ptr(elem), false).volume, 24.0, 1e-9 * 24.0);
+    for (const I4 f : box.faces) {
+      I4 value = -1;
+      lecztr(f, value);
+      EXPECT_EQ(value, c.zone);
+    }
+    expectClean();
+  }
+}
+
 }  // namespace
