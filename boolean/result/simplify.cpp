@@ -43,8 +43,6 @@
 #include "workbase/records.h"
 #include "workbase/workbase.h"
 
-extern "C" void iss046(cI vol, cI mode, I ier);  // TEMPORARY until merged
-
 namespace {
 
 constexpr I4 kDegenerateMode = -666;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "boolean/result/joinblock.h"
-#include "boolean/result/repair_double.h"
+#include "boolean/result/simplify_doubles.h"
 #include "boolean/result/result.h"
 #include "booltools/booltools.h"
 #include "host/cdb_internal.h"
@@ -76,8 +76,10 @@ class Simplify : public ::testing::Test {
   void SetUp() override {
     host::reset();
     resulttest::repairTolerances().clear();
+    resulttest::carryFailure() = 0;
   }
   void TearDown() override {
+    resulttest::carryFailure() = 0;
     while (wb::WorkBaseNesting > 0) istdel();
     joinblock::release();
   }
@@ -502,6 +504,31 @@ TEST_F(Simplify, TheDegenerateFaceModeRejoinsEveryFaceOnOneSupport) {
     }
     expectClean();
   }
+}
+
+TEST_F(Simplify, AFailureAfterPhaseFiveLeavesNoSecondSolid) {
+  // the carrying of attributes (stage 19) fails once phase 5 has written the new solid
+  const hostmodel::HalvedCylinder c = hostmodel::halvedCylinder({0, 0, 0}, {0, 0, 2}, 1.0, true);
+  const std::size_t volumes = hosttest::liveCount(7), faces = hosttest::liveCount(6),
+                    edges = hosttest::liveCount(249);
+  const std::vector<I4> list = {num(c.faces[0]), num(c.faces[1])};
+  const std::vector<I4> groups = {1, 1};
+  std::vector<I4> map = {1, -1};
+  I4 elem = num(c.volume), ier = 0;
+  resulttest::carryFailure() = 27;
+  hostlog::clear();
+  isim77(elem, 2, list.data(), groups.data(), 0.0, map.data(), ier);
+  EXPECT_EQ(ier, 27);
+  const auto* t = hostlog::last(hostlog::Kind::Trace);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->text, "ISIM07  ");
+  EXPECT_EQ(t->code, 19 + 100 * 27);
+  EXPECT_EQ(elem, num(c.volume)) << "ELEM names the one solid";
+  EXPECT_EQ(map, (std::vector<I4>{1, -1}));
+  EXPECT_EQ(hosttest::liveCount(7), volumes) << "the new solid erased";
+  EXPECT_EQ(hosttest::liveCount(6), faces);
+  EXPECT_EQ(hosttest::liveCount(249), edges);
+  expectClean();
 }
 
 }  // namespace
