@@ -14,9 +14,11 @@
 #include <limits>
 
 #include "boolean/result/edgelists.h"
+#include "boolean/result/failure.h"
 #include "boolean/result/joinblock.h"
 #include "boolean/result/p5.h"
 #include "boolean/result/result.h"
+#include "boolean/result/simplify.h"
 #include "boolean/result/workareas.h"
 #include "booltools/faces.h"
 #include "intersect/intersect.h"
@@ -58,27 +60,8 @@ bool inChain(I4 head, I4 face) {
 
 // The work-zone word of the model face a FAC record came from; false when it does not
 // convert (ier set).
-bool readZone(I4 face, I4& value, I4& ier) {
-  I4 pointer = 0;
-  ier = 0;
-  if (giucnz(wb::fac(face).IFJELO, pointer, ier) != 0) {
-    if (ier == 0) ier = ier::kMissingOrWrongType;
-    return false;
-  }
-  lecztr(pointer, value);
-  return true;
-}
-
-bool writeZone(I4 element, I4 value, I4& ier) {
-  I4 pointer = 0;
-  ier = 0;
-  if (giucnz(element, pointer, ier) != 0) {
-    if (ier == 0) ier = ier::kMissingOrWrongType;
-    return false;
-  }
-  modztr(pointer, rs::kFalse, value);
-  return true;
-}
+bool readZone(I4 face, I4& value, I4& ier) { return simplify::readZone(wb::fac(face).IFJELO, value, ier); }
+using simplify::writeZone;
 
 // x goes right after h in h's chain.
 void insertAfter(I4 h, I4 x) {
@@ -107,7 +90,7 @@ void adjacencyOrder(I4 head, I4 group) {
   }
 }
 
-class Groups {
+class Groups : rs::Failure {
  public:
   Groups(I4 n, const I4* faces, const I4* groups, I4 mode, I4& count, WorkArea& heads)
       : n_(std::max(n, 0)), faces_(faces), groups_(groups), mode_(mode), count_(count), heads_(heads) {}
@@ -124,12 +107,6 @@ class Groups {
   }
 
  private:
-  I4 fail(I4 stage, I4 ier) {
-    stage_ = stage;
-    ier_ = ier;
-    return 1;
-  }
-
   I4 steps() {
     // 1
     I4 e = 0;
@@ -223,17 +200,12 @@ class Groups {
   I4 mode_;
   I4& count_;
   WorkArea& heads_;
-  I4 stage_ = 0, ier_ = 0;
 };
 
 // The type of a support element, 232 resolved; false when it does not convert.
 bool supportType(I4 support, I4& type, I4& ier) {
   I4 pointer = 0;
-  ier = 0;
-  if (giucnz(support, pointer, ier) != 0) {
-    if (ier == 0) ier = ier::kMissingOrWrongType;
-    return false;
-  }
+  if (!simplify::pointerOf(support, pointer, ier)) return false;
   type = elemtype::resolvedType(pointer);
   return true;
 }
@@ -258,17 +230,9 @@ I4 onSupport(I4 e, I4 s, PieceOnSupport& out, I4& ier) {
 
 // ---- isim02 ----
 
-// The element pointer of an element number; false when it does not convert (ier set).
-bool pointerOf(I4 element, I4& pointer, I4& ier) {
-  ier = 0;
-  if (giucnz(element, pointer, ier) != 0) {
-    if (ier == 0) ier = ier::kMissingOrWrongType;
-    return false;
-  }
-  return true;
-}
+using simplify::pointerOf;
 
-class Join {
+class Join : rs::Failure {
  public:
   Join(I4 head, I4 cellsOnly, I4& joined, WorkArea& buffer)
       : head_(head), cellsOnly_(cellsOnly), joined_(joined), buffer_(buffer) {}
@@ -280,12 +244,6 @@ class Join {
   }
 
  private:
-  I4 fail(I4 stage, I4 ier) {
-    stage_ = stage;
-    ier_ = ier;
-    return 1;
-  }
-
   I4 steps() {
     // 1
     I4 e = 0;
@@ -398,11 +356,7 @@ class Join {
     const I4 vol = wb::dom(dom).I4DVO;
     return eachFace(vol, [&](I4 x) -> I4 {
       if (bt::faceSupport(x) != se) return 0;
-      FacRecord& f = wb::fac(x);
-      if (f.IFJEL > 0) {
-        f.IFJELO = f.IFJEL;
-        f.IFJEL = 0;
-      }
+      simplify::giveUp(wb::fac(x));
       I4 failed = 0;
       edgelist::forEachEdge(x, [&](I4 edge) {
         if (failed == 0) failed = moveEdge(edge, se, s0, entry.OffsetU, entry.OffsetV);
@@ -435,11 +389,7 @@ class Join {
       }
       p = next;
     }
-    AreRecord& done = wb::are(edge);
-    if (done.IAJEL > 0) {
-      done.IAJELO = done.IAJEL;
-      done.IAJEL = 0;
-    }
+    simplify::giveUp(wb::are(edge));
     return 0;
   }
 
@@ -448,7 +398,6 @@ class Join {
   I4 head_, cellsOnly_;
   I4& joined_;
   WorkArea& buffer_;
-  I4 stage_ = 0, ier_ = 0;
 };
 
 }  // namespace
@@ -469,11 +418,7 @@ void isim06(cI head, I found, I ier) {
   found = 0;
   ier = 0;
   I4 stage = 0;
-  auto failed = [&](I4 s, I4 code) {
-    stage = s;
-    ier = code;
-    trace::failure(trace::stageHundredSigned(stage, ier), "ISIM06  ");
-  };
+  const trace::Exit failed{stage, ier, trace::stageHundredSigned, "ISIM06  "};
   // 1
   I4 a = 0, sa = 0;
   const I4 stop = eachOfChain(head, [&](I4 candidate) -> I4 {
@@ -515,10 +460,7 @@ void isim06(cI head, I found, I ier) {
   eachOfChain(head, [&](I4 b) -> I4 {
     if (b == a || bt::faceSupport(b) == sa) return 0;
     FacRecord& fb = wb::fac(b);
-    if (fb.IFJEL > 0) {
-      fb.IFJELO = fb.IFJEL;
-      fb.IFJEL = 0;
-    }
+    simplify::giveUp(fb);
     I4 result = 0;
     edgelist::forEachEdge(b, [&](I4 edge) {
       if (result != 0) return;
@@ -534,10 +476,7 @@ void isim06(cI head, I found, I ier) {
       if (wb::exists(Entity::PNT, r.I4AEX1)) wb::pnt(r.I4AEX1).I4PEXT = p.first;
       if (wb::exists(Entity::PNT, r.I4AEX2)) wb::pnt(r.I4AEX2).I4PEXT = p.second;
       r.I4AS1 = fonA;
-      if (r.IAJEL > 0) {
-        r.IAJELO = r.IAJEL;
-        r.IAJEL = 0;
-      }
+      simplify::giveUp(r);
       const I4 t = edgelist::twinOf(edge);
       if (t != 0 && inChain(head, wb::are(t).I4ANF)) {
         r.I2AVIF = 0;

@@ -28,7 +28,9 @@
 #include "boolean/driver/driver.h"
 #include "boolean/result/joinblock.h"
 #include "boolean/result/p5.h"
+#include "boolean/result/failure.h"
 #include "boolean/result/result.h"
+#include "boolean/result/simplify.h"
 #include "boolean/result/workareas.h"
 #include "booltools/booltools.h"
 #include "booltools/faces.h"
@@ -57,7 +59,7 @@ constexpr I4 kLoadOptions = 3;        // curve pieces and sharpness codes
 
 bool deleted(I4 f) { return wb::fac(f).I4FSUI < 0; }
 
-class Simplify {
+class Simplify : rs::Failure {
  public:
   Simplify(I4& elem, I4 n, const I4* faces, const I4* groups, R8 tol, I4* map)
       : elem_(elem), n_(std::max(n, 0)), faces_(faces), groups_(groups), tol_(tol), map_(map),
@@ -88,13 +90,7 @@ class Simplify {
     releaseAll();
   }
 
- private:
-  I4 fail(I4 stage, I4 ier) {
-    stage_ = stage;
-    ier_ = ier;
-    return 1;
-  }
-  static I4 orMissing(I4 e) { return e != 0 ? e : ier::kMissingOrWrongType; }
+ private:  static I4 orMissing(I4 e) { return e != 0 ? e : ier::kMissingOrWrongType; }
 
   // The work data base is closed once after each load.
   void open() {
@@ -289,7 +285,7 @@ class Simplify {
     for (I4 f = 1; f <= wb::facTable().NBX; ++f) wb::fac(f).I2FZT = I2(f);
     if (degenerate_)
       for (I4 f = 1; f <= wb::facTable().NBX; ++f)
-        if (!deleted(f) && !writeZone(wb::fac(f).IFJELO, 1, e)) return fail(16, e);
+        if (!deleted(f) && !simplify::writeZone(wb::fac(f).IFJELO, 1, e)) return fail(16, e);
     clearEdgeMarks();
     // 11
     if (iss503(vol_, &block_(3), e) != 0 || e != 0) return fail(17, orMissing(e));
@@ -447,16 +443,13 @@ class Simplify {
   I4 mapFaces() {
     I4 e = 0;
     for (I4 k = 1; k <= n_; ++k)
-      if (faces_[k - 1] > 0 && !writeZone(faces_[k - 1], k, e)) return fail(16, e);
+      if (faces_[k - 1] > 0 && !simplify::writeZone(faces_[k - 1], k, e)) return fail(16, e);
     const I4 nFac = wb::facTable().NBX;
     for (I4 f = 1; f <= nFac; ++f) {
       const I4 former = wb::fac(f).IFJELO;
       if (former <= 0) continue;
-      I4 pointer = 0;
-      e = 0;
-      if (giucnz(former, pointer, e) != 0) return fail(8, orMissing(e));
       I4 k = 0;
-      lecztr(pointer, k);
+      if (!simplify::readZone(former, k, e)) return fail(8, e);
       if (k < 1 || k > n_) continue;
       I4& m = map_[k - 1];
       if (m <= 0) {
@@ -479,17 +472,6 @@ class Simplify {
     for (I4 k = 1; k <= n_; ++k)
       if (faces_[k - 1] == element) return k;
     return 0;
-  }
-
-  static bool writeZone(I4 element, I4 value, I4& ier) {
-    I4 pointer = 0;
-    ier = 0;
-    if (giucnz(element, pointer, ier) != 0) {
-      ier = orMissing(ier);
-      return false;
-    }
-    modztr(pointer, rs::kFalse, value);
-    return true;
   }
 
   static void clearEdgeMarks() {
@@ -529,7 +511,6 @@ class Simplify {
   I4 handledFixed_[kFixedEntries] = {};
   I4 collectedFixed_[kFixedEntries] = {};
   work::Words mapCopy_, savedFind_, handled_, collected_;
-  I4 stage_ = 0, ier_ = 0;
 };
 
 }  // namespace
