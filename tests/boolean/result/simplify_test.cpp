@@ -75,21 +75,27 @@ class Simplify : public ::testing::Test {
  protected:
   void SetUp() override {
     host::reset();
+    nesting_ = wb::WorkBaseNesting;
     resulttest::repairTolerances().clear();
     resulttest::carryFailure() = 0;
+    resulttest::repairResults().clear();
+    resulttest::phaseFiveFailures() = 0;
   }
   void TearDown() override {
+    resulttest::phaseFiveFailures() = 0;
+    resulttest::repairResults().clear();
     resulttest::carryFailure() = 0;
-    while (wb::WorkBaseNesting > 0) istdel();
+    while (wb::WorkBaseNesting > nesting_) istdel();
     joinblock::release();
   }
   // Nothing left behind: no table, the work data base closed, the store consistent.
   void expectClean() {
     EXPECT_EQ(hosttest::liveTableCount(), 0u);
-    EXPECT_EQ(wb::WorkBaseNesting, 0);
+    EXPECT_EQ(wb::WorkBaseNesting, nesting_);
     EXPECT_EQ(hosttest::checkStore(), std::vector<std::string>{});
     EXPECT_EQ(hosttest::checkMemory(), std::vector<I4>{});
   }
+  I4 nesting_ = 0;  // the work data base's nesting before the test: each call closes what it opens
 };
 
 TEST_F(Simplify, TwoHalfCylinderSurfacesBecomeOneMergedSurface) {
@@ -238,6 +244,8 @@ TEST_F(Simplify, TheWorkingToleranceIsTolOrTol1WhicheverIsSmaller) {
       {"0: TOL(1)", 0.0, t1},
       {"ten times TOL(1): TOL(1)", 10 * t1, t1},
       {"half TOL(1)", t1 / 2, t1 / 2},
+      {"negative: TOL(1)", -t1, t1},
+      {"not finite: TOL(1)", std::nan(""), t1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -372,7 +380,7 @@ TEST_F(Simplify, EachAllocationRefusedInTurnLeavesTheSolidAsItWas) {
         return ier;
       },
       36, [&] {
-        EXPECT_EQ(wb::WorkBaseNesting, 0);
+        EXPECT_EQ(wb::WorkBaseNesting, nesting_);
         EXPECT_EQ(hosttest::checkStore(), std::vector<std::string>{});
         if (elem == old) {
           EXPECT_EQ(hosttest::liveCount(7), 1u) << "a failed call leaves the one solid";
@@ -473,7 +481,7 @@ TEST_F(Simplify, AVelOfMorePartsThanItsCountHoldsIsRefused) {
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->code, 23 + 100 * 250);
   EXPECT_EQ(hosttest::liveTableCount(), 0u);
-  EXPECT_EQ(wb::WorkBaseNesting, 0);
+  EXPECT_EQ(wb::WorkBaseNesting, nesting_);
 }
 
 TEST_F(Simplify, TheDegenerateFaceModeRejoinsEveryFaceOnOneSupport) {
@@ -528,6 +536,67 @@ TEST_F(Simplify, AFailureAfterPhaseFiveLeavesNoSecondSolid) {
   EXPECT_EQ(hosttest::liveCount(7), volumes) << "the new solid erased";
   EXPECT_EQ(hosttest::liveCount(6), faces);
   EXPECT_EQ(hosttest::liveCount(249), edges);
+  expectClean();
+}
+
+TEST_F(Simplify, ARepairThatAsksForItRunsTheWholeOperationOnceMore) {
+  // the first local repair answers 3: the simplification is made again on the solid it
+  // produced, and that first result is erased; a second 3 in the redo makes no third run
+  const hostmodel::Box box = hostmodel::box({0, 0, 0}, {1, 2, 3});
+  std::vector<I4> faces, groups;
+  for (std::size_t k = 0; k < 6; ++k) {
+    faces.push_back(num(box.faces[k]));
+    groups.push_back(I4(k));
+  }
+  std::vector<I4> map(6, 1);
+  resulttest::repairResults() = {3};
+  I4 elem = num(box.volume), ier = 0;
+  isim77(elem, 6, faces.data(), groups.data(), 0.0, map.data(), ier);
+  ASSERT_EQ(ier, 0);
+  // two runs of six faces each, every face repaired in pass state 1 of each
+  EXPECT_EQ(resulttest::repairTolerances().size(), 12u);
+  EXPECT_EQ(hosttest::liveCount(7), 2u) << "the solid and the redo's result";
+  const std::vector<I4> now = facesOf(elem);
+  for (const I4 m : map) EXPECT_NE(std::find(now.begin(), now.end(), m), now.end());
+  expectClean();
+}
+
+TEST_F(Simplify, PhaseFiveFailingInBothRunsFailsTheCall) {
+  const hostmodel::Box box = hostmodel::box({0, 0, 0}, {1, 2, 3});
+  const I4 face = num(box.faces[0]), group = 1;
+  I4 map = 1, elem = num(box.volume), ier = 0;
+  resulttest::phaseFiveFailures() = 2;
+  hostlog::clear();
+  isim77(elem, 1, &face, &group, 0.0, &map, ier);
+  EXPECT_EQ(ier, 36);
+  const auto* t = hostlog::last(hostlog::Kind::Trace);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->text, "ISIM07  ");
+  EXPECT_EQ(t->code, 7 + 100 * 36);
+  EXPECT_EQ(elem, num(box.volume));
+  EXPECT_EQ(map, 1);
+  EXPECT_EQ(hosttest::liveCount(7), 1u);
+  expectClean();
+}
+
+TEST_F(Simplify, ThePlainRunStartsFromTheMapGivenOnEntry) {
+  // run 1: the first repair answers "face removed" (its MAP entry 0 at once), then phase 5
+  // fails; run 2 starts again from MAP as given and the face stays
+  const hostmodel::Box box = hostmodel::box({0, 0, 0}, {1, 2, 3});
+  std::vector<I4> faces, groups;
+  for (std::size_t k = 0; k < 6; ++k) {
+    faces.push_back(num(box.faces[k]));
+    groups.push_back(I4(k));
+  }
+  std::vector<I4> map(6, 1);
+  resulttest::repairResults() = {1};
+  resulttest::phaseFiveFailures() = 1;
+  I4 elem = num(box.volume), ier = 0;
+  isim77(elem, 6, faces.data(), groups.data(), 0.0, map.data(), ier);
+  ASSERT_EQ(ier, 0);
+  const std::vector<I4> now = facesOf(elem);
+  ASSERT_EQ(now.size(), 6u);
+  for (const I4 m : map) EXPECT_NE(std::find(now.begin(), now.end(), m), now.end());
   expectClean();
 }
 
