@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -355,40 +356,66 @@ TEST_F(Simplify, ThePlainRunAfterPhaseFiveFailedOnce) {
 }
 
 TEST_F(Simplify, EachAllocationRefusedInTurnLeavesTheSolidAsItWas) {
-  const R8 r = 1.0, h = 2.0;
+  // the halves on two surfaces joined (the join block, the merged surface, phase 5); a VEL
+  // without descriptor listed with 150 entries (the zone image, the MAP copy)
+  struct Case {
+    std::string name;
+    std::function<I4()> build;  // the solid (pointer); faces() its faces
+    I4 type;
+    std::size_t n;
+  };
   hostmodel::HalvedCylinder c{};
-  I4 old = 0;
-  std::vector<I4> faces, map;
-  const std::vector<I4> groups = {1, 1};
-  I4 elem = 0;
-  const I4 attribute[2] = {173, 0};
-  const I4 requests = testsupport::refuseEachAllocationInTurn(
-      [&] {
-        host::reset();
-        c = hostmodel::halvedCylinder({0, 0, 0}, {0, 0, h}, r, true);
-        old = num(c.volume);
-        // a zone the rewritten solid takes over, so that the carrying of attributes writes
-        I4 address = 0, ier = 0;
-        ASSERT_EQ(ajodes(c.volume, 173, 1, attribute, 0, address, ier), 0);
-        faces = {num(c.faces[0]), num(c.faces[1])};
-        map = {1, 1};
-        elem = old;
-      },
-      [&] {
-        I4 ier = 0;
-        isim77(elem, 2, faces.data(), groups.data(), 0.0, map.data(), ier);
-        return ier;
-      },
-      36, [&] {
-        EXPECT_EQ(wb::WorkBaseNesting, nesting_);
-        EXPECT_EQ(hosttest::checkStore(), std::vector<std::string>{});
-        if (elem == old) {
-          EXPECT_EQ(hosttest::liveCount(7), 1u) << "a failed call leaves the one solid";
-          EXPECT_EQ(map, (std::vector<I4>{1, 1}));
-        }
-      },
-      [&] { return elem != old && elem > 0; });
-  EXPECT_GT(requests, 5);
+  hostmodel::Box b{};
+  const Case cases[] = {
+      {"halves on two surfaces",
+       [&] {
+         c = hostmodel::halvedCylinder({0, 0, 0}, {0, 0, 2}, 1.0, true);
+         return c.volume;
+       },
+       7, 2},
+      {"a VEL without descriptor, 150 entries",
+       [&] {
+         b = hostmodel::box({0, 0, 0}, {1, 2, 3}, true);
+         I4 e = 0;
+         EXPECT_EQ(supdes(b.volume, 2, 0, e), 0);
+         return b.volume;
+       },
+       254, 150},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    I4 old = 0, elem = 0;
+    std::vector<I4> faces, groups, map;
+    const I4 requests = testsupport::refuseEachAllocationInTurn(
+        [&] {
+          host::reset();
+          const I4 solid = k.build();
+          old = num(solid);
+          const std::vector<I4> parts = partsOf(solid);
+          faces.assign(k.n, 0);
+          groups.assign(k.n, 1);
+          map.assign(k.n, 1);
+          for (std::size_t f = 0; f < parts.size() && f < 2; ++f) faces[k.n - 1 - f] = num(parts[f]);
+          elem = old;
+        },
+        [&] {
+          I4 ier = 0;
+          isim77(elem, I4(k.n), faces.data(), groups.data(), 0.0, map.data(), ier);
+          return ier;
+        },
+        36, [&] {
+          EXPECT_EQ(wb::WorkBaseNesting, nesting_);
+          if (k.type == 7) {
+            EXPECT_EQ(hosttest::checkStore(), std::vector<std::string>{});
+          }
+          if (elem == old) {
+            EXPECT_EQ(hosttest::liveCount(k.type), 1u) << "a failed call leaves the one solid";
+            EXPECT_EQ(map, std::vector<I4>(k.n, 1));
+          }
+        },
+        [&] { return elem != old && elem > 0; });
+    EXPECT_GT(requests, 5);
+  }
 }
 
 TEST_F(Simplify, FacesTheRepairsRemoveLoseTheirMapEntries) {
