@@ -20,6 +20,8 @@
 //   refused (IER 250, stage 23) rather than written with a wrapped count.
 // - A negative or non-finite TOL counts as 0 (TOL(1)).
 // - A face without a former model face takes no part in the mapping.
+// - A failed call, and the plain run after a failed phase 5, erase the surfaces the joining
+//   made that no element uses.
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +80,7 @@ class Simplify : rs::Failure {
     modes_[1] = words[1];
     const I4 failed = operate(ier);
     if (failed != 0) {
+      dropUnusedSupports();
       close();
       trace::failure(trace::stageHundredSigned(stage_, ier_), "ISIM07  ");
       ier = ier_ < 0 ? ier::kBadMode : ier_;
@@ -176,6 +179,7 @@ class Simplify : rs::Failure {
         if (e == 0) break;
         // 16
         if (runNumber_ == 2) return fail(7, e);
+        dropUnusedSupports();
         close();
         runNumber_ = 2;
       }
@@ -203,6 +207,18 @@ class Simplify : rs::Failure {
       if (redone_ && elem_ != remembered_ && giucnz(remembered_, pointer, e) == 0) mbueff(pointer, e);
       ier = 0;
       return 0;
+    }
+  }
+
+  // The supports of the work data base that no element uses any more: the surfaces the
+  // joining made for a solid that is not written after all.  A support the solid still
+  // uses is left (mbueff refuses it).
+  static void dropUnusedSupports() {
+    for (I4 f = 1; f <= wb::fonTable().NBX; ++f) {
+      I4 pointer = 0, e = 0;
+      if (giucnz(wb::fon(f).ISJEL, pointer, e) != 0) continue;
+      const I4 type = elemtype::resolvedType(pointer);
+      if (type == elemtype::kPlane || type == elemtype::kSurface) mbueff(pointer, e);
     }
   }
 

@@ -606,6 +606,26 @@ TEST_F(Simplify, PhaseFiveFailingInBothRunsFailsTheCall) {
   expectClean();
 }
 
+TEST_F(Simplify, AMergedSurfaceOfASolidNotWrittenGoesAgain) {
+  // the halves joined onto a merged surface, then phase 5 fails once (the plain run writes
+  // the solid on its own surfaces) or twice (the call fails): no surface is left over
+  for (const I4 failures : {1, 2}) {
+    SCOPED_TRACE(failures);
+    host::reset();
+    const hostmodel::HalvedCylinder c = hostmodel::halvedCylinder({0, 0, 0}, {0, 0, 2}, 1.0, true);
+    const std::size_t surfaces = hosttest::liveCount(5);
+    const std::vector<I4> faces = {num(c.faces[0]), num(c.faces[1])};
+    const std::vector<I4> groups = {1, 1};
+    std::vector<I4> map = {1, 1};
+    I4 elem = num(c.volume), ier = 0;
+    resulttest::phaseFiveFailures() = failures;
+    isim77(elem, 2, faces.data(), groups.data(), 0.0, map.data(), ier);
+    EXPECT_EQ(ier, failures == 1 ? 0 : 36);
+    EXPECT_EQ(hosttest::liveCount(5), surfaces);
+    expectClean();
+  }
+}
+
 TEST_F(Simplify, ThePlainRunStartsFromTheMapGivenOnEntry) {
   // run 1: the first repair answers "face removed" (its MAP entry 0 at once), then phase 5
   // fails; run 2 starts again from MAP as given and the face stays
