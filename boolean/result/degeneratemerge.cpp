@@ -14,6 +14,7 @@
 #include <limits>
 #include <vector>
 
+#include "boolean/result/edgelists.h"
 #include "boolean/result/joinblock.h"
 #include "booltools/booltools.h"
 #include "booltools/faces.h"
@@ -45,15 +46,6 @@ I4 edgeSupport(I4 e) {
 }
 
 bool flipsNormal(I4 code) { return code == 1 || code == 2 || code == 4 || code == 7; }
-
-template <class Fn>
-void forEachEdge(I4 face, Fn fn) {
-  const I4 nAre = wb::areTable().NBX;
-  I4 loop = 0;
-  for (I4 cursor = 0, next = 0, steps = 0; steps <= nAre && isblva(face, loop, cursor, next) == 0;
-       cursor = next, ++steps)
-    if (!fn(next)) return;
-}
 
 std::vector<I4> facesOf(I4 volume) {
   std::vector<I4> faces;
@@ -149,10 +141,7 @@ class DegenerateMergeRun {
   // Step 3: the candidate chain, longest first.
   I4 candidates(I4 f, I4 s, I4& head) {
     std::vector<I4> edges;
-    forEachEdge(f, [&](I4 e) {
-      edges.push_back(e);
-      return true;
-    });
+    edgelist::forEachEdge(f, [&](I4 e) { edges.push_back(e); });
     head = 0;
     const I4 nAre = wb::areTable().NBX;
     for (const I4 e : edges) {
@@ -276,13 +265,13 @@ class DegenerateMergeRun {
         if (bt::faceSupport(g) == surfaces[m]) moved[m].push_back(g);
       for (const I4 g : moved[m]) {
         bool ok = true;
-        forEachEdge(g, [&](I4 edge) {
+        edgelist::forEachEdge(g, [&](I4 edge) {
+          if (!ok) return;
           const AreRecord& a = wb::are(edge);
           I4 piece = 0, p1 = 0, p2 = 0;
           isgccz(a.I4AZM, extOf(a.I4AEX1), extOf(a.I4AEX2), mergedSurface, offsets[m][0], offsets[m][1], piece, p1,
                  p2, ier_);
           ok = ier_ == 0;
-          return ok;
         });
         if (!ok) {
           ier_ = 0;
@@ -299,12 +288,16 @@ class DegenerateMergeRun {
           face.IFJEL = 0;
         }
         bool ok = true;
-        forEachEdge(g, [&](I4 edge) {
+        edgelist::forEachEdge(g, [&](I4 edge) {
+          if (!ok) return;
           AreRecord& a = wb::are(edge);
           I4 piece = 0, p1 = 0, p2 = 0;
           isgccz(a.I4AZM, extOf(a.I4AEX1), extOf(a.I4AEX2), mergedSurface, offsets[m][0], offsets[m][1], piece, p1,
                  p2, ier_);
-          if (ier_ != 0) return ok = false;
+          if (ier_ != 0) {
+            ok = false;
+            return;
+          }
           a.I4AZM = piece;
           if (wb::exists(Entity::PNT, a.I4AEX1)) wb::pnt(a.I4AEX1).I4PEXT = p1;
           if (wb::exists(Entity::PNT, a.I4AEX2)) wb::pnt(a.I4AEX2).I4PEXT = p2;
@@ -312,7 +305,6 @@ class DegenerateMergeRun {
             a.IAJELO = a.IAJEL;
             a.IAJEL = 0;
           }
-          return true;
         });
         if (!ok) return fail(6, ier_);
       }

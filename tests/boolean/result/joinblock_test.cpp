@@ -87,6 +87,15 @@ rec::Point3 corner(const std::byte* patch, I4 cu, I4 cv) {
           rec::f64w(patch, rec::PatchRecord::coefWord(cu, cv, 1, 1, 3))};
 }
 
+// Erases the surface a run made, if any, and clears its number.
+void eraseSurface(I4& surface) {
+  if (surface > 0) {
+    I4 pointer = 0, ier = 0;
+    if (giucnz(surface, pointer, ier) == 0) mbueff(pointer, ier);
+  }
+  surface = 0;
+}
+
 const std::byte* recordOf(I4 surface) {
   I4 pointer = 0, ier = 0, address = 0, length = 0;
   EXPECT_EQ(giucnz(surface, pointer, ier), 0);
@@ -266,13 +275,7 @@ TEST_F(JoinBlockTest, GroupTablesRefusedInTurn) {
         return ier;
       },
       36,
-      [&] {
-        if (merged > 0) {
-          I4 pointer = 0, e = 0;
-          if (giucnz(merged, pointer, e) == 0) mbueff(pointer, e);
-        }
-        merged = 0;
-      },
+      [&] { eraseSurface(merged); },
       {}, [&] { return loaded + (joinblock::block().join.handle != 0) + (joinblock::block().cluster.handle != 0) +
                        (buffer.area.handle != 0); });
 }
@@ -443,13 +446,7 @@ TEST_F(JoinBlockTest, MergeTablesRefusedInTurn) {
         return ier;
       },
       36,
-      [&] {
-        if (merged > 0) {
-          I4 pointer = 0, e = 0;
-          if (giucnz(merged, pointer, e) == 0) mbueff(pointer, e);
-        }
-        merged = 0;
-      },
+      [&] { eraseSurface(merged); },
       {}, [&] { return std::size_t(buffer.area.handle != 0); });
 }
 
