@@ -72,6 +72,16 @@ std::vector<I4> facesOf(I4 solid) {
   return out;
 }
 
+// The six faces of a box listed, each in a group of its own.
+std::pair<std::vector<I4>, std::vector<I4>> ownGroups(const hostmodel::Box& box) {
+  std::vector<I4> faces, groups;
+  for (std::size_t k = 0; k < 6; ++k) {
+    faces.push_back(num(box.faces[k]));
+    groups.push_back(I4(k));
+  }
+  return {faces, groups};
+}
+
 class Simplify : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -192,11 +202,7 @@ TEST_F(Simplify, NoGroupsRewritesTheSolidUnjoined) {
 TEST_F(Simplify, MapEntriesOfFacesThatStay) {
   // a box of six faces listed in groups of one: nothing is joined, every face stays
   const hostmodel::Box box = hostmodel::box({0, 0, 0}, {1, 2, 3});
-  std::vector<I4> faces, groups;
-  for (std::size_t k = 0; k < 6; ++k) {
-    faces.push_back(num(box.faces[k]));
-    groups.push_back(I4(k));
-  }
+  auto [faces, groups] = ownGroups(box);
   faces.push_back(0);  // an entry ignored
   groups.push_back(9);
   std::vector<I4> map = {1, 5, 0, -4, 1, 1, 3};
@@ -422,11 +428,7 @@ TEST_F(Simplify, FacesTheRepairsRemoveLoseTheirMapEntries) {
   // a slab thinner than TOL(1) / 2: the repair walk removes its four sides
   const R8 h = 0.5 * blk::TOL(1);
   const hostmodel::Box box = hostmodel::box({0, 0, 0}, {1, 1, h});
-  std::vector<I4> faces, groups;
-  for (std::size_t k = 0; k < 6; ++k) {
-    faces.push_back(num(box.faces[k]));
-    groups.push_back(I4(k));
-  }
+  const auto [faces, groups] = ownGroups(box);
   std::vector<I4> map = {1, -3, 1, 1, 1, -6};
   I4 elem = num(box.volume), ier = 0;
   isim77(elem, 6, faces.data(), groups.data(), 0.0, map.data(), ier);
@@ -445,11 +447,7 @@ TEST_F(Simplify, FacesTheRepairsRemoveLoseTheirMapEntries) {
 TEST_F(Simplify, ASolidTheRepairsEmptyVanishes) {
   const R8 t = 0.1 * blk::TOL(1);
   const hostmodel::Box box = hostmodel::box({0, 0, 0}, {1, t, t});
-  std::vector<I4> faces, groups;
-  for (std::size_t k = 0; k < 6; ++k) {
-    faces.push_back(num(box.faces[k]));
-    groups.push_back(I4(k));
-  }
+  const auto [faces, groups] = ownGroups(box);
   std::vector<I4> map = {1, 0, -2, 1, 5, 1};
   const Words set{hosttest::newModel(), hosttest::newModel(), 3, 4};
   setWords(set);
@@ -570,13 +568,9 @@ TEST_F(Simplify, ARepairThatAsksForItRunsTheWholeOperationOnceMore) {
   // the first local repair answers 3: the simplification is made again on the solid it
   // produced, and that first result is erased; a second 3 in the redo makes no third run
   const hostmodel::Box box = hostmodel::box({0, 0, 0}, {1, 2, 3});
-  std::vector<I4> faces, groups;
-  for (std::size_t k = 0; k < 6; ++k) {
-    faces.push_back(num(box.faces[k]));
-    groups.push_back(I4(k));
-  }
+  const auto [faces, groups] = ownGroups(box);
   std::vector<I4> map(6, 1);
-  resulttest::repairResults() = {3};
+  resulttest::repairResults() = {3, 0, 0, 0, 0, 0, 3};  // the first repair of each run
   I4 elem = num(box.volume), ier = 0;
   isim77(elem, 6, faces.data(), groups.data(), 0.0, map.data(), ier);
   ASSERT_EQ(ier, 0);
@@ -630,11 +624,7 @@ TEST_F(Simplify, ThePlainRunStartsFromTheMapGivenOnEntry) {
   // run 1: the first repair answers "face removed" (its MAP entry 0 at once), then phase 5
   // fails; run 2 starts again from MAP as given and the face stays
   const hostmodel::Box box = hostmodel::box({0, 0, 0}, {1, 2, 3});
-  std::vector<I4> faces, groups;
-  for (std::size_t k = 0; k < 6; ++k) {
-    faces.push_back(num(box.faces[k]));
-    groups.push_back(I4(k));
-  }
+  const auto [faces, groups] = ownGroups(box);
   std::vector<I4> map(6, 1);
   resulttest::repairResults() = {1};
   resulttest::phaseFiveFailures() = 1;
