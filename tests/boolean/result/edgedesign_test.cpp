@@ -676,4 +676,83 @@ TEST_F(EdgeDesignation, TheLongestEdgeRepresentsAChain) {
   }
 }
 
+// The ray choice on the box [0, 10]^3 and a small tool box [1, 2] x [0.5, 2.5] x [4, 6]
+// beside its edge x = 0, y = 0: that edge's inward ray (1, 1, 0) / sqrt 2 from (0, 0, 5)
+// enters the tool through its face x = 1 at (1, 1, 5); the rays of the edges x = 0, z = 0
+// (from (0, 5, 0) along (1, 0, 1)) and x = 0, y = 10 (from (0, 10, 5) along (1, -1, 0))
+// pass beside it.  A missing candidate is never retained, first or not.
+TEST_F(EdgeDesignation, OnlyACandidateWhoseRayMeetsAToolIsRetained) {
+  const hostmodel::Box box = hostmodel::box({0, 0, 0}, {10, 10, 10});
+  const hostmodel::Box tool = hostmodel::box({1, 0.5, 4}, {2, 2.5, 6});
+  istini();
+  I4 vol = 0, toolVol = 0, ier = 0;
+  ASSERT_EQ(istchx(hostmodel::num(box.volume), 0, nullptr, vol, 3, ier), 0);
+  ASSERT_EQ(istchx(hostmodel::num(tool.volume), 0, nullptr, toolVol, 3, ier), 0);
+  const I4 x0 = handlaid::facOf(box.faces[0]), entry = handlaid::facOf(tool.faces[0]);
+  const I4 nearTool = handlaid::edgeBetween(x0, {0, 0, 0}, {0, 0, 10});
+  const I4 below = handlaid::edgeBetween(x0, {0, 0, 0}, {0, 10, 0});
+  const I4 beyond = handlaid::edgeBetween(x0, {0, 10, 0}, {0, 10, 10});
+  struct Case {
+    const char* name;
+    std::vector<I4> candidates;
+    I4 edge, face;  // the pair left, 0 none
+  };
+  const Case cases[] = {
+      {"a miss before the hit", {below, nearTool}, nearTool, entry},
+      {"the hit before two misses", {nearTool, beyond, below}, nearTool, entry},
+      {"misses only", {below, beyond}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkArea list{};
+    for (const I4 e : c.candidates) ASSERT_TRUE(edgelist::append(list, e, edgelist::kCandidateMinimum));
+    istu06(list, vol, ier);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(list.count, c.edge != 0 ? 1 : 0);
+    EXPECT_EQ(edgelist::at(list, 1), c.edge);
+    EXPECT_EQ(edgelist::at(list, 2), c.face);
+    edgelist::release(list);
+  }
+  while (wb::WorkBaseNesting > 0) istdel();
+}
+
+// The nearest edge of a chain: the box's edge x = 0, y = 0 in three pieces z 0 .. 3, 3 .. 7
+// and 7 .. 10; the middle of the two points given, (1.5, 1.5, z), is nearest the piece
+// over z (the first for z below 0).  The chain's table goes to the caller.
+TEST_F(EdgeDesignation, TheChainEdgeNearestTheMiddleOfTwoPoints) {
+  struct Case {
+    R8 z;
+    std::size_t piece;
+  };
+  const Case cases[] = {{8, 2}, {5, 1}, {1, 0}, {-4, 0}, {12, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.z);
+    host::reset();
+    istini();
+    const hostmodel::Box box = hostmodel::box({0, 0, 0}, {10, 10, 10});
+    p5test::load(box.volume);
+    const I4 x0 = handlaid::facOf(box.faces[0]);
+    I4 e = handlaid::edgeBetween(x0, {0, 0, 0}, {0, 0, 10});
+    const bool up = handlaid::at(e, handlaid::startOf(e))[2] < 5;
+    std::vector<I4> pieces{e};
+    for (const R8 z : up ? std::vector<R8>{3, 7} : std::vector<R8>{7, 3})
+      pieces.push_back(e = handlaid::split(e, {0, 0, z}).second);
+    if (!up) std::reverse(pieces.begin(), pieces.end());  // by rising z
+    const std::size_t tables = hosttest::liveTableCount();
+    const R8 points[6] = {0, 3, c.z, 3, 0, c.z}, normals[6] = {};
+    for (const I4 start : pieces) {
+      I4 edge = start, ier = -1;
+      WorkArea chain{};
+      istu14(edge, points, normals, chain, ier);
+      EXPECT_EQ(ier, 0);
+      EXPECT_EQ(edge, pieces[c.piece]) << "from piece " << start;
+      EXPECT_EQ(chain.count, 6);  // twice the chain's three edges
+      EXPECT_NE(chain.handle, 0);
+      edgelist::release(chain);
+      EXPECT_EQ(hosttest::liveTableCount(), tables);
+    }
+    while (wb::WorkBaseNesting > 0) istdel();
+  }
+}
+
 }  // namespace
