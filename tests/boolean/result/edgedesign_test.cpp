@@ -110,11 +110,34 @@ I4 sharedEdge(const hostmodel::Box& box, int a, int b) {
   return 0;
 }
 
+// istu01 on the keys: the edge between box faces a and b with status 1 (a < 0: no edge,
+// status 0), nothing traced, the work data base closed and no table left.
+void expectAnswer(Designation& d, std::array<I2, 4> keys, I4 x, int a, int b) {
+  const std::size_t tables = hosttest::liveTableCount();
+  I4 edge = -1, status = -2;
+  EXPECT_EQ(d.run(keys, x, edge, status), 0);
+  if (a >= 0) {
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(edge, 0);
+    EXPECT_EQ(edge, sharedEdge(d.box, a, b));
+  } else {
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(edge, 0);
+  }
+  EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, "ISTU01;"), 0u);
+  EXPECT_EQ(wb::WorkBaseNesting, 0);
+  EXPECT_EQ(hosttest::liveTableCount(), tables);
+}
+
 class EdgeDesignation : public ::testing::Test {
  protected:
   void SetUp() override {
     host::reset();
     hostlog::clear();
+  }
+  // The tests that open a work data base of their own leave none open behind them.
+  void TearDown() override {
+    while (wb::WorkBaseNesting > 0) istdel();
   }
 };
 
@@ -142,20 +165,7 @@ TEST_F(EdgeDesignation, TheEdgeBetweenTwoGroups) {
     hostlog::clear();
     Designation d;
     d.tool(kToolLo, kToolHi, kToolSub);
-    const std::size_t tables = hosttest::liveTableCount();
-    I4 edge = -1, status = -2;
-    EXPECT_EQ(d.run(c.keys, kToolSub, edge, status), 0);
-    if (c.faceA >= 0) {
-      EXPECT_EQ(status, 1);
-      EXPECT_NE(edge, 0);
-      EXPECT_EQ(edge, sharedEdge(d.box, c.faceA, c.faceB));
-    } else {
-      EXPECT_EQ(status, 0);
-      EXPECT_EQ(edge, 0);
-    }
-    EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, "ISTU01;"), 0u);
-    EXPECT_EQ(wb::WorkBaseNesting, 0);
-    EXPECT_EQ(hosttest::liveTableCount(), tables);
+    expectAnswer(d, c.keys, kToolSub, c.faceA, c.faceB);
   }
 }
 
@@ -549,20 +559,7 @@ TEST_F(EdgeDesignation, TheToolFallbackFindsTheEdgeUnderAChamfer) {
     hostlog::clear();
     Designation d({{1, 1, {1}}, {1, 2, {2}}, {2, 1, {3, 4, 5, 6}}});
     d.tools = holder(254, 1, {{flatTool(c.p00, c.p10, c.p01, kToolSub), 22}});
-    const std::size_t tables = hosttest::liveTableCount();
-    I4 edge = -1, status = -2;
-    EXPECT_EQ(d.run({1, 1, 1, 2}, c.x, edge, status), 0);
-    if (c.faceA >= 0) {
-      EXPECT_EQ(status, 1);
-      EXPECT_NE(edge, 0);
-      EXPECT_EQ(edge, sharedEdge(d.box, c.faceA, c.faceB));
-    } else {
-      EXPECT_EQ(status, 0);
-      EXPECT_EQ(edge, 0);
-    }
-    EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, "ISTU01;"), 0u);
-    EXPECT_EQ(wb::WorkBaseNesting, 0);
-    EXPECT_EQ(hosttest::liveTableCount(), tables);
+    expectAnswer(d, {1, 1, 1, 2}, c.x, c.faceA, c.faceB);
   }
 }
 

@@ -14,6 +14,7 @@
 namespace {
 
 using namespace p5test;
+using handlaid::edgesOf;
 using handlaid::P3;
 
 // The point of edge e's stretch at relative position t.
@@ -25,14 +26,6 @@ P3 pointOn(I4 e, R8 t) {
          unused + 3, ier);
   EXPECT_EQ(ier, 0);
   return p;
-}
-
-std::vector<I4> edgesOf(I4 face) {
-  std::vector<I4> edges;
-  I4 loop = 0, edge = 0;
-  while (isblva(face, loop, edge, edge) == 0 && edge > 0 && edges.size() <= std::size_t(wb::areTable().NBX))
-    edges.push_back(edge);
-  return edges;
 }
 
 // A cylinder of radius 2, height 10, whose lateral face (u = angle over 0 .. 2 pi, the seam
@@ -51,6 +44,13 @@ struct CutCylinder {
     const handlaid::Cut c = handlaid::cut(loop[1], topOfB);
     cut = c.edge;
     b = c.face;
+  }
+  // In a work data base of its own.
+  static CutCylinder fresh() {
+    host::reset();
+    while (wb::WorkBaseNesting > 0) istdel();
+    istini();
+    return {};
   }
   I4 seam() const { return loop[0]; }      // on A
   I4 seamTwin() const { return loop[3]; }  // on B
@@ -73,10 +73,7 @@ TEST_F(Result, TouchingAtAFarVertexWithdrawsTheJoin) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    host::reset();
-    while (wb::WorkBaseNesting > 0) istdel();
-    istini();
-    CutCylinder c;
+    CutCylinder c = CutCylinder::fresh();
     I4 bottomOfB = c.loop[2];  // pi .. 2 pi
     if (!k.toTheSeamFoot) bottomOfB = handlaid::split(bottomOfB, pointOn(bottomOfB, 0.5)).first;
     const P3 foot = handlaid::at(bottomOfB, handlaid::endOf(bottomOfB));
@@ -133,10 +130,7 @@ TEST_F(Result, SidesOfTheDomainBorder) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    host::reset();
-    while (wb::WorkBaseNesting > 0) istdel();
-    istini();
-    CutCylinder c;
+    CutCylinder c = CutCylinder::fresh();
     I4 a1 = 0, a2 = c.a;
     if (k.splitA) {
       // A's top (pi .. 0) and bottom (0 .. pi) split at pi / 2, A cut between them
