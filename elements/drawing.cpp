@@ -94,7 +94,7 @@ I4 gicdrs(cI context, cI element, cI shown, cI boundaryFlag, cI boundaryAttribut
       return false;
     }
     I4 state = 0, flag = 0;
-    giutws(*reinterpret_cast<I4*>(blk::ges() + 624 + 4 * blk::decale(1)), state, flag);
+    giutws(blk::secondModel(), state, flag);
     if (flag == 1) {
       ier = kStateRefuses;
       return false;

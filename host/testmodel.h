@@ -183,5 +183,8 @@ struct TiledBox {
   std::vector<Ptr> faces;  // side by side in the order of box(), row by row within a side
 };
 TiledBox tiledBox(V3 lo, V3 hi, I4 n);
+// The same with each tile on a plane element of its own, coplanar with its side and with its
+// origin at the tile's lowest corner (the plane's parameters run from the tile's corner).
+TiledBox tiledBoxOfPlanes(V3 lo, V3 hi, I4 n);
 
 }  // namespace hostmodel

@@ -58,6 +58,8 @@ inline std::byte* zoneStart(I4 address) { return dataWord(I8(elementRecordBase()
 
 // CurrentModel: the 32-bit word of ges at byte 668 + 4 * decale[1].
 inline I4& currentModel() { return *reinterpret_cast<I4*>(ges() + 668 + 4 * decale(1)); }
+// The second model word: the 32-bit word of ges at byte 624 + 4 * decale[1].
+inline I4& secondModel() { return *reinterpret_cast<I4*>(ges() + 624 + 4 * decale(1)); }
 
 // Item j (from 1) of a work table at `position` relative to `base`, items of T:
 // base + (position + j - 2) * sizeof(T).

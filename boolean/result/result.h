@@ -373,4 +373,33 @@ void istu14(I edge, const R8* points, const R8* normals, WorkArea& chain, I ier)
 // The set's neighbours across smooth edges added; grown 1 when any was.
 void istadj1(WorkArea& set, I grown, I ier);
 
+
+// ---- simplification of a solid: face groups joined onto merged supports, the solid
+// rewritten through phase 5 ----
+// Traces: the routine's name padded to eight characters, stage + 100 x IER for a positive
+// IER, 100 x IER - stage otherwise.
+// ELEM's solid simplified: the faces of each group of FACES/GROUPS (N entries; faces <= 0
+// ignored) joined where they lie on adjacent cells of one grid or on one plane, the local
+// repairs run on its faces, the solid rewritten (ELEM the new solid, 0 when it vanished,
+// IER 142).  MAP[k] > 0 asks for the face that stands for FACES[k] afterwards (0 when it
+// has none).  TOL: the working tolerance (0: TOL(1); never above it).  IER -666 on entry:
+// the surfaces of degenerate faces merged first.  The model and Boolean mode words are
+// restored on every path.  Trace "ISIM07  ".
+void isim77(I ELEM, cI N, const I4* FACES, const I4* GROUPS, cR TOL, I4* MAP, I IER);
+// The entry without tolerance: IER 89, nothing else.
+void isim07(I ELEM, cI N, const I4* FACES, const I4* GROUPS, I4* MAP, I IER);
+// The groups of VOL record 1: chains through faceLink, group number in I2FZT, heads (32-bit
+// face numbers) in `heads`, in the order the groups start; mode 1 one group of every face.
+// Each listed model face's work zone := its position, every other face of the solid's 0.
+// IER 36 a table refused; a negative IER becomes 89.  Trace "ISIM08  ".
+void isim08(cI n, const I4* faces, const I4* groups, cI mode, I count, WorkArea& heads, I ier);
+// The group of `head` joined: its clusters' cell surfaces merged (isim03, isim04) and
+// every face and edge on them moved onto the merged surface, the old surfaces erased and
+// the seams between the group's faces smooth; joined := the clusters merged.  IER -2 to -5:
+// not joined (-5 also when the plane variant finds no plane).  Trace "ISIM02  ".
+void isim02(cI head, cI cellsOnly, I joined, WorkArea& buffer, I ier);
+// The group of `head` put on the plane of one of its faces that carries every other
+// face's edges; found 1 when done.  Trace "ISIM06  ".
+void isim06(cI head, I found, I ier);
+
 }  // extern "C"

@@ -447,7 +447,9 @@ BoxWithHole boxWithHole(V3 lo, V3 hi, UV centre, R8 r) {
   return out;
 }
 
-TiledBox tiledBox(V3 lo, V3 hi, I4 n) {
+namespace {
+
+TiledBox tiles(V3 lo, V3 hi, I4 n, bool planePerTile) {
   if (!(lo.x < hi.x && lo.y < hi.y && lo.z < hi.z) || n < 1) throw std::invalid_argument("hostmodel::tiledBox");
   const R8 dx = hi.x - lo.x, dy = hi.y - lo.y, dz = hi.z - lo.z;
   struct Frame {
@@ -477,7 +479,7 @@ TiledBox tiledBox(V3 lo, V3 hi, I4 n) {
   TiledBox out{};
   std::vector<std::pair<Ptr, int>> faces;
   for (const Frame& fr : frames) {
-    const Ptr support = plane(fr.origin, fr.u, fr.v);
+    const Ptr sidePlane = planePerTile ? 0 : plane(fr.origin, fr.u, fr.v);
     for (I4 j = 0; j < n; ++j)
       for (I4 i = 0; i < n; ++i) {
         const R8 u0 = fr.a * i / n, u1 = fr.a * (i + 1) / n, v0 = fr.b * j / n, v1 = fr.b * (j + 1) / n;
@@ -485,12 +487,19 @@ TiledBox tiledBox(V3 lo, V3 hi, I4 n) {
         Key key[4];
         for (int k = 0; k < 4; ++k)
           key[k] = keyOf(add(add(p3(fr.origin), scale(p3(fr.u), uv[k].u)), scale(p3(fr.v), uv[k].v)));
+        // a tile's own plane starts at its corner (u0, v0)
+        const UV shift = planePerTile ? UV{u0, v0} : UV{0, 0};
+        const Ptr support =
+            planePerTile ? plane(v3(add(add(p3(fr.origin), scale(p3(fr.u), u0)), scale(p3(fr.v), v0))), fr.u, fr.v)
+                         : sidePlane;
         std::vector<Ptr> loop;
         for (int k = 0; k < 4; ++k) {
           // the edge runs as its wire does, from the lower grid point to the higher
           const int from = k, to = (k + 1) % 4;
           const bool along = key[from] < key[to];
-          loop.push_back(segment(support, uv[along ? from : to], uv[along ? to : from], wireOf(key[from], key[to]).geometry));
+          const UV p = uv[along ? from : to], q = uv[along ? to : from];
+          loop.push_back(segment(support, {p.u - shift.u, p.v - shift.v}, {q.u - shift.u, q.v - shift.v},
+                                 wireOf(key[from], key[to]).geometry));
         }
         out.faces.push_back(face({loop}));
         faces.emplace_back(out.faces.back(), 1);
@@ -499,5 +508,10 @@ TiledBox tiledBox(V3 lo, V3 hi, I4 n) {
   out.volume = volume(oneDomain(faces));
   return out;
 }
+
+}  // namespace
+
+TiledBox tiledBox(V3 lo, V3 hi, I4 n) { return tiles(lo, hi, n, false); }
+TiledBox tiledBoxOfPlanes(V3 lo, V3 hi, I4 n) { return tiles(lo, hi, n, true); }
 
 }  // namespace hostmodel

@@ -66,6 +66,11 @@ TEST_F(Model, SolidsAreClosedAndOrientedAsTheLoaderReadsThem) {
        6, kPi * 0.75 * 0.75 * 3.0, {1, 1, 1}},
       {"cylinder of two half faces", [] { return hostmodel::halvedCylinder({1, 0, 0}, {2, 2, 2}, 0.75).volume; }, 4,
        12, kPi * 0.75 * 0.75 * 3.0, {1, 1, 1, 1}},
+      {"cylinder of two half faces on two surfaces",
+       [] { return hostmodel::halvedCylinder({1, 0, 0}, {2, 2, 2}, 0.75, true).volume; }, 4, 12, kPi * 0.75 * 0.75 * 3.0,
+       {1, 1, 1, 1}},
+      {"box of tiles on planes of their own", [] { return hostmodel::tiledBoxOfPlanes({0, 0, 0}, {2, 3, 4}, 2).volume; },
+       24, 96, 24.0, std::vector<int>(24, 1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

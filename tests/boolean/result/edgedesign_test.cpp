@@ -2,6 +2,7 @@
 // 4 y = 10, 5 z = 0, 6 z = 10) whose face block table groups its faces by level and
 // sub-index, tools given as boxes whose blocks carry the sub-index the answer must face.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "boolean/result/edgelists.h"
 #include "boolean/result/fixture.h"
+#include "boolean/result/handlaid.h"
 #include "support/refusal.h"
 
 namespace {
@@ -108,11 +110,34 @@ I4 sharedEdge(const hostmodel::Box& box, int a, int b) {
   return 0;
 }
 
+// istu01 on the keys: the edge between box faces a and b with status 1 (a < 0: no edge,
+// status 0), nothing traced, the work data base closed and no table left.
+void expectAnswer(Designation& d, std::array<I2, 4> keys, I4 x, int a, int b) {
+  const std::size_t tables = hosttest::liveTableCount();
+  I4 edge = -1, status = -2;
+  EXPECT_EQ(d.run(keys, x, edge, status), 0);
+  if (a >= 0) {
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(edge, 0);
+    EXPECT_EQ(edge, sharedEdge(d.box, a, b));
+  } else {
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(edge, 0);
+  }
+  EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, "ISTU01;"), 0u);
+  EXPECT_EQ(wb::WorkBaseNesting, 0);
+  EXPECT_EQ(hosttest::liveTableCount(), tables);
+}
+
 class EdgeDesignation : public ::testing::Test {
  protected:
   void SetUp() override {
     host::reset();
     hostlog::clear();
+  }
+  // The tests that open a work data base of their own leave none open behind them.
+  void TearDown() override {
+    while (wb::WorkBaseNesting > 0) istdel();
   }
 };
 
@@ -140,20 +165,7 @@ TEST_F(EdgeDesignation, TheEdgeBetweenTwoGroups) {
     hostlog::clear();
     Designation d;
     d.tool(kToolLo, kToolHi, kToolSub);
-    const std::size_t tables = hosttest::liveTableCount();
-    I4 edge = -1, status = -2;
-    EXPECT_EQ(d.run(c.keys, kToolSub, edge, status), 0);
-    if (c.faceA >= 0) {
-      EXPECT_EQ(status, 1);
-      EXPECT_NE(edge, 0);
-      EXPECT_EQ(edge, sharedEdge(d.box, c.faceA, c.faceB));
-    } else {
-      EXPECT_EQ(status, 0);
-      EXPECT_EQ(edge, 0);
-    }
-    EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, "ISTU01;"), 0u);
-    EXPECT_EQ(wb::WorkBaseNesting, 0);
-    EXPECT_EQ(hosttest::liveTableCount(), tables);
+    expectAnswer(d, c.keys, kToolSub, c.faceA, c.faceB);
   }
 }
 
@@ -494,6 +506,250 @@ TEST_F(EdgeDesignation, SetsGrowAcrossSmoothEdges) {
     for (I4 k = 1; k <= set.count; ++k) EXPECT_LE(edgelist::at(set, k), 9);
   }
   edgelist::release(set);
+}
+
+// ---- the tool fallback reaching an answer ----
+
+// A flat tool face on a cell surface of one bilinear cell, P(u, v) = P00 + u (P10 - P00) +
+// v (P01 - P00): its v = 0 side from P00 to P10, its v = 1 side through P01, its normal
+// Pu x Pv.  One block of sub-index sub.
+Ptr flatTool(V3 p00, V3 p10, V3 p01, I2 sub) {
+  std::vector<geomrec::Cell> cells(1);
+  cells[0].coef.assign(12, 0.0);
+  const R8 o[3] = {p00.x, p00.y, p00.z}, du[3] = {p10.x - p00.x, p10.y - p00.y, p10.z - p00.z},
+           dv[3] = {p01.x - p00.x, p01.y - p00.y, p01.z - p00.z};
+  for (I4 k = 1; k <= 3; ++k) {
+    cells[0].at(1, 1, k) = o[k - 1];
+    cells[0].at(2, 1, k) = du[k - 1];
+    cells[0].at(1, 2, k) = dv[k - 1];
+  }
+  const Ptr s = hostmodel::surface(geomrec::patchGridRecord(1, 1, cells));
+  const Ptr f = hostmodel::face({{hostmodel::segment(s, {0, 0}, {1, 0}), hostmodel::segment(s, {1, 0}, {1, 1}),
+                                  hostmodel::segment(s, {1, 1}, {0, 1}), hostmodel::segment(s, {0, 1}, {0, 0})}});
+  const Ptr vel = hostmodel::vel({{{f, 1}}});
+  writeBlocks(vel, {{1, sub, {1}}});
+  return vel;
+}
+
+// Groups x = 0 and x = 10 share no edge, so the tool analysis runs.  A chamfer tool with
+// its v = 0 side lying on one box face and its v = 1 side on another names the solid's
+// faces there (rays along the tool's normal cross them at the side's middle); their edge
+// is the answer when the ray from its middle meets the chamfer against the chamfer's
+// normal.  Chamfers across x = 0 / y = 0 (sides at y = 3 and x = 3, z 2 .. 8) and x = 0 /
+// z = 0 (sides at z = 3 and x = 3, y 2 .. 8).
+TEST_F(EdgeDesignation, TheToolFallbackFindsTheEdgeUnderAChamfer) {
+  struct Case {
+    const char* name;
+    V3 p00, p10, p01;
+    I4 x;
+    int faceA, faceB;  // box faces of the expected edge, -1 none
+  };
+  const Case cases[] = {
+      {"across x = 0 and y = 0", {0, 3, 8}, {0, 3, 2}, {3, 0, 8}, kToolSub, 0, 2},
+      {"across x = 0 and z = 0", {0, 2, 3}, {0, 8, 3}, {3, 2, 0}, kToolSub, 0, 4},
+      {"x names no block: the analysis' own face stands", {0, 3, 8}, {0, 3, 2}, {3, 0, 8}, kToolSub + 1, 0, 2},
+      {"x = 0: no block looked for", {0, 3, 8}, {0, 3, 2}, {3, 0, 8}, 0, 0, 2},
+      // the normal turned away from the edge: the ray meets the chamfer from behind, and
+      // the faces cannot grow across the box's sharp edges
+      {"the chamfer facing away", {0, 3, 2}, {0, 3, 8}, {3, 0, 2}, kToolSub, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::reset();
+    hostlog::clear();
+    Designation d({{1, 1, {1}}, {1, 2, {2}}, {2, 1, {3, 4, 5, 6}}});
+    d.tools = holder(254, 1, {{flatTool(c.p00, c.p10, c.p01, kToolSub), 22}});
+    expectAnswer(d, {1, 1, 1, 2}, c.x, c.faceA, c.faceB);
+  }
+}
+
+// Failures after the loads: a tool that does not load (stage 3), a tool without a face
+// block table (stage 5: the level tables trace 2702), the answer's model edge without a
+// synonym (stage 13, IER 27).
+TEST_F(EdgeDesignation, LaterFailures) {
+  struct Case {
+    const char* name;
+    I4 stage;
+  };
+  const Case cases[] = {{"a tool that is no volume", 3}, {"a tool without a block table", 5}, {"no synonym", 13}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::reset();
+    hostlog::clear();
+    Designation d;
+    d.tool(kToolLo, kToolHi, kToolSub);
+    if (c.stage == 3) d.tools = holder(254, 1, {{hostmodel::point({1, 1, 1}), 22}});
+    if (c.stage == 5) {
+      I4 ier = 0;
+      ASSERT_EQ(supdes(d.toolBoxes[0].volume, 2, 0, ier), 0);
+    }
+    if (c.stage == 13) {
+      // the line element of the edge x = 0, y = 0 left off its curve's chain
+      const I4 line = sharedEdge(d.box, 0, 2);
+      ASSERT_NE(line, 0);
+      I4 curve = 0;
+      for (const Ptr e : d.box.edges[0]) {
+        I4 g = 0, s = 0;
+        if (recbpl(e, g) == 0 && recsyn(e, s) == 0 && hostmodel::num(s) == line) curve = g;
+      }
+      ASSERT_NE(curve, 0);
+      ASSERT_EQ(supchn(122, curve), 0);
+      ASSERT_EQ(sharedEdge(d.box, 0, 2), 0);
+    }
+    const std::size_t tables = hosttest::liveTableCount();
+    I4 edge = -1, status = -2;
+    const I4 ier = d.run({1, 1, 1, 2}, kToolSub, edge, status);
+    EXPECT_NE(ier, 0);
+    if (c.stage == 5) {
+      EXPECT_EQ(ier, 27);
+      EXPECT_EQ(bttest::traceCodes("ISTU02;"), std::vector<I4>{2702});
+    }
+    if (c.stage == 13) {
+      EXPECT_EQ(ier, 27);
+    }
+    EXPECT_EQ(edge, 0);
+    EXPECT_EQ(status, 0);
+    const hostlog::Entry* t = hostlog::last(hostlog::Kind::Trace);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->text, "ISTU01;");
+    EXPECT_EQ(t->code, c.stage + 100 * ier);
+    EXPECT_EQ(wb::WorkBaseNesting, 0);
+    EXPECT_EQ(hosttest::liveTableCount(), tables);
+  }
+}
+
+// The box's edge x = 0, y = 0 split into a chain of edges of the given lengths (in the
+// loop order of face x = 0).  Two single faces give every edge of the chain; two sets give
+// one representative: the longest, the first of equal ones.
+TEST_F(EdgeDesignation, TheLongestEdgeRepresentsAChain) {
+  struct Case {
+    std::vector<R8> lengths;
+    std::size_t longest;
+  };
+  const Case cases[] = {{{3, 7}, 1}, {{7, 3}, 0}, {{5, 5}, 0}, {{1, 2, 4, 3}, 2}, {{2.5, 2.5, 2.5, 2.5}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.lengths));
+    host::reset();
+    istini();
+    const hostmodel::Box box = hostmodel::box({0, 0, 0}, {10, 10, 10});
+    const I4 vol = p5test::load(box.volume);
+    const I4 x0 = handlaid::facOf(box.faces[0]), x10 = handlaid::facOf(box.faces[1]),
+             y0 = handlaid::facOf(box.faces[2]);
+    I4 e = handlaid::edgeBetween(x0, {0, 0, 0}, {0, 0, 10});
+    const handlaid::P3 s = handlaid::at(e, handlaid::startOf(e)), q = handlaid::at(e, handlaid::endOf(e));
+    std::vector<I4> chain{e};
+    R8 along = 0;
+    for (std::size_t k = 0; k + 1 < c.lengths.size(); ++k) {
+      along += c.lengths[k];
+      const R8 f = along / 10;
+      e = handlaid::split(e, {s[0] + f * (q[0] - s[0]), s[1] + f * (q[1] - s[1]), s[2] + f * (q[2] - s[2])}).second;
+      chain.push_back(e);
+    }
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+      const I4 a = chain[k];
+      ASSERT_NEAR(handlaid::distance(handlaid::at(a, handlaid::startOf(a)), handlaid::at(a, handlaid::endOf(a))),
+                  c.lengths[k], 1e-9);
+    }
+    WorkArea candidates{};
+    I4 ier = -1;
+    istu05(1, &x0, 1, &y0, vol, candidates, ier);
+    ASSERT_EQ(ier, 0);
+    std::vector<I4> listed;
+    for (I4 k = 1; k <= candidates.count; ++k) listed.push_back(work::entryI4(candidates.table(), k));
+    std::vector<I4> sortedChain = chain;
+    std::sort(sortedChain.begin(), sortedChain.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, sortedChain);
+    const I4 sets1[2] = {x0, x10};
+    istu05(2, sets1, 1, &y0, vol, candidates, ier);
+    ASSERT_EQ(ier, 0);
+    ASSERT_EQ(candidates.count, 2);  // the chain on x = 0 and the edge x = 10, y = 0
+    I4 onX0 = 0;
+    for (I4 k = 1; k <= 2; ++k)
+      if (wb::are(work::entryI4(candidates.table(), k)).I4ANF == x0) onX0 = work::entryI4(candidates.table(), k);
+    EXPECT_EQ(onX0, chain[c.longest]);
+    edgelist::release(candidates);
+    while (wb::WorkBaseNesting > 0) istdel();
+  }
+}
+
+// The ray choice on the box [0, 10]^3 and a small tool box [1, 2] x [0.5, 2.5] x [4, 6]
+// beside its edge x = 0, y = 0: that edge's inward ray (1, 1, 0) / sqrt 2 from (0, 0, 5)
+// enters the tool through its face x = 1 at (1, 1, 5); the rays of the edges x = 0, z = 0
+// (from (0, 5, 0) along (1, 0, 1)) and x = 0, y = 10 (from (0, 10, 5) along (1, -1, 0))
+// pass beside it.  A missing candidate is never retained, first or not.
+TEST_F(EdgeDesignation, OnlyACandidateWhoseRayMeetsAToolIsRetained) {
+  const hostmodel::Box box = hostmodel::box({0, 0, 0}, {10, 10, 10});
+  const hostmodel::Box tool = hostmodel::box({1, 0.5, 4}, {2, 2.5, 6});
+  istini();
+  I4 vol = 0, toolVol = 0, ier = 0;
+  ASSERT_EQ(istchx(hostmodel::num(box.volume), 0, nullptr, vol, 3, ier), 0);
+  ASSERT_EQ(istchx(hostmodel::num(tool.volume), 0, nullptr, toolVol, 3, ier), 0);
+  const I4 x0 = handlaid::facOf(box.faces[0]), entry = handlaid::facOf(tool.faces[0]);
+  const I4 nearTool = handlaid::edgeBetween(x0, {0, 0, 0}, {0, 0, 10});
+  const I4 below = handlaid::edgeBetween(x0, {0, 0, 0}, {0, 10, 0});
+  const I4 beyond = handlaid::edgeBetween(x0, {0, 10, 0}, {0, 10, 10});
+  struct Case {
+    const char* name;
+    std::vector<I4> candidates;
+    I4 edge, face;  // the pair left, 0 none
+  };
+  const Case cases[] = {
+      {"a miss before the hit", {below, nearTool}, nearTool, entry},
+      {"the hit before two misses", {nearTool, beyond, below}, nearTool, entry},
+      {"misses only", {below, beyond}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkArea list{};
+    for (const I4 e : c.candidates) ASSERT_TRUE(edgelist::append(list, e, edgelist::kCandidateMinimum));
+    istu06(list, vol, ier);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(list.count, c.edge != 0 ? 1 : 0);
+    EXPECT_EQ(edgelist::at(list, 1), c.edge);
+    EXPECT_EQ(edgelist::at(list, 2), c.face);
+    edgelist::release(list);
+  }
+  while (wb::WorkBaseNesting > 0) istdel();
+}
+
+// The nearest edge of a chain: the box's edge x = 0, y = 0 in three pieces z 0 .. 3, 3 .. 7
+// and 7 .. 10; the middle of the two points given, (1.5, 1.5, z), is nearest the piece
+// over z (the first for z below 0).  The chain's table goes to the caller.
+TEST_F(EdgeDesignation, TheChainEdgeNearestTheMiddleOfTwoPoints) {
+  struct Case {
+    R8 z;
+    std::size_t piece;
+  };
+  const Case cases[] = {{8, 2}, {5, 1}, {1, 0}, {-4, 0}, {12, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.z);
+    host::reset();
+    istini();
+    const hostmodel::Box box = hostmodel::box({0, 0, 0}, {10, 10, 10});
+    p5test::load(box.volume);
+    const I4 x0 = handlaid::facOf(box.faces[0]);
+    I4 e = handlaid::edgeBetween(x0, {0, 0, 0}, {0, 0, 10});
+    const bool up = handlaid::at(e, handlaid::startOf(e))[2] < 5;
+    std::vector<I4> pieces{e};
+    for (const R8 z : up ? std::vector<R8>{3, 7} : std::vector<R8>{7, 3})
+      pieces.push_back(e = handlaid::split(e, {0, 0, z}).second);
+    if (!up) std::reverse(pieces.begin(), pieces.end());  // by rising z
+    const std::size_t tables = hosttest::liveTableCount();
+    const R8 points[6] = {0, 3, c.z, 3, 0, c.z}, normals[6] = {};
+    for (const I4 start : pieces) {
+      I4 edge = start, ier = -1;
+      WorkArea chain{};
+      istu14(edge, points, normals, chain, ier);
+      EXPECT_EQ(ier, 0);
+      EXPECT_EQ(edge, pieces[c.piece]) << "from piece " << start;
+      EXPECT_EQ(chain.count, 6);  // twice the chain's three edges
+      EXPECT_NE(chain.handle, 0);
+      edgelist::release(chain);
+      EXPECT_EQ(hosttest::liveTableCount(), tables);
+    }
+    while (wb::WorkBaseNesting > 0) istdel();
+  }
 }
 
 }  // namespace

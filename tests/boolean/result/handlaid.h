@@ -55,6 +55,15 @@ inline std::vector<I4> loopOf(I4 fac) {
   return edges;
 }
 
+// The edges of a face, loop by loop (isblva order).
+inline std::vector<I4> edgesOf(I4 fac) {
+  std::vector<I4> edges;
+  I4 loop = 0, edge = 0;
+  while (isblva(fac, loop, edge, edge) == 0 && edge > 0 && edges.size() <= std::size_t(wb::areTable().NBX))
+    edges.push_back(edge);
+  return edges;
+}
+
 // The edge of the face running from p to q.
 inline I4 edgeFromTo(I4 fac, const P3& p, const P3& q) {
   for (const I4 e : loopOf(fac))

@@ -13,6 +13,7 @@
 namespace {
 
 using namespace p5test;
+using handlaid::edgesOf;
 using handlaid::P3;
 
 struct CutFace {
@@ -50,14 +51,6 @@ struct Pairs {
     return {w[0], w[1]};
   }
 };
-
-std::vector<I4> edgesOf(I4 face) {
-  std::vector<I4> edges;
-  I4 loop = 0, edge = 0;
-  while (isblva(face, loop, edge, edge) == 0 && edge > 0 && edges.size() <= std::size_t(wb::areTable().NBX))
-    edges.push_back(edge);
-  return edges;
-}
 
 bool inDomain(I4 face) {
   const I4 dom = wb::fac(face).I4FDOM;
