@@ -115,6 +115,21 @@ Ptr isoEdge(const Round& round, UV from, UV to, Ptr ring) {
               geomrec::edgeLimits(1, I4(arcs.size()), 0.0, 1.0), ring);
 }
 
+// The round's two halves, angles [0, pi] and [pi, 2 pi], each on a surface of its own (2 x 1
+// cells, u over [0, 2]).
+std::array<Round, 2> halfRounds(const Round& round) {
+  std::array<Round, 2> halves{round, round};
+  for (std::size_t k = 0; k < 2; ++k) {
+    const geomrec::Surface s = geomrec::cylinder(round.a, round.b, round.r, R8(k) * kPi, R8(k + 1) * kPi, round.e1);
+    halves[k].grid = s.grid;
+    const auto head = rec::load<rec::PatchSurfaceRecord>(s.grid.data());
+    halves[k].nu = head.nu;
+    halves[k].nv = head.nv;
+    halves[k].surface = surface(s);
+  }
+  return halves;
+}
+
 // The two discs closing a round at a (bottom) and b (top), each a loop of two half-circle
 // edges on the round's arcs.
 struct Discs {
@@ -286,17 +301,11 @@ HalvedCylinder halvedCylinder(V3 a, V3 b, R8 r, bool twoSurfaces) {
   // edge runs as its line or arc does (v, angle increasing)
   std::array<Round, 2> halves{round, round};
   std::array<R8, 2> lowU{0, R8(round.nu) / 2};
-  if (twoSurfaces)
-    for (std::size_t k = 0; k < 2; ++k) {
-      const geomrec::Surface s = geomrec::cylinder(round.a, round.b, r, R8(k) * kPi, R8(k + 1) * kPi, round.e1);
-      halves[k].grid = s.grid;
-      const auto head = rec::load<rec::PatchSurfaceRecord>(s.grid.data());
-      halves[k].nu = head.nu;
-      halves[k].nv = head.nv;
-      halves[k].surface = surface(s);
-      out.halfSurfaces[k] = halves[k].surface;
-      lowU[k] = 0;
-    }
+  if (twoSurfaces) {
+    halves = halfRounds(round);
+    out.halfSurfaces = {halves[0].surface, halves[1].surface};
+    lowU[1] = 0;
+  }
   const std::array<Ptr, 2> sides0{round.seam.geometry, out.middle.geometry};
   const std::array<Ptr, 2> sides1{out.middle.geometry, round.seam.geometry};
   for (std::size_t k = 0; k < 2; ++k) {
@@ -350,16 +359,8 @@ StripCylinder stripCylinder(V3 a, V3 b, R8 r, R8 width, R8 seamCut) {
   if (!(seamCut >= 0 && seamCut < 1)) throw std::invalid_argument("hostmodel::stripCylinder: seam cut");
   const Round round = makeRound(p3(a), p3(b), r, {});
   StripCylinder out{};
-  std::array<Round, 2> halves{round, round};
-  for (std::size_t k = 0; k < 2; ++k) {
-    const geomrec::Surface s = geomrec::cylinder(round.a, round.b, r, R8(k) * kPi, R8(k + 1) * kPi, round.e1);
-    halves[k].grid = s.grid;
-    const auto head = rec::load<rec::PatchSurfaceRecord>(s.grid.data());
-    halves[k].nu = head.nu;
-    halves[k].nv = head.nv;
-    halves[k].surface = surface(s);
-    out.halfSurfaces[k] = halves[k].surface;
-  }
+  const std::array<Round, 2> halves = halfRounds(round);
+  out.halfSurfaces = {halves[0].surface, halves[1].surface};
   const R8 cut = 2 - width;                  // the strip's side in the second half's u
   const R8 cutAngle = kPi + cut * kPi / 2;   // and its angle
   auto sideLine = [&](R8 angle, R8 from, R8 to) {

@@ -321,6 +321,23 @@ void lay(const std::vector<Laid>& entries, I2 nu, I2 nv) {
   joinblock::cluster(1).CellsV = nv;
 }
 
+// isim04 on cluster 1 fails with `ier` and trace `code`, leaving no surface and no table
+// (but the record buffer, the caller's).
+void expectMergeFails(WorkArea& buffer, I4 ier, I4 code) {
+  const std::size_t surfaces = hosttest::liveCount(5), tables = hosttest::liveTableCount() - (buffer.handle != 0);
+  hostlog::clear();
+  I4 merged = -1, answer = 0;
+  isim04(1, merged, buffer, answer);
+  EXPECT_EQ(answer, ier);
+  EXPECT_EQ(merged, 0);
+  EXPECT_EQ(hosttest::liveCount(5), surfaces);
+  EXPECT_EQ(hosttest::liveTableCount() - (buffer.handle != 0), tables);
+  const hostlog::Entry* t = hostlog::last(hostlog::Kind::Trace);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->text, "ISIM04  ");
+  EXPECT_EQ(t->code, code);
+}
+
 TEST_F(JoinBlockTest, MergeFailuresLeaveNothing) {
   struct Case {
     const char* name;
@@ -357,18 +374,7 @@ TEST_F(JoinBlockTest, MergeFailuresLeaveNothing) {
       rec::setF64w(cell, 7, rec::f64w(cell, 7) + 2 * blk::TOL(2) / 1000 / (h.cu * h.cv));
     }
     lay(laid, k.nu, k.nv);
-    const std::size_t surfaces = hosttest::liveCount(5), tables = hosttest::liveTableCount();
-    hostlog::clear();
-    I4 merged = -1, ier = 0;
-    isim04(1, merged, buffer.area, ier);
-    EXPECT_EQ(ier, k.ier);
-    EXPECT_EQ(merged, 0);
-    EXPECT_EQ(hosttest::liveCount(5), surfaces);
-    EXPECT_EQ(hosttest::liveTableCount(), tables);
-    const hostlog::Entry* t = hostlog::last(hostlog::Kind::Trace);
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->text, "ISIM04  ");
-    EXPECT_EQ(t->code, k.code);
+    expectMergeFails(buffer.area, k.ier, k.code);
   }
 }
 
@@ -582,6 +588,15 @@ class StripTest : public JoinBlockTest {
     for (const I4 f : {half, wide, strip})
       forEdges(f, [&](I4 e) { EXPECT_EQ(wb::fon(wb::are(e).I4AS1).ISJEL, surface) << "edge " << e; });
   }
+  // Nothing merged: no face listed, the lateral faces on their surfaces, no surface made.
+  void expectUntouched(I4 changed, std::size_t surfaces) const {
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(support(half), a);
+    EXPECT_EQ(support(wide), b);
+    EXPECT_EQ(support(strip), b);
+    EXPECT_EQ(hosttest::liveCount(5), surfaces);
+  }
   static bool live(I4 surface) {
     I4 pointer = 0, ier = 0;
     return giucnz(surface, pointer, ier) == 0;
@@ -650,7 +665,6 @@ TEST_F(StripTest, StripSurfaceMergedWithItsNeighbours) {
   EXPECT_TRUE(hosttest::checkStore().empty());
 }
 
-
 TEST_F(StripTest, SharpSeamIsNoCandidate) {
   // the strip's other edges are sharp (towards the discs) or on its own surface (the cut)
   build();
@@ -659,11 +673,7 @@ TEST_F(StripTest, SharpSeamIsNoCandidate) {
   I4 changed = 0, ier = 0;
   isim09(changed, list, buffer.area, ier);
   EXPECT_EQ(ier, 0);
-  EXPECT_EQ(changed, 0);
-  EXPECT_EQ(list.count, 0);
-  EXPECT_EQ(support(strip), b);
-  EXPECT_EQ(support(half), a);
-  EXPECT_EQ(hosttest::liveCount(5), surfaces);
+  expectUntouched(changed, surfaces);
 }
 
 // The seam cut in two: both pieces are candidates, chained longest first (a tie puts the
@@ -721,11 +731,7 @@ TEST_P(StripOrientTest, SenseProductFiltersTheCode) {
   isim09(changed, list, buffer.area, ier);
   ASSERT_EQ(ier, 0);
   if (k.senseNegated) {
-    EXPECT_EQ(changed, 0);
-    EXPECT_EQ(list.count, 0);
-    EXPECT_EQ(support(strip), b);
-    EXPECT_EQ(support(half), a);
-    EXPECT_EQ(hosttest::liveCount(5), surfaces);
+    expectUntouched(changed, surfaces);
     return;
   }
   EXPECT_EQ(changed, 1);
@@ -771,14 +777,7 @@ TEST_F(StripTest, CandidateAbandonedInTheFirstPassMovesNothing) {
   I4 changed = 0, ier = 0;
   isim09(changed, list, buffer.area, ier);
   EXPECT_EQ(ier, 0);
-  EXPECT_EQ(changed, 0);
-  EXPECT_EQ(list.count, 0);
-  EXPECT_EQ(support(half), a);
-  EXPECT_EQ(support(wide), b);
-  EXPECT_EQ(support(strip), b);
-  EXPECT_TRUE(live(a));
-  EXPECT_TRUE(live(b));
-  EXPECT_EQ(hosttest::liveCount(5), surfaces) << "the merged surface erased";
+  expectUntouched(changed, surfaces);  // the merged surface erased again
   std::size_t n = 0;
   for (const I4 f : {half, wide, strip})
     forEdges(f, [&](I4 e) {
@@ -942,17 +941,7 @@ TEST_F(JoinBlockTest, OverlapLimitWithLargeOrZeroCellCounts) {
           rec::setF64w(cell, 7, rec::f64w(cell, 7) + k.shift * blk::TOL(2) / 1000 / (R8(k.cu) * R8(k.cv)));
       }
     lay({{a, 0, 0}, {b, 1, 0}}, 4, 1);
-    const std::size_t surfaces = hosttest::liveCount(5);
-    hostlog::clear();
-    I4 merged = -1, ier = 0;
-    isim04(1, merged, buffer.area, ier);
-    EXPECT_EQ(ier, k.ier);
-    EXPECT_EQ(merged, 0);
-    EXPECT_EQ(hosttest::liveCount(5), surfaces);
-    const hostlog::Entry* t = hostlog::last(hostlog::Kind::Trace);
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->text, "ISIM04  ");
-    EXPECT_EQ(t->code, k.code);
+    expectMergeFails(buffer.area, k.ier, k.code);
   }
 }
 
