@@ -258,7 +258,7 @@ class Cleaning {
     if (giucnz(solid_, pointer, e) != 0) return {kStepSolid, orMissing(e)};
     I4 model = savedModel_;
     if (rececc(pointer, model) != 0) model = savedModel_;
-    if (lelfan(pointer) != 0) {
+    if ((lelfan(pointer) & 1) != 0) {
       if (sofmod(e) != 0) return {kStepSofmod, orMissing(e)};
       sofmodDue_ = true;
       I4 geometryModel = 0;

@@ -18,6 +18,7 @@
 #include "host/report/zortest.h"
 #include "intersect/intersect.h"
 #include "platform/cdb.h"
+#include "platform/records.h"
 #include "support/refusal.h"
 #include "support/solidreading.h"
 #include "support/workbasetables.h"
@@ -257,6 +258,25 @@ TEST_F(Cleaning, TheFaceRepairGoesBackOneFaceAfterARepairThatMayHaveRemovedTheFa
   EXPECT_GT(a.newSolid, 0);  // the repair's answer counts as a change
 }
 
+TEST_F(Cleaning, AFaceRepairThatRemovesTheFirstFaceStartsAgainFromTheNewFirstFace) {
+  const hostmodel::Box box = hostmodel::box({0, 0, 0}, {10, 10, 10});
+  std::vector<I4> order;
+  doubles().faceRepair = [&](I4 f, I4& status, I4& ier) {
+    order.push_back(f);
+    if (order.size() != 1) return false;
+    // the face taken out of its domain, as a repair that removes it does
+    DomRecord& d = wb::dom(wb::fac(f).I4FDOM);
+    d.I4DFPR = wb::fac(f).I4FSUI;
+    wb::fac(f).I4FSUI = -1;
+    status = 1;
+    ier = 0;
+    return true;
+  };
+  clean(num(box.volume), 0.0);
+  ASSERT_EQ(order.size(), 6u);  // the first face, then the five left from the new first one
+  EXPECT_EQ(std::set<I4>(order.begin(), order.end()).size(), 6u);
+}
+
 TEST_F(Cleaning, AFaceRepairAnsweringRemovedForeverEndsTheWalk) {
   const hostmodel::Box box = hostmodel::box({0, 0, 0}, {10, 10, 10});
   I4 stuck = 0;
@@ -303,12 +323,16 @@ TEST_F(Cleaning, AFailureAfterPhase5LeavesNoSecondSolid) {
 TEST_F(Cleaning, EachAllocationRefusedInTurnLeavesTheModelAsItWas) {
   std::size_t elements = 0;
   I4 solid = 0;
+  std::string described;
   std::vector<std::string> faults;
+  int afterPhase5 = 0;
   testsupport::refuseEachAllocationInTurn(
       [&] {
         host::reset();
         cleaningtest::resetDoubles();
-        solid = num(hostmodel::boxWithOffPlaneEdge({0, 0, 0}, {10, 10, 10}, 2, 1).volume);
+        const I4 pointer = hostmodel::boxWithOffPlaneEdge({0, 0, 0}, {10, 10, 10}, 2, 1).volume;
+        solid = num(pointer);
+        described = hosttest::describe(pointer);
         elements = hosttest::liveCount();
         faults = hosttest::checkStore();
       },
@@ -317,6 +341,8 @@ TEST_F(Cleaning, EachAllocationRefusedInTurnLeavesTheModelAsItWas) {
         if (a.ier != 0) {
           EXPECT_EQ(a.newSolid, 0);
           EXPECT_EQ(hosttest::liveCount(), elements);
+          EXPECT_EQ(hosttest::describe(hostmodel::ptr(solid)), described);
+          afterPhase5 += doubles().attributesCalls;
         }
         return a.ier;
       },
@@ -326,6 +352,49 @@ TEST_F(Cleaning, EachAllocationRefusedInTurnLeavesTheModelAsItWas) {
         while (wb::WorkBaseNesting > 0) istdel();
       },
       [] { return true; }, workBaseTables);
+  EXPECT_GT(afterPhase5, 0);  // refusals met once the new solid was written (the reload's)
+}
+
+TEST_F(Cleaning, ASolidMadeInGhostModeIsWrittenInItsGeometryModelWithTheBracketClosed) {
+  const I4 model = hosttest::currentModel();
+  const I4 geometryModel = hosttest::newModel();
+  hosttest::setGeometryModel(model, geometryModel);
+  cdb::setGhostMode(true);
+  const hostmodel::BoxWithOffPlaneEdge box = hostmodel::boxWithOffPlaneEdge({0, 0, 0}, {10, 10, 10}, 2, 1);
+  cdb::setGhostMode(false);
+  ASSERT_NE(lelfan(box.volume) & 1, 0);
+  const Answer a = clean(num(box.volume), 0.0);
+  ASSERT_EQ(a.ier, 0);
+  ASSERT_GT(a.newSolid, 0);
+  I4 written = 0;
+  ASSERT_EQ(rececc(hostmodel::ptr(a.newSolid), written), 0);
+  EXPECT_EQ(written, geometryModel);
+  EXPECT_EQ(hosttest::currentModel(), model);
+  EXPECT_FALSE(cdb::ghostMode());
+}
+
+TEST_F(Cleaning, ACanonicalDescriptionThatDoesNotFitItsGridIsDeletedWithoutARewrite) {
+  for (const bool spoilt : {false, true}) {
+    host::reset();
+    const hostmodel::Cylinder c = hostmodel::cylinder({0, 0, 0}, {0, 0, 10}, 3);
+    I4 address = 0, length = 0;
+    ASSERT_EQ(adres1(c.surface, 51, address, length), 0);
+    if (spoilt) {
+      // radii no longer those of the grid
+      auto d = rec::load<rec::CylinderDescription>(blk::zoneStart(address));
+      ASSERT_EQ(d.head.kind, rec::CanonicalSurfaceRecord::kCylinder);
+      d.radiusA *= 2;
+      d.radiusB *= 2;
+      rec::store(blk::zoneStart(address), d);
+    }
+    const std::size_t elements = hosttest::liveCount();
+    const Answer a = clean(num(c.volume), 0.0);
+    EXPECT_EQ(a.ier, 0);
+    EXPECT_EQ(a.newSolid, 0);
+    EXPECT_EQ(hosttest::liveCount(), elements);
+    EXPECT_EQ(adres1(c.surface, 51, address, length), spoilt ? 1 : 0) << spoilt;
+    while (wb::WorkBaseNesting > 0) istdel();
+  }
 }
 
 // ---- getenvnum ----
