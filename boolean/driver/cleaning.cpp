@@ -137,7 +137,10 @@ class Cleaning {
       if (istchw(solid_, 0, nullptr, vol_, kLoadMode, loadTolerance, status) != 0 && status == 0)
         status = ier::kMissingOrWrongType;
       if (status == 0) break;
-      if (status != kLargerTolerance || attempt == kLoadTries) return {kStepLoad, status};
+      if (status != kLargerTolerance || attempt == kLoadTries) {
+        vol_ = 0;  // nothing loaded
+        return {kStepLoad, status};
+      }
       loadTolerance *= 2;
     }
     if (End f = check(true); f.step != 0) return f;

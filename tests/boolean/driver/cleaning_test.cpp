@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -228,6 +229,7 @@ TEST_F(Cleaning, ALoadAnswering15IsTriedAtTwiceAndFourTimesTheTolerance) {
     if (c.ier != 0) {
       EXPECT_EQ(traces("ISS043;"), std::vector<I4>{1 + 100 * c.ier});
       EXPECT_EQ(a.newSolid, 0);
+      EXPECT_EQ(a.vol, 0);
     }
     while (wb::WorkBaseNesting > 0) istdel();
     testsupport::expectSound();
@@ -587,6 +589,43 @@ TEST_F(CleaningPasses, TwinPiecesRunningOppositeWaysAreTurnedBack) {
   EXPECT_EQ(ier, 0);
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(sense(), 1);
+}
+
+TEST_F(CleaningPasses, ATwinPieceThatDoesNotCoincideIsLaidOntoItsTwinsSupportAndGivenToIt) {
+  const hostmodel::Box box = hostmodel::box({0, 0, 0}, {10, 10, 10});
+  const I4 vol = load(box.volume);
+  const I4 a = wb::loo(wb::fac(wb::dom(wb::vol(vol).I4VPR).I4DFPR).I4FLPR).I4LAPR;
+  const I4 e = std::max(a, wb::are(a).I4AJUM), t = std::min(a, wb::are(a).I4AJUM);
+  ASSERT_NE(e, t);
+  // the stretch of t stops at 0.9 of its line: the pair no longer coincides, and both pieces
+  // are one arc long, so t's stretch is laid onto e's support and given to e
+  const I4 piece = wb::are(t).I4AZM;
+  I4 ext = 0, code = 0;
+  ASSERT_EQ(isgwre(piece, 1, 0.9, ext, code), 0);
+  const I4 end = wb::are(t).I4AEX2;  // both pieces run as their line does
+  wb::pnt(end).I4PEXT = ext;
+  auto point = [](I4 x, I4 vertex) {
+    std::array<R8, 3> p{};
+    I4 c = 0;
+    const I4 at = wb::pnt(vertex).I4PEXT;
+    EXPECT_EQ(isgeva(wb::are(x).I4AZM, 1, &at, 1, p.data(), c), 0);
+    return p;
+  };
+  const std::array<R8, 3> target = point(t, end);
+  const I4 faceE = wb::are(e).I4ANF;
+  const I4 supportE = wb::fon(wb::are(e).I4AS1).ISJEL;
+  I4 changed = -1, ier = -1;
+  iss045(vol, changed, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(wb::are(e).IAJEL, 0);
+  EXPECT_EQ(wb::fac(faceE).IFJEL, 0);
+  // e's piece lies on its own support and ends where t now ends
+  I4 kind = 0, next = 0, block = 0, type = 0, fon = 0, words = 0;
+  ASSERT_EQ(isgkzbl(wb::are(e).I4AZM, kind, next, block, type, fon, words, code), 0);
+  EXPECT_EQ(fon, supportE);
+  const std::array<R8, 3> got = point(e, wb::are(e).I4AEX2);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[std::size_t(k)], target[std::size_t(k)], 1e-9) << k;
 }
 
 TEST_F(CleaningPasses, ALoopOfOneClosedEdgeIsCutAtItsMiddleWithItsTwin) {
