@@ -628,6 +628,44 @@ TEST_F(CleaningPasses, ATwinPieceThatDoesNotCoincideIsLaidOntoItsTwinsSupportAnd
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[std::size_t(k)], target[std::size_t(k)], 1e-9) << k;
 }
 
+TEST_F(CleaningPasses, ADegenerateLoopOfOneEdgeIsRemovedUnlessItIsTheOuterLoopOfAFaceWithHoles) {
+  for (const bool withHole : {false, true}) {
+    host::reset();
+    const hostmodel::ClosedCylinder c = hostmodel::closedCylinder({0, 0, 0}, {0, 0, 10}, 3);
+    const I4 vol = load(c.volume);
+    std::vector<I4> discs;
+    I4 lateral = 0;
+    for (const I4 f : facesOf(vol)) (loopLength(wb::fac(f).I4FLPR) == 1 ? discs.push_back(f) : void(lateral = f));
+    ASSERT_EQ(discs.size(), 2u);
+    // the first disc's edge made degenerate: both its ends at the start of its piece
+    const I4 disc = discs[0], loop = wb::fac(disc).I4FLPR, e = wb::loo(loop).I4LAPR, t = wb::are(e).I4AJUM;
+    ASSERT_EQ(wb::are(t).I4ANF, lateral);
+    I4 ext = 0, code = 0;
+    ASSERT_EQ(isgwre(wb::are(e).I4AZM, 1, 0.0, ext, code), 0);
+    wb::pnt(wb::are(e).I4AEX1).I4PEXT = wb::pnt(wb::are(e).I4AEX2).I4PEXT = ext;
+    if (withHole) wb::loo(loop).I4LSUI = wb::fac(discs[1]).I4FLPR;  // a second loop after it
+    hostlog::clear();
+    I4 changed = -1, ier = -1;
+    iss048(vol, changed, ier);
+    if (withHole) {
+      EXPECT_EQ(ier, 27);
+      EXPECT_EQ(traces("ISS048;"), std::vector<I4>{2 + 100 * 27});
+      EXPECT_GE(wb::are(e).I4ASUI, 0);
+      continue;
+    }
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(wb::are(e).I4ASUI, -1);
+    EXPECT_EQ(wb::are(t).I4ASUI, -1);
+    EXPECT_LT(wb::fac(disc).I4FSUI, 0);                 // the disc went with its loop
+    // the walk went on: the other disc's closed edge was cut with its twin; the lateral loop
+    // lost one edge (the twin) and gained one (the cut)
+    EXPECT_EQ(loopLength(wb::fac(discs[1]).I4FLPR), 2);
+    EXPECT_EQ(loopLength(wb::fac(lateral).I4FLPR), 4);
+    istdel();
+  }
+}
+
 TEST_F(CleaningPasses, ALoopOfOneClosedEdgeIsCutAtItsMiddleWithItsTwin) {
   const hostmodel::ClosedCylinder c = hostmodel::closedCylinder({0, 0, 0}, {0, 0, 10}, 3);
   const I4 vol = load(c.volume);
