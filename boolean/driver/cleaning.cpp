@@ -39,7 +39,6 @@
 #include "workbase/records.h"
 #include "workbase/workbase.h"
 
-extern "C" void iss046(cI vol, cI mode, I ier);
 
 namespace {
 

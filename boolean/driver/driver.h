@@ -455,4 +455,13 @@ void iss044(cI vol, I changed, I ier);
 void iss045(cI vol, I changed, I ier);
 void iss048(cI vol, I changed, I ier);
 
+// ---- attributes carried over to rewritten elements ----
+// Once VOL record vol has been written anew, its new volume (IVJELO -> IVJEL), faces
+// (IFJELO -> IFJEL) and edges (the synonyms of IAJELO -> IAJEL) take the visual attributes
+// and zones of the elements they replace: zones 173, 177 for the volume, 173 for faces,
+// zone 1 for all three in mode 0 only.  I2AZT of every ARE record is cleared, then set to 1
+// on edges carried and their twins.  Trace "ISS046;", step + 100 x IER (1 to 4 an element
+// that does not convert, IER 27).
+void iss046(cI vol, cI mode, I ier);
+
 }  // extern "C"

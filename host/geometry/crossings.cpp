@@ -72,12 +72,26 @@ struct Foot {
 };
 Foot footOn(const Curve& c, const Point3& p) {
   Foot best{std::numeric_limits<R8>::infinity(), 0, 0};
-  for (std::size_t k = 0; k < c.arcs(); ++k)
+  bool allStraight = true;
+  for (std::size_t k = 0; k < c.arcs(); ++k) {
+    if (geo::uvArcStraight(c.support, c.arc(k))) {
+      // A segment: the projection, kept in the used range.
+      const R8 t0 = c.lo(k), t1 = c.hi(k);
+      const Point3 a = c.point(k, t0), d = geo::sub(c.point(k, t1), a);
+      const R8 dd = geo::dot(d, d);
+      const R8 s = dd > 1e-300 ? std::clamp(geo::dot(geo::sub(p, a), d) / dd, 0.0, 1.0) : 0.0;
+      const R8 t = t0 + s * (t1 - t0), dist = geo::distance(c.point(k, t), p);
+      if (dist < best.distance) best = {dist, k, t};
+      continue;
+    }
+    allStraight = false;
     for (int j = 0; j <= 16; ++j) {
       const R8 t = c.lo(k) + (c.hi(k) - c.lo(k)) * j / 16.0;
       const R8 d = geo::distance(c.point(k, t), p);
       if (d < best.distance) best = {d, k, t};
     }
+  }
+  if (allStraight) return best;
   R8 t = best.t;
   for (int it = 0; it < 30; ++it) {
     const Point3 r = geo::sub(c.point(best.k, t), p), d = c.derivative(best.k, t);
@@ -149,6 +163,8 @@ class Crossings {
     for (std::size_t i = 0; i < a_.arcs(); ++i)
       for (std::size_t j = 0; j < b_.arcs(); ++j) {
         if (!overlap3(boxesA[i], boxesB[j])) continue;
+        if (geo::uvArcStraight(a_.support, a_.arc(i)) && geo::uvArcStraight(b_.support, b_.arc(j)) && segments(i, j))
+          continue;
         const auto wa = widening(a_, i), wb = widening(b_, j);
         subdivide(i, a_.lo(i), a_.hi(i), wa, j, b_.lo(j), b_.hi(j), wb, 0);
       }
@@ -159,6 +175,12 @@ class Crossings {
     std::vector<geo::Extent> out;
     for (std::size_t k = 0; k < c.arcs(); ++k) {
       geo::Extent e = geo::emptyExtent();
+      if (geo::uvArcStraight(c.support, c.arc(k))) {
+        geo::widen(e, c.point(k, c.lo(k)));
+        geo::widen(e, c.point(k, c.hi(k)));
+        out.push_back(e);
+        continue;
+      }
       R8 chord = 0;
       Point3 prev = c.point(k, c.lo(k));
       for (int j = 0; j <= 16; ++j) {
@@ -245,6 +267,49 @@ class Crossings {
       subdivide(i, a0, a1, wa, j, b0, m, wb, depth + 1);
       subdivide(i, a0, a1, wa, j, m, b1, wb, depth + 1);
     }
+  }
+
+  // Two straight arcs in closed form: the ends of their common stretch when they run along
+  // each other, else their nearest points, each refined and kept within the tolerance.
+  // False when the pair is degenerate or nearly parallel apart, left to the subdivision.
+  bool segments(std::size_t i, std::size_t j) {
+    const R8 a0 = a_.lo(i), a1 = a_.hi(i), b0 = b_.lo(j), b1 = b_.hi(j);
+    const Point3 pa = a_.point(i, a0), pb = b_.point(j, b0);
+    const Point3 d = geo::sub(a_.point(i, a1), pa), e = geo::sub(b_.point(j, b1), pb), r = geo::sub(pa, pb);
+    const R8 aa = geo::dot(d, d), bb = geo::dot(d, e), cc = geo::dot(e, e);
+    if (!(aa > 1e-300) || !(cc > 1e-300)) return false;
+    auto along = [](const Point3& o, const Point3& dir, R8 len2, const Point3& q) {
+      return std::clamp(geo::dot(geo::sub(q, o), dir) / len2, 0.0, 1.0);
+    };
+    auto at = [](const Point3& o, const Point3& dir, R8 s) { return geo::add(o, geo::scale(dir, s)); };
+    auto offLine = [&](const Point3& o, const Point3& dir, R8 len2, const Point3& q) {
+      const Point3 w = geo::sub(q, o);
+      const R8 s = geo::dot(w, dir) / len2;
+      return geo::distance(q, at(o, dir, s));
+    };
+    const Point3 qb1 = geo::add(pb, e), qa1 = geo::add(pa, d);
+    if (offLine(pa, d, aa, pb) <= tol_ && offLine(pa, d, aa, qb1) <= tol_) {
+      for (const Point3& q : {pb, qb1}) {
+        const R8 s = along(pa, d, aa, q), t = along(pb, e, cc, at(pa, d, s));
+        newton(i, a0 + s * (a1 - a0), j, b0 + t * (b1 - b0));
+      }
+      for (const Point3& q : {pa, qa1}) {
+        const R8 t = along(pb, e, cc, q), s = along(pa, d, aa, at(pb, e, t));
+        newton(i, a0 + s * (a1 - a0), j, b0 + t * (b1 - b0));
+      }
+      return true;
+    }
+    const R8 denom = aa * cc - bb * bb;
+    if (!(denom > 1e-12 * aa * cc)) return false;
+    const R8 f = geo::dot(e, r), g = geo::dot(d, r);
+    R8 s = std::clamp((bb * f - cc * g) / denom, 0.0, 1.0);
+    R8 t = (bb * s + f) / cc;
+    if (t < 0.0 || t > 1.0) {
+      t = std::clamp(t, 0.0, 1.0);
+      s = std::clamp((bb * t - g) / aa, 0.0, 1.0);
+    }
+    if (geo::distance(at(pa, d, s), at(pb, e, t)) <= 2 * tol_) newton(i, a0 + s * (a1 - a0), j, b0 + t * (b1 - b0));
+    return true;
   }
 
   void newton(std::size_t i, R8 ta, std::size_t j, R8 tb) {

@@ -237,8 +237,21 @@ std::optional<Point3> uvImage(const Support& s, const void* arc, R8 t, I4 order)
   return add(r, scale(*sv, d2[1]));
 }
 
+bool uvArcStraight(const Support& s, const void* arc) {
+  if (s.type != kPlane) return false;
+  const I4 n = rec::load<rec::ArcHeader>(arc).order;
+  if (n < 1 || n > rec::kMaxArcOrder) return false;
+  for (I4 m = 3; m <= n; ++m)
+    if (rec::f64w(arc, rec::UvArc::uWord(m)) != 0.0 || rec::f64w(arc, rec::UvArc::vWord(n, m)) != 0.0) return false;
+  return true;
+}
+
 R8 uvArcLength(const Support& s, const void* arc, R8 t0, R8 t1) {
   if (rec::load<rec::UvArc>(arc).header.order < 2) return 0.0;
+  if (uvArcStraight(s, arc)) {
+    // A constant speed: its image's derivative, independent of where the arc lies.
+    if (const auto d = uvImage(s, arc, t0, 1)) return norm(*d) * std::fabs(t1 - t0);
+  }
   const auto speed = [&](R8 t) { return norm(uvImage(s, arc, t, 1).value_or(Point3{})); };
   return integrate(speed, std::min(t0, t1), std::max(t0, t1), 1e-9, 1e-15 * std::fabs(t1 - t0));
 }

@@ -208,3 +208,39 @@ TEST_F(GeometryCrossings, APieceEndsWhereTheCurvesFirstPart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Segments in closed form against the same images through the general search: the first
+// segment also written as u(t) = a0 + (a1 - a0) t^2 (a straight image, not a straight arc).
+TEST_F(GeometryCrossings, StraightArcsAgreeWithTheGeneralSearch) {
+  const R8 tol = geo::tol(1);
+  struct Case {
+    const char* what;
+    R8 a[4], b[4];
+    I4 count;                   // singles + 100 x pieces
+    std::vector<Point3> points;  // expected, in answer order
+  };
+  for (const Case& c : std::vector<Case>{
+           {"crossing", {0, 0, 2, 2}, {0, 2, 2, 0}, 1, {{1, 1, 0}}},
+           {"an end on the other's inside", {0, 0, 2, 0}, {1, 0, 1, 3}, 1, {{1, 0, 0}}},
+           {"ends touching, collinear", {0, 0, 1, 0}, {1, 0, 3, 0}, 1, {{1, 0, 0}}},
+           {"ends touching at an angle", {0, 0, 1, 0}, {1, 0, 2, 1}, 1, {{1, 0, 0}}},
+           {"one inside the other", {0, 0, 4, 0}, {3, 0, 1, 0}, 200, {{1, 0, 0}, {3, 0, 0}}},
+           {"parallel, apart by twice the tolerance", {0, 0, 2, 0}, {0, 2 * tol, 2, 2 * tol}, 0, {}},
+           {"apart on one line", {0, 0, 1, 0}, {1 + 2 * tol, 0, 3, 0}, 0, {}},
+           {"the lines cross beyond the ends", {0, 0, 1, 0}, {2, -1, 2, 1}, 0, {}}}) {
+    SCOPED_TRACE(c.what);
+    const Words b = geomrec::uvSegment(c.b[0], c.b[1], c.b[2], c.b[3]);
+    const Words straight = geomrec::uvSegment(c.a[0], c.a[1], c.a[2], c.a[3]);
+    const Words bent = geomrec::uvCurve({{1, 1, {c.a[0], 0, c.a[2] - c.a[0]}, {c.a[1], 0, c.a[3] - c.a[1]}}});
+    for (const Words* a : {&straight, &bent}) {
+      Columns r(10);
+      ASSERT_EQ(r.run(kPlane.data(), *a, kWhole, b, kWhole, tol, true), 0);
+      ASSERT_EQ(r.count, c.count) << (a == &straight ? "closed form" : "general search");
+      for (std::size_t k = 0; k < c.points.size(); ++k) EXPECT_NEAR(dist(r.point(int(k)), c.points[k]), 0, 1e-9) << k;
+    }
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 extern "C" {
 I4 __real_istchw(cI element, cI nf, const I4* faces, I vol, cI options, cR tol, I ier);
 I4 __real_istfaxt(cI f, cR tol, I status, I ier);
+void __real_iss046(cI vol, cI mode, I ier);
 
 I4 __wrap_istchw(cI element, cI nf, const I4* faces, I vol, cI options, cR tol, I ier) {
   cleaningtest::Doubles& d = cleaningtest::doubles();
@@ -31,9 +32,8 @@ I4 __wrap_istfaxt(cI f, cR tol, I status, I ier) {
 void __wrap_iss046(cI vol, cI mode, I ier) {
   cleaningtest::Doubles& d = cleaningtest::doubles();
   ++d.attributesCalls;
+  if (d.attributesIer == 0) return __real_iss046(vol, mode, ier);
   ier = d.attributesIer;
-  (void)vol;
-  (void)mode;
 }
 }
 

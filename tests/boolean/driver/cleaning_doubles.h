@@ -1,6 +1,6 @@
 // Doubles of the routines the cleaning operator calls, linked in with --wrap: the load
 // (istchw) answers scripted statuses before it loads, the face repair (istfaxt) answers a
-// script's status for chosen faces, iss046 a scripted error.  Each records its calls;
+// script's status for chosen faces, iss046 a scripted error (else it carries the attributes).  Each records its calls;
 // without a script each runs the real routine.
 #pragma once
 

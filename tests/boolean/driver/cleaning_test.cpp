@@ -152,15 +152,19 @@ TEST_F(Cleaning, AnEdgeOnASecondPlaneIsPutBackAndTheSolidRewritten) {
     ASSERT_EQ(length, I4(words.size())) << "zone " << zone;
     EXPECT_EQ(std::memcmp(z, words.data(), words.size() * 8), 0) << "zone " << zone;
   }
+  int carried = 0;
   for (const I4 f : faces) {
-    if (wb::fac(f).IFJELO == wb::fac(f).IFJEL) continue;
+    if (wb::fac(f).IFJELO == wb::fac(f).IFJEL || wb::fac(f).IFJELO != num(box.faces[kFace])) continue;
     ASSERT_EQ(lecivi(hostmodel::ptr(wb::fac(f).IFJEL), word), 0);
     EXPECT_EQ(word, 0x4321);
     I4 length = 0;
     const std::byte* z = testsupport::zoneOf(hostmodel::ptr(wb::fac(f).IFJEL), 173, &length);
     ASSERT_NE(z, nullptr);
-    EXPECT_EQ(length, 2);
+    ASSERT_EQ(length, 2);
+    EXPECT_EQ(std::memcmp(z, faceZone173.data(), 16), 0);
+    ++carried;
   }
+  EXPECT_EQ(carried, 1);
   EXPECT_EQ(doubles().attributesCalls, 1);
   EXPECT_EQ(hosttest::checkStore(), faults);
   EXPECT_TRUE(hosttest::checkMemory().empty());
