@@ -189,10 +189,10 @@ BENCHMARK(BM_Phase5TakenBackBoxes)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::k
 namespace {
 
 // Whole Booleans through sweope, the models built outside the timing: (a) the union of the
-// boxes [0,10]^3 and [5,15]^3, (d) the box minus a cylinder of radius 3 through it, and the
-// plate 100 x 100 x 2 minus n cylinders of radius 2 on a grid of 10 x 10 cells (one Boolean,
-// the n cylinders its second list).  A Boolean refused, or giving other than one result
-// volume of the expected faces (12, 7, 6 + n), reports an error.
+// boxes [0,10]^3 and [5,15]^3, (d) the box minus a cylinder of radius 3 through it (its side
+// two half faces), and the plate 100 x 100 x 2 minus n such cylinders of radius 2 on a grid
+// of 10 x 10 cells (one Boolean, the n cylinders its second list).  A Boolean refused, or giving other than one result
+// volume of the expected faces (12, 8, 6 + 2 n), reports an error.
 enum class Solids { Boxes, Pierced, Plate };
 
 void BM_Boolean(benchmark::State& state, Solids solids) {
@@ -201,7 +201,7 @@ void BM_Boolean(benchmark::State& state, Solids solids) {
     state.PauseTiming();
     host::reset();
     std::vector<I4> list1, list2;
-    I4 opcode = 3, faces = 7;  // the result's faces: 12, 7, 6 + n
+    I4 opcode = 3, faces = 7;  // the result's faces: 12, 8, 6 + 2 n
     if (solids == Solids::Boxes) {
       opcode = 1;
       faces = 12;
@@ -209,13 +209,14 @@ void BM_Boolean(benchmark::State& state, Solids solids) {
       list2.push_back(hostmodel::num(hostmodel::box({5, 5, 5}, {15, 15, 15}).volume));
     } else if (solids == Solids::Pierced) {
       list1.push_back(hostmodel::num(hostmodel::box({0, 0, 0}, {10, 10, 10}).volume));
-      list2.push_back(hostmodel::num(hostmodel::cylinder({5, 5, -1}, {5, 5, 11}, 3).volume));
+      list2.push_back(hostmodel::num(hostmodel::halvedCylinder({5, 5, -1}, {5, 5, 11}, 3).volume));
+      faces = 8;
     } else {
-      faces = 6 + n;
+      faces = 6 + 2 * n;
       list1.push_back(hostmodel::num(hostmodel::box({0, 0, 0}, {100, 100, 2}).volume));
       for (I4 k = 0; k < n; ++k) {
         const R8 x = 5.0 + 10.0 * (k % 10), y = 5.0 + 10.0 * (k / 10);
-        list2.push_back(hostmodel::num(hostmodel::cylinder({x, y, -1}, {x, y, 3}, 2).volume));
+        list2.push_back(hostmodel::num(hostmodel::halvedCylinder({x, y, -1}, {x, y, 3}, 2).volume));
       }
     }
     I4 n1 = I4(list1.size()), n2 = I4(list2.size()), ier = 0;

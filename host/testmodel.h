@@ -118,18 +118,22 @@ Cylinder cylinder(V3 a, V3 b, R8 r);
 // The same cylinder with its lateral side two half faces on the one surface, split along
 // the iso line at angle pi: half k over u in [2k, 2k + 2], its loop (side at 2k, bottom
 // half, side at 2k + 2, top half) counter-clockwise in (u, v); the seam line at angle 0
-// and the middle line at angle pi each a model edge of the two halves.
+// and the middle line at angle pi each a model edge of the two halves.  With twoSurfaces
+// each half lies on a surface of its own (halfSurfaces[k]: the angles [k pi, (k + 1) pi],
+// 2 x 1 cells, u over [0, 2]), the two abutting along the middle line; `surface` is then
+// the whole cylinder's surface, which no face uses.
 struct HalvedCylinder {
   Ptr volume;
   std::array<Ptr, 4> faces;  // half over [0, pi], half over [pi, 2 pi], bottom (at a), top (at b)
   Ptr surface;
+  std::array<Ptr, 2> halfSurfaces;  // with twoSurfaces only
   std::array<Ptr, 2> planes;  // bottom, top
   std::array<std::array<Ptr, 4>, 2> lateralEdges;  // per half, in loop order
   std::array<Ptr, 2> bottomEdges, topEdges;
   Wire seam, middle;  // the lines at angle 0 and at angle pi
   std::array<Wire, 2> bottomArcs, topArcs;  // [0, pi] and [pi, 2 pi]
 };
-HalvedCylinder halvedCylinder(V3 a, V3 b, R8 r);
+HalvedCylinder halvedCylinder(V3 a, V3 b, R8 r, bool twoSurfaces = false);
 
 // The same cylinder with each circle one closed model edge (a conic over 0 .. 2 pi): the
 // lateral face a loop of four edges (seam, bottom circle, seam, top circle), each disc a

@@ -13,6 +13,8 @@ constexpr I4 stepHundred(I4 step, I4 ier) { return step + 100 * ier; }          
 constexpr I4 ierHundred(I4 ier, I4 stage) { return ier * 100 + stage; }          // IER x 100 + stage
 constexpr I4 ierThousand(I4 ier, I4 stage) { return ier * 1000 + stage; }        // 1000 x IER + stage
 constexpr I4 stageTenThousand(I4 stage, I4 ier) { return stage * 10000 + ier; }  // stage x 10000 + IER
+// stage + 100 x IER when IER > 0, 100 x IER - stage otherwise (the simplification's form)
+constexpr I4 stageHundredSigned(I4 stage, I4 ier) { return ier > 0 ? stage + 100 * ier : 100 * ier - stage; }
 
 // Traces `code` with the routine's name text, exactly as given (blanks and ';' included).
 void failure(I4 code, std::string_view name);

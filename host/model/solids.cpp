@@ -299,7 +299,7 @@ Cylinder cylinder(V3 a, V3 b, R8 r) {
   return out;
 }
 
-HalvedCylinder halvedCylinder(V3 a, V3 b, R8 r) {
+HalvedCylinder halvedCylinder(V3 a, V3 b, R8 r, bool twoSurfaces) {
   if (!(r > 0)) throw std::invalid_argument("hostmodel::halvedCylinder: radius");
   const Round round = makeRound(p3(a), p3(b), r, {});
   HalvedCylinder out{};
@@ -310,15 +310,29 @@ HalvedCylinder halvedCylinder(V3 a, V3 b, R8 r) {
   out.topArcs = round.topArcs;
   // each half counter-clockwise in (u, v), starting with its side at the lower u; every
   // edge runs as its line or arc does (v, angle increasing)
-  const R8 mid = R8(round.nu) / 2, end = R8(round.nu);
-  out.lateralEdges[0] = {isoEdge(round, {0, 0}, {0, 1}, round.seam.geometry),
-                         isoEdge(round, {0, 0}, {mid, 0}, round.bottomArcs[0].geometry),
-                         isoEdge(round, {mid, 0}, {mid, 1}, out.middle.geometry),
-                         isoEdge(round, {0, 1}, {mid, 1}, round.topArcs[0].geometry)};
-  out.lateralEdges[1] = {isoEdge(round, {mid, 0}, {mid, 1}, out.middle.geometry),
-                         isoEdge(round, {mid, 0}, {end, 0}, round.bottomArcs[1].geometry),
-                         isoEdge(round, {end, 0}, {end, 1}, round.seam.geometry),
-                         isoEdge(round, {mid, 1}, {end, 1}, round.topArcs[1].geometry)};
+  std::array<Round, 2> halves{round, round};
+  std::array<R8, 2> lowU{0, R8(round.nu) / 2};
+  if (twoSurfaces)
+    for (std::size_t k = 0; k < 2; ++k) {
+      const geomrec::Surface s = geomrec::cylinder(round.a, round.b, r, R8(k) * kPi, R8(k + 1) * kPi, round.e1);
+      halves[k].grid = s.grid;
+      const auto head = rec::load<rec::PatchSurfaceRecord>(s.grid.data());
+      halves[k].nu = head.nu;
+      halves[k].nv = head.nv;
+      halves[k].surface = surface(s);
+      out.halfSurfaces[k] = halves[k].surface;
+      lowU[k] = 0;
+    }
+  const std::array<Ptr, 2> sides0{round.seam.geometry, out.middle.geometry};
+  const std::array<Ptr, 2> sides1{out.middle.geometry, round.seam.geometry};
+  for (std::size_t k = 0; k < 2; ++k) {
+    const Round& h = halves[k];
+    const R8 u0 = lowU[k], u1 = twoSurfaces ? R8(h.nu) : u0 + R8(round.nu) / 2;
+    out.lateralEdges[k] = {isoEdge(h, {u0, 0}, {u0, 1}, sides0[k]),
+                           isoEdge(h, {u0, 0}, {u1, 0}, round.bottomArcs[k].geometry),
+                           isoEdge(h, {u1, 0}, {u1, 1}, sides1[k]),
+                           isoEdge(h, {u0, 1}, {u1, 1}, round.topArcs[k].geometry)};
+  }
   for (std::size_t k = 0; k < 2; ++k)
     out.faces[k] = face({std::vector<Ptr>(out.lateralEdges[k].begin(), out.lateralEdges[k].end())});
   const Discs d = discs(round);
