@@ -90,6 +90,12 @@ struct Box {
   std::array<Wire, 12> wires;               // one line element + 246 per box edge
 };
 Box box(V3 lo, V3 hi, bool asVel = false);
+// The same volume with edge `edge` of face `face` on a second plane, coincident with the
+// face's own (same origin and axes): its model edge lies on another support than its face.
+struct BoxWithOffPlaneEdge : Box {
+  Ptr secondPlane;
+};
+BoxWithOffPlaneEdge boxWithOffPlaneEdge(V3 lo, V3 hi, int face, int edge);
 // One planar face of 4 straight edges (a x b in the plane's coordinates), no twins.
 Ptr squareFace(V3 origin, V3 u, V3 v, R8 a, R8 b);
 

@@ -7,6 +7,7 @@
 // the caller's array with its GrowList header (kind 2, entry k at index start + k - 1).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "boolean/driver/request.h"
@@ -400,6 +401,59 @@ I4 isdads(cV unused, I ier);
 // The face (kind 1) or edge (kind 2) of vol carrying model element elem as IFJEL/IAJEL or
 // as the element it came from; found 0, kind 0 when none.
 void isfbrtop(cI vol, cI elem, I found, I kind, I ier);
+
+// ---- cleaning of a solid ----
+// The descriptor of a face link list of iss049: an array of 32-bit element numbers of the
+// caller's (entry k at index start + k of it, counted from 1; start 0 while the caller's
+// own array serves), the allocation handle of the table that replaced it (0 none), its
+// capacity and count.
+struct FaceLinkList {
+  I4 handle;
+  I4 start;
+  I4 capacity;
+  I4 count;
+};
+static_assert(sizeof(FaceLinkList) == 16);
+static_assert(offsetof(FaceLinkList, handle) == 0 && offsetof(FaceLinkList, start) == 4 &&
+              offsetof(FaceLinkList, capacity) == 8 && offsetof(FaceLinkList, count) == 12);
+
+// The cleaning of one model solid: loaded (istchw at TOL(1), again at twice and four times
+// the load tolerance when it answers 15), consolidated when the check asks for it, its
+// faces capped (iss507), its edges put back on their faces' supports (iss044), its twin
+// pieces made to agree (iss045), its faces repaired at the clean tolerance (istfaxt), its
+// loops of one closed edge treated (iss048) and its surfaces' canonical zones that do not
+// fit their grids deleted; when anything changed, written anew through phase 5, the old
+// elements' attributes carried over (iss046), reloaded (istchx) and each reloaded face
+// linked to the face it replaced (iss049).  vol: its VOL record; newSolid: the element
+// written (0 none).  The clean tolerance: min(tolerance, TOL(1)) for a positive finite
+// tolerance, else TOL(1); iss043 reads it from "ExportK7CleanTolerance".  mode 1 gives the
+// new faces standard attributes.  The work data base stays open.  A failure once phase 5
+// wrote the solid erases what it wrote (the work records given their former elements back,
+// or, after the reload, the base emptied with vol 0).  Trace "ISS043;", step + 100 x IER.
+// Function value 0.
+I4 iss043(cI solid, I vol, I newSolid, cI mode, cI phase4, I ier);
+I4 iss443(cI solid, I vol, I newSolid, cR tolerance, cI mode, cI phase4, I ier);
+// The environment variable named by the first len characters of name: found 1 when the
+// host's reader answers a text, and then kind 1 converts it with "%d" into intValue, kind
+// 2 with "%le" into dblValue (each left as it was when the text holds no number).
+void getenvnum(const char* name, cI len, cI kind, I found, I intValue, R dblValue);
+// Face links across the reload.  Mode 1: the faces of vol whose model face was replaced,
+// their new element in newList and the old one in oldList (lists[0], lists[1]; a full
+// list doubled, 36 at step 3 or 4); nothing, with the note 2 "ISS049;", when vol was not
+// rewritten.  Mode 2: each reloaded face whose element is listed gets its old element as
+// IFJELO.  Other modes IER 1.  Trace "ISS049;", step + 100 x IER.
+void iss049(cI vol, cI mode, I4* newList, I4* oldList, FaceLinkList* lists, I ier);
+
+// Cleaning passes over volume vol; changed 1 when the pass changed it.  iss044: edges
+// whose model edge lies on another support laid onto their face's support.  iss045: twin
+// pieces that run opposite ways turned over, and a piece that the comparison flags laid
+// onto its twin's support.  iss048: loops of one closed edge removed when degenerate (27
+// for the outer loop of a face with holes), else the face removed when degenerate, capped
+// (iss507) or the edge cut at its middle.  Traces "ISS044;", "ISS045;", "ISS048;", step +
+// 100 x IER.
+void iss044(cI vol, I changed, I ier);
+void iss045(cI vol, I changed, I ier);
+void iss048(cI vol, I changed, I ier);
 
 // ---- attributes carried over to rewritten elements ----
 // Once VOL record vol has been written anew, its new volume (IVJELO -> IVJEL), faces

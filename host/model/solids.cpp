@@ -161,9 +161,16 @@ struct BoxFaces {
   std::array<Ptr, 6> planes;
   std::array<std::array<Ptr, 4>, 6> edges;
   std::array<Wire, 12> wires;
+  Ptr secondPlane = 0;
 };
 
-BoxFaces boxFaces(V3 lo, V3 hi, const Round* hole) {
+// Edge `edge` of face `face` laid on a second plane, a copy of the face's own.
+struct OffPlaneEdge {
+  int face;
+  int edge;
+};
+
+BoxFaces boxFaces(V3 lo, V3 hi, const Round* hole, const OffPlaneEdge* off = nullptr) {
   if (!(lo.x < hi.x && lo.y < hi.y && lo.z < hi.z)) throw std::invalid_argument("hostmodel::box: lo < hi");
   const R8 dx = hi.x - lo.x, dy = hi.y - lo.y, dz = hi.z - lo.z;
   struct Frame {
@@ -202,6 +209,7 @@ BoxFaces boxFaces(V3 lo, V3 hi, const Round* hole) {
   for (std::size_t f = 0; f < 6; ++f) {
     const Frame& fr = frames[f];
     out.planes[f] = plane(fr.origin, fr.u, fr.v);
+    if (off && std::size_t(off->face) == f) out.secondPlane = plane(fr.origin, fr.u, fr.v);
     const UV uv[4] = {{0, 0}, {fr.a, 0}, {fr.a, fr.b}, {0, fr.b}};
     I4 corner[4];
     for (int k = 0; k < 4; ++k)
@@ -212,7 +220,9 @@ BoxFaces boxFaces(V3 lo, V3 hi, const Round* hole) {
       const Wire& wire = out.wires[std::size_t(wireOf[std::size_t(corner[from])][std::size_t(corner[to])])];
       // the edge runs as its wire does, from the lower corner to the higher
       const bool along = corner[from] < corner[to];
-      out.edges[f][std::size_t(k)] = segment(out.planes[f], uv[along ? from : to], uv[along ? to : from], wire.geometry);
+      const bool second = off && std::size_t(off->face) == f && off->edge == k;
+      out.edges[f][std::size_t(k)] = segment(second ? out.secondPlane : out.planes[f], uv[along ? from : to],
+                                             uv[along ? to : from], wire.geometry);
       loops[0].push_back(out.edges[f][std::size_t(k)]);
     }
     // the hole's circle as two halves, each running as its arc does (angle increasing):
@@ -249,6 +259,22 @@ Box box(V3 lo, V3 hi, bool asVel) {
   out.planes = b.planes;
   out.edges = b.edges;
   out.wires = b.wires;
+  return out;
+}
+
+BoxWithOffPlaneEdge boxWithOffPlaneEdge(V3 lo, V3 hi, int face, int edge) {
+  if (face < 0 || face > 5 || edge < 0 || edge > 3) throw std::invalid_argument("hostmodel::boxWithOffPlaneEdge");
+  const OffPlaneEdge off{face, edge};
+  const BoxFaces b = boxFaces(lo, hi, nullptr, &off);
+  std::vector<std::pair<Ptr, int>> faces;
+  for (const Ptr f : b.faces) faces.emplace_back(f, 1);
+  BoxWithOffPlaneEdge out{};
+  out.volume = volume(oneDomain(faces));
+  out.faces = b.faces;
+  out.planes = b.planes;
+  out.edges = b.edges;
+  out.wires = b.wires;
+  out.secondPlane = b.secondPlane;
   return out;
 }
 

@@ -43,6 +43,7 @@
 #include "shared/elemtypes.h"
 #include "support/solidreading.h"
 #include "support/sound.h"
+#include "support/workbasetables.h"
 #include "workbase/records.h"
 #include "workbase/state.h"
 #include "workbase/workbase.h"
@@ -785,20 +786,7 @@ inline Written check(I4 solid) {
   return w;
 }
 
-// The work tables the open work data base holds: its record tables, its result lists, the
-// curve tables its pieces own and its integer record list.
-inline std::size_t workBaseTables() {
-  std::set<I4> handles;
-  for (I4 e = 1; e <= kEntityCount; ++e)
-    if (wb::table(Entity(e)).IRX != 0) handles.insert(wb::table(Entity(e)).IRX);
-  const IsgLists& l = wb::isgLists;
-  for (const IsgListDescriptor* d : {&l.BLO, &l.EXT, &l.VUV, &l.ZBL, &l.XYZ})
-    if (d->handle != 0) handles.insert(d->handle);
-  for (I4 z = 1; z <= l.ZBL.count; ++z)
-    if (wb::zbl(z).IZIR != 0) handles.insert(wb::zbl(z).IZIR);
-  if (wb::intRecordList.handle != 0) handles.insert(wb::intRecordList.handle);
-  return handles.size();
-}
+using testsupport::workBaseTables;
 
 // Each test starts from an empty host with an open work data base, and leaves the mode
 // words as found.
