@@ -8,7 +8,8 @@
 //
 // Beyond the bare steps: every face's chain link is cleared before the groups are built,
 // so a group's first face met late in the walk keeps the chain that the faces met before
-// it started.
+// it started; a merged surface whose application fails before any face stands on it is
+// erased again.
 
 #include <algorithm>
 #include <limits>
@@ -273,7 +274,10 @@ class Join : rs::Failure {
       I4 merged = 0;
       isim04(s, merged, buffer_, e);
       if (e != 0 || merged == 0) continue;  // the cluster stays as it was
-      if (apply(s, merged) != 0) return 1;
+      if (apply(s, merged) != 0) {
+        dropIfUnnamed(merged);
+        return 1;
+      }
       ++joined_;
     }
     return 0;
@@ -322,6 +326,15 @@ class Join : rs::Failure {
       });
     });
     return 0;
+  }
+
+  // A merged surface that no support record names yet (applying it failed before any face
+  // moved onto it) goes again: nothing else could erase it.
+  static void dropIfUnnamed(I4 merged) {
+    for (I4 f = 1; f <= wb::fonTable().NBX; ++f)
+      if (wb::fon(f).ISJEL == merged) return;
+    I4 pointer = 0, e = 0;
+    if (pointerOf(merged, pointer, e)) mbueff(pointer, e);
   }
 
   // 3.1: se on the old-surface chain, right after its first surface.

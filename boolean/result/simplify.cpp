@@ -19,7 +19,9 @@
 // - A solid of type 254 whose zone 2 would list more parts than its 16-bit count holds is
 //   refused (IER 250, stage 23) rather than written with a wrapped count.
 // - A negative or non-finite TOL counts as 0 (TOL(1)).
-// - A face without a former model face takes no part in the mapping.
+// - A face without a former model face takes no part in the mapping, and neither does one
+//   whose work-zone value is not its own position in FACES (the degenerate-face mode's 1
+//   stays on the unlisted faces and would otherwise name position 1).
 // - A failed call, and the plain run after a failed phase 5, erase the surfaces the joining
 //   made that no element uses.
 
@@ -466,7 +468,7 @@ class Simplify : rs::Failure {
       if (former <= 0) continue;
       I4 k = 0;
       if (!simplify::readZone(former, k, e)) return fail(8, e);
-      if (k < 1 || k > n_) continue;
+      if (k < 1 || k > n_ || faces_[k - 1] != former) continue;  // a value not of this call
       I4& m = map_[k - 1];
       if (m <= 0) {
         if (m != 0 && deleted(f)) m = 0;

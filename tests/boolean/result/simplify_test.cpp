@@ -17,6 +17,7 @@
 #include "boolean/result/simplify_doubles.h"
 #include "boolean/result/result.h"
 #include "booltools/booltools.h"
+#include "booltools/faces.h"
 #include "host/cdb_internal.h"
 #include "host/host.h"
 #include "host/hostlog.h"
@@ -91,13 +92,24 @@ class Simplify : public ::testing::Test {
     resulttest::carryFailure() = 0;
     resulttest::repairResults().clear();
     resulttest::phaseFiveFailures() = 0;
+    disarm();
   }
   void TearDown() override {
+    disarm();
     resulttest::phaseFiveFailures() = 0;
     resulttest::repairResults().clear();
     resulttest::carryFailure() = 0;
     while (wb::WorkBaseNesting > nesting_) istdel();
     joinblock::release();
+  }
+  static void disarm() {
+    resulttest::afterMerge() = nullptr;
+    resulttest::beforePhaseFive() = nullptr;
+    resulttest::afterFaceJoins() = nullptr;
+    resulttest::repairsPassedOver().clear();
+    resulttest::conversionFailure() = {};
+    resulttest::rewriteFailure() = {};
+    resulttest::pointEraseFailure() = {};
   }
   // Nothing left behind: no table, the work data base closed, the store consistent.
   void expectClean() {
@@ -634,6 +646,243 @@ TEST_F(Simplify, ThePlainRunStartsFromTheMapGivenOnEntry) {
   const std::vector<I4> now = facesOf(elem);
   ASSERT_EQ(now.size(), 6u);
   for (const I4 m : map) EXPECT_NE(std::find(now.begin(), now.end(), m), now.end());
+  expectClean();
+}
+
+// ---- isim02's own failures, as the simplification meets them ----
+
+// The halves of a cylinder on two surfaces listed as one group: after the merged surface is
+// made, one call fails as scripted.  isim02 traces its stage with the IER, and the
+// simplification fails at stage 6 with that IER (a negative one traced as it is, then 89),
+// leaving the solid, MAP and the surfaces as they were.
+TEST_F(Simplify, AFailureOfTheJoiningFailsTheCallAtItsStage) {
+  enum class Scripted { conversion, rewrite, pointErase };
+  struct Case {
+    std::string name;
+    Scripted what;
+    I4 nth, ier;
+    int surface;  // conversions: of this half's surface (0, 1)
+    I4 stage;     // isim02's
+    I4 returned;  // isim77's IER
+  };
+  const Case cases[] = {
+      {"first old surface not read", Scripted::conversion, 1, 27, 0, 5, 27},
+      {"second old surface not read", Scripted::conversion, 1, 27, 1, 5, 27},
+      {"chain walk", Scripted::conversion, 2, 27, 0, 6, 27},
+      {"chain head", Scripted::conversion, 3, 27, 0, 7, 27},
+      {"erasure", Scripted::conversion, 4, 27, 0, 9, 27},
+      {"edge rewrite", Scripted::rewrite, 1, 9, 0, 4, 9},
+      {"shifted cell outside the grid", Scripted::rewrite, 3, -1, 0, 4, 89},
+      {"cached point", Scripted::pointErase, 1, 161, 0, 2, 161},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    host::reset();
+    const hostmodel::HalvedCylinder c = hostmodel::halvedCylinder({0, 0, 0}, {0, 0, 2}, 1.0, true);
+    const std::size_t volumes = hosttest::liveCount(7), surfaces = hosttest::liveCount(5);
+    const std::vector<I4> faces = {num(c.faces[0]), num(c.faces[1])};
+    const std::vector<I4> groups = {1, 1};
+    std::vector<I4> map = {1, 1};
+    const I4 old = num(c.volume);
+    const I4 surface = num(c.halfSurfaces[std::size_t(k.surface)]);
+    resulttest::afterMerge() = [&](I4) {
+      switch (k.what) {
+        case Scripted::conversion: resulttest::conversionFailure().arm(k.nth, k.ier, surface); break;
+        case Scripted::rewrite: resulttest::rewriteFailure().arm(k.nth, k.ier); break;
+        case Scripted::pointErase:
+          // a point cached on every edge
+          for (I4 a = 1; a <= wb::areTable().NBX; ++a)
+            if (wb::are(a).I4APPR == 0) wb::are(a).I4APPR = wb::are(a).I4AEX1;
+          resulttest::pointEraseFailure().arm(k.nth, k.ier);
+          break;
+      }
+    };
+    I4 elem = old, ier = 0;
+    hostlog::clear();
+    isim77(elem, 2, faces.data(), groups.data(), 0.0, map.data(), ier);
+    resulttest::afterMerge() = nullptr;
+    EXPECT_EQ(ier, k.returned);
+    ASSERT_EQ(hostlog::count(hostlog::Kind::Trace, "ISIM02  "), 1u);
+    ASSERT_EQ(hostlog::count(hostlog::Kind::Trace, "ISIM07  "), 1u);
+    const auto* t = hostlog::last(hostlog::Kind::Trace);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->text, "ISIM07  ");
+    const I4 code = k.ier > 0 ? 6 + 100 * k.ier : 100 * k.ier - 6;
+    EXPECT_EQ(t->code, code);
+    const I4 own = k.ier > 0 ? k.stage + 100 * k.ier : 100 * k.ier - k.stage;
+    bool traced = false;
+    for (const auto& line : hostlog::entries())
+      if (line.kind == hostlog::Kind::Trace && line.text == "ISIM02  ") {
+        EXPECT_EQ(line.code, own);
+        traced = true;
+      }
+    EXPECT_TRUE(traced);
+    EXPECT_EQ(elem, old);
+    EXPECT_EQ(map, (std::vector<I4>{1, 1}));
+    EXPECT_EQ(hosttest::liveCount(7), volumes);
+    EXPECT_EQ(hosttest::liveCount(5), surfaces) << "no merged surface left over";
+    EXPECT_EQ(resulttest::conversionFailure().nth, 0) << "the scripted failure was reached";
+    EXPECT_EQ(resulttest::rewriteFailure().nth, 0);
+    EXPECT_EQ(resulttest::pointEraseFailure().nth, 0);
+    expectClean();
+  }
+}
+
+TEST_F(Simplify, AGroupNotJoinedIsNoFailure) {
+  // two opposite sides of a box in one group: not on cells, not on one plane (isim02 -5)
+  const hostmodel::Box box = hostmodel::box({0, 0, 0}, {1, 2, 3});
+  const std::vector<I4> faces = {num(box.faces[0]), num(box.faces[1])};
+  const std::vector<I4> groups = {1, 1};
+  std::vector<I4> map = {1, 1};
+  I4 elem = num(box.volume), ier = 0;
+  hostlog::clear();
+  isim77(elem, 2, faces.data(), groups.data(), 0.0, map.data(), ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_NE(elem, num(box.volume));
+  EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, "ISIM07  "), 0u);
+  ASSERT_EQ(hostlog::count(hostlog::Kind::Trace, "ISIM02  "), 1u);
+  EXPECT_NEAR(readSolid(ptr(elem), false).volume, 6.0, 1e-9 * 6.0);
+  EXPECT_NE(map[0], map[1]);
+  expectClean();
+}
+
+// ---- the degenerate-face mode on a strip below TOL(1) ----
+
+// A cylinder whose second half is cut into a wide face and a strip 4.7e-4 wide next to the
+// seam (below TOL(1)), its three lateral faces listed in groups of their own.  In the
+// degenerate-face mode the strip's surface is merged with its neighbour's first (the halves'
+// surfaces become one of 4 x 1 cells), every face's model face takes the work-zone value 1,
+// and a listed degenerate face loses its MAP entry when its join root also stands for a
+// face that is not degenerate (other than the root itself).  The joins that phase 5's
+// rejoining would make are laid in I2FZT by the double where a row asks for them.
+TEST_F(Simplify, TheDegenerateFaceModeMergesTheStripsSurfaceAndMapsByRoots) {
+  enum Lateral { kHalf, kWide, kStrip };
+  struct Join {
+    Lateral face, into;
+  };
+  struct Case {
+    std::string name;
+    bool repaired;            // the strip's local repair runs (it removes the strip)
+    std::vector<Join> joins;  // laid after the rejoining
+    // MAP of the strip: 0, or the new face of this lateral face
+    int strip;
+  };
+  constexpr int kZero = -1;
+  const Case cases[] = {
+      {"no join: its own root", false, {}, kStrip},
+      {"strip into the wide face, nothing else there", false, {{kStrip, kWide}}, kWide},
+      {"wide face into the strip: the root is degenerate", false, {{kWide, kStrip}}, kStrip},
+      {"strip and wide face into the half", false, {{kStrip, kHalf}, {kWide, kHalf}}, kZero},
+      {"strip into the wide face, that into the half", false, {{kStrip, kWide}, {kWide, kHalf}}, kZero},
+      {"the repair removes the strip", true, {}, kZero},
+  };
+  const R8 r = 2.0, h = 5.0, strip = 1.5e-4;
+  const R8 exact = kPi * r * r * h;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    host::reset();
+    const hostmodel::StripCylinder c = hostmodel::stripCylinder({0, 0, 0}, {0, 0, h}, r, strip);
+    const std::vector<I4> faces = {num(c.faces[0]), num(c.faces[1]), num(c.faces[2])};
+    const std::vector<I4> groups = {1, 2, 3};
+    std::vector<I4> map = {1, 1, 1};
+    const Words before = words();
+    I4 calls = 0;
+    resulttest::afterFaceJoins() = [&]() {
+      if (calls++ > 0) return;  // isim77's own call only
+      I4 fac[3] = {0, 0, 0};
+      for (I4 f = 1; f <= wb::facTable().NBX; ++f)
+        for (int m = 0; m < 3; ++m)
+          if (wb::fac(f).IFJELO == faces[std::size_t(m)]) fac[m] = f;
+      for (const Join& j : k.joins) wb::fac(fac[j.face]).I2FZT = I2(fac[j.into]);
+      if (!k.repaired) resulttest::repairsPassedOver().push_back(fac[kStrip]);
+    };
+    const I4 old = num(c.volume);
+    I4 elem = old, ier = -666;
+    isim77(elem, 3, faces.data(), groups.data(), 0.0, map.data(), ier);
+    ASSERT_EQ(ier, 0);
+    ASSERT_GE(calls, 1);
+    ASSERT_GT(elem, 0);
+    EXPECT_NE(elem, old);
+    EXPECT_EQ(words(), before);
+    const std::vector<I4> now = facesOf(elem);
+    ASSERT_EQ(now.size(), k.repaired ? 4u : 5u);
+    // the half and the wide face map to new faces on one merged surface of 4 x 1 cells
+    for (int m : {kHalf, kWide}) ASSERT_NE(std::find(now.begin(), now.end(), map[std::size_t(m)]), now.end());
+    const I4 merged = supportOf(ptr(map[kHalf]));
+    EXPECT_EQ(supportOf(ptr(map[kWide])), merged);
+    EXPECT_NE(merged, num(c.halfSurfaces[0]));
+    EXPECT_NE(merged, num(c.halfSurfaces[1]));
+    const std::byte* grid = testsupport::zoneOf(merged, 2);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(rec::load<rec::PatchSurfaceRecord>(grid).nu, 4);
+    EXPECT_EQ(rec::load<rec::PatchSurfaceRecord>(grid).nv, 1);
+    // MAP: the strip's entry by its root; the others by theirs (the strip never stands for
+    // another face here)
+    bool wideIntoHalf = false, wideIntoStrip = false;
+    for (const Join& j : k.joins) {
+      wideIntoHalf = wideIntoHalf || (j.face == kWide && j.into == kHalf);
+      wideIntoStrip = wideIntoStrip || (j.face == kWide && j.into == kStrip);
+    }
+    if (k.strip == kZero) {
+      EXPECT_EQ(map[kStrip], 0);
+    } else {
+      ASSERT_NE(std::find(now.begin(), now.end(), map[kStrip]), now.end());
+      EXPECT_EQ(supportOf(ptr(map[kStrip])), merged);
+      EXPECT_NE(map[kStrip], map[kHalf]);
+      if (k.strip == kWide || wideIntoStrip) {
+        EXPECT_EQ(map[kStrip], map[kWide]);
+      } else {
+        EXPECT_NE(map[kStrip], map[kWide]);
+      }
+    }
+    if (wideIntoHalf) {
+      EXPECT_EQ(map[kWide], map[kHalf]);
+    } else {
+      EXPECT_NE(map[kWide], map[kHalf]);
+    }
+    // the unlisted discs keep the degenerate mode's work-zone value 1; the listed faces
+    // hold their positions
+    for (std::size_t d = 3; d < 5; ++d) {
+      I4 value = -1;
+      lecztr(c.faces[d], value);
+      EXPECT_EQ(value, 1);
+    }
+    for (std::size_t m = 0; m < 3; ++m) {
+      I4 value = -1;
+      lecztr(c.faces[m], value);
+      EXPECT_EQ(value, I4(m + 1));
+    }
+    // the volume within the strip's area times the radius (the strip is 1.5e-4 of a
+    // quarter turn wide), whether the strip stays or goes
+    EXPECT_NEAR(readSolid(ptr(elem), false).volume, exact, r * h * (r * strip * kPi / 2));
+    resulttest::afterFaceJoins() = nullptr;
+    resulttest::repairsPassedOver().clear();
+    expectClean();
+  }
+}
+
+TEST_F(Simplify, ARedoAfterTheDegenerateFaceModeKeepsTheFirstRunsMap) {
+  // the first repair answers 3: the operation runs again on the first result; the strip
+  // that run 1 removed keeps MAP 0, the others name faces of the final solid
+  const R8 r = 2.0, h = 5.0, strip = 1.5e-4;
+  const hostmodel::StripCylinder c = hostmodel::stripCylinder({0, 0, 0}, {0, 0, h}, r, strip);
+  const std::vector<I4> faces = {num(c.faces[0]), num(c.faces[1]), num(c.faces[2])};
+  const std::vector<I4> groups = {1, 2, 3};
+  std::vector<I4> map = {1, 1, 1};
+  const Words before = words();
+  resulttest::repairResults() = {3};
+  I4 elem = num(c.volume), ier = -666;
+  isim77(elem, 3, faces.data(), groups.data(), 0.0, map.data(), ier);
+  ASSERT_EQ(ier, 0);
+  EXPECT_TRUE(resulttest::repairResults().empty());
+  EXPECT_EQ(hosttest::liveCount(7), 2u) << "the solid and the redo's result";
+  EXPECT_EQ(words(), before);
+  const std::vector<I4> now = facesOf(elem);
+  ASSERT_EQ(now.size(), 4u);
+  EXPECT_EQ(map[2], 0);
+  for (std::size_t m = 0; m < 2; ++m) EXPECT_NE(std::find(now.begin(), now.end(), map[m]), now.end());
+  EXPECT_NE(map[0], map[1]);
+  EXPECT_NEAR(readSolid(ptr(elem), false).volume, kPi * r * r * h, r * h * (r * strip * kPi / 2));
   expectClean();
 }
 
