@@ -91,7 +91,8 @@ Failure pair(I4 a, I4 b, I4 mode) {
 bool appendVirtualPair(I4& b1, I4& b2) {
   TableDescriptor& d = wb::areTable();
   if (I8(d.NBX) + 2 > d.ILM || d.IRX == 0)
-    if (!bt::growTable(Entity::ARE, std::max(2 * I8(d.NBX), I8(d.NBX) + 200))) return false;
+    if (!bt::growTable(Entity::ARE, bt::grownCapacity(I8(d.NBX) + 2, std::max(2 * I8(d.NBX), I8(d.NBX) + 200))))
+      return false;
   b1 = ++d.NBX;
   b2 = ++d.NBX;
   for (const I4 b : {b1, b2}) {

@@ -112,12 +112,15 @@ I4 facePoint(I4 p) { return wb::exists(Entity::PNT, p) ? wb::pnt(p).I4PEXT : 0; 
 
 extern "C" {
 
-I4 isgwuv(const VuvBox& box, cI element, I index, I ier) {
+I4 isgwuv(const VuvBox& boxArg, cI elementArg, I index, I ier) {
   ier = 0;
+  // Read before the list grows: the box may be a record of the list itself.
+  const VuvBox box = boxArg;
+  const I4 element = elementArg;
   IsgListDescriptor& list = wb::isgLists.VUV;
   if (index < 0 || index > list.count) return bt::fail(ier, ier::kBadMode, 2, "ISGWUV;");
   if (index == 0) {
-    if (wb::listFull(list) && !wb::growList(list, I8(list.capacity) + kVuvGrowth, kVuvWords))
+    if (wb::listFull(list) && !wb::growList(list, wb::grownCapacity(I8(list.count) + 1, I8(list.capacity) + kVuvGrowth), kVuvWords))
       return bt::fail(ier, ier::kAllocationRefused, 1, "ISGWUV;");
     index = ++list.count;
     wb::vuv(index) = VuvRecord{};

@@ -61,7 +61,7 @@ bool roomForOne(Entity e) {
     case Entity::PNT: capacity = std::max(3 * I8(d.NBX), I8(d.NBX) + 500); break;
     default: capacity = std::max(3 * I8(d.NBX), I8(d.NBX) + 100); break;
   }
-  return bt::growTable(e, capacity);
+  return bt::growTable(e, bt::grownCapacity(I8(d.NBX) + 1, capacity));
 }
 
 // Appends a record of table e, cleared; 0 when the table cannot grow.
@@ -416,7 +416,8 @@ class Loader {
     return eachEdge(22, 21, [&](I4 a) -> Failure {
       if (wb::are(a).I4AJUM != 0) return {};
       TableDescriptor& d = wb::areTable();
-      if ((d.NBX >= d.ILM || d.IRX == 0) && !bt::growTable(Entity::ARE, std::max(2 * I8(d.NBX), I8(d.NBX) + 200)))
+      if ((d.NBX >= d.ILM || d.IRX == 0) &&
+          !bt::growTable(Entity::ARE, bt::grownCapacity(I8(d.NBX) + 1, std::max(2 * I8(d.NBX), I8(d.NBX) + 200))))
         return {ier::kAllocationRefused, 2};
       const I4 t = ++d.NBX;
       AreRecord& v = wb::are(t);

@@ -40,7 +40,7 @@ I4 istf17(cI edge, cI mode, I ier) {
     return fail(ier, ier::kIndexOutOfRange, trace::stepHundred(2, ier::kIndexOutOfRange), "ISTF17  ");
   for (I4 k = 0; k < (m == 0 ? 2 : 1); ++k) {
     TableDescriptor& d = wb::pntTable();
-    if (d.NBX >= d.ILM && !bt::growTable(Entity::PNT, I8(d.NBX) + kPointGrowth))
+    if (d.NBX >= d.ILM && !bt::growTable(Entity::PNT, bt::grownCapacity(I8(d.NBX) + 1, I8(d.NBX) + kPointGrowth)))
       return fail(ier, ier::kAllocationRefused, 1, "ISTF17  ");
     const I4 p = ++d.NBX;
     wb::pnt(p) = PntRecord{e, 0, 0, 0, 0, 0};
@@ -69,7 +69,7 @@ I4 istf14(cI edge, I created, I ier) {
     n = 0;  // the new edge ends the chain
   }
   const TableDescriptor& d = wb::areTable();
-  if (d.NBX >= d.ILM && !bt::growTable(Entity::ARE, I8(d.ILM) + kEdgeGrowth))
+  if (d.NBX >= d.ILM && !bt::growTable(Entity::ARE, bt::grownCapacity(I8(d.NBX) + 1, I8(d.ILM) + kEdgeGrowth)))
     return failed(1, ier::kAllocationRefused);
   const I4 r = ++wb::areTable().NBX;
   const AreRecord& s = wb::are(e);

@@ -55,7 +55,7 @@ I4 growthStage(Entity e) {
 bool makeRoom(Entity e, I4 more) {
   const TableDescriptor& d = wb::table(e);
   if (I8(d.NBX) + more <= d.ILM) return true;
-  return bt::growTable(e, I8(d.ILM) + std::max<I8>(d.ILM, more));
+  return bt::growTable(e, bt::grownCapacity(I8(d.NBX) + more, I8(d.ILM) + std::max<I8>(d.ILM, more)));
 }
 
 bool isEndOf(I4 vertex, I4 edge) {

@@ -7,6 +7,7 @@
 
 #include "platform/types.h"
 #include "workbase/records.h"
+#include "workbase/state.h"
 
 namespace bt {
 
@@ -45,5 +46,7 @@ extern FailureElementList failureElements;
 // keeping its records; DOM and VOL leave `topolo` the first time.  The capacity word is
 // raised only when the host grants the room; false when it refuses.
 bool growTable(Entity e, I8 capacity);
+
+using wb::grownCapacity;
 
 }  // namespace bt

@@ -21,6 +21,11 @@ void refuseAllocation(I4 n);
 I4 allocationRequests();
 // True once the armed refusal has been given.
 bool refusalGiven();
+// Moving mode: every growth of a table moves it, and the place it left is filled with
+// 0xFF and, under AddressSanitizer, poisoned and kept from reuse for a while, so that a
+// reference held into a table across its growth is caught.  Kept across host::reset.
+void setGrowthMoves(bool on);
+bool growthMoves();
 
 // ---- ledger of live work tables (altes / altes8) ----
 struct LiveTable {

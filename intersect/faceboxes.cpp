@@ -93,7 +93,7 @@ I4 isgwrv(cI element, I record, V box, I ier) {
   recfon(s.pointer, support, supportType);
   if (giurec(support, supportNumber, hostIer) != 0) return listFailure(ier, hostIer, 4, kName);
   IsgListDescriptor& list = wb::isgLists.VUV;
-  if (wb::listFull(list) && !wb::growList(list, std::max<I8>(200, 2 * I8(list.count)), kVuvWords))
+  if (wb::listFull(list) && !wb::growList(list, wb::grownCapacity(I8(list.count) + 1, std::max<I8>(200, 2 * I8(list.count))), kVuvWords))
     return listFailure(ier, ier::kAllocationRefused, 2, kName);
   ++list.count;
   VuvRecord& r = wb::vuv(list.count);
@@ -117,7 +117,7 @@ I4 isgwrx(cI element, I record, R4* box, I ier) {
   rec::UvBox scratch{};
   if (ytvifa(element, kFaceXyzMode, box, &scratch, ier) != 0) return listFailure(ier, ier, 1, kName);
   IsgListDescriptor& list = wb::isgLists.XYZ;
-  if (wb::listFull(list) && !wb::growList(list, 2 * I8(list.count) + 50, kXyzWords))
+  if (wb::listFull(list) && !wb::growList(list, wb::grownCapacity(I8(list.count) + 1, 2 * I8(list.count) + 50), kXyzWords))
     return listFailure(ier, ier::kAllocationRefused, 2, kName);
   ++list.count;
   std::memcpy(&wb::xyz(list.count), box, sizeof(XyzRecord));

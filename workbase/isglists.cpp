@@ -13,6 +13,7 @@
 
 namespace wb {
 IsgLists isgLists = {};
+bool TightGrowth = false;
 
 bool growList(IsgListDescriptor& list, I8 capacity, I4 words) {
   const I8 total = capacity * words;
@@ -92,15 +93,18 @@ I4 isgalo(cI n, I ier) {
   return 0;
 }
 
-I4 isgwrb(cI type, cI value, I index, I ier) {
+// The writers read their arguments before the list grows: a caller may pass fields of the
+// list's own records, which move with it.
+I4 isgwrb(cI typeArg, cI valueArg, I index, I ier) {
   ier = 0;
+  const I4 type = typeArg, value = valueArg;
   IsgListDescriptor& list = wb::isgLists.BLO;
   if (type == 0) {
     ier = ier::kMissingOrWrongType;
     trace::failure(2, "ISGWRB  ");
     return 1;
   }
-  if (wb::listFull(list) && !wb::growList(list, std::max<I8>(500, 2 * I8(list.capacity)), wordsOf<BloRecord>())) {
+  if (wb::listFull(list) && !wb::growList(list, wb::grownCapacity(I8(list.count) + 1, std::max<I8>(500, 2 * I8(list.capacity))), wordsOf<BloRecord>())) {
     ier = ier::kAllocationRefused;
     trace::failure(1, "ISGWRB  ");
     return 1;
@@ -114,15 +118,17 @@ I4 isgwrb(cI type, cI value, I index, I ier) {
   return 0;
 }
 
-I4 isgwre(cI piece, cI arc, cR parameter, I index, I ier) {
+I4 isgwre(cI pieceArg, cI arcArg, cR parameterArg, I index, I ier) {
   ier = 0;
+  const I4 piece = pieceArg, arc = arcArg;
+  const R8 parameter = parameterArg;
   IsgListDescriptor& list = wb::isgLists.EXT;
   if (!wb::listHas(wb::isgLists.ZBL, piece) || wb::zbl(piece).I2ZTYP == 0) {
     ier = ier::kMissingOrWrongType;
     trace::failure(1, "ISGWRE  ");
     return 1;
   }
-  if (wb::listFull(list) && !wb::growList(list, std::max<I8>(500, 2 * I8(list.count)), wordsOf<ExtRecord>())) {
+  if (wb::listFull(list) && !wb::growList(list, wb::grownCapacity(I8(list.count) + 1, std::max<I8>(500, 2 * I8(list.count))), wordsOf<ExtRecord>())) {
     ier = ier::kAllocationRefused;
     trace::failure(2, "ISGWRE  ");
     return 1;
@@ -136,7 +142,9 @@ I4 isgwre(cI piece, cI arc, cR parameter, I index, I ier) {
   return 0;
 }
 
-I4 isgwel(cI piece, const EdgeArcRange& stretch, I first, I second, I ier) {
+I4 isgwel(cI pieceArg, const EdgeArcRange& stretchArg, I first, I second, I ier) {
+  const I4 piece = pieceArg;
+  const EdgeArcRange stretch = stretchArg;
   if (isgwre(piece, stretch.firstArc, stretch.firstParameter, first, ier) != 0 ||
       isgwre(piece, stretch.secondArc, stretch.secondParameter, second, ier) != 0) {
     trace::failure(ier, "ISGWEL  ");
@@ -145,8 +153,9 @@ I4 isgwel(cI piece, const EdgeArcRange& stretch, I first, I second, I ier) {
   return 0;
 }
 
-I4 isgwrz(cI block, cI kind, cI support, cI position, cI handle, I index, I ier) {
+I4 isgwrz(cI blockArg, cI kindArg, cI supportArg, cI positionArg, cI handleArg, I index, I ier) {
   ier = 0;
+  const I4 block = blockArg, kind = kindArg, support = supportArg, position = positionArg, handle = handleArg;
   IsgListDescriptor& list = wb::isgLists.ZBL;
   if (!wb::listHas(wb::isgLists.BLO, block) || wb::blo(block).I2BTYP == 0) {
     ier = ier::kMissingOrWrongType;
@@ -158,7 +167,7 @@ I4 isgwrz(cI block, cI kind, cI support, cI position, cI handle, I index, I ier)
     trace::failure(3, "ISGWRZ  ");
     return 1;
   }
-  if (wb::listFull(list) && !wb::growList(list, 2 * I8(list.count) + 200, wordsOf<ZblRecord>())) {
+  if (wb::listFull(list) && !wb::growList(list, wb::grownCapacity(I8(list.count) + 1, 2 * I8(list.count) + 200), wordsOf<ZblRecord>())) {
     ier = ier::kAllocationRefused;
     trace::failure(2, "ISGWRZ  ");
     return 1;
@@ -178,8 +187,9 @@ I4 isgwrz(cI block, cI kind, cI support, cI position, cI handle, I index, I ier)
   return 0;
 }
 
-I4 isgwxy(const XyzRecord& box, I index, I ier) {
+I4 isgwxy(const XyzRecord& boxArg, I index, I ier) {
   ier = 0;
+  const XyzRecord box = boxArg;
   IsgListDescriptor& list = wb::isgLists.XYZ;
   if (index < 0 || index > list.count) {
     ier = ier::kBadMode;
@@ -187,7 +197,7 @@ I4 isgwxy(const XyzRecord& box, I index, I ier) {
     return 1;
   }
   if (index == 0) {
-    if (wb::listFull(list) && !wb::growList(list, I8(list.capacity) + 50, wordsOf<XyzRecord>())) {
+    if (wb::listFull(list) && !wb::growList(list, wb::grownCapacity(I8(list.count) + 1, I8(list.capacity) + 50), wordsOf<XyzRecord>())) {
       ier = ier::kAllocationRefused;
       trace::failure(1, "ISGWXY;");
       return 1;

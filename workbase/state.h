@@ -17,6 +17,13 @@ inline VuvRecord& vuv(I4 i) { return listRecord<VuvRecord>(isgLists.VUV, i); }
 inline ZblRecord& zbl(I4 i) { return listRecord<ZblRecord>(isgLists.ZBL, i); }
 inline XyzRecord& xyz(I4 i) { return listRecord<XyzRecord>(isgLists.XYZ, i); }
 
+// Tight growth: the work tables and the result lists grow by what their caller needs, not
+// by a margin, so that every record made past the end moves its table (a test mode, off by
+// default, for finding references held across a growth).
+extern bool TightGrowth;
+// The capacity a growth asks: `needed` in tight growth, else `generous`.
+inline I8 grownCapacity(I8 needed, I8 generous) { return TightGrowth ? needed : generous; }
+
 // Asks for room for `capacity` records of `words` 8-byte words (altes kind 3 over `data`
 // through the list's own start and handle, the records kept); refused: the list unchanged.
 bool growList(IsgListDescriptor& list, I8 capacity, I4 words);

@@ -224,10 +224,12 @@ class Splitter {
       if (istnas(p, a, ier) != 0) return kStageEdge;
       copyFields(p, a);
       if (!copyVertex(v, p, p1, ier) || !copyVertex(n, p, p2, ier)) return kStageVertex;
-      AreRecord& pr = wb::are(p);
-      pr.I4AEX1 = p1;
-      pr.I4AEX2 = p2;
-      pr.IAZT = a;
+      {
+        AreRecord& pr = wb::are(p);
+        pr.I4AEX1 = p1;
+        pr.I4AEX2 = p2;
+        pr.IAZT = a;
+      }
       dropModelFace(wb::are(a).I4ANF);
       pa.put(p);
 
@@ -259,6 +261,8 @@ class Splitter {
       qr.I4AEX2 = oppositeSenses ? q2 : q1;
       if (!twinEdge) qr.I4AEX1 = qr.I4AEX2 = -1;
       pt.put(q);
+      // Read again: the twin's records above may have moved the table.
+      AreRecord& pr = wb::are(p);
       pr.I4AJUM = q;
       qr.I4AJUM = p;
       pr.I4AEQU = q;

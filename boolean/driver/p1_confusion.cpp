@@ -62,16 +62,17 @@ void iss106(cI base, cI base1, cI base2, cI p1, cI p2, cI target, cI target1, cI
   const bool verbose = debugLevel() == kVerbose;
   ier = 0;
   made = 0;
-  const I4 t = target;
+  // The arguments may be fields of the edge table, which istnas moves when it grows: every
+  // one is read before the first record is made.
+  const I4 t = target, b = base, b1 = base1, b2 = base2, t1 = target1, t2 = target2, s0 = sense, m = mode;
+  const I4 carried[2] = {p1, p2};
   auto failed = [&](I4 stage) { trace::failure(trace::stepHundred(stage, ier), "ISS106;"); };
-  if (verbose)
-    rt::writeFree(kOut, {" ENTREE DANS ISS106 : REPORT DE ", I4(base), " SUR ", t, I4(p1), I4(p2)});
+  if (verbose) rt::writeFree(kOut, {" ENTREE DANS ISS106 : REPORT DE ", b, " SUR ", t, carried[0], carried[1]});
   I4 k = 0;
   if (istnas(k, t, ier) != 0) return failed(k106Record);
   I4 images[2] = {0, 0};
-  const I4 carried[2] = {p1, p2};
   for (I4 j = 0; j < 2; ++j) {
-    iss118(base, base1, base2, carried[j], t, target1, target2, sense, mode, 1, images[j], ier);
+    iss118(b, b1, b2, carried[j], t, t1, t2, s0, m, 1, images[j], ier);
     if (ier != 0 || images[j] == 0) {
       if (ier == 0) ier = -1;
       return failed(k106Record);
@@ -80,7 +81,7 @@ void iss106(cI base, cI base1, cI base2, cI p1, cI p2, cI target, cI target1, cI
     // Each edge standing for the target on its piece gets a vertex for the image.
     I4 stage = 0;
     forStandingFor(t, [&](I4 x) {
-      if (stage != 0 || x == base || pieceOf(x) != pieceOf(t)) return;
+      if (stage != 0 || x == b || pieceOf(x) != pieceOf(t)) return;
       I4 found = 0;
       if (istseq(images[j], x, found, ier) == 0) return;
       if (ier != 4) {
@@ -137,8 +138,9 @@ void iss112(cI base, cI base1, cI base2, cI first, cI mode, I made, WorkArea& se
       return failed(k112Relative);
     }
     I4 n = 0;
-    iss106(b, base1, base2, wb::are(b).I4AEX1, wb::are(b).I4AEX2, x, wb::are(x).I4AEX1, wb::are(x).I4AEX2, sense, mode,
-           n, settle, ier);
+    // Values, not fields: iss106 grows the edge table.
+    const I4 bEnd1 = wb::are(b).I4AEX1, bEnd2 = wb::are(b).I4AEX2, xEnd1 = xr.I4AEX1, xEnd2 = xr.I4AEX2;
+    iss106(b, base1, base2, bEnd1, bEnd2, x, xEnd1, xEnd2, sense, mode, n, settle, ier);
     if (ier != 0) return failed(k112Carry);
     wb::are(n).I4AEQU = wb::are(x).I4AEQU;
     wb::are(n).I4AJUM = wb::are(b).I4AJUM;

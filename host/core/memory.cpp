@@ -4,10 +4,23 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <map>
 #include <numeric>
 #include <unordered_map>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORK7_HOST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZORK7_HOST_ASAN 1
+#endif
+#ifdef ZORK7_HOST_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "host.h"
 #include "hosttest.h"
@@ -37,6 +50,11 @@ struct Heap {
   I4 refuseAt = 0;     // injector: refuse request number refuseAt (0: disarmed)
   I4 requests = 0;     // requests since the injector was last armed
   bool refused = false;
+  // Moving mode: every growth moves its block; the old extent is poisoned and held back
+  // from reuse (oldest first given back once the held bytes pass a quarter of the heap).
+  bool growthMoves = false;
+  std::deque<std::pair<std::uintptr_t, std::uintptr_t>> quarantine;
+  std::size_t quarantined = 0;
 };
 
 Heap& heap() {
@@ -100,6 +118,47 @@ void giveFree(std::uintptr_t lo, std::uintptr_t hi) {
   fr.emplace(lo, hi);
 }
 
+void poison(std::uintptr_t lo, std::uintptr_t hi) {
+#ifdef ZORK7_HOST_ASAN
+  ASAN_POISON_MEMORY_REGION(reinterpret_cast<void*>(lo), hi - lo);
+#else
+  (void)lo, (void)hi;
+#endif
+}
+void unpoison(std::uintptr_t lo, std::uintptr_t hi) {
+#ifdef ZORK7_HOST_ASAN
+  ASAN_UNPOISON_MEMORY_REGION(reinterpret_cast<void*>(lo), hi - lo);
+#else
+  (void)lo, (void)hi;
+#endif
+}
+
+// The old extent of a moved block in moving mode: filled as freed space, poisoned and held.
+void holdBack(std::uintptr_t lo, std::uintptr_t hi) {
+  Heap& h = heap();
+  std::memset(reinterpret_cast<void*>(lo), 0xFF, hi - lo);
+  poison(lo, hi);
+  h.quarantine.emplace_back(lo, hi);
+  h.quarantined += hi - lo;
+  while (h.quarantined > (h.end - h.start) / 4 && !h.quarantine.empty()) {
+    const auto [qlo, qhi] = h.quarantine.front();
+    h.quarantine.pop_front();
+    h.quarantined -= qhi - qlo;
+    unpoison(qlo, qhi);
+    giveFree(qlo, qhi);
+  }
+}
+
+void releaseQuarantine() {
+  Heap& h = heap();
+  for (const auto& [lo, hi] : h.quarantine) {
+    unpoison(lo, hi);
+    giveFree(lo, hi);
+  }
+  h.quarantine.clear();
+  h.quarantined = 0;
+}
+
 // Finds room for a payload of `bytes` placed for (base, itemSize); 0 when none.
 std::uintptr_t findRoom(std::uintptr_t base, std::size_t itemSize, std::size_t bytes) {
   auto& fr = heap().free;
@@ -161,7 +220,8 @@ bool resize(I4 handle, std::uintptr_t base, std::size_t itemSize, std::size_t by
     return false;
   Block& b = it->second;
   const std::uintptr_t a = b.payload;
-  if (a >= base && (a - base) % itemSize == 0 && positionFits(a, base, itemSize)) {
+  const bool mustMove = h.growthMoves && bytes > b.bytes;
+  if (!mustMove && a >= base && (a - base) % itemSize == 0 && positionFits(a, base, itemSize)) {
     const std::uintptr_t newEnd = extentEnd(a, bytes);
     if (newEnd <= b.end) {  // shrink (or same) in place
       if (newEnd < b.end) giveFree(newEnd, b.end);
@@ -189,7 +249,10 @@ move : {
   std::memset(reinterpret_cast<void*>(nb.extent + kGranule), 0, nb.end - nb.extent - 2 * kGranule);
   std::memcpy(reinterpret_cast<void*>(na), reinterpret_cast<const void*>(b.payload), std::min(bytes, b.bytes));
   writeGuards(nb);
-  giveFree(b.extent, b.end);
+  if (h.growthMoves)
+    holdBack(b.extent, b.end);
+  else
+    giveFree(b.extent, b.end);
   b = nb;
   return true;
 }
@@ -252,6 +315,9 @@ void initHeap(std::uintptr_t heapStart, std::uintptr_t heapEnd) {
   h.end = alignDown(heapEnd);
   h.blocks.clear();
   h.free.clear();
+  unpoison(h.start, h.end);
+  h.quarantine.clear();
+  h.quarantined = 0;
   h.free.emplace(h.start, h.end);
 }
 
@@ -261,6 +327,7 @@ void releaseAll() {
   handles.reserve(h.blocks.size());
   for (const auto& entry : h.blocks) handles.push_back(entry.first);
   for (I4 handle : handles) release(handle);
+  releaseQuarantine();
 }
 
 }  // namespace host::mem
@@ -275,6 +342,13 @@ void refuseAllocation(I4 n) {
 }
 
 I4 allocationRequests() { return host::mem::heap().requests; }
+
+void setGrowthMoves(bool on) {
+  auto& h = host::mem::heap();
+  if (!on) host::mem::releaseQuarantine();
+  h.growthMoves = on;
+}
+bool growthMoves() { return host::mem::heap().growthMoves; }
 bool refusalGiven() { return host::mem::heap().refused; }
 
 void* rawArea(std::size_t bytes, std::size_t align) {
