@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -289,12 +290,18 @@ void runBoxPair(const Box3& a, const Box3& b, Layout l, Tally& t) {
   }
 }
 
+int roundsFromEnv() {
+  const char* v = std::getenv("ZORK7_LAYOUT_ROUNDS");
+  return v ? std::atoi(v) : 8;
+}
+const int kRounds = roundsFromEnv();
+
 TEST(Layouts, GeneratedPairsOfBoxes) {
   Rng g{0x5eed1234abcdULL};
   Tally t;
   const Layout layouts[] = {Layout::Random,    Layout::Flush, Layout::Shared, Layout::Contained, Layout::Identical,
                             Layout::Face,      Layout::Edge,  Layout::Vertex, Layout::Apart};
-  for (int round = 0; round < 8; ++round)
+  for (int round = 0; round < kRounds; ++round)
     for (const Layout l : layouts) {
       const Box3 a = randomBox(g);
       const Box3 b = partner(a, l, g);
