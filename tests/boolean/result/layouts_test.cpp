@@ -295,6 +295,11 @@ int roundsFromEnv() {
   return v ? std::atoi(v) : 8;
 }
 const int kRounds = roundsFromEnv();
+int cylinderRoundsFromEnv() {
+  const char* v = std::getenv("ZORK7_LAYOUT_CYLINDER_ROUNDS");
+  return v ? std::atoi(v) : 3;
+}
+const int kCylinderRounds = cylinderRoundsFromEnv();
 
 TEST(Layouts, GeneratedPairsOfBoxes) {
   Rng g{0x5eed1234abcdULL};
@@ -313,42 +318,124 @@ TEST(Layouts, GeneratedPairsOfBoxes) {
 // ---- a box and a halved cylinder along z ----
 
 struct CylinderCase {
-  const char* name;
+  std::string name;
   Box3 box;
   double cx, cy, r, z0, z1;
 };
 
-TEST(Layouts, BoxAndHalvedCylinder) {
-  const std::vector<CylinderCase> cases{
-      {"through", {{0, 0, 0}, {10, 10, 10}}, 5, 5, 3, -1, 11},
-      {"through, flush ends", {{0, 0, 0}, {10, 10, 10}}, 5, 5, 3, 0, 10},
-      {"blind from the top", {{0, 0, 0}, {10, 10, 10}}, 5, 5, 2, 4, 12},
-      {"blind, flush at the top", {{0, 0, 0}, {10, 10, 10}}, 4, 6, 2, 4, 10},
-      {"closed cavity", {{0, 0, 0}, {10, 10, 10}}, 5, 5, 2, 3, 7},
-      {"disc partly outside", {{0, 0, 0}, {10, 10, 10}}, 9, 5, 2, -1, 11},
-      {"disc partly outside, blind", {{0, 0, 0}, {10, 10, 10}}, 1, 1, 2, 5, 12},
-      {"disc covering a bar's end", {{0, 0, 0}, {4, 2, 4}}, 1, 1, 1.5, 2, 6},
-      {"plate", {{0, 0, 0}, {20, 20, 2}}, 10, 10, 2, -1, 3},
-  };
-  Tally t;
-  for (const CylinderCase& c : cases) {
-    const double h = c.z1 - c.z0;
-    const double vc = kPi * c.r * c.r * h;
-    const double vi =
-        discInRectangle(c.cx, c.cy, c.r, c.box.axis(0), c.box.axis(1)) * overlap(c.box.axis(2), {c.z0, c.z1});
-    const double va = c.box.volume();
-    const double expected[4] = {0, va + vc - vi, vi, va - vi};
-    for (I4 op = 1; op <= 3; ++op) {
-      const std::string name = std::string(c.name) + " code " + std::to_string(op);
-      SCOPED_TRACE(name);
-      const Outcome o = run(op, [&] {
-        const I4 box = hostmodel::box(c.box.lo, c.box.hi).volume;
-        const I4 cyl = hostmodel::halvedCylinder({c.cx, c.cy, c.z0}, {c.cx, c.cy, c.z1}, c.r).volume;
-        return std::pair<I4, I4>{box, cyl};
-      });
-      expectVolume(name, o, expected[op], 1e-6, t);
-    }
+// The cases a user meets, by kind: through the box (ends beyond it or on its faces), blind
+// from the top or the bottom, a closed cavity, the disc partly outside the box, the disc
+// covering a bar's end.  Centres and radii are multiples of 0.5 and never make the cylinder
+// tangent to a side of the box.
+enum class Hole { Through, FlushThrough, Blind, FlushBlind, Cavity, PartlyOutside, BarEnd };
+const char* holeName(Hole h) {
+  static const char* names[] = {"through", "through, flush ends", "blind", "blind, flush",
+                                "closed cavity", "disc partly outside", "disc covering a bar's end"};
+  return names[int(h)];
+}
+
+CylinderCase cylinderCase(Hole h, Rng& g) {
+  CylinderCase c;
+  c.name = holeName(h);
+  const double r = 0.5 * (2 + g.below(5));  // 1 .. 3
+  if (h == Hole::BarEnd) {
+    // A bar of width w < 2r along x; the disc centred on its middle line near its end.
+    const double w = std::max(0.5, 2 * r - 0.5 - 0.5 * g.below(int(2 * r - 1)));
+    const double len = 3 + 0.5 * g.below(10), height = 2 + 0.5 * g.below(8);
+    c.box = {{0, 0, 0}, {len, w, height}};
+    c.cx = 0.5 * g.below(int(2 * r));
+    c.cy = w / 2;
+    c.r = r;
+    const double mid = 0.5 * (1 + g.below(int(2 * height - 1)));
+    c.z0 = mid;
+    c.z1 = height + 0.5 * (1 + g.below(6));
+    if (std::abs(std::abs(c.cx) - r) < 1e-12 || std::abs(c.cx + r - len) < 1e-12) c.cx += 0.5;
+    return c;
   }
+  const double lo = 0.5 * g.below(4), size = 2 * r + 2 + 0.5 * g.below(8), height = 3 + 0.5 * g.below(10);
+  c.box = {{lo, lo, 0}, {lo + size, lo + size, height}};
+  c.r = r;
+  // Centre inside with room r + 0.5 to each side, or (partly outside) within r of one side.
+  auto inside = [&](double a, double b) {
+    const double first = a + r + 0.5, last = b - r - 0.5;
+    return first + 0.5 * g.below(int(2 * (last - first)) + 1);
+  };
+  c.cx = inside(c.box.lo.x, c.box.hi.x);
+  c.cy = inside(c.box.lo.y, c.box.hi.y);
+  const double over = 0.5 * (1 + g.below(int(2 * r) - 1));  // 0.5 .. r - 0.5
+  switch (h) {
+    case Hole::Through:
+      c.z0 = -0.5 * (1 + g.below(3));
+      c.z1 = height + 0.5 * (1 + g.below(3));
+      break;
+    case Hole::FlushThrough:
+      c.z0 = 0;
+      c.z1 = height;
+      break;
+    case Hole::Blind:
+    case Hole::FlushBlind: {
+      const double depth = 0.5 * (1 + g.below(int(2 * height - 1)));
+      const double beyond = h == Hole::FlushBlind ? 0 : 0.5 * (1 + g.below(4));
+      if (g.below(2) == 0) {
+        c.z0 = height - depth;
+        c.z1 = height + beyond;
+      } else {
+        c.z0 = -beyond;
+        c.z1 = depth;
+      }
+      break;
+    }
+    case Hole::Cavity:
+      c.z0 = 0.5 * (1 + g.below(int(height) - 1));
+      c.z1 = std::min(height - 0.5, c.z0 + 0.5 * (1 + g.below(int(2 * (height - c.z0)) - 1)));
+      break;
+    case Hole::PartlyOutside:
+      if (g.below(2) == 0)
+        c.cx = c.box.hi.x + r - over;
+      else
+        c.cy = c.box.lo.y - r + over;
+      c.z0 = -0.5 * g.below(3);
+      c.z1 = height + 0.5 * g.below(3);
+      break;
+    case Hole::BarEnd: break;
+  }
+  return c;
+}
+
+std::string describe(const CylinderCase& c) {
+  char s[200];
+  std::snprintf(s, sizeof s, "%s: box %s, axis (%g, %g), r %g, z %g..%g", c.name.c_str(), describe(c.box).c_str(), c.cx,
+                c.cy, c.r, c.z0, c.z1);
+  return s;
+}
+
+void runCylinderCase(const CylinderCase& c, Tally& t) {
+  const double vc = kPi * c.r * c.r * (c.z1 - c.z0);
+  const double vi = discInRectangle(c.cx, c.cy, c.r, c.box.axis(0), c.box.axis(1)) * overlap(c.box.axis(2), {c.z0, c.z1});
+  const double va = c.box.volume();
+  const double expected[4] = {0, va + vc - vi, vi, va - vi};
+  for (I4 op = 1; op <= 3; ++op) {
+    const std::string name = describe(c) + " code " + std::to_string(op);
+    SCOPED_TRACE(name);
+    const Outcome o = run(op, [&] {
+      const I4 box = hostmodel::box(c.box.lo, c.box.hi).volume;
+      const I4 cyl = hostmodel::halvedCylinder({c.cx, c.cy, c.z0}, {c.cx, c.cy, c.z1}, c.r).volume;
+      return std::pair<I4, I4>{box, cyl};
+    });
+    expectVolume(name, o, expected[op], 1e-6, t);
+  }
+}
+
+TEST(Layouts, BoxAndHalvedCylinder) {
+  // The cases of the kind first met: the showcase hole and the disc covering a bar's end.
+  Tally t;
+  runCylinderCase({"through", {{0, 0, 0}, {10, 10, 10}}, 5, 5, 3, -1, 11}, t);
+  runCylinderCase({"disc covering a bar's end", {{0, 0, 0}, {4, 2, 4}}, 1, 1, 1.5, 2, 6}, t);
+  Rng g{0xc1d0c1d0beefULL};
+  const Hole holes[] = {Hole::Through, Hole::FlushThrough, Hole::Blind,         Hole::FlushBlind,
+                        Hole::Cavity,  Hole::PartlyOutside, Hole::BarEnd};
+  for (int round = 0; round < kCylinderRounds; ++round)
+    for (const Hole h : holes) runCylinderCase(cylinderCase(h, g), t);
   std::printf("box and cylinder: %d cases, %d wrong\n", t.cases, t.wrong);
 }
 
