@@ -62,10 +62,15 @@ I4 boolean(I4 opcode, I4 a, I4 b, std::vector<I4>& results) {
   return ier;
 }
 
-// The host's description of an element and of every element below it through its parts.
+// The host's description of an element and of every element below it through its parts,
+// without the work-zone word: the loader's scratch word, which every load writes (and
+// clears first), whatever the Boolean answers.
 void describeTree(I4 element, std::set<I4>& seen, std::vector<std::string>& out) {
   if (!seen.insert(element).second) return;
-  out.push_back(hosttest::describe(element));
+  std::string d = hosttest::describe(element);
+  if (const std::size_t at = d.find("] work "); at != std::string::npos)
+    d.erase(at + 1, d.find_first_of(' ', at + 7) - (at + 1));
+  out.push_back(d);
   for (const I4 part : testsupport::partsOf(element)) describeTree(part, seen, out);
 }
 std::vector<std::string> describeOperands(I4 a, I4 b, std::set<I4>* numbers = nullptr) {
@@ -144,7 +149,10 @@ void refuseEachAllocation(const Layout& c) {
         if (ier != 0) {
           EXPECT_TRUE(results.empty());
           EXPECT_EQ(hosttest::liveCount(), elements);
-          EXPECT_EQ(describeOperands(a, b), described);
+          const std::vector<std::string> now = describeOperands(a, b);
+          EXPECT_EQ(now.size(), described.size());
+          for (std::size_t k = 0; k < now.size() && k < described.size(); ++k)
+            EXPECT_EQ(now[k], described[k]);
           expectOwnFailure(operandNumbers);
         } else {
           EXPECT_TRUE(right());
