@@ -23,7 +23,9 @@ inline I4 debugSwitch(int k) { return DebugSwitchTable[k - 1]; }
 
 extern I4 modeWords[2];
 
-// The elements of the first failure of a Boolean attempt.
+// The elements of the first failure of a Boolean run, kept after the call for the host;
+// emptied at the start of every run.  The table's handle is also noted in the host's named
+// area "ISTERW1 ", so that a table of a host emptied since is forgotten, never freed.
 struct FailureElementList {
   I4 taken;     // 1 once isterw1 has been called since the last reset
   I4 mode;      // 1 seam chain, 2 face pair; 0 when empty

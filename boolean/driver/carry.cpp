@@ -81,9 +81,10 @@ struct Carry {
       rt::writeFree(kOut, {" ISS118 WARNING ISOM11 NON POSE SUR INDARE", target1, target});
     if (edgeOf(target2) != target)
       rt::writeFree(kOut, {" ISS118 WARNING ISOM12 NON POSE SUR INDARE", target2, target});
-    if (!withPoint) return;
+    // A ring vertex remembered before a later sense test failed is reported all the same.
     if (fromRing != 0)
       rt::writeFree(kOut, {" ISS118 RECUPERATION D UNE EXTREMITE EXISTANTE", point, fromRing, edgeOf(fromRing)});
+    if (!withPoint) return;
     const I4 first = wb::exists(Entity::ARE, target) ? extOf(wb::are(target).I4AEX1) : 0;
     const I4 last = wb::exists(Entity::ARE, target) ? extOf(wb::are(target).I4AEX2) : 0;
     if (point != first && !runs(b, first, point))
@@ -108,13 +109,14 @@ struct Carry {
         ier = 0;
         R8 xyz[3] = {};
         I4 foot = 0;
+        R8 again = -1.0;  // -1: no projected point
         if (pointAt(a, own, xyz, ier)) {
           isgwpc(xyz, b, e11, e12, foot, ier);
-          const R8 again = ier == 0 ? distanceRatio(a, own, b, foot) : -1.0;
-          rt::writeFree(kOut, {again >= 0.0 && again <= 1.0 ? " ISS118 ISGWPC RATTRAP DE ISGMTO"
-                                                             : " ISS118 ISGWPC N AMELIORE RIEN",
-                               again});
+          if (ier == 0) again = distanceRatio(a, own, b, foot);
         }
+        rt::writeFree(kOut, {again >= 0.0 && again <= 1.0 ? " ISS118 ISGWPC RATTRAP DE ISGMTO"
+                                                           : " ISS118 ISGWPC N AMELIORE RIEN",
+                             again});
       }
     }
     koLine();

@@ -90,6 +90,7 @@ class Driver {
     }
     r_.phase4 = opcode::isPhase4(opcode_) ? 1 : 0;
     r_.reset();
+    isterz1();  // the failure element list holds this run's first failure only
     // 3
     if (count1_ >= 2 && !r_.operands1.reserve(count1_)) return fail(kStepTable1, ier::kAllocationRefused);
     if (count2_ >= 2 && !r_.operands2.reserve(count2_)) return fail(kStepTable2, ier::kAllocationRefused);

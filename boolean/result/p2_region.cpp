@@ -227,8 +227,10 @@ I4 iss220(cI k, cI f, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, I loops, Sp
   bool outer[2] = {true, true};
   if (!touches[0]) {
     I4 orientation = 0;
+    // A refused work table is answered as such; any other failure as an undecided cycle.
     if (isgvpu(n1, cycleTable, cycleTable + 3 * total, orientation, ier) != 0)
-      return failedWith(kStepOrientation, ier::kMissingOrWrongType);
+      return failedWith(kStepOrientation,
+                        ier == ier::kAllocationRefused ? ier::kAllocationRefused : ier::kMissingOrWrongType);
     const I4 sense = wb::fac(at(faceTable, F).record).I2FOR;
     outer[0] = orientation * sense >= 1;
     outer[1] = !outer[0];

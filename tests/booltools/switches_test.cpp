@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -142,6 +143,37 @@ TEST_F(WorkBase, ATooSmallTableIsReleasedBeforeALargerOneIsTaken) {
   ASSERT_EQ(isterw1(1, 0, 80, many.data(), 0, ier), 0);
   EXPECT_EQ(hosttest::liveTableCount(), 1u);
   EXPECT_EQ(tableBytes(bt::failureElements.handle), 40u * 8);
+}
+
+// The host emptied since the list took its table: the table is forgotten without a call
+// to free it, and new entries go to a new table, not into memory the host has given to
+// another.
+TEST_F(WorkBase, ATableOfAnEmptiedHostIsForgottenNotFreed) {
+  const I4 few[] = {1, 2, 3}, more[] = {7, 8};
+  I4 ier = 0;
+  isterz1();
+  ASSERT_EQ(isterw1(1, 0, 3, few, 0, ier), 0);
+  const I4 old = bt::failureElements.handle;
+  host::reset();
+  isterz1();
+  EXPECT_EQ(bt::failureElements.handle, 0);
+  EXPECT_EQ(hostlog::count(hostlog::Kind::Warning), 0u);
+
+  ASSERT_EQ(isterw1(1, 0, 3, few, 0, ier), 0);
+  host::reset();
+  I4 position = 0, handle = 0;
+  ASSERT_EQ(altes(blk::data().base, 3, 25, position, handle), 0);  // likely where the list's lay
+  bt::failureElements.taken = 0;  // a new attempt without the reset
+  ASSERT_EQ(isterw1(1, 0, 2, more, 0, ier), 0);
+  EXPECT_NE(bt::failureElements.handle, old);
+  EXPECT_NE(bt::failureElements.handle, handle);
+  EXPECT_EQ(hosttest::liveTableCount(), 2u);
+  const I8* other = reinterpret_cast<const I8*>(blk::dataWord(position));
+  EXPECT_TRUE(std::all_of(other, other + 25, [](I8 w) { return w == 0; })) << "the other table written into";
+  isterz1();
+  EXPECT_EQ(hosttest::liveTableCount(), 1u);
+  EXPECT_EQ(hostlog::count(hostlog::Kind::Warning), 0u);
+  detes(handle);
 }
 
 TEST_F(WorkBase, TheEdgeChainHookOnlyClearsIer) {

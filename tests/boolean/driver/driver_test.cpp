@@ -607,6 +607,86 @@ TEST_F(Scripted, OperatorRerunAfterAFailure) {
             2);
 }
 
+// The failure element list as the host reads it: mode, then the entries.
+std::vector<I4> failureRecord() {
+  const bt::FailureElementList& f = bt::failureElements;
+  std::vector<I4> out{f.mode};
+  const I4* entries = f.handle != 0 ? reinterpret_cast<const I4*>(blk::dataWord(f.start)) : nullptr;
+  for (I4 k = 0; entries != nullptr && k < f.countA + f.countB; ++k) out.push_back(entries[k]);
+  return out;
+}
+
+// Phase 1 records a failure of its own (face pair `a`, `b`) and fails with IER 55.
+void failInPhase1(I4 a, I4 b) {
+  script().phase1 = [a, b](I4, I& ier) {
+    const I4 faces[2] = {a, b};
+    I4 e = 0;
+    isterw1(2, 1, 1, faces, 0, e);
+    ier = 55;
+  };
+}
+
+// Every run starts with an empty failure element list: after a failed call it holds that
+// call's failure and is the only table alive, after a successful one it is empty.
+TEST_F(Scripted, EachRunRecordsItsOwnFailure) {
+  Boxes s;
+  failInPhase1(101, 102);
+  EXPECT_EQ(boolean({{s.a}, {s.b}}, 1).ier, 55);
+  EXPECT_EQ(failureRecord(), (std::vector<I4>{2, 101, 102}));
+  EXPECT_EQ(hosttest::liveTableCount(), 1u);
+  failInPhase1(201, 202);
+  EXPECT_EQ(boolean({{s.a}, {s.b}}, 1).ier, 55);
+  EXPECT_EQ(failureRecord(), (std::vector<I4>{2, 201, 202}));
+  EXPECT_EQ(hosttest::liveTableCount(), 1u);
+  script().phase1 = nullptr;
+  EXPECT_EQ(boolean({{s.a}, {s.b}}, 1).ier, 0);
+  EXPECT_EQ(failureRecord(), (std::vector<I4>{0}));
+  EXPECT_EQ(bt::failureElements.handle, 0);
+  EXPECT_EQ(bt::failureElements.taken, 0);
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
+// The host emptied between two failed Booleans: the first one's table is forgotten, not
+// freed (no warning of an unknown handle), and the second records its own failure.
+TEST_F(Scripted, RunAfterTheHostWasEmptiedRecordsItsOwnFailure) {
+  failInPhase1(101, 102);
+  {
+    Boxes s;
+    EXPECT_EQ(boolean({{s.a}, {s.b}}, 1).ier, 55);
+  }
+  ASSERT_NE(bt::failureElements.handle, 0);
+  host::reset();
+  installScript();
+  failInPhase1(301, 302);
+  Boxes s;
+  EXPECT_EQ(boolean({{s.a}, {s.b}}, 1).ier, 55);
+  EXPECT_EQ(hostlog::count(hostlog::Kind::Warning), 0u);
+  EXPECT_EQ(failureRecord(), (std::vector<I4>{2, 301, 302}));
+  EXPECT_EQ(hosttest::liveTableCount(), 1u);
+  isterz1();
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+  EXPECT_EQ(hostlog::count(hostlog::Kind::Warning), 0u);
+}
+
+// The operator's rerun is a run of its own: the list holds the rerun's failure (the
+// operator switch put back during the rerun, so that it is the last).
+TEST_F(Scripted, OperatorRerunRecordsItsOwnFailure) {
+  Boxes s;
+  I4 four = 4, two = 2, e = 0;
+  toudiss(1, four, two, e);
+  script().phase1 = [calls = 0](I4, I& ier) mutable {
+    const I4 faces[2] = {calls == 0 ? 101 : 401, 102};
+    I4 status = 0, off = 0, operatorSwitch = 4;
+    if (calls++ == 1) toudiss(1, operatorSwitch, off, status);
+    isterw1(2, 1, 1, faces, 0, status);
+    ier = 55;
+  };
+  EXPECT_EQ(boolean({{s.a}, {s.b}}, 1).ier, 55);
+  EXPECT_EQ(hosttest::operatorCalls(), 1);
+  EXPECT_EQ(failureRecord(), (std::vector<I4>{2, 401, 102}));
+  EXPECT_EQ(hosttest::liveTableCount(), 1u);
+}
+
 // A run that fails after phase 5 wrote elements erases them: the first pass's when the
 // second fails, the pass's own when reporting or phase 5 itself fails later.
 TEST_F(Scripted, FailedRunErasesTheElementsPhase5Wrote) {

@@ -1,13 +1,18 @@
 // Splitting an edge and its twin at a vertex (isfr39) and carrying a vertex onto another
-// edge (iss118), on square faces laid by hand on the plane z = 0.
+// edge (iss118) with the listing of its checks at debug level 2, on square faces laid by
+// hand on the plane z = 0.
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
 #include <memory>
 #include <vector>
 
 #include "boolean/driver/driver.h"
 #include "booltools/repair_fixture.h"
+#include "platform/rt.h"
 
 namespace {
 
@@ -227,6 +232,235 @@ TEST_F(Carry, OntoTheSamePieceByModeAndWhatTheTargetHolds) {
     ASSERT_GT(made, 0);
     EXPECT_EQ(wb::pnt(made).I4PEXT, wb::pnt(v).I4PEXT);
     EXPECT_EQ(wb::pnt(made).I4PARE, same);
+  }
+}
+
+// ---- the checks of debug level 2 ----
+
+// The arguments of one carrying, by default v (at a quarter of e) onto the real twin t,
+// the pieces running opposite ways, in mode 1.
+struct CarryArgs {
+  I4 base, base1, base2, vertex, target, target1, target2, sense = -1, projectOnly = 0, mode = 1;
+};
+
+struct Listing {
+  std::string out;
+  I4 made = -1, ier = -1;
+  bool has(const std::string& line) const { return out.find(line + "\n") != std::string::npos; }
+  bool mentions(const std::string& text) const { return out.find(text) != std::string::npos; }
+};
+
+Listing carryListed(const CarryArgs& a) {
+  Listing l;
+  setDebugLevel(2);
+  rt::capture(6);
+  iss118(a.base, a.base1, a.base2, a.vertex, a.target, a.target1, a.target2, a.sense, a.projectOnly, a.mode, l.made,
+         l.ier);
+  l.out = rt::captured(6);
+  setDebugLevel(0);
+  return l;
+}
+
+std::string koLine(const CarryArgs& a) {
+  return rt::formatFree({" ISS118 KO", a.base, a.base1, a.base2, a.vertex, a.target, a.target1, a.target2, a.sense});
+}
+
+class CarryChecks : public Split {
+ protected:
+  void SetUp() override {
+    Split::SetUp();
+    t = realTwin();
+    v = pending(e, 0.25);  // (0.5, 0)
+    args = {e, wb::are(e).I4AEX1, wb::are(e).I4AEX2, v, t, wb::are(t).I4AEX1, wb::are(t).I4AEX2};
+  }
+  // A vertex of edge x at parameter u of its piece, in v's ring right after v.
+  I4 equivalent(I4 x, R8 u) {
+    I4 ext = 0, p = 0, ier = 0;
+    EXPECT_EQ(isgwre(wb::are(x).I4AZM, 1, u, ext, ier), 0);
+    EXPECT_EQ(istnps(p, v, ier), 0);
+    wb::pnt(p).I4PARE = x;
+    wb::pnt(p).I4PEXT = ext;
+    return p;
+  }
+  // A copy of vertex p put on edge x (its EXT point left on p's piece).
+  static I4 movedCopy(I4 p, I4 x) {
+    I4 q = 0, ier = 0;
+    EXPECT_EQ(istnps(q, p, ier), 0);
+    wb::pnt(q).I4PARE = x;
+    wb::pnt(q).I4PEXT = wb::pnt(p).I4PEXT;
+    return q;
+  }
+  I4 t = 0, v = 0;
+  CarryArgs args{};
+};
+
+// Each check of the arguments and of the point found, alone on a carrying that otherwise
+// goes well: its warning with the numbers concerned, no other finding, no KO line.
+TEST_F(CarryChecks, ArgumentsAndPointChecked) {
+  struct Case {
+    const char* what;
+    std::function<std::string(CarryArgs&)> change;  // answers the line expected
+  };
+  const std::vector<Case> cases{
+      {"the base's bounds swapped",
+       [&](CarryArgs& a) {
+         std::swap(a.base1, a.base2);
+         return rt::formatFree({" ISS118 WARNING NARBASE INVERSE", a.base});
+       }},
+      {"the vertex on another edge",
+       [&](CarryArgs& a) {
+         a.vertex = movedCopy(v, edges[0][1]);
+         return rt::formatFree({" ISS118 WARNING ISOM NON POSE SUR NARBASE", a.vertex, a.base});
+       }},
+      {"the first bound on another edge",
+       [&](CarryArgs& a) {
+         a.target1 = movedCopy(a.target1, edges[0][1]);
+         return rt::formatFree({" ISS118 WARNING ISOM11 NON POSE SUR INDARE", a.target1, a.target});
+       }},
+      {"the second bound on another edge",
+       [&](CarryArgs& a) {
+         a.target2 = movedCopy(a.target2, edges[0][1]);
+         return rt::formatFree({" ISS118 WARNING ISOM12 NON POSE SUR INDARE", a.target2, a.target});
+       }},
+      {"an equivalent vertex on the target's end",
+       [&](CarryArgs& a) {
+         a.vertex = wb::are(e).I4AEX1;  // (0, 0), in the ring of t's end
+         return rt::formatFree({" ISS118 RECUPERATION D UNE EXTREMITE EXISTANTE", wb::pnt(a.target2).I4PEXT,
+                                a.target2, a.target});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    CarryArgs a = args;
+    const std::string expected = c.change(a);
+    const Listing l = carryListed(a);
+    EXPECT_EQ(l.ier, 0);
+    EXPECT_GT(l.made, 0);
+    EXPECT_EQ(l.out, expected + "\n");
+  }
+}
+
+TEST_F(CarryChecks, NothingListedBelowLevel2OrInMode0) {
+  CarryArgs a = args;
+  std::swap(a.base1, a.base2);
+  rt::capture(6);
+  I4 made = 0, ier = 0;
+  iss118(a.base, a.base1, a.base2, a.vertex, a.target, a.target1, a.target2, a.sense, a.projectOnly, a.mode, made,
+         ier);
+  EXPECT_EQ(rt::captured(6), "");
+  a.mode = 0;
+  a.vertex = pending(e, 0.75);
+  EXPECT_EQ(carryListed(a).out, "");
+}
+
+TEST_F(CarryChecks, TheTargetsBoundsSwapped) {
+  CarryArgs a = args;
+  std::swap(a.target1, a.target2);
+  const Listing l = carryListed(a);
+  EXPECT_TRUE(l.has(rt::formatFree({" ISS118 WARNING INDARE INVERSE", a.target}))) << l.out;
+}
+
+// A point far from the vertex's: the ratio, the comparison of the two pieces, the KO line.
+TEST_F(CarryChecks, PointFarFromTheVertex) {
+  struct Case {
+    const char* what;
+    bool otherEdge;  // the far equivalent lies on e's neighbour (2, 0) -> (2, 2), not on t
+    I4 sense;
+    const char* finding;  // after the ratio; nullptr none
+    R8 ratio;
+  };
+  const Case cases[] = {
+      {"on the twin, senses agreeing", false, -1, nullptr, 0.3},
+      {"on the twin, senses disagreeing", false, 1, " ISS118 WARNING SENS INCOHERENTS 1 -1", 0.3},
+      {"on a piece that does not coincide", true, -1, " ISS118 WARNING ARETES NON MERGEABLES", std::hypot(1.5, 1.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    CarryArgs a = args;
+    a.sense = c.sense;
+    if (c.otherEdge) {
+      a.target = edges[0][1];
+      a.target1 = wb::are(a.target).I4AEX1;
+      a.target2 = wb::are(a.target).I4AEX2;
+      equivalent(a.target, 0.5);  // (2, 1)
+    } else {
+      equivalent(t, 0.9);  // (0.2, 0)
+    }
+    const Listing l = carryListed(a);
+    EXPECT_EQ(l.ier, 0);
+    EXPECT_GT(l.made, 0);
+    const std::string malaise = " ISS118 WARNING MALAISE PROJECTION ";
+    const std::size_t at = l.out.find(malaise);
+    ASSERT_NE(at, std::string::npos) << l.out;
+    EXPECT_NEAR(std::stod(l.out.substr(at + malaise.size())), c.ratio / blk::TOL(1), 1e-6 * c.ratio / blk::TOL(1));
+    if (c.finding) {
+      EXPECT_TRUE(l.has(c.finding)) << l.out;
+    }
+    EXPECT_FALSE(l.mentions("REPORT FOIREUX")) << "the point came from a ring vertex";
+    EXPECT_EQ(l.out.substr(l.out.size() - koLine(a).size() - 1), koLine(a) + "\n") << l.out;
+  }
+}
+
+// A projection held back by the target's bound lands far from the vertex, on stretches
+// that coincide: the diagnostic run again, which cannot do better.
+TEST_F(CarryChecks, ProjectionHeldByABoundRunsTheDiagnostic) {
+  CarryArgs a = args;
+  a.base1 = pending(e, 0.6);    // (1.2, 0): e's stretch from there to (2, 0)
+  a.target2 = pending(t, 0.4);  // (1.2, 0): t's from (2, 0) to there
+  a.projectOnly = 1;
+  const I4 extCount = wb::isgLists.EXT.count;
+  const Listing l = carryListed(a);
+  EXPECT_EQ(l.ier, 0);
+  ASSERT_GT(l.made, 0);
+  EXPECT_LT(std::hypot(xyOf(l.made)[0] - 1.2, xyOf(l.made)[1]), 1e-9);
+  EXPECT_TRUE(l.mentions(" ISS118 WARNING MALAISE PROJECTION ")) << l.out;
+  EXPECT_TRUE(l.has(" ISS118 WARNING REPORT FOIREUX SUR ARETES MERGEABLES")) << l.out;
+  EXPECT_TRUE(l.mentions(" ISS118 ISGWPC N AMELIORE RIEN ")) << l.out;
+  EXPECT_EQ(l.out.substr(l.out.size() - koLine(a).size() - 1), koLine(a) + "\n") << l.out;
+  EXPECT_GT(wb::isgLists.EXT.count, extCount + 1) << "the re-run's points stay in the list";
+}
+
+// A failure: the KO line first, the trace, then the checks that need no point.
+TEST_F(CarryChecks, FailureListsKoThenTheChecksWithoutThePoint) {
+  struct Case {
+    const char* what;
+    I4 stage;
+    bool recovered;  // a ring vertex was remembered before the failure
+  };
+  const Case cases[] = {{"the vertex's point cannot be evaluated", 3, false},
+                        {"a later ring vertex's sense test fails", 5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    CarryArgs a = args;
+    std::swap(a.base1, a.base2);  // a finding that needs no point
+    I4 remembered = 0;
+    if (c.stage == 3) {
+      a.vertex = movedCopy(v, e);
+      wb::pnt(a.vertex).I4PEXT = 0;
+    } else {
+      // Visited after the one remembered: on t, with a point of e's piece.
+      const I4 foreign = equivalent(t, 0.5);
+      wb::pnt(foreign).I4PEXT = wb::pnt(v).I4PEXT;
+      remembered = equivalent(t, 0.9);
+    }
+    const I4 nPnt = wb::pntTable().NBX;
+    hostlog::clear();
+    const Listing l = carryListed(a);
+    EXPECT_NE(l.ier, 0);
+    EXPECT_EQ(l.made, 0);
+    EXPECT_EQ(wb::pntTable().NBX, nPnt);
+    const std::vector<I4> codes = traceCodes("ISS118;");
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0], c.stage + 100 * l.ier);
+    std::string expected = koLine(a) + "\n" + rt::formatFree({" ISS118 WARNING NARBASE INVERSE", a.base}) + "\n";
+    if (c.recovered)
+      expected += rt::formatFree({" ISS118 RECUPERATION D UNE EXTREMITE EXISTANTE", wb::pnt(remembered).I4PEXT,
+                                  remembered, t}) +
+                  "\n";
+    EXPECT_EQ(l.out, expected);
   }
 }
 
