@@ -251,7 +251,9 @@ I4 merge(I4 a, I4 b, I4 mode, I4 face, R8 tol, I4& ier) {
   }
   if (face > 0) {
     bool swap = false;
-    const bool endSurvives = aStart || bEnd;
+    // An end of the edge among the two survives (the merges at the end pass it first).
+    const AreRecord& edge = wb::are(e);
+    const bool endSurvives = a == edge.I4AEX1 || a == edge.I4AEX2 || b == edge.I4AEX1 || b == edge.I4AEX2;
     if (const I4 stage = cleanAgainstFace(a, b, endSurvives ? (survivor != 0 ? survivor : a) : 0, e, face, tol, swap,
                                           ier);
         stage != 0)

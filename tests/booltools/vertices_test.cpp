@@ -238,6 +238,33 @@ TEST_F(Vertices, MergingTwoVerticesErasesAStrayOneOfTheFace) {
   EXPECT_FALSE(released(a));
 }
 
+TEST_F(Vertices, TheEndPassedFirstSurvivesAMergeWithTwoStrayVertices) {
+  // The merge after the end passes the end first: the end of edge 1 (z = 4) and a list
+  // vertex b just before it, each chained to a stray vertex of the neighbouring face's edge
+  // k, b's nearer to b than the end's to the end.  The end survives: the stray vertex
+  // farther from it goes, b leaves the list and is erased.
+  const R8 tol = tol1();
+  const I4 end = wb::are(1).I4AEX2;
+  const I4 b = hang(1, pointOn(1, 1.0 - 0.2 * tol / 4));
+  const I4 k = wb::are(1).I4AJUM, face = wb::are(k).I4ANF;
+  // k runs along the same line, either way round: its parameter at height z.
+  const bool same = at(wb::are(k).I4AEX2)[2] > at(wb::are(k).I4AEX1)[2];
+  auto onK = [&](R8 z) { return hang(k, pointOn(k, same ? z / 4 : 1 - z / 4)); };
+  const I4 qEnd = onK(4 - 0.6 * tol), qB = onK(4 - 0.2 * tol - 0.1 * tol);
+  ASSERT_LT(std::abs(distance(at(qEnd), at(end)) - 0.6 * tol), 1e-9);
+  ASSERT_LT(std::abs(distance(at(qB), at(b)) - 0.1 * tol), 1e-9);
+  I4 ier = 0;
+  ASSERT_EQ(isbchs(end, qEnd, ier), 0);
+  ASSERT_EQ(isbchs(b, qB, ier), 0);
+  ASSERT_EQ(isttr1(end, b, 1, face, tol, ier), 0);
+  EXPECT_TRUE(listOf(1).empty());
+  EXPECT_TRUE(released(b));
+  EXPECT_FALSE(released(end));
+  EXPECT_EQ(wb::are(1).I4AEX2, end);
+  EXPECT_TRUE(released(qEnd));  // 0.6 tol from the end against 0.1 tol
+  EXPECT_FALSE(released(qB));
+}
+
 class Stray : public Vertices {
  protected:
   // The top face z = 4 (parameters x, y): an edge on its plane running in from (0.5, 0.5) to

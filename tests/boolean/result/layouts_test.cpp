@@ -7,6 +7,7 @@
 // (link checker, consistency check, one twin per 124 ring), the store is consistent, and
 // after the call no work table is alive but the failure element list after a failure.
 // Contact-only pairs (an edge or a vertex) answer the same whichever way round they lie.
+// A table of boxes touching along an edge with flush faces there runs both ways round.
 
 #include <algorithm>
 #include <array>
@@ -313,6 +314,40 @@ TEST(Layouts, GeneratedPairsOfBoxes) {
       runBoxPair(a, b, l, t);
     }
   std::printf("box pairs: %d cases, %d wrong\n", t.cases, t.wrong);
+}
+
+// Boxes touching along an edge where faces of the two boxes are flush at that edge or at
+// its end (the contact edge ending at a corner where two coplanar faces meet at one
+// point): two solids by union, nothing in common, the first box by difference, whichever
+// way round.
+TEST(FlushEdgeContacts, BoxPairsBothWaysRound) {
+  const std::vector<std::pair<Box3, Box3>> pairs{
+      {{{0, 0, 0}, {2, 2, 2}}, {{-1, 0.5, 2}, {0, 2, 3}}},
+      {{{6, 6, 1}, {9.5, 9.5, 3}}, {{2.5, 2.5, 2.5}, {6, 6, 3}}},
+      {{{5.5, 7, 0}, {8.5, 10, 1}}, {{8.5, 0.5, 0.5}, {10, 7, 1}}},
+      {{{1, 6, 5}, {3.5, 10, 7}}, {{3.5, 2, 5.5}, {5.5, 6, 7}}},
+      {{{3.5, 1, 3}, {7, 5, 7}}, {{7, 0, 7}, {9, 5, 8}}},
+      {{{2.5, 3.5, 0.5}, {5, 7, 1.5}}, {{5, 0, 1.5}, {10, 7, 3}}},
+      {{{1, 7, 4.5}, {4, 9.5, 9}}, {{0, 3.5, 9}, {4, 7, 10}}},
+      {{{8, 3, 8}, {9, 4, 9}}, {{7, 1.5, 9}, {9, 3, 10}}},
+  };
+  Tally t;
+  for (const auto& [first, second] : pairs)
+    for (const bool turned : {false, true}) {
+      const Box3& a = turned ? second : first;
+      const Box3& b = turned ? first : second;
+      ASSERT_EQ(common(a, b), 0.0);
+      const double expected[4] = {0, a.volume() + b.volume(), 0, a.volume()};
+      const std::size_t solids[4] = {0, 2, 0, 1};
+      for (I4 op = 1; op <= 3; ++op) {
+        const std::string name = describe(a) + " " + describe(b) + " code " + std::to_string(op);
+        SCOPED_TRACE(name);
+        const Outcome o = run(op, [&] { return makeBoxes(a, b); });
+        expectVolume(name, o, expected[op], 1e-12, t);
+        EXPECT_EQ(o.results.size(), solids[op]);
+      }
+    }
+  EXPECT_EQ(t.wrong, 0);
 }
 
 // ---- a box and a halved cylinder along z ----
