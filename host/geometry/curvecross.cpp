@@ -21,7 +21,7 @@ namespace {
 
 using geo::Point3;
 
-constexpr I4 kInPlane = 7, kTooMany = 50, kCoplanar = 129, kTouches = 368;
+constexpr I4 kInPlane = 7, kCoplanar = 129;
 constexpr I4 kDefaultRoom = 10, kOverflow = 100;
 constexpr R8 kTwoPi = 2.0 * std::numbers::pi;
 
@@ -355,10 +355,7 @@ I4 xsrcrt(cV surface, cR offset, cV curve, cR tolerance, I4* iu, I4* iv, R8* u, 
       const R8 s = 0.5 * ((a.arc - 1 + a.t) + (b.arc - 1 + b.t));
       const I4 arc = std::clamp<I4>(I4(std::floor(s)) + 1, 1, I4(list->size()));
       const Point3 mid = geo::spaceArcEval((*list)[std::size_t(arc - 1)].arc, s - R8(arc - 1), 0);
-      const auto foot = geo::refineOnGrid(g, mid, 0.5 * (a.U + b.U), 0.5 * (a.V + b.V));
-      const auto o = geo::offsetJet(g, foot.U, foot.V, offset);
-      if (o && geo::distance(o->p, mid) <= std::max(tol, geo::tol(1)) &&
-          geo::distance(a.p, b.p) > std::max(tol, geo::tol(1))) {
+      if (geo::liesOn(g, offset, mid, 0.5 * (a.U + b.U), 0.5 * (a.V + b.V), a.p, b.p, tol)) {
         ier = kInPlane;
         return 0;
       }
@@ -366,17 +363,16 @@ I4 xsrcrt(cV surface, cR offset, cV curve, cR tolerance, I4* iu, I4* iv, R8* u, 
   }
   for (const Hit& h : hits) {
     if (n == room) break;
-    const auto [i, fu] = geo::Grid::cellOf(h.U, g.nu());
-    const auto [j, fv] = geo::Grid::cellOf(h.V, g.nv());
-    iu[n] = i;
-    iv[n] = j;
-    u[n] = fu;
-    v[n] = fv;
+    const geo::CellPoint c = geo::cellPoint(g, h.U, h.V);
+    iu[n] = c.iu;
+    iv[n] = c.iv;
+    u[n] = c.u;
+    v[n] = c.v;
     arcs[n] = h.arc;
     parameters[n] = h.t;
     ++n;
   }
-  ier = tangent ? kTouches : I4(hits.size()) > room ? kTooMany : 0;
+  ier = geo::crossingCode(tangent, hits.size(), room);
   return 0;
 }
 

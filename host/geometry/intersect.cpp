@@ -722,6 +722,22 @@ bool lineMeets(const Point3& p, const Point3& d, const Extent& e, R8 margin) {
   return true;
 }
 
+// The step x of the regularised normal equations (J^T J + 1e-12 trace I) x = -J^T f, J of
+// the three columns.
+std::optional<std::array<R8, 3>> gaussNewton(const std::array<Point3, 3>& cols, const Point3& f) {
+  std::array<std::array<R8, 3>, 3> m{};
+  std::array<R8, 3> r{};
+  R8 trace = 0;
+  for (int a = 0; a < 3; ++a) {
+    for (int b = 0; b < 3; ++b) m[std::size_t(a)][std::size_t(b)] = dot(cols[std::size_t(a)], cols[std::size_t(b)]);
+    r[std::size_t(a)] = -dot(cols[std::size_t(a)], f);
+    trace += m[std::size_t(a)][std::size_t(a)];
+  }
+  for (int a = 0; a < 3; ++a) m[std::size_t(a)][std::size_t(a)] += 1e-12 * trace;
+  if (!solve<3>(m, r)) return std::nullopt;
+  return r;
+}
+
 struct LineSearch {
   const Sheet& s;
   Point3 p, d;
@@ -757,22 +773,13 @@ struct LineSearch {
       }
       // Gauss-Newton on the normal equations, regularised: a line along the sheet (a
       // singular system) still goes to its nearest approach.
-      const std::array<Point3, 3> cols{e.su, e.sv, scale(d, -1.0)};
-      std::array<std::array<R8, 3>, 3> m{};
-      std::array<R8, 3> r{};
-      R8 trace = 0;
-      for (int a = 0; a < 3; ++a) {
-        for (int b = 0; b < 3; ++b) m[std::size_t(a)][std::size_t(b)] = dot(cols[std::size_t(a)], cols[std::size_t(b)]);
-        r[std::size_t(a)] = -dot(cols[std::size_t(a)], f);
-        trace += m[std::size_t(a)][std::size_t(a)];
-      }
-      for (int a = 0; a < 3; ++a) m[std::size_t(a)][std::size_t(a)] += 1e-12 * trace;
-      if (!solve<3>(m, r)) return;
-      const R8 worst = std::max(std::fabs(r[0]), std::fabs(r[1]));
+      const auto r = gaussNewton({e.su, e.sv, scale(d, -1.0)}, f);
+      if (!r) return;
+      const R8 worst = std::max(std::fabs((*r)[0]), std::fabs((*r)[1]));
       const R8 damp = worst > 0.5 ? 0.5 / worst : 1.0;
-      U += damp * r[0];
-      V += damp * r[1];
-      t += damp * r[2];
+      U += damp * (*r)[0];
+      V += damp * (*r)[1];
+      t += damp * (*r)[2];
     }
   }
 };
@@ -875,22 +882,13 @@ struct CurveSearch {
         return;
       }
       // Gauss-Newton on C(t) - S(U, V), regularised as for a line
-      const std::array<Point3, 3> cols{scale(e.su, -1.0), scale(e.sv, -1.0), dc};
-      std::array<std::array<R8, 3>, 3> m{};
-      std::array<R8, 3> r{};
-      R8 trace = 0;
-      for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) m[std::size_t(i)][std::size_t(j)] = dot(cols[std::size_t(i)], cols[std::size_t(j)]);
-        r[std::size_t(i)] = -dot(cols[std::size_t(i)], f);
-        trace += m[std::size_t(i)][std::size_t(i)];
-      }
-      for (int i = 0; i < 3; ++i) m[std::size_t(i)][std::size_t(i)] += 1e-12 * trace;
-      if (!solve<3>(m, r)) return;
-      const R8 worst = std::max({std::fabs(r[0]), std::fabs(r[1]), std::fabs(r[2])});
+      const auto r = gaussNewton({scale(e.su, -1.0), scale(e.sv, -1.0), dc}, f);
+      if (!r) return;
+      const R8 worst = std::max({std::fabs((*r)[0]), std::fabs((*r)[1]), std::fabs((*r)[2])});
       const R8 damp = worst > 0.5 ? 0.5 / worst : 1.0;
-      U += damp * r[0];
-      V += damp * r[1];
-      t += damp * r[2];
+      U += damp * (*r)[0];
+      V += damp * (*r)[1];
+      t += damp * (*r)[2];
     }
   }
 };

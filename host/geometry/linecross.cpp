@@ -20,7 +20,7 @@ namespace {
 
 using geo::Point3;
 
-constexpr I4 kParallel = 6, kInPlane = 7, kTooMany = 50, kPlanarParallel = 129, kTouches = 368, kHeader = 161;
+constexpr I4 kParallel = 6, kInPlane = 7, kPlanarParallel = 129, kHeader = 161;
 constexpr I4 kDefaultRoom = 10;
 constexpr R8 kTwoPi = 2.0 * std::numbers::pi;
 
@@ -248,15 +248,21 @@ CanonicalHits canonicalHits(const Canonical& c, const void* description, const L
 }
 
 // The canonical hits as the callers take them: at most four points and their parameters.
-I4 lineAgainstCanonical(const void* description, const R8* line, const R8* limits, bool bounded, bool unlimited,
-                        R8 tolerance, std::vector<Point3>& points, std::vector<R8>& parameters, R8& foot, I4& kind) {
-  points.clear();
-  parameters.clear();
-  kind = 0;
-  if (!description || !line || (bounded && !limits)) return geo::kIerKind;
+struct CanonicalAnswer {
+  I4 ier = 0;
+  std::vector<Point3> points;
+  std::vector<R8> parameters;
+  R8 foot = 0.0;
+  I4 kind = 0;
+};
+CanonicalAnswer lineAgainstCanonical(const void* description, const R8* line, const R8* limits, bool bounded,
+                                     bool unlimited, R8 tolerance) {
+  CanonicalAnswer out;
+  out.ier = geo::kIerKind;
+  if (!description || !line || (bounded && !limits)) return out;
   const auto c = canonicalOf(description);
   const auto l = lineOf(line, line + 3);
-  if (!c || !l) return geo::kIerKind;
+  if (!c || !l) return out;
   const R8 tol = std::max(tolerance, 1e-12 * (1.0 + c->length + c->ra + c->rb));
   R8 lo, hi;
   if (bounded) {
@@ -270,15 +276,16 @@ I4 lineAgainstCanonical(const void* description, const R8* line, const R8* limit
     lo = sc - reach;
     hi = sc + reach;
   }
-  if (!std::isfinite(lo) || !std::isfinite(hi)) return geo::kIerKind;
+  if (!std::isfinite(lo) || !std::isfinite(hi)) return out;
   const CanonicalHits h = canonicalHits(*c, description, *l, lo, hi, tol, unlimited);
   for (std::size_t k = 0; k < h.s.size() && k < 4; ++k) {
-    points.push_back(l->at(h.s[k]));
-    parameters.push_back(l->parameter(h.s[k]));
+    out.points.push_back(l->at(h.s[k]));
+    out.parameters.push_back(l->parameter(h.s[k]));
   }
-  foot = l->parameter(h.foot);
-  kind = h.kind;
-  return 0;
+  out.foot = l->parameter(h.foot);
+  out.kind = h.kind;
+  out.ier = 0;
+  return out;
 }
 
 void put3(R8* out, const Point3& p) { std::memcpy(out, p.data(), sizeof(R8) * 3); }
@@ -383,65 +390,60 @@ I4 xlnsut(cV surface, cR offset, cV line, cR tolerance, I4* iu, I4* iv, R8* u, R
     // a line along the surface: the middle between its touching points lies on it too
     const Hit& a = hits.front();
     const Hit& b = hits.back();
-    const Point3 mid = l->at(0.5 * (a.s + b.s));
-    const auto foot = geo::refineOnGrid(g, mid, 0.5 * (a.U + b.U), 0.5 * (a.V + b.V));
-    const auto o = geo::offsetJet(g, foot.U, foot.V, offset);
-    if (a.tangent && b.tangent && o && geo::distance(o->p, mid) <= std::max(tol, geo::tol(1)) &&
-        geo::distance(l->at(a.s), l->at(b.s)) > std::max(tol, geo::tol(1))) {
+    if (a.tangent && b.tangent &&
+        geo::liesOn(g, offset, l->at(0.5 * (a.s + b.s)), 0.5 * (a.U + b.U), 0.5 * (a.V + b.V), l->at(a.s), l->at(b.s),
+                    tol)) {
       ier = kInPlane;
       return 0;
     }
   }
   for (const Hit& h : hits) {
     if (n == room) break;
-    const auto [i, fu] = geo::Grid::cellOf(h.U, g.nu());
-    const auto [j, fv] = geo::Grid::cellOf(h.V, g.nv());
-    iu[n] = i;
-    iv[n] = j;
-    u[n] = fu;
-    v[n] = fv;
+    const geo::CellPoint c = geo::cellPoint(g, h.U, h.V);
+    iu[n] = c.iu;
+    iv[n] = c.iv;
+    u[n] = c.u;
+    v[n] = c.v;
     parameters[n] = l->parameter(h.s);
     ++n;
   }
-  ier = tangent ? kTouches : I4(hits.size()) > room ? kTooMany : 0;
+  ier = geo::crossingCode(tangent, hits.size(), room);
   return 0;
 }
 
 I4 wxlncs(cV description, cV line, cV limits, cL bounded, cL unlimited, cR tolerance, R8* points, R foot, I count,
           R8* parameters, R8* parameters2, I kind, I ier) {
   host::ensureInit();
+  const CanonicalAnswer a = lineAgainstCanonical(description, static_cast<const R8*>(line),
+                                                 static_cast<const R8*>(limits), (bounded & 1) != 0,
+                                                 (unlimited & 1) != 0, tolerance);
   count = 0;
   kind = 0;
-  std::vector<Point3> p;
-  std::vector<R8> t;
-  R8 f = 0.0;
-  I4 k = 0;
-  ier = lineAgainstCanonical(description, static_cast<const R8*>(line), static_cast<const R8*>(limits),
-                             (bounded & 1) != 0, (unlimited & 1) != 0, tolerance, p, t, f, k);
+  ier = a.ier;
   if (ier != 0) return 1;
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    if (points) put3(points + 3 * i, p[i]);
-    if (parameters) parameters[i] = t[i];
-    if (parameters2) parameters2[i] = t[i];
+  for (std::size_t i = 0; i < a.points.size(); ++i) {
+    if (points) put3(points + 3 * i, a.points[i]);
+    if (parameters) parameters[i] = a.parameters[i];
+    if (parameters2) parameters2[i] = a.parameters[i];
   }
-  foot = f;
-  count = I4(p.size());
-  kind = k;
+  foot = a.foot;
+  count = I4(a.points.size());
+  kind = a.kind;
   return 0;
 }
 
 I4 wxlica(cV surface, cV description, cV line, cV limits, cR tolerance, cI /*four*/, cI /*one*/, cI /*two*/,
           R8* points, R8* parameters, V /*work*/, I count, I4* iu, I4* iv, R8* u, R8* v, I kind, I own) {
   host::ensureInit();
+  const CanonicalAnswer a = lineAgainstCanonical(description, static_cast<const R8*>(line),
+                                                 static_cast<const R8*>(limits), true, false, tolerance);
   count = 0;
   kind = 0;
-  std::vector<Point3> p;
-  std::vector<R8> t;
-  R8 f = 0.0;
-  I4 k = 0;
-  own = lineAgainstCanonical(description, static_cast<const R8*>(line), static_cast<const R8*>(limits), true, false,
-                             tolerance, p, t, f, k);
+  own = a.ier;
   if (own != 0) return 1;
+  const std::vector<Point3>& p = a.points;
+  const std::vector<R8>& t = a.parameters;
+  const I4 k = a.kind;
   const I4 m = I4(p.size());
   std::vector<R8> xyz;
   for (const Point3& q : p) xyz.insert(xyz.end(), q.begin(), q.end());

@@ -88,6 +88,24 @@ bool polishOnArc(const Grid& g, R8 d, const void* arc, R8& U, R8& V, R8& t) {
   return polish(g, d, [&](R8 w) { return std::pair{spaceArcEval(arc, w, 0), spaceArcEval(arc, w, 1)}; }, U, V, t);
 }
 
+bool liesOn(const Grid& g, R8 d, const Point3& middle, R8 U, R8 V, const Point3& a, const Point3& b, R8 tolerance) {
+  const R8 tol = std::max(tolerance, geo::tol(1));
+  const GridFoot foot = refineOnGrid(g, middle, U, V);
+  const auto o = offsetJet(g, foot.U, foot.V, d);
+  return o && distance(o->p, middle) <= tol && distance(a, b) > tol;
+}
+
+I4 crossingCode(bool touching, std::size_t found, I4 room) {
+  constexpr I4 kTouches = 368, kTooMany = 50;
+  return touching ? kTouches : found > std::size_t(room) ? kTooMany : 0;
+}
+
+CellPoint cellPoint(const Grid& g, R8 U, R8 V) {
+  const auto [i, u] = Grid::cellOf(U, g.nu());
+  const auto [j, v] = Grid::cellOf(V, g.nv());
+  return {i, j, u, v};
+}
+
 std::optional<PlaneOf> planarGrid(const Grid& g) {
   const Jet first = g.jet(0.5, 0.5);
   const auto n = unit(cross(first.su, first.sv));

@@ -44,6 +44,20 @@ bool polishOnLine(const Grid& g, R8 d, const Point3& p, const Point3& e, R8& U, 
 // The same for a space arc at parameter t.
 bool polishOnArc(const Grid& g, R8 d, const void* arc, R8& U, R8& V, R8& t);
 
+// A stretch of a line or curve between two touching crossings a and b lies on the offset
+// surface: its middle point has a foot on it (Newton from (U, V)) within the tolerance, and
+// a and b are farther apart than that.
+bool liesOn(const Grid& g, R8 d, const Point3& middle, R8 U, R8 V, const Point3& a, const Point3& b, R8 tolerance);
+// The code of a crossing search: 368 with a touching crossing, 50 with more crossings than
+// the room, 0.
+I4 crossingCode(bool touching, std::size_t found, I4 room);
+// Cell (from 1) and fraction of global grid parameters.
+struct CellPoint {
+  I4 iu, iv;
+  R8 u, v;
+};
+CellPoint cellPoint(const Grid& g, R8 U, R8 V);
+
 // A grid whose cells all lie in one plane (within 1e-9 of the surface's size): a point of
 // it and its unit normal (the direction of Su x Sv); nullopt otherwise.
 struct PlaneOf {

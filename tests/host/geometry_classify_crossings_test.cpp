@@ -166,6 +166,50 @@ TEST_F(GeometryClassifyCrossings, EachAllocationOfXlnsutAndXsrcrtRefusedInTurn) 
   EXPECT_EQ(hosttest::liveTableCount(), 0u);
 }
 
+// Unreadable records answer 161; an offset where the surface has no normal, 23.
+TEST_F(GeometryClassifyCrossings, XlnsutAndXsrcrtRefuseWhatTheyCannotRead) {
+  const auto c = cylinder();
+  const auto line = lineRecord({0, 5, 6}, {1, 0, 0});
+  Words broken = c.grid;  // its first cell's header claims 25 coefficients along u
+  auto head = rec::load<rec::PatchRecord>(broken.data(), rec::patchWord(broken.data(), 1, 1));
+  head.cu = 25;
+  rec::store(broken.data(), head, rec::patchWord(broken.data(), 1, 1));
+  // a cell that is one point: no normal anywhere
+  geomrec::Cell point;
+  point.coef.assign(12, 0.0);
+  point.at(1, 1, 1) = 1.0;
+  const Words dot = geomrec::patchGridRecord(1, 1, {point});
+  const Words curve = spaceCurve({segment({0, 5, 6}, {10, 5, 6})});
+  Words badCurve = curve;
+  rec::store(rec::word(badCurve.data(), 2), rec::ArcHeader{1, 2, 0, 0});
+  struct Case {
+    const char* name;
+    const Words* grid;
+    double offset;
+    const Words* curve;
+    I4 ier;
+  };
+  const Case cases[] = {{"broken grid", &broken, 0.0, &curve, 161},
+                        {"broken grid, offset", &broken, 0.5, &curve, 161},
+                        {"no normal", &dot, 0.5, &curve, 23},
+                        {"broken curve", &c.grid, 0.0, &badCurve, 161}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    I4 iu[10], iv[10], arcs[10], n = 0, ier = -1;
+    double u[10], v[10], t[10];
+    if (k.curve == &curve) {
+      EXPECT_EQ(xlnsut(k.grid->data(), k.offset, line.data(), blk::TOL(1), iu, iv, u, v, t, n, ier), 1);
+      EXPECT_EQ(ier, k.ier);
+      EXPECT_EQ(n, 0);
+    }
+    ier = -1;
+    EXPECT_EQ(xsrcrt(k.grid->data(), k.offset, k.curve->data(), blk::TOL(1), iu, iv, u, v, arcs, t, n, ier), 1);
+    EXPECT_EQ(ier, k.ier);
+    EXPECT_EQ(n, 0);
+  }
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
 // ---- a line against a canonical surface ----
 
 struct CanonicalCase {
