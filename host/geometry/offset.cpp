@@ -36,17 +36,34 @@ std::vector<R8> nodesAndEnds(I4 k) {
   return x;
 }
 
+// Column a of the interpolation of order k: the power coefficients of the interpolant of
+// the unit value at Chebyshev node a (built once per order).
+const std::vector<std::vector<R8>>& interpolation(I4 k) {
+  static std::array<std::vector<std::vector<R8>>, rec::PatchSurfaceRecord::kMaxOrder + 1> built;
+  auto& m = built[std::size_t(k)];
+  if (m.empty()) {
+    const std::vector<R8> x = nodesAndEnds(k);
+    for (I4 a = 0; a < k; ++a)
+      m.push_back(chebyshevInterpolant(
+          [&](R8 t) {
+            std::size_t best = 2;
+            for (std::size_t n = 3; n < x.size(); ++n)
+              if (std::fabs(x[n] - t) < std::fabs(x[best] - t)) best = n;
+            return best == std::size_t(a) + 2 ? 1.0 : 0.0;
+          },
+          k));
+  }
+  return m;
+}
+
 // The interpolant of order k of values given at nodesAndEnds(k), made exact at both ends
 // (a linear correction), so that two cells fitted to the same values along their common
 // side meet exactly there.
-std::vector<R8> interpolantWithEnds(const std::vector<R8>& x, const std::vector<R8>& values, I4 k) {
-  auto at = [&](R8 t) {
-    std::size_t best = 2;
-    for (std::size_t m = 3; m < x.size(); ++m)
-      if (std::fabs(x[m] - t) < std::fabs(x[best] - t)) best = m;
-    return values[best];
-  };
-  std::vector<R8> c = chebyshevInterpolant(at, k);
+std::vector<R8> interpolantWithEnds(const std::vector<R8>& values, I4 k) {
+  const auto& m = interpolation(k);
+  std::vector<R8> c(std::size_t(k), 0.0);
+  for (I4 a = 0; a < k; ++a)
+    for (I4 i = 0; i < k; ++i) c[std::size_t(i)] += values[std::size_t(a) + 2] * m[std::size_t(a)][std::size_t(i)];
   const R8 e0 = values[0] - horner(c.data(), k, 0.0), e1 = values[1] - horner(c.data(), k, 1.0);
   c[0] += e0;
   if (k >= 2) c[1] += e1 - e0;
@@ -120,7 +137,7 @@ std::optional<FittedOffset> fitOffset(const Grid& g, R8 d) {
           if (!p) return std::nullopt;
           for (std::size_t k = 0; k < 3; ++k) values[k].push_back((*p)[k]);
         }
-        for (std::size_t k = 0; k < 3; ++k) rows[k].push_back(interpolantWithEnds(xu, values[k], ku));
+        for (std::size_t k = 0; k < 3; ++k) rows[k].push_back(interpolantWithEnds(values[k], ku));
       }
       const std::size_t at0 = out.size();
       out.resize(at0 + std::size_t(rec::PatchRecord::words(ku, kv)), 0);
@@ -134,7 +151,7 @@ std::optional<FittedOffset> fitOffset(const Grid& g, R8 d) {
         for (I4 ci = 1; ci <= ku; ++ci) {
           std::vector<R8> along;
           for (const auto& r : rows[std::size_t(k - 1)]) along.push_back(r[std::size_t(ci - 1)]);
-          const std::vector<R8> c = interpolantWithEnds(xv, along, kv);
+          const std::vector<R8> c = interpolantWithEnds(along, kv);
           for (I4 cj = 1; cj <= kv; ++cj) rec::setF64w(patch, rec::PatchRecord::coefWord(ku, kv, ci, cj, k), c[std::size_t(cj - 1)]);
         }
       // check between the nodes
@@ -146,7 +163,19 @@ std::optional<FittedOffset> fitOffset(const Grid& g, R8 d) {
           deviation = std::max(deviation, distance(patchEval(patch, u, v), *p));
         }
     }
-  if (!finishGrid(out.data())) return std::nullopt;
+  // the cells' boxes (their Bezier hulls grown by TOL(1)/100) and the surface's
+  const R8 margin = tol(1) / 100;
+  Extent all = emptyExtent();
+  for (I4 i = 1; i <= nu; ++i)
+    for (I4 j = 1; j <= nv; ++j) {
+      std::byte* patch = rec::word(out.data(), rec::patchWord(out.data(), i, j));
+      auto h = rec::load<rec::PatchRecord>(patch);
+      h.box = outwardBox(patchHull(patch), margin);
+      rec::store(patch, h);
+      widen(all, Extent{h.box.xmin, h.box.xmax, h.box.ymin, h.box.ymax, h.box.zmin, h.box.zmax});
+    }
+  rec::store(out.data(), rec::PatchSurfaceRecord{I2(nu), I2(nv), 3, 0,
+                                                 {R4(all[0]), R4(all[1]), R4(all[2]), R4(all[3]), R4(all[4]), R4(all[5])}});
   return FittedOffset{std::move(out), deviation};
 }
 

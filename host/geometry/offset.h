@@ -21,8 +21,8 @@ std::optional<OffsetJet> offsetJet(const Grid& g, R8 U, R8 V, R8 d);
 // A patch grid of the same cells following the offset surface: per cell a tensor Chebyshev
 // interpolant made exact along the cell's sides (so that neighbouring cells meet as the
 // offset's own sides do), of the cell's own order along a direction where the normal does
-// not turn and of order max(order, 10) (at most 21) where it does; boxes and sampling
-// counts finished.
+// not turn and of order max(order, 10) (at most 21) where it does; the cells' boxes and
+// the surface box written (no sampling counts).
 // `deviation` is the largest distance from the exact offset at the midpoints between the
 // nodes.  nullopt where a normal vanishes.
 struct FittedOffset {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace geo {
 
@@ -97,6 +98,47 @@ Run newton(const Grid& g, const Point3& p, R8 U, R8 V) {
   return {U, V, j, true};
 }
 
+// The squared offset along the surface (|r . Su|^2 / |Su|^2 + |r . Sv|^2 / |Sv|^2) at the
+// cell's (kSamples + 1)^2 samples, u slowest: each row's polynomial and its u derivative at
+// the samples first, then along v.
+void alongSamples(const void* patch, const Point3& p, R8* q) {
+  const auto h = rec::load<rec::PatchRecord>(patch);
+  const I4 cu = std::clamp<I4>(h.cu, 1, rec::PatchSurfaceRecord::kMaxOrder);
+  const I4 cv = std::clamp<I4>(h.cv, 1, rec::PatchSurfaceRecord::kMaxOrder);
+  constexpr I4 n = kSamples + 1;
+  Point3 x[n][n], xu[n][n], xv[n][n];
+  for (I4 k = 1; k <= 3; ++k) {
+    R8 value[rec::PatchSurfaceRecord::kMaxOrder][n], slope[rec::PatchSurfaceRecord::kMaxOrder][n];
+    for (I4 j = 1; j <= cv; ++j) {
+      R8 row[rec::PatchSurfaceRecord::kMaxOrder];
+      std::memcpy(row, rec::word(patch, rec::PatchRecord::coefWord(cu, cv, 1, j, k)), sizeof(R8) * std::size_t(cu));
+      for (I4 a = 0; a < n; ++a) {
+        const R8 u = R8(a) / kSamples;
+        value[j - 1][a] = horner(row, cu, u);
+        slope[j - 1][a] = hornerDerivative(row, cu, u, 1);
+      }
+    }
+    for (I4 a = 0; a < n; ++a)
+      for (I4 b = 0; b < n; ++b) {
+        const R8 v = R8(b) / kSamples;
+        R8 f = 0.0, fu = 0.0, fv = 0.0;
+        for (I4 j = cv - 1; j >= 0; --j) {
+          fv = fv * v + f;
+          f = f * v + value[j][a];
+          fu = fu * v + slope[j][a];
+        }
+        x[a][b][std::size_t(k - 1)] = f;
+        xu[a][b][std::size_t(k - 1)] = fu;
+        xv[a][b][std::size_t(k - 1)] = fv;
+      }
+  }
+  for (I4 a = 0; a < n; ++a)
+    for (I4 b = 0; b < n; ++b) {
+      const Along o = alongOf(Jet{x[a][b], xu[a][b], xv[a][b], {}, {}, {}}, p);
+      q[a * n + b] = o.u * o.u + o.v * o.v;
+    }
+}
+
 }  // namespace
 
 std::vector<OrthogonalFoot> orthogonalFeet(const Grid& g, const Point3& p, R8 merge, R8 border) {
@@ -130,20 +172,15 @@ std::vector<OrthogonalFoot> orthogonalFeet(const Grid& g, const Point3& p, R8 me
   constexpr I4 n = kSamples + 1;
   for (I4 i = 1; i <= g.nu(); ++i)
     for (I4 jc = 1; jc <= g.nv(); ++jc) {
-      const std::byte* patch = g.patch(i, jc);
-      R8 q[n][n];
-      for (I4 a = 0; a < n; ++a)
-        for (I4 b = 0; b < n; ++b) {
-          const Along o = alongOf(patchJet(patch, R8(a) / kSamples, R8(b) / kSamples), p);
-          q[a][b] = o.u * o.u + o.v * o.v;
-        }
+      R8 q[n * n];
+      alongSamples(g.patch(i, jc), p, q);
       for (I4 a = 0; a < n; ++a)
         for (I4 b = 0; b < n; ++b) {
           bool least = true;
           for (I4 da = -1; da <= 1 && least; ++da)
             for (I4 db = -1; db <= 1 && least; ++db) {
               const I4 x = a + da, y = b + db;
-              if ((da || db) && x >= 0 && x < n && y >= 0 && y < n && q[x][y] < q[a][b]) least = false;
+              if ((da || db) && x >= 0 && x < n && y >= 0 && y < n && q[x * n + y] < q[a * n + b]) least = false;
             }
           if (least) consider(R8(i - 1) + R8(a) / kSamples, R8(jc - 1) + R8(b) / kSamples);
         }
