@@ -1,5 +1,5 @@
 // Points, tangents and feet on conics and plane-section segments, and their curves in
-// space: canpt, cantan, limcop, xptca2, cancrt, lncr1.
+// space: canpt, cantan, limcop, xptca2, cancrt, lncr1, and the room the curves take: canal.
 
 #include <algorithm>
 #include <cmath>
@@ -144,6 +144,46 @@ std::optional<Point3> pointOf(const void* record, const void* frame, R8 t, I4 or
   return order == 0 ? geo::conicPoint(record, frame, t) : geo::conicDerivative(record, frame, t);
 }
 
+// The conic over its range as SpaceArcs of order 10 (quarter turns or less for closed
+// conics, one span for the others), halved until within TOL(1)/10.  The fit is made in the
+// conic's plane (the frame's parameters) and carried into space exactly, so that the arcs
+// and their number do not depend on the frame; none when the branch is shorter than TOL(2).
+std::optional<std::vector<Words>> conicArcs(const void* record, const void* frame) {
+  const auto k = Conic::of(record);
+  if (!k || !std::isfinite(k->c.t1) || !std::isfinite(k->c.t2)) return std::nullopt;
+  const auto [lo, hi] = k->classRange();
+  const R8 t1 = std::clamp(k->c.t1, lo, hi), t2 = std::clamp(k->c.t2, lo, hi);
+  const rec::PlaneRecord flat{0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0};
+  const auto inPlane = [&](R8 t) { return geo::conicPoint(record, &flat, t).value_or(Point3{}); };
+  const R8 arcLength = geo::integrate(
+      [&](R8 t) { return geo::norm(geo::conicDerivative(record, &flat, t).value_or(Point3{})); }, std::min(t1, t2),
+      std::max(t1, t2));
+  std::vector<Words> arcs;
+  if (arcLength < geo::tol(2)) return arcs;
+  const I4 spans = k->closed() ? geomrec::quarterSpans(t1, t2) : 1;
+  const R8 limit = geo::tol(1) / 10;
+  const auto f = geo::plane(frame);
+  for (I4 i = 0; i < spans; ++i) {
+    const R8 a = t1 + (t2 - t1) * R8(i) / R8(spans), b = t1 + (t2 - t1) * R8(i + 1) / R8(spans);
+    auto piece = geo::fitSpaceArcs(inPlane, a, b, limit);
+    if (piece.empty()) return std::nullopt;
+    for (Words& p : piece) {
+      // X = O + x U + y V, coefficient by coefficient
+      const I4 n = rec::load<rec::ArcHeader>(p.data()).order;
+      for (I4 m = 1; m <= n; ++m) {
+        const R8 x = rec::f64w(p.data(), rec::SpaceArc::coefWord(n, 0, m));
+        const R8 y = rec::f64w(p.data(), rec::SpaceArc::coefWord(n, 1, m));
+        const Point3 q = geo::add(geo::scale(f.u(), x), geo::scale(f.v(), y));
+        const Point3 at = m == 1 ? geo::add(f.origin(), q) : q;
+        for (I4 c = 0; c < 3; ++c) rec::setF64w(p.data(), rec::SpaceArc::coefWord(n, c, m), at[std::size_t(c)]);
+      }
+      geo::finishSpaceArc(p.data());
+      arcs.push_back(std::move(p));
+    }
+  }
+  return arcs;
+}
+
 }  // namespace
 
 extern "C" {
@@ -223,30 +263,45 @@ I4 cancrt(cV record, cV frame, V curve, V limits, I length) {
     const rec::LineParameters t{s->t0, s->t1, 0.0};
     return lncr1(&l, &t, length, curve, limits);
   }
+  const auto arcs = conicArcs(record, frame);
+  if (!arcs) return 1;
+  const Words w = geo::curveRecord(*arcs);
+  std::memcpy(curve, w.data(), w.size() * 8);
+  if (limits) rec::store(limits, rec::EdgeLimits{1, I2(arcs->size()), 0, 0.0, 1.0});
+  length = I4(w.size());
+  return 0;
+}
+
+I4 canal(cV record, cI bounded, I size) {
+  host::ensureInit();
+  size = 0;
+  if (!record) return 1;
+  constexpr I4 kLimitWords = rec::EdgeLimits::kWords;
+  if (segmentOf(record)) {
+    size = 1 + rec::SpaceArc::words(2) + kLimitWords;
+    return 0;
+  }
   const auto k = Conic::of(record);
-  if (!k || !std::isfinite(k->c.t1) || !std::isfinite(k->c.t2)) return 1;
-  const auto [lo, hi] = k->classRange();
-  const R8 t1 = std::clamp(k->c.t1, lo, hi), t2 = std::clamp(k->c.t2, lo, hi);
-  const auto at = [&](R8 t) { return geo::conicPoint(record, frame, t).value_or(Point3{}); };
-  const R8 arcLength = geo::integrate(
-      [&](R8 t) { return geo::norm(geo::conicDerivative(record, frame, t).value_or(Point3{})); }, std::min(t1, t2),
-      std::max(t1, t2));
-  std::vector<Words> arcs;
-  if (arcLength >= geo::tol(2)) {
-    // quarter turns (or less) for closed conics; one span for the others, halved as needed
-    const I4 spans = k->closed() ? geomrec::quarterSpans(t1, t2) : 1;
-    const R8 limit = geo::tol(1) / 10;
-    for (I4 i = 0; i < spans; ++i) {
-      const R8 a = t1 + (t2 - t1) * R8(i) / R8(spans), b = t1 + (t2 - t1) * R8(i + 1) / R8(spans);
-      auto piece = geo::fitSpaceArcs(at, a, b, limit);
-      if (piece.empty()) return 1;
-      for (auto& p : piece) arcs.push_back(std::move(p));
+  if (!k) return 1;
+  auto c = rec::load<rec::CanonicalCurveRecord>(record);
+  if (bounded == 0) {
+    // the range the callers put in an unbounded copy
+    if (k->closed()) {
+      c.t1 = 0.0;
+      c.t2 = kTwoPi;
+    } else {
+      const auto [lo, hi] = k->classRange();
+      c.t1 = lo;
+      c.t2 = hi;
     }
   }
-  const Words w = geo::curveRecord(arcs);
-  std::memcpy(curve, w.data(), w.size() * 8);
-  if (limits) rec::store(limits, rec::EdgeLimits{1, I2(arcs.size()), 0, 0.0, 1.0});
-  length = I4(w.size());
+  // the arcs do not depend on the frame: they are fitted in the conic's plane
+  const rec::PlaneRecord frame{0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0};
+  const auto arcs = conicArcs(&c, &frame);
+  if (!arcs) return 1;
+  I4 words = 1;
+  for (const Words& a : *arcs) words += I4(a.size());
+  size = words + kLimitWords;
   return 0;
 }
 

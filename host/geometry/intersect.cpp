@@ -722,6 +722,22 @@ bool lineMeets(const Point3& p, const Point3& d, const Extent& e, R8 margin) {
   return true;
 }
 
+// The step x of the regularised normal equations (J^T J + 1e-12 trace I) x = -J^T f, J of
+// the three columns.
+std::optional<std::array<R8, 3>> gaussNewton(const std::array<Point3, 3>& cols, const Point3& f) {
+  std::array<std::array<R8, 3>, 3> m{};
+  std::array<R8, 3> r{};
+  R8 trace = 0;
+  for (int a = 0; a < 3; ++a) {
+    for (int b = 0; b < 3; ++b) m[std::size_t(a)][std::size_t(b)] = dot(cols[std::size_t(a)], cols[std::size_t(b)]);
+    r[std::size_t(a)] = -dot(cols[std::size_t(a)], f);
+    trace += m[std::size_t(a)][std::size_t(a)];
+  }
+  for (int a = 0; a < 3; ++a) m[std::size_t(a)][std::size_t(a)] += 1e-12 * trace;
+  if (!solve<3>(m, r)) return std::nullopt;
+  return r;
+}
+
 struct LineSearch {
   const Sheet& s;
   Point3 p, d;
@@ -757,29 +773,20 @@ struct LineSearch {
       }
       // Gauss-Newton on the normal equations, regularised: a line along the sheet (a
       // singular system) still goes to its nearest approach.
-      const std::array<Point3, 3> cols{e.su, e.sv, scale(d, -1.0)};
-      std::array<std::array<R8, 3>, 3> m{};
-      std::array<R8, 3> r{};
-      R8 trace = 0;
-      for (int a = 0; a < 3; ++a) {
-        for (int b = 0; b < 3; ++b) m[std::size_t(a)][std::size_t(b)] = dot(cols[std::size_t(a)], cols[std::size_t(b)]);
-        r[std::size_t(a)] = -dot(cols[std::size_t(a)], f);
-        trace += m[std::size_t(a)][std::size_t(a)];
-      }
-      for (int a = 0; a < 3; ++a) m[std::size_t(a)][std::size_t(a)] += 1e-12 * trace;
-      if (!solve<3>(m, r)) return;
-      const R8 worst = std::max(std::fabs(r[0]), std::fabs(r[1]));
+      const auto r = gaussNewton({e.su, e.sv, scale(d, -1.0)}, f);
+      if (!r) return;
+      const R8 worst = std::max(std::fabs((*r)[0]), std::fabs((*r)[1]));
       const R8 damp = worst > 0.5 ? 0.5 / worst : 1.0;
-      U += damp * r[0];
-      V += damp * r[1];
-      t += damp * r[2];
+      U += damp * (*r)[0];
+      V += damp * (*r)[1];
+      t += damp * (*r)[2];
     }
   }
 };
 
 }  // namespace
 
-LineHits lineHits(const Sheet& s, const Point3& p, const Point3& d) {
+LineHits lineHits(const Sheet& s, const Point3& p, const Point3& d, R8 slack) {
   LineHits out;
   if (s.isPlane) {
     const auto pl = plane(s.record);
@@ -795,10 +802,114 @@ LineHits lineHits(const Sheet& s, const Point3& p, const Point3& d) {
     out.hits.push_back({dot(r, pl.u()), dot(r, pl.v()), t, at, *n});
     return out;
   }
-  LineSearch search{s, p, d, s.cellSize / 8, tol(1) / 10, {}};
+  LineSearch search{s, p, d, s.cellSize / 8, tol(1) / 10 + slack, {}};
   for (const Piece& q : domainPieces(s)) search.piece(q, 0);
   out = std::move(search.out);
   std::sort(out.hits.begin(), out.hits.end(), [](const LineHit& a, const LineHit& b) { return a.t < b.t; });
+  return out;
+}
+
+// ---- a curve against a sheet ----
+
+namespace {
+
+// A part of a space arc with the Bezier hull of its coefficients there.
+struct ArcPiece {
+  const std::byte* arc;
+  I4 number;
+  R8 t0, t1;
+  Extent hull;
+};
+
+ArcPiece arcPiece(const std::byte* arc, I4 number, R8 t0, R8 t1) {
+  const I4 n = rec::load<rec::ArcHeader>(arc).order;
+  Extent e = emptyExtent();
+  std::array<std::vector<R8>, 3> b;
+  for (I4 k = 0; k < 3; ++k) {
+    std::vector<R8> c(static_cast<std::size_t>(n));
+    for (I4 i = 1; i <= n; ++i) c[std::size_t(i - 1)] = rec::f64w(arc, rec::SpaceArc::coefWord(n, k, i));
+    reparametrise(c.data(), n, t1 - t0, t0);
+    b[std::size_t(k)].resize(std::size_t(n));
+    powerToBernstein(c.data(), n, b[std::size_t(k)].data());
+  }
+  for (I4 i = 0; i < n; ++i) widen(e, Point3{b[0][std::size_t(i)], b[1][std::size_t(i)], b[2][std::size_t(i)]});
+  return {arc, number, t0, t1, e};
+}
+
+struct CurveSearch {
+  const Sheet& s;
+  R8 leaf, margin;
+  CurveHits out;
+  int budget = 400000;
+
+  void pieces(const ArcPiece& a, const Piece& q, int depth) {
+    if (--budget < 0 || !overlap(a.hull, q.hull, margin)) return;
+    const R8 da = diagonal(a.hull), dq = diagonal(q.hull);
+    if ((da > leaf || dq > leaf) && depth < 40) {
+      if (da >= dq) {
+        const R8 mid = 0.5 * (a.t0 + a.t1);
+        pieces(arcPiece(a.arc, a.number, a.t0, mid), q, depth + 1);
+        pieces(arcPiece(a.arc, a.number, mid, a.t1), q, depth + 1);
+      } else {
+        for (const Piece& c : split(s, q)) pieces(a, c, depth + 1);
+      }
+      return;
+    }
+    newton(a, q);
+  }
+
+  void newton(const ArcPiece& a, const Piece& q) {
+    R8 t = 0.5 * (a.t0 + a.t1), U = q.i + 0.5 * (q.u0 + q.u1), V = q.j + 0.5 * (q.v0 + q.v1);
+    const R8 eps = 1e-10 * (1 + s.size);
+    for (int it = 0; it < 40; ++it) {
+      const auto e = s.at(U, V);
+      const Point3 c = spaceArcEval(a.arc, t, 0), dc = spaceArcEval(a.arc, t, 1);
+      const Point3 f = sub(c, e.p);
+      if (norm(f) <= eps && it > 0) {
+        if (t < -1e-9 || t > 1 + 1e-9 || !s.inside(U, V, 1e-9)) return;
+        t = std::clamp(t, 0.0, 1.0);
+        if (!s.closedU) U = std::clamp(U, s.lo[0], s.hi[0]);
+        if (!s.closedV) V = std::clamp(V, s.lo[1], s.hi[1]);
+        if (s.closedU) U = U - s.nu * std::floor(U / s.nu);
+        if (s.closedV) V = V - s.nv * std::floor(V / s.nv);
+        for (const CurveHit& h : out.hits)
+          if (distance(h.p, c) <= 1e-7 * (1 + s.size)) return;
+        const auto n = unit(cross(e.su, e.sv));
+        const auto along = unit(dc);
+        const bool tangent = !n || !along || std::fabs(dot(*n, *along)) < 1e-3;
+        out.tangent = out.tangent || tangent;
+        out.hits.push_back({a.number, t, U, V, c, n.value_or(Point3{}), tangent});
+        return;
+      }
+      // Gauss-Newton on C(t) - S(U, V), regularised as for a line
+      const auto r = gaussNewton({scale(e.su, -1.0), scale(e.sv, -1.0), dc}, f);
+      if (!r) return;
+      const R8 worst = std::max({std::fabs((*r)[0]), std::fabs((*r)[1]), std::fabs((*r)[2])});
+      const R8 damp = worst > 0.5 ? 0.5 / worst : 1.0;
+      U += damp * (*r)[0];
+      V += damp * (*r)[1];
+      t += damp * (*r)[2];
+    }
+  }
+};
+
+}  // namespace
+
+std::optional<CurveHits> curveHits(const Sheet& s, const void* curve, R8 slack) {
+  if (s.isPlane || !curve) return std::nullopt;
+  const auto arcs = arcList(curve);
+  if (!arcs) return std::nullopt;
+  for (const auto& a : *arcs)
+    if (arcKind(a.arc) != ArcKind::Space || !spaceArcReadable(a.arc)) return std::nullopt;
+  CurveSearch search{s, s.cellSize / 8, tol(1) / 10 + slack, {}};
+  const auto cells = domainPieces(s);
+  for (std::size_t k = 0; k < arcs->size(); ++k) {
+    const ArcPiece a = arcPiece((*arcs)[k].arc, I4(k + 1), 0.0, 1.0);
+    for (const Piece& q : cells) search.pieces(a, q, 0);
+  }
+  CurveHits out = std::move(search.out);
+  std::sort(out.hits.begin(), out.hits.end(),
+            [](const CurveHit& a, const CurveHit& b) { return a.arc != b.arc ? a.arc < b.arc : a.t < b.t; });
   return out;
 }
 

@@ -152,8 +152,26 @@ struct LineHits {
 };
 // The hits of the line P + t D (D unit) with the sheet inside its domain: a plane in closed
 // form (parallel: no hit, tangent when within TOL(1) of it), a grid by subdivision of its
-// cells pruned by their hulls and Newton in (U, V, t).
-LineHits lineHits(const Sheet& s, const Point3& p, const Point3& d);
+// cells pruned by their hulls grown by TOL(1)/10 + slack, and Newton in (U, V, t).
+LineHits lineHits(const Sheet& s, const Point3& p, const Point3& d, R8 slack = 0.0);
+
+// ---- a curve of SpaceArcs against a sheet ----
+struct CurveHit {
+  I4 arc;            // arc number in the record, from 1
+  R8 t;              // its parameter
+  R8 U, V;           // global parameters on the sheet
+  Point3 p, normal;  // the point, the sheet's unit normal there
+  bool tangent;      // the curve runs along the sheet there
+};
+struct CurveHits {
+  std::vector<CurveHit> hits;  // in curve order (arc, t)
+  bool tangent = false;
+};
+// The crossings of every arc of a curve record of kind 247 with a grid sheet inside its
+// domain: subdivision of arc x cell pieces pruned by their Bezier hulls (grown by TOL(1)/10
+// + slack), Newton in (t, U, V) from each pair of small pieces that still meet; points
+// closer than 1e-7 of the sheet's size are one crossing.  nullopt for an unreadable record.
+std::optional<CurveHits> curveHits(const Sheet& s, const void* curve, R8 slack = 0.0);
 
 // ---- curves on the supports ----
 // The branch as a curve record (249) on side k of the pair: split at the cell borders of a

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "host.h"
 #include "maths/vec.h"
 #include "platform/maths.h"
+#include "shared/blocks.h"
 
 using namespace k7maths;
 
@@ -170,6 +172,25 @@ I4 ynozf1(cV polynomial, Ynozf1Evaluator evaluate, cI /*k3*/, cR tol, const R8* 
   count = answered;
   ier = information ? kZerosInformation : 0;
   return 0;
+}
+
+// The parameter tolerance of a limited surface for a distance: the record head is the word
+// before the one given.
+R8 tolart(cV surfaceRecordWord2, cR distance) {
+  const R8 t = distance;
+  const auto* word2 = static_cast<const std::byte*>(surfaceRecordWord2);
+  const auto head = rec::load<rec::PatchSurfaceRecord>(word2 - 8);  // nu, nv; the box from word 2
+  const rec::XyzBox& box = head.box;
+  const R8 d = std::max({R8(box.xmax) - R8(box.xmin), R8(box.ymax) - R8(box.ymin), R8(box.zmax) - R8(box.zmin)});
+  const R8 cells = std::max<R8>(head.nu, head.nv);
+  const R8 tau = t * cells / std::max(std::isfinite(d) ? d : 0.0, 1e-30);
+  if (!(tau >= 1e-12)) return 1e-12;
+  return std::min(tau, 0.01);
+}
+
+R8 tolard(cV surfaceRecordWord2) {
+  host::ensureInit();
+  return tolart(surfaceRecordWord2, blk::TOL(1));
 }
 
 }  // extern "C"

@@ -1,9 +1,11 @@
 // Polynomial blocks (constant term first): values and derivatives by Horner's scheme,
-// re-expression on a sub-interval, and Gauss-Legendre quadrature.
+// derivative blocks, Bernstein control values, re-expression on a sub-interval, and
+// Gauss-Legendre quadrature.
 #include <array>
 #include <cmath>
 #include <vector>
 
+#include "geometry/eval.h"
 #include "maths/vec.h"
 #include "platform/maths.h"
 
@@ -160,6 +162,34 @@ I4 fosfor(const R8* src, R8* dst, cI n, cR scale, cR offset, R scratch) {
     }
   }
   scratch = 0.0;
+  return 0;
+}
+
+I4 derpol(const R8* c, cI n, cI count, cI strideIn, cI order, cI strideOut, R8* out) {
+  const I4 m = n, blocks = count, in = strideIn, d = order, step = strideOut;
+  if (d < 0 || d >= m || blocks < 0) return 1;
+  // every input first: the blocks written may overlay those read
+  std::vector<R8> result(std::size_t(blocks) * std::size_t(m - d));
+  for (I4 b = 0; b < blocks; ++b) {
+    const R8* p = c + std::ptrdiff_t(b) * in;
+    for (I4 k = d; k < m; ++k) {
+      R8 f = 1.0;  // k (k - 1) .. (k - d + 1)
+      for (I4 j = 0; j < d; ++j) f *= R8(k - j);
+      result[std::size_t(b) * std::size_t(m - d) + std::size_t(k - d)] = f * p[k];
+    }
+  }
+  for (I4 b = 0; b < blocks; ++b)
+    for (I4 k = 0; k < m - d; ++k)
+      out[std::ptrdiff_t(b) * step + k] = result[std::size_t(b) * std::size_t(m - d) + std::size_t(k)];
+  return 0;
+}
+
+I4 domgor(R8* control, const R8* coefficients, cI n, cI blocks) {
+  const I4 m = n, count = blocks;
+  if (m < 1 || count < 1) return 0;
+  std::vector<R8> power(coefficients, coefficients + std::size_t(m) * std::size_t(count));
+  for (I4 b = 0; b < count; ++b)
+    geo::powerToBernstein(power.data() + std::size_t(b) * std::size_t(m), m, control + std::size_t(b) * std::size_t(m));
   return 0;
 }
 

@@ -1,6 +1,8 @@
-// Dump and text aids: hexadecimal words, the output layout query and character searches.
+// Dump and text aids: hexadecimal words, the output layout query, character searches and
+// packed fields.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -55,6 +57,22 @@ I4 crcind(cT text, cI length, cT character, I4 characterLength) {
   if (text == nullptr || character == nullptr || length <= 0 || characterLength < 1) return 0;
   const void* at = std::memchr(text, static_cast<unsigned char>(*character), static_cast<std::size_t>(length));
   return at == nullptr ? 0 : static_cast<I4>(static_cast<const char*>(at) - text) + 1;
+}
+
+// Field `index` (from 1) of a table of packed fields of `width` bits (1 to 8), most
+// significant bit first: field p occupies bits (p - 1) width .. p width - 1 counted from
+// bit 7 of byte 0.
+I4 flalec(cV table, cI width, cI index, I value) {
+  const I4 w = width, p = index;
+  if (!table || w < 1 || w > 8 || p < 1) return 1;
+  const auto* bytes = static_cast<const std::uint8_t*>(table);
+  const I8 first = I8(p - 1) * w;  // first bit of the field, from the most significant of byte 0
+  // the (at most) two bytes the field spans, as one 16-bit window
+  const I8 byte = first / 8;
+  const I4 shift = I4(first % 8);
+  const unsigned window = (unsigned(bytes[byte]) << 8) | (shift + w > 8 ? unsigned(bytes[byte + 1]) : 0u);
+  value = I4((window >> (16 - shift - w)) & ((1u << w) - 1u));
+  return 0;
 }
 
 }  // extern "C"

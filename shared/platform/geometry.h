@@ -655,3 +655,165 @@ I4 lisaco(cI kept, cI two, cI n, const R8* fractions, cL flag, cI m, const R8* w
           I unread, I failure, I ier);
 
 }  // extern "C"
+
+// ======== Point classification and projection ========
+
+extern "C" {
+
+// ---- points of patches and offset surfaces, distances, points and tangents of curves ----
+// One point of a patch cell at local (u, v) (the fourth argument, 1, is not read).  1 for an
+// unreadable patch.
+I4 pnsur0(cV patch, cR u, cR v, cI one, R x, R y, R z);
+// The point of cell (iu, iv) at (u, v) moved by offset along the unit normal (the limit
+// normal where Su x Sv vanishes), into xOut, yOut, zOut.  Arguments 8-10 are not read or
+// written (callers pass a point or scratch there); the sixth (1) is not read.  1 for a cell
+// outside the grid or no normal.
+I4 pnsur2(cV surface, cR u, cR v, cI iu, cI iv, cI one, cR offset, R x, R y, R z, R xOut, R yOut, R zOut);
+// The distance in space between the surface's points at (u1, v1) and (u2, v2), each value
+// cell + fraction (cell from 1; the cell floor(w) clamped to the grid, the fraction the
+// rest).  Infinity for an unreadable record.
+R8 sudis(cV surface, cR u1, cR v1, cR u2, cR v2);
+// The n points (3 doubles each) of a curve of kind 247 at (arcs[i], parameters[i]), as
+// wptcrv gives them.  1 for an arc outside the record (nothing written).
+I4 eopter(cV curve, const I4* arcs, const R8* parameters, cI n, R8* points);
+// The unit tangent at (arc, t) of a curve: type 246 a LineRecord (its direction), 247 a
+// curve record (wptcrv's first derivative), 248 a CanonicalCurveRecord with its plane's
+// record as reference (cantan).  The third argument (4) and the points table are not read.
+// 1 for another type or a tangent that vanishes.
+I4 mnptan(cI type, cV record, cI four, cV reference, cI arc, cR t, cV points, R8* tangent);
+
+// ---- iso lines ----
+// How many iso lines of each direction to draw in cell (iu, iv) of the limited surface
+// (element number): with spacing > 0, ceil(L / spacing), L the length in space of the
+// cell's middle iso line across the direction (u lines: along the line v = 1/2, v lines:
+// along u = 1/2); otherwise ceil(density).  Within 0..50.  IER 14 a number that does not
+// convert, 27 not a limited surface, 161 a cell outside the grid.
+I4 yszdir(cI support, cI iu, cI iv, cR density, cR spacing, I uLines, I vLines, I ier);
+// The iso line of a plane as a 7-word curve record: one order-2 arc in cell (1, 1),
+// direction 0: u = value, v from -TOL(3) to TOL(3); direction 1 the other way.
+I4 areisp(cI direction, cR value, V curve);
+
+// ---- lengths along curves of kind 249 and positions by length ----
+// The length along the curve on the surface (wclcar) or plane (wclcap) from (arcA, tA) to
+// (arcB, tB), arc numbers up to 2A; negative when B comes before A.  status 0, or 1 (and
+// function value 1) for unreadable records or arcs outside the record.
+I4 wclcar(cV surface, cV curve, cI arcA, cR tA, cI arcB, cR tB, R length, I status);
+I4 wclcap(cV plane, cV curve, cI arcA, cR tA, cI arcB, cR tB, R length, I status);
+// The position (arc in 1..A, t) at signed length `length` along the curve from (arc, t),
+// forward for a positive length; a closed curve is walked round.  status 0, or 1 when the
+// curve ends first (its end is answered); function value 1 for unreadable records.
+I4 wcpnar(cV surface, cV curve, cI arc, cR t, cR length, I arcOut, R tOut, I status);
+I4 wcpnap(cV plane, cV curve, cI arc, cR t, cR length, I arcOut, R tOut, I status);
+// The position (arc in the stretch's numbering, t) at that fraction of the stretch's length
+// on the support (type 5 limited surface, 4 plane, another inferred).  status 0, or 1 for
+// unreadable records.  The third argument and the two work areas are not read.
+I4 parbar(cI type, cV support, cI zero, V work1, cV curve, cV stretch, cR fraction, I arc, R t, V work2, I status);
+
+// ---- points onto edges, arcs and surfaces; the on-boundary test ----
+// The nearest point of an edge's stretch (its zone-2 curve and zone-3 limits) on a limited
+// surface (arimes) or a plane (arives): the foot, its (arc, t) and the plain distance.  The
+// work area and the flag are not read.  1 for unreadable records.
+I4 arimes(const R8* point, cV curve, cV surface, cV limits, V work, cI flag, R8* foot, I arc, R t, R distance);
+I4 arives(const R8* point, cV curve, cV plane, cV limits, V work, cI flag, R8* foot, I arc, R t, R distance);
+// Newton projection of a point (dimension 1..3 coordinates) onto the polynomial arc whose
+// row k (of n rows of three doubles) holds its coefficients of degree k - 1, from t (t
+// kept in [0, 1], steps halved while the distance grows): t and the squared distance out;
+// status (and function value) 0 when a step fell below TOL(2) in space (as read at the
+// call) or no step improves, 1 otherwise.
+I4 biter(const R8* rows, R t, const R8* point, R distance2, cI n, cI dimension, I status);
+// The orthogonal feet of the point on the limited surface, nearest first.  i = 0 in: all
+// feet computed (the stationary points of the distance: nearest, saddles and farthest;
+// feet within TOL(1) merged) and the first answered; any other i: the next one.  Out: i = 0
+// no (further) foot; else (i, j) its cell, (u, v) its fractions, the foot, Su and Sv.  The
+// list is kept until the next call with i = 0.  1 for an unreadable record at a first call.
+I4 souper(const R8* point, cV surface, R u, R v, I i, I j, R8* foot, R8* su, R8* sv);
+// The same with tolerances (merge, border): feet within `merge` of each other are one; a
+// point of an open side whose offset along the side vanishes and across it is within
+// `border` is a foot too.  One list with souper.
+I4 soupex(const R8* point, cV surface, const R8* tolerances, R u, R v, I i, I j, R8* foot, R8* su, R8* sv);
+// 1 when the point (cell iu, iv, fractions u, v) of the limited surface lies within
+// max(TOL(1), tol x its parametric speed max(|Su|, |Sv|)) of one of the n edges, 0
+// otherwise.  Edge k's zone-2 and zone-3 records are at words zone2[k], zone3[k] (from 1)
+// of `area`.
+I4 yetris(cI iu, cI iv, cR u, cR v, cV support, cV area, cI n, const I4* zone2, const I4* zone3, cR tol);
+
+// ---- lines, conics and curves against planes and surfaces ----
+// Room of the result tables: the count n given on entry, or 10 when it is not positive.
+// The line (unit direction, then a point: utilit words 1-6) against the plane: code 0 a
+// hit at t (signed distance along the direction) with plane parameters (u, v); 6 parallel
+// (|D . N| < 1e-12), 7 in the plane (within TOL(1)); function value 1 with 6 and 7.
+I4 xlnpl1(const R8* line, cV plane, R u, R v, R t, I code);
+// The hit point of a LineRecord with the plane; 1 with IER 6 parallel, 7 in the plane.
+I4 xlnpln(cV line, cV plane, R8* point, I ier);
+// The hits of the line (LineRecord, t the line's parameter) with the limited surface offset
+// by the distance along its unit normal, in order along the line: cells, fractions, t.  IER
+// 0; 50 more hits than room (the first kept); 7 the line lies on the surface; 368 it touches
+// it (hits closer than the tolerance are one; the hits are answered); 129 the surface is
+// planar and the line parallel to it; 36 the offset surface's work table refused; 161 an
+// unreadable record; 23 a normal that vanishes.  Function value 1 with 36, 161, 23, 27.
+I4 xlnsut(cV surface, cR offset, cV line, cR tolerance, I4* iu, I4* iv, R8* u, R8* v, R8* parameters, I n, I ier);
+// The crossings (at most 2, increasing parameter) of a circle (CanonicalCurveRecord with
+// its plane's record) with the plane; bounded (a one-byte logical): within the record's
+// t1 .. t2, else one turn from t1; a touch within the tolerance is one crossing.  IER 0 (n
+// may be 0); 129 (function value 1) the circle lies in the plane; 27 unreadable records.
+I4 xplcit(cV plane, cV circle, cV circlePlane, cL bounded, cR tolerance, I n, R8* points, R8* parameters, I ier);
+// The same for any conic (hyperbola and parabola unbounded within TOL(3) of the model), with
+// the points' parameters (u, v) in the cutting plane.  Function value 1 when there is
+// nothing more: no crossing (IER 0) or the conic lies in the plane (IER 129).  The two
+// logicals after `bounded` and the work table are not read.
+I4 xplcan(cV plane, cV conic, cV conicPlane, cR tolerance, cL bounded, cL first, cL second, I n, R8* points, R8* u,
+          R8* v, R8* parameters, V work, I ier);
+// The crossings of a curve of kind 247 with the plane, in curve order (an arc lying in the
+// plane gives its ends; a touch within the tolerance is one crossing): arc numbers and
+// parameters; n = 100 when there are more than the room (the first kept).  1 for unreadable
+// records.
+I4 xplcrt(cV plane, cV curve, I4* arcs, R8* parameters, I n, cR tolerance);
+// The crossings of a curve of kind 247 with the limited surface offset by the distance, in
+// curve order: cells, fractions, arc numbers, parameters.  Codes as xlnsut (7: the curve
+// lies on the surface; 129: a planar surface and a curve in a parallel plane).
+I4 xsrcrt(cV surface, cR offset, cV curve, cR tolerance, I4* iu, I4* iv, R8* u, R8* v, I4* arcs, R8* parameters, I n,
+          I ier);
+// The hits (at most 4, in order along the line) of a LineRecord with a canonical surface
+// (zone 51 of kind 5, 7, 9 or 11), within its angular and axial ranges unless the type-25
+// flag is true, within the LineParameters (± tolerance) when bounded is true: points, line
+// parameters (written into both parameter tables), foot = the line parameter of its nearest
+// approach to the axis (a sphere: to the centre).  kind 0; 11 the line lies on the surface
+// (the ends of the ruling in range are answered), 12 it touches it, 13 it runs along the
+// axis.  IER 27 (function value 1) a kind not served or a degenerate record.
+I4 wxlncs(cV description, cV line, cV limits, cL bounded, cL unlimited, cR tolerance, R8* points, R foot, I count,
+          R8* parameters, R8* parameters2, I kind, I ier);
+// wxlncs within the line's limits and the ranges, each hit placed in the support's cells
+// (xyzuv): cells, fractions.  own 0; 27 (wxlncs), 23 a hit that has no foot within the
+// tolerance, 161 an unreadable support.  The constants 4, 1, 2 and the work table are not
+// read.
+I4 wxlica(cV surface, cV description, cV line, cV limits, cR tolerance, cI four, cI one, cI two, R8* points,
+          R8* parameters, V work, I count, I4* iu, I4* iv, R8* u, R8* v, I kind, I own);
+
+// ---- filters and compaction of crossings (entry k from 0; a flag 0 drops an entry) ----
+// Clears into flagsOut (which may be flags) the flag of every entry whose line parameter
+// lies outside [t1 - tolerance, t2 + tolerance] of the LineParameters.  n is not read.
+I4 intlid(cV limits, cI count, const I4* flags, const R8* parameters, cI n, I4* flagsOut, cR tolerance);
+// The same for crossings (arc, t) of a curve of kind 247 outside its stretch (CurveLimits;
+// an arc a turn later counts on a stretch past the closing point), with a slack of
+// tolerance / |C'(t)| in parameter.  The constants 4, the reference record and n are not
+// read.
+I4 intlim(cV curve, cV limits, cI four, cV reference, cI four2, cR tolerance, cI count, const I4* flags, const I4* arcs,
+          const R8* parameters, cI n, I4* flagsOut);
+// The flagged entries in order into the output tables (which may be the input tables): arc
+// numbers, parameters, points (3 doubles); n := their count.  The work tables are not read.
+I4 inttas(cI count, const I4* flags, const I4* arcs, const R8* parameters, const R8* points, cV work, I n,
+          I4* arcsOut, R8* parametersOut, R8* pointsOut, V workOut);
+// The same with four tables more, the cells (i32) and fractions (f64) of the crossings.
+I4 intta2(cI count, const I4* flags, const I4* arcs, const R8* parameters, const R8* points, const I4* iu,
+          const I4* iv, const R8* u, const R8* v, I n, I4* arcsOut, R8* parametersOut, R8* pointsOut, I4* iuOut,
+          I4* ivOut, R8* uOut, R8* vOut);
+// The n points sorted along the line through the first and the one farthest from it
+// (stable); close := how many lie closer than TOL(1) to their predecessor (they are kept).
+I4 ordpt(cI n, R8* points, I close);
+// The words cancrt needs for the conic (its curve record and the three limit words): over
+// t1 .. t2 when bounded is 1, otherwise over the range the callers put in an unbounded
+// copy (0 .. 2 pi for circles and ellipses, +-ln(2 TOL(3) / a) for a hyperbola,
+// +-sqrt(TOL(3) / a) for a parabola).  1 for a record that is not a conic.
+I4 canal(cV record, cI bounded, I size);
+
+}  // extern "C"

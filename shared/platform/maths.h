@@ -60,6 +60,14 @@ I4 fosfor(const R8* src, R8* dst, cI n, cR scale, cR offset, R scratch);
 // m above 64 is taken as 64.
 using GaulegIntegrand = R8 (*)(cR t);
 R8 gauleg(GaulegIntegrand f, cR a, cR b, cI m);
+// For each of `count` blocks of n coefficients, strideIn doubles apart, the n - order
+// coefficients of its derivative of that order, strideOut doubles apart in out.  1 when
+// order >= n (or negative).
+I4 derpol(const R8* c, cI n, cI count, cI strideIn, cI order, cI strideOut, R8* out);
+// Each of `blocks` consecutive blocks of n power coefficients as its n Bernstein control
+// values on [0, 1] (b_i = sum over k <= i of C(i, k) / C(n - 1, k) a_k), same layout: the
+// first and last are the values at 0 and 1, and the polynomial lies in their hull.
+I4 domgor(R8* control, const R8* coefficients, cI n, cI blocks);
 
 // ---- vectors, distances and angles ----
 R8 cadis(const R8* p, const R8* q, cI n = 3);  // squared distance over n coordinates
@@ -154,6 +162,12 @@ using Ynozf1Evaluator = R8 (*)(cV polynomial, cR t);
 I4 ynozf1(cV polynomial, Ynozf1Evaluator evaluate, cI k3, cR tol, const R8* interval, cI k6, I count, R8* extra,
           R8* zeros, I ier);
 R8 ynf1po(cV polynomial, cR t);
+// The tolerance in cell fractions of a limited surface that corresponds to the distance
+// TOL(1) (tolart: T), the record given from its word 2 (the head with nu, nv is the word
+// before; words 2-4 the surface box): distance x max(nu, nv) / max(D, 1e-30) with D the
+// largest extent of the box, within [1e-12, 0.01].
+R8 tolard(cV surfaceRecordWord2);
+R8 tolart(cV surfaceRecordWord2, cR distance);
 
 // ---- box dumps ----
 I4 dumboia(I on);  // on := the box-dump switch (-1 on, 0 off)

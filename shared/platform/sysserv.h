@@ -79,6 +79,10 @@ I4 extvs(I value);                                     // output layout query
 I4 indec(cT text, cI length, cT part, cI partLength, cI mode, cI partTextLength);
 // Position (from 1) of the character in the first length characters; 0 when absent.
 I4 crcind(cT text, cI length, cT character, I4 characterLength = 1);
+// value := field `index` (from 1) of a table of packed `width`-bit fields (1 to 8), most
+// significant bit first (width 1: the flag of position p is bit 7 - (p - 1) mod 8 of byte
+// (p - 1) div 8).  1 for a width or index outside the range (value untouched).
+I4 flalec(cV table, cI width, cI index, I value);
 
 // ---- random numbers: Lehmer generator, number in (-1, 1) ----
 I4 randu(I seedA, I seedB, R number);

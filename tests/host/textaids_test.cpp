@@ -92,4 +92,32 @@ TEST_F(TextAid, ExtvsAnswersTheSettableLayout) {
   EXPECT_EQ(value, 0);
 }
 
+// Packed fields, most significant bit first: every width 1 to 8 against a bit-by-bit
+// reading of the same bytes, and the sense bits of a contour's zone as the library reads
+// them (member p at byte (p - 1) div 8 under mask 0x80 >> ((p - 1) mod 8)).
+TEST_F(TextAid, FlalecReadsPackedFieldsOfEveryWidth) {
+  const std::uint8_t table[] = {0xB5, 0x3C, 0xE1, 0x0F, 0x96, 0x00, 0xFF};
+  auto bit = [&](int b) { return (table[b / 8] >> (7 - b % 8)) & 1; };
+  for (I4 width = 1; width <= 8; ++width)
+    for (I4 p = 1; (p * width) <= 8 * I4(sizeof table); ++p) {
+      I4 expected = 0;
+      for (int b = 0; b < width; ++b) expected = (expected << 1) | bit((p - 1) * width + b);
+      I4 value = -1;
+      ASSERT_EQ(flalec(table, width, p, value), 0);
+      EXPECT_EQ(value, expected) << "width " << width << " field " << p;
+    }
+  // width 1: member senses
+  const std::uint8_t senses[] = {0x80 | 0x04, 0x01};
+  for (I4 p = 1; p <= 16; ++p) {
+    I4 value = -1;
+    flalec(senses, 1, p, value);
+    EXPECT_EQ(value, (p == 1 || p == 6 || p == 16) ? 1 : 0) << p;
+  }
+  I4 untouched = 9;
+  EXPECT_EQ(flalec(table, 0, 1, untouched), 1);
+  EXPECT_EQ(flalec(table, 9, 1, untouched), 1);
+  EXPECT_EQ(flalec(table, 1, 0, untouched), 1);
+  EXPECT_EQ(untouched, 9);
+}
+
 }  // namespace
