@@ -4,6 +4,7 @@
 
 #include "elements/boxes.h"
 #include "fixture.h"
+#include "support/moving.h"
 #include "support/refusal.h"
 
 namespace {
@@ -130,6 +131,7 @@ TEST_F(BoxPieces, OtherElementsAreRefused) {
 }
 
 TEST_F(BoxPieces, TheListsGrowByTheirOwnRules) {
+  if (testsupport::movingTables()) GTEST_SKIP() << "the lists grow by what is needed in moving mode";
   rec::UvBox box{1, 1, 1, 1, 0, 1, 0, 1};
   I4 record = 0, ier = 0;
   const I4 face = -num(box_.faces[0]);

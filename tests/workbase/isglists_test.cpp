@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/records.h"
+#include "support/moving.h"
 #include "support/refusal.h"
 #include "workbase/boxfixture.h"
 
@@ -48,6 +49,7 @@ I4 piece(I4 blockNumber, I4 kind, I4 handle = 0, I4 position = 0) {
 }
 
 TEST_F(Lists, WritersGrowTheirListsByTheirOwnRules) {
+  if (testsupport::movingTables()) GTEST_SKIP() << "the lists grow by what is needed in moving mode";
   const I4 b = block();
   EXPECT_EQ(tableBytes(wb::isgLists.BLO.handle), 500u * 16);
   const I4 z = piece(b, 3);
