@@ -217,6 +217,27 @@ TEST_F(Lists, IsgwelAppendsBothEndsOfAStretch) {
   EXPECT_EQ(wbtest::lastTraceText(), "ISGWEL  ");
 }
 
+// The second end refused: the first is taken back, the list as it was, the outputs untouched.
+TEST_F(Lists, IsgwelRefusedAtItsSecondEndLeavesTheListAsItWas) {
+  const I4 z = piece(block(), 1);
+  I4 first = 0, second = 0, ier = 0;
+  do ASSERT_EQ(isgwre(z, 1, 0.5, first, ier), 0);
+  while (wb::isgLists.EXT.count + 1 < wb::isgLists.EXT.capacity);  // room for one end only
+  const IsgListDescriptor before = wb::isgLists.EXT;
+  first = second = -7;
+  hosttest::refuseAllocation(1);
+  EXPECT_EQ(isgwel(z, EdgeArcRange{2, 3, 0, 0.25, 0.75}, first, second, ier), 1);
+  EXPECT_TRUE(hosttest::refusalGiven());
+  hosttest::refuseAllocation(0);
+  EXPECT_EQ(ier, 36);
+  EXPECT_EQ(wbtest::lastTraceCode(), 36);
+  EXPECT_EQ(wbtest::lastTraceText(), "ISGWEL  ");
+  EXPECT_EQ(wb::isgLists.EXT.count, before.count);
+  EXPECT_EQ(wb::isgLists.EXT.handle, before.handle);
+  EXPECT_EQ(first, -7);
+  EXPECT_EQ(second, -7);
+}
+
 // Each writer and the pre-sizing with the host refusing its growth.
 TEST_F(WorkBase, WritersRefusedTheirGrowthAnswerThirtySix) {
   struct Case {
