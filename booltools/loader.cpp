@@ -148,7 +148,9 @@ class Loader {
         {Entity::FAC, count_}, {Entity::LOO, count_}, {Entity::ARE, 6 * count_}, {Entity::PNT, 12 * count_}};
     for (const auto& [entity, more] : sizes) {
       const TableDescriptor& d = wb::table(entity);
-      const I8 needed = I8(d.NBX) + more;
+      // Pre-sized by the estimate; under tight growth not at all, so that each record the
+      // load makes past the end grows its table.
+      const I8 needed = bt::grownCapacity(d.NBX, I8(d.NBX) + more);
       if ((d.IRX == 0 || d.ILM < needed) && !bt::growTable(entity, needed)) return {ier::kAllocationRefused, 2};
     }
     firstEdge_ = wb::areTable().NBX + 1;

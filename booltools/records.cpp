@@ -189,8 +189,10 @@ I4 istnps(I created, cI source, I ier) {
   return 0;
 }
 
-I4 istnar(cI piece, cI support, I created, I ier) {
+I4 istnar(cI pieceArg, cI supportArg, I created, I ier) {
   ier = 0;
+  // Read before the tables grow: a caller may pass fields of an edge record.
+  const I4 piece = pieceArg, support = supportArg;
   const I4 areCode = static_cast<I4>(Entity::ARE), pntCode = static_cast<I4>(Entity::PNT);
   const I4 one = 1, two = 2;
   TableDescriptor& edges = wb::areTable();

@@ -301,11 +301,12 @@ void run(Call& c, cI piece1, cI first1, cI second1, cI piece2, cI first2, cI sec
   c.piece[0] = piece1;
   c.piece[1] = piece2;
   const I4 first[2] = {first1, first2}, second[2] = {second1, second2};
-  const I4 points = wb::isgLists.EXT.count;
+  const IsgListDescriptor points = wb::isgLists.EXT;
   const I4 stage = intersect(c, first, second, mode, count, list1, list2, capacity, descriptor, ier);
   if (stage == 0) return;
-  // Points written for an answer that is not given are referred to by nothing.
-  if (wb::isgLists.EXT.count > points) wb::isgLists.EXT.count = points;
+  // Points written for an answer that is not given are referred to by nothing (and an EXT
+  // table the call made goes with them).
+  wb::takeBack(wb::isgLists.EXT, points);
   trace::failure(trace::ierHundred(ier, stage), "ISGWXA  ");
 }
 

@@ -92,13 +92,16 @@ I4 isgwrv(cI element, I record, V box, I ier) {
   I4 support = 0, supportType = 0, supportNumber = 0, hostIer = 0;
   recfon(s.pointer, support, supportType);
   if (giurec(support, supportNumber, hostIer) != 0) return listFailure(ier, hostIer, 4, kName);
+  // The box read before the list grows: it may be a record of the list itself.
+  VuvBox given{};
+  std::memcpy(&given, box, sizeof given);
   IsgListDescriptor& list = wb::isgLists.VUV;
   if (wb::listFull(list) && !wb::growList(list, wb::grownCapacity(I8(list.count) + 1, std::max<I8>(200, 2 * I8(list.count))), kVuvWords))
     return listFailure(ier, ier::kAllocationRefused, 2, kName);
   ++list.count;
   VuvRecord& r = wb::vuv(list.count);
   r.IVJELF = supportNumber;
-  std::memcpy(&r.box, box, sizeof r.box);
+  r.box = given;
   record = list.count;
   return 0;
 }
@@ -116,11 +119,13 @@ I4 isgwrx(cI element, I record, R4* box, I ier) {
   }
   rec::UvBox scratch{};
   if (ytvifa(element, kFaceXyzMode, box, &scratch, ier) != 0) return listFailure(ier, ier, 1, kName);
+  XyzRecord given{};  // read before the list grows, as above
+  std::memcpy(&given, box, sizeof given);
   IsgListDescriptor& list = wb::isgLists.XYZ;
   if (wb::listFull(list) && !wb::growList(list, wb::grownCapacity(I8(list.count) + 1, 2 * I8(list.count) + 50), kXyzWords))
     return listFailure(ier, ier::kAllocationRefused, 2, kName);
   ++list.count;
-  std::memcpy(&wb::xyz(list.count), box, sizeof(XyzRecord));
+  wb::xyz(list.count) = given;
   record = list.count;
   return 0;
 }

@@ -25,6 +25,16 @@ bool growList(IsgListDescriptor& list, I8 capacity, I4 words) {
   list.capacity = static_cast<I4>(capacity);
   return true;
 }
+
+void takeBack(IsgListDescriptor& list, const IsgListDescriptor& before) {
+  if (before.handle == 0 && list.handle != 0) {
+    I4 handle = list.handle;
+    detes(handle);
+    list = before;
+  } else if (list.count > before.count) {
+    list.count = before.count;
+  }
+}
 }  // namespace wb
 
 namespace {
@@ -142,14 +152,25 @@ I4 isgwre(cI pieceArg, cI arcArg, cR parameterArg, I index, I ier) {
   return 0;
 }
 
+// Both ends or neither: when the second end is refused, the first is taken back (and the EXT
+// table it made is released), so that a refusal leaves the list as it was.
 I4 isgwel(cI pieceArg, const EdgeArcRange& stretchArg, I first, I second, I ier) {
   const I4 piece = pieceArg;
   const EdgeArcRange stretch = stretchArg;
-  if (isgwre(piece, stretch.firstArc, stretch.firstParameter, first, ier) != 0 ||
-      isgwre(piece, stretch.secondArc, stretch.secondParameter, second, ier) != 0) {
+  IsgListDescriptor& list = wb::isgLists.EXT;
+  const IsgListDescriptor before = list;
+  I4 one = 0, two = 0;
+  if (isgwre(piece, stretch.firstArc, stretch.firstParameter, one, ier) != 0) {
     trace::failure(ier, "ISGWEL  ");
     return 1;
   }
+  if (isgwre(piece, stretch.secondArc, stretch.secondParameter, two, ier) != 0) {
+    wb::takeBack(list, before);
+    trace::failure(ier, "ISGWEL  ");
+    return 1;
+  }
+  first = one;
+  second = two;
   return 0;
 }
 

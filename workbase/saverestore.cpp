@@ -1,5 +1,6 @@
 // Save of the seven tables into a list of 8-byte words, and their restore.
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 
@@ -133,7 +134,8 @@ I4 restoreBody(const GrowList& list, I ier) {
     const I4 count = headerCount(header, e);
     if (wb::inlineTable(e) && count <= kInlineRecords) continue;  // goes back inline
     if (d.IRX != 0 && d.ILM >= count) continue;
-    const I4 capacity = count + (wb::inlineTable(e) ? 10 : 100);
+    const I4 capacity =
+        static_cast<I4>(wb::grownCapacity(std::max(count, 1), I8(count) + (wb::inlineTable(e) ? 10 : 100)));
     const I8 words = I8(capacity) * wb::recordWords(e);
     I4 position = d.JIT, handle = d.IRX;
     if (words > std::numeric_limits<I4>::max() ||

@@ -27,6 +27,9 @@ inline I8 grownCapacity(I8 needed, I8 generous) { return TightGrowth ? needed : 
 // Asks for room for `capacity` records of `words` 8-byte words (altes kind 3 over `data`
 // through the list's own start and handle, the records kept); refused: the list unchanged.
 bool growList(IsgListDescriptor& list, I8 capacity, I4 words);
+// Takes back the records appended to `list` since it was `before`, and releases its table
+// when it had none then: a failed call leaves the list as it found it.
+void takeBack(IsgListDescriptor& list, const IsgListDescriptor& before);
 // The list has no table yet or no room for one more record.
 inline bool listFull(const IsgListDescriptor& list) { return list.handle == 0 || list.count >= list.capacity; }
 

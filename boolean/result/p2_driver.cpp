@@ -21,6 +21,7 @@
 #include "shared/trace.h"
 #include "shared/types.h"
 #include "workbase/records.h"
+#include "workbase/state.h"
 #include "workbase/workbase.h"
 
 namespace {
@@ -83,7 +84,7 @@ class Phase2 {
     ier_ = 0;
     // 1-2. The spare loops A and B.
     const I4 codes[1] = {static_cast<I4>(Entity::LOO)};
-    const I4 counts[1] = {wb::looTable().NBX + 2};
+    const I4 counts[1] = {static_cast<I4>(wb::grownCapacity(2, I8(wb::looTable().NBX) + 2))};
     if (istall(1, codes, counts, ier_) != 0) return 1;
     spares_.a = p2::appendRecord<LooRecord>();
     spares_.b = p2::appendRecord<LooRecord>();

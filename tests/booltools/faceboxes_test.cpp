@@ -8,6 +8,7 @@
 
 #include "booltools/fixture.h"
 #include "platform/sysserv.h"
+#include "support/moving.h"
 #include "support/refusal.h"
 
 namespace {
@@ -274,12 +275,13 @@ TEST_F(FaceBoxes, WritingUvRecords) {
     EXPECT_EQ(lastTrace()->text, "ISGWUV;");
     EXPECT_EQ(lastTrace()->code, 2);
   }
-  // the list grows by 50 records whenever full
+  // the list grows by 50 records whenever full (by one under tight growth)
+  const bool tight = testsupport::movingTables();
   for (I4 k = 1; k <= 101; ++k) {
     I4 i = 0;
     ASSERT_EQ(isgwuv(b, k, i, ier), 0);
     EXPECT_EQ(i, k);
-    EXPECT_EQ(wb::isgLists.VUV.capacity, k <= 50 ? 50 : k <= 100 ? 100 : 150);
+    EXPECT_EQ(wb::isgLists.VUV.capacity, tight ? k : k <= 50 ? 50 : k <= 100 ? 100 : 150);
   }
   // rewriting keeps the count and, with element 0, the element
   I4 i = 7;
@@ -343,7 +345,8 @@ TEST_F(FaceBoxes, Refusals) {
          istuef(3, 4, ier);
          return ier;
        },
-       {1}, "ISTUEF  "},  // the second face finds room in the list the first one made
+       // the second face finds room in the list the first one made (not under tight growth)
+       testsupport::movingTables() ? (std::vector<I4>{1, 2, 3}) : (std::vector<I4>{1}), "ISTUEF  "},
       {"istwwuv",
        [&] {
          I4 ier = 0;

@@ -12,6 +12,7 @@
 
 #include "booltools/fixture.h"
 #include "intersect/intersect.h"
+#include "support/moving.h"
 #include "support/refusal.h"
 
 namespace {
@@ -489,7 +490,7 @@ TEST_F(Loader, EleventhVolumeLeavesTopolo) {
   for (int k = 0; k < 11; ++k) solids.push_back(hostmodel::box({3.0 * k, 0, 0}, {3.0 * k + 1, 1, 1}).volume);
   for (int k = 0; k < 11; ++k) EXPECT_EQ(loadWith(solids[std::size_t(k)], 0), k + 1);
   EXPECT_NE(wb::volTable().IRX, 0);
-  EXPECT_EQ(wb::volTable().ILM, 20);
+  EXPECT_EQ(wb::volTable().ILM, testsupport::movingTables() ? 11 : 20);  // tight growth: no margin
   EXPECT_NE(wb::domTable().IRX, 0);
   for (int k = 0; k < 11; ++k) {
     EXPECT_EQ(wb::vol(k + 1).IVJEL, num(solids[std::size_t(k)]));

@@ -10,6 +10,7 @@
 #include "booltools/fixture.h"
 #include "elements/growlist.h"
 #include "platform/sysserv.h"
+#include "support/moving.h"
 #include "support/refusal.h"
 #include "workbase/boxfixture.h"
 
@@ -71,8 +72,9 @@ TEST_F(NewRecords, FullTablesGrowByFixedSteps) {
   while (wb::areTable().NBX < areCapacity) ASSERT_EQ(istf14(1, r, ier), 0);
   ASSERT_EQ(wb::pntTable().NBX, pntCapacity);  // two points per edge filled the vertices too
   ASSERT_EQ(istf14(1, r, ier), 0);
-  EXPECT_EQ(wb::areTable().ILM, areCapacity + 200);
-  EXPECT_EQ(wb::pntTable().ILM, pntCapacity + 100);  // the count + 100 when full
+  const bool tight = testsupport::movingTables();  // tight growth: one record at a time
+  EXPECT_EQ(wb::areTable().ILM, tight ? areCapacity + 1 : areCapacity + 200);
+  EXPECT_EQ(wb::pntTable().ILM, tight ? pntCapacity + 2 : pntCapacity + 100);  // the count + 100 when full
   EXPECT_EQ(loopEdges(1).size(), std::size_t(4 + areCapacity - 24 + 1));
   // istf17's modes on the last edge: one point each
   const I4 before = wb::pntTable().NBX;
@@ -143,8 +145,8 @@ TEST_F(NewRecords, RefusedGrowthOfFullTables) {
         return ier;
       },
       36, [] { istdel(); });
-  // the edge table (stage 1), then the points (stage 2)
-  EXPECT_EQ(codes, (std::vector<I4>{3601, 3602}));
+  // the edge table (stage 1), then the points (stage 2; each of the two under tight growth)
+  EXPECT_EQ(codes, testsupport::movingTables() ? (std::vector<I4>{3601, 3602, 3602}) : (std::vector<I4>{3601, 3602}));
   istini();
 }
 

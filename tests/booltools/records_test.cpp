@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/rt.h"
+#include "support/moving.h"
 #include "support/refusal.h"
 #include "workbase/boxfixture.h"
 
@@ -43,6 +44,7 @@ class Records : public WorkBase {
 };
 
 TEST_F(Records, GrowthDoublesOrTakesWhatIsAsked) {
+  if (testsupport::movingTables()) GTEST_SKIP() << "the tables grow by what is needed in moving mode";
   struct Case {
     I4 capacity, used, asked, grown;
   };
@@ -86,7 +88,7 @@ TEST_F(Records, DomainsAndVolumesLeaveTopoloAtTheEleventhRecordWithTheirRecords)
     inlineRecords.assign(wb::recordAddress(e, 1), wb::recordAddress(e, 11));
     ASSERT_EQ(take(static_cast<I4>(e)), 11);
     EXPECT_NE(d.IRX, 0);
-    EXPECT_EQ(d.ILM, 20);
+    EXPECT_EQ(d.ILM, testsupport::movingTables() ? 11 : 20);  // tight growth: no margin
     EXPECT_GT(wb::recordAddress(e, 1), blk::topolo() + 1024) << "out of topolo";
     EXPECT_EQ(std::memcmp(wb::recordAddress(e, 1), inlineRecords.data(), inlineRecords.size()), 0);
   }

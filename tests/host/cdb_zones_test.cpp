@@ -2,6 +2,7 @@
 // and moves, modat8, removal, the allocation injector.
 
 #include "cdb_fixture.h"
+#include "tests/support/moving.h"
 #include "tests/support/refusal.h"
 
 namespace {
@@ -171,10 +172,13 @@ TEST_F(CdbZones, AZoneKeepsItsAddressWhileItsCapacitySufficesAndMovesWhenLonger)
   EXPECT_EQ(moddes(a, 2, 40, longer.data(), 0, address, ier), 0);
   EXPECT_NE(address, before);
   EXPECT_EQ(zoneWord(a, 2, 40), 139u);
-  // The old place is freed (0xFF); b's zone did not move.
-  std::uint64_t old;
-  std::memcpy(&old, oldPlace, 8);
-  EXPECT_EQ(old, ~std::uint64_t{0});
+  // The old place is freed (0xFF; in moving mode also poisoned, so not read); b's zone did
+  // not move.
+  if (!testsupport::movingTables()) {
+    std::uint64_t old;
+    std::memcpy(&old, oldPlace, 8);
+    EXPECT_EQ(old, ~std::uint64_t{0});
+  }
   I4 bAfter = 0;
   adres1(b, 2, bAfter, len);
   EXPECT_EQ(bAfter, bAddress);

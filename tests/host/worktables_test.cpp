@@ -11,6 +11,7 @@
 #include "host/hosttest.h"
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
+#include "tests/support/moving.h"
 
 namespace {
 
@@ -132,10 +133,13 @@ TEST_F(WorkTable, GrowthKeepsContentsAndMayMove) {
   ASSERT_EQ(altes(blk::data().base, 2, 2, pa, a), 0);
   EXPECT_EQ(blk::data().i4()(pa), 101);
   EXPECT_EQ(blk::data().i4()(pa + 1), 102);
-  // Growing again when the space after it is free: stays in place.
+  // Growing again when the space after it is free: stays in place (moves in moving mode).
   const I4 here = pa;
   ASSERT_EQ(altes(blk::data().base, 2, 500, pa, a), 0);
-  EXPECT_EQ(pa, here);
+  if (testsupport::movingTables())
+    EXPECT_NE(pa, here);
+  else
+    EXPECT_EQ(pa, here);
   EXPECT_EQ(blk::data().i4()(pa + 2), 0);  // the part cut off by the shrink came back zeroed
   EXPECT_TRUE(hosttest::checkMemory().empty());
   detes(a);
@@ -237,6 +241,7 @@ TEST_F(WorkTable, LedgerCountsLiveTablesAndReuseOfFreedSpace) {
 }
 
 TEST_F(WorkTable, RepeatedGrowAndReleaseDoesNotGrowTheHeap) {
+  if (testsupport::movingTables()) GTEST_SKIP() << "moving mode holds back the places tables leave";
   I4 first = 0;
   for (int round = 0; round < 200; ++round) {
     I4 h = 0, p = 0;

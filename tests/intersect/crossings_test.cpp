@@ -407,6 +407,10 @@ TEST_F(Crossings, IsgwxbKeepsTheCallersTables) {
     EXPECT_LT(dist(pointAt(p1, l.list1[0]), {1, 1, 4}), 1e-9);
   };
   call(kCapacity);
+  // Room in the lists for the points below, so that only the work tables are asked for
+  // (also under tight growth).
+  I4 sized = 0;
+  ASSERT_EQ(isgalo(1, sized), 0);
   ASSERT_NE(work.handle, 0);
   EXPECT_EQ(work.capacity, 7 * kCapacity);
   EXPECT_NE(extra[0], 0);

@@ -4,6 +4,7 @@
 
 #include "elements/boxes.h"
 #include "fixture.h"
+#include "support/moving.h"
 #include "support/refusal.h"
 
 namespace {
@@ -129,7 +130,20 @@ TEST_F(BoxPieces, OtherElementsAreRefused) {
   EXPECT_EQ(wb::isgLists.XYZ.count, 0);
 }
 
+// A supplied box that is a record of the full list itself is read before the list grows.
+TEST_F(BoxPieces, ASuppliedBoxMayBeARecordOfTheFullList) {
+  rec::UvBox box{1, 2, 1, 3, 0.25, 1, 0, 0.5};
+  I4 record = 0, ier = 0;
+  const I4 face = -num(box_.faces[0]);
+  do ASSERT_EQ(isgwrv(face, record, &box, ier), 0);
+  while (wb::isgLists.VUV.count < wb::isgLists.VUV.capacity);
+  ASSERT_EQ(isgwrv(face, record, &wb::vuv(1).box, ier), 0);
+  EXPECT_EQ(record, wb::isgLists.VUV.count);
+  EXPECT_EQ(std::memcmp(&wb::vuv(record).box, &box, sizeof box), 0);
+}
+
 TEST_F(BoxPieces, TheListsGrowByTheirOwnRules) {
+  if (testsupport::movingTables()) GTEST_SKIP() << "the lists grow by what is needed in moving mode";
   rec::UvBox box{1, 1, 1, 1, 0, 1, 0, 1};
   I4 record = 0, ier = 0;
   const I4 face = -num(box_.faces[0]);

@@ -397,6 +397,8 @@ TEST_F(JoinPieces, RefusedEndPointsLeaveTheNewPieceWithItsTable) {
   const I4 plane = hostmodel::num(box.planes[5]);
   const I4 z1 = drawn(plane, {1, 1}, {0, 0}, {1, 1}, {1, 0});
   const I4 z2 = drawn(plane, {1, 1}, {1, 0}, {1, 1}, {2, 0});
+  I4 sized = 0;
+  ASSERT_EQ(isgalo(1, sized), 0);  // room for the block and the piece, also under tight growth
   wb::isgLists.EXT.capacity = wb::isgLists.EXT.count;
   const std::size_t tables = hosttest::liveTableCount();
   hosttest::refuseAllocation(2);

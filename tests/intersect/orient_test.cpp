@@ -322,6 +322,10 @@ TEST_F(Move, ARefusedCopyFailsWith36AndLeavesNoTable) {
     z = piece(pieceCurve(), small);
     x1 = point(z, 1, 0.25);
     x2 = point(z, 3, 0.75);
+    // Room in the lists for the piece and its points (also under tight growth): the copy is
+    // the one table asked for.
+    I4 sized = 0;
+    ASSERT_EQ(isgalo(1, sized), 0);
   };
   const I4 requests =
       testsupport::refuseEachAllocationInTurn(setup, [&] { return move(z, x1, x2, merged, 1, 1).ier; }, 36);

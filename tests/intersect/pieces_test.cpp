@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "fixture.h"
+#include "support/moving.h"
 #include "support/refusal.h"
 
 namespace {
@@ -77,7 +78,13 @@ TEST_F(BoxPieces, EachRefusedTableOfAReversal) {
   const I4 whole[2] = {-1, -2};
   Counts before{};
   const I4 requests =
-      testsupport::refuseEachAllocationInTurn([&] { before = counts(); },
+      testsupport::refuseEachAllocationInTurn(
+          [&] {
+            // The lists have room (also under tight growth): only the two tables are asked.
+            I4 sized = 0;
+            ASSERT_EQ(isgalo(1, sized), 0);
+            before = counts();
+          },
                                               [&] {
                                                 I4 newpiece = 0, newpoints[2] = {}, ier = 0;
                                                 isgin1(pieces_[0][0].piece, whole, newpiece, newpoints, ier);
@@ -95,6 +102,7 @@ TEST_F(BoxPieces, EachRefusedTableOfAReversal) {
 // the lists release once.
 TEST_F(BoxPieces, ARefusedEndPointLeavesTheTableWithThePiece) {
   I4 ier = 0;
+  ASSERT_EQ(isgalo(1, ier), 0);  // room for the block and the piece, also under tight growth
   while (wb::isgLists.EXT.count < wb::isgLists.EXT.capacity) point(pieces_[0][0].piece, 1, 0.5);
   const Counts before = counts();
   const std::size_t tables = hosttest::liveTableCount();
@@ -142,7 +150,10 @@ TEST_F(Fixture, RecordingAnEdgeWithoutRecordsFails) {
 // The lists full, each growth refused in turn: nothing written for the block, the block
 // alone for the piece, block and piece for the end points (the Part's order).
 TEST_F(Fixture, EachRefusedListGrowthOfARecording) {
-  for (I4 n = 1; n <= 4; ++n) {
+  // Under tight growth the second end point grows the EXT list again; its refusal leaves
+  // what the first end point's refusal leaves.
+  const I4 growths = testsupport::movingTables() ? 4 : 3;
+  for (I4 n = 1; n <= growths + 1; ++n) {
     istdel();
     host::reset();
     istini();
@@ -157,10 +168,10 @@ TEST_F(Fixture, EachRefusedListGrowthOfARecording) {
     while (l.ZBL.count < l.ZBL.capacity) ASSERT_EQ(isgwrz(1, 1, num(support), 1, 0, index, ier), 0);
     while (l.EXT.count < l.EXT.capacity) point(z, 1, 0.5);
     const Counts full = counts();
-    const Counts left[4] = {full,
-                            {full.blo + 1, full.zbl, full.ext, 0, 0},
-                            {full.blo + 1, full.zbl + 1, full.ext, 0, 0},
-                            {full.blo + 1, full.zbl + 1, full.ext + 2, 0, 0}};
+    const Counts left = n == 1            ? full
+                        : n == 2          ? Counts{full.blo + 1, full.zbl, full.ext, 0, 0}
+                        : n <= growths    ? Counts{full.blo + 1, full.zbl + 1, full.ext, 0, 0}
+                                          : Counts{full.blo + 1, full.zbl + 1, full.ext + 2, 0, 0};
     hosttest::refuseAllocation(n);
     I4 p = 0, first = 0, last = 0;
     const I4 result = isgjar(edge, num(support), p, first, last, ier);
@@ -168,8 +179,8 @@ TEST_F(Fixture, EachRefusedListGrowthOfARecording) {
     hosttest::refuseAllocation(0);
     EXPECT_EQ(result, refused ? 1 : 0) << n;
     EXPECT_EQ(ier, refused ? 36 : 0) << n;
-    EXPECT_EQ(refused, n <= 3) << n;
-    EXPECT_EQ(counts(), left[n - 1]) << n;
+    EXPECT_EQ(refused, n <= growths) << n;
+    EXPECT_EQ(counts(), left) << n;
   }
 }
 

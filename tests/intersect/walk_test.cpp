@@ -257,6 +257,8 @@ TEST_F(Walk, RefusedEndPointsLeaveThePieceWithItsTable) {
   const I4 block = newBlock();
   Drawn d = draw(grid, {1, 1}, {0.5, 0.5}, {2, 1}, {0.5, 0.5}, block, 0);  // gives the lists their tables
   ASSERT_EQ(d.result, 0);
+  I4 sized = 0;
+  ASSERT_EQ(isgalo(1, sized), 0);  // room for the piece, also under tight growth
   wb::isgLists.EXT.capacity = wb::isgLists.EXT.count;  // the next point needs room
   const std::size_t tables = hosttest::liveTableCount();
   hosttest::refuseAllocation(2);  // the curve-data table, then the EXT list's growth

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host/hosttest.h"
+#include "tests/support/moving.h"
 #include "workbase/state.h"
 
 namespace testsupport {

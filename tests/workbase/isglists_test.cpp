@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/records.h"
+#include "support/moving.h"
 #include "support/refusal.h"
 #include "workbase/boxfixture.h"
 
@@ -48,6 +49,7 @@ I4 piece(I4 blockNumber, I4 kind, I4 handle = 0, I4 position = 0) {
 }
 
 TEST_F(Lists, WritersGrowTheirListsByTheirOwnRules) {
+  if (testsupport::movingTables()) GTEST_SKIP() << "the lists grow by what is needed in moving mode";
   const I4 b = block();
   EXPECT_EQ(tableBytes(wb::isgLists.BLO.handle), 500u * 16);
   const I4 z = piece(b, 3);
@@ -213,6 +215,27 @@ TEST_F(Lists, IsgwelAppendsBothEndsOfAStretch) {
   EXPECT_EQ(ier, 27);
   EXPECT_EQ(wbtest::lastTraceCode(), 27);
   EXPECT_EQ(wbtest::lastTraceText(), "ISGWEL  ");
+}
+
+// The second end refused: the first is taken back, the list as it was, the outputs untouched.
+TEST_F(Lists, IsgwelRefusedAtItsSecondEndLeavesTheListAsItWas) {
+  const I4 z = piece(block(), 1);
+  I4 first = 0, second = 0, ier = 0;
+  do ASSERT_EQ(isgwre(z, 1, 0.5, first, ier), 0);
+  while (wb::isgLists.EXT.count + 1 < wb::isgLists.EXT.capacity);  // room for one end only
+  const IsgListDescriptor before = wb::isgLists.EXT;
+  first = second = -7;
+  hosttest::refuseAllocation(1);
+  EXPECT_EQ(isgwel(z, EdgeArcRange{2, 3, 0, 0.25, 0.75}, first, second, ier), 1);
+  EXPECT_TRUE(hosttest::refusalGiven());
+  hosttest::refuseAllocation(0);
+  EXPECT_EQ(ier, 36);
+  EXPECT_EQ(wbtest::lastTraceCode(), 36);
+  EXPECT_EQ(wbtest::lastTraceText(), "ISGWEL  ");
+  EXPECT_EQ(wb::isgLists.EXT.count, before.count);
+  EXPECT_EQ(wb::isgLists.EXT.handle, before.handle);
+  EXPECT_EQ(first, -7);
+  EXPECT_EQ(second, -7);
 }
 
 // Each writer and the pre-sizing with the host refusing its growth.

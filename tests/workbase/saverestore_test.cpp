@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "support/moving.h"
 #include "support/refusal.h"
 #include "workbase/boxfixture.h"
 
@@ -108,7 +109,7 @@ TEST_F(WorkBase, TwelveVolumesComeBackOutOfTopoloAndThreeDomainsInline) {
   EXPECT_EQ(ier, 0);
   EXPECT_EQ(wbtest::snapshot(), before);
   EXPECT_NE(wb::volTable().IRX, 0);
-  EXPECT_EQ(wb::volTable().ILM, 22);
+  EXPECT_EQ(wb::volTable().ILM, testsupport::movingTables() ? 12 : 22);  // tight growth: no margin
   EXPECT_EQ(wb::domTable().IRX, 0);
   EXPECT_EQ(wb::domTable().JIT, 1);
   EXPECT_EQ(wb::domTable().ILM, 10);
@@ -194,7 +195,7 @@ TEST_F(WorkBase, RefusedRestoreLeavesTheWorkBaseAsItWas) {
       {"into an empty work data base", [] {}, {1, 2, 4, 5, 6, 7}},
       {"into tables too small for it",
        [] {
-         const I4 types[] = {1, 4, 5, 2, 3, 7}, numbers[] = {1, 1, 1, 1, 1, 11};
+         const I4 types[] = {1, 4, 5, 2, 3, 7}, numbers[] = {1, 1, 1, 1, 1, 12};
          I4 ier = 0;
          ASSERT_EQ(istall(6, types, numbers, ier), 0);
          for (I4 t : {1, 2, 3, 4, 5}) wb::table(static_cast<Entity>(t)).NBX = 1;

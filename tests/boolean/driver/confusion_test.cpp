@@ -113,8 +113,9 @@ TEST_F(Confusion, TheWalkOverTheEdgesStandingForTheTargetEnds) {
   wb::are(z).I4AEQU = y;
   WorkArea off{0, 1, 0, -1};
   I4 made = 0, ier = 0;
-  iss106(e, wb::are(e).I4AEX1, wb::are(e).I4AEX2, v, n, t, wb::are(t).I4AEX1, wb::are(t).I4AEX2, 1, 0, made, off,
-         ier);
+  // Values, not fields: iss106 grows the edge table.
+  const I4 e1 = wb::are(e).I4AEX1, e2 = wb::are(e).I4AEX2, t1 = wb::are(t).I4AEX1, t2 = wb::are(t).I4AEX2;
+  iss106(e, e1, e2, v, n, t, t1, t2, 1, 0, made, off, ier);
   ASSERT_EQ(ier, 0);
   ASSERT_GT(made, 0);
   expectRuns(made, {1, 0}, {2, 0});

@@ -387,11 +387,12 @@ TEST_F(Passes, TwoPendingVerticesGiveThreeTwinnedPieces) {
   wb::are(e).I4AJUM = t;
   wb::are(t).I4AJUM = e;
   // two vertices on e at a third and two thirds, each with its partner on t in one ring
-  const ExtRecord& s = wb::ext(wb::pnt(wb::are(carrier).I4AEX1).I4PEXT);
-  const ExtRecord& f = wb::ext(wb::pnt(wb::are(carrier).I4AEX2).I4PEXT);
+  // Copies, not references: isgwre below grows the EXT list.
+  const ExtRecord s = wb::ext(wb::pnt(wb::are(carrier).I4AEX1).I4PEXT);
+  const ExtRecord f = wb::ext(wb::pnt(wb::are(carrier).I4AEX2).I4PEXT);
   ASSERT_EQ(s.I2EARC, f.I2EARC);
-  const ExtRecord& ts = wb::ext(wb::pnt(wb::are(twin).I4AEX1).I4PEXT);
-  const ExtRecord& tf = wb::ext(wb::pnt(wb::are(twin).I4AEX2).I4PEXT);
+  const ExtRecord ts = wb::ext(wb::pnt(wb::are(twin).I4AEX1).I4PEXT);
+  const ExtRecord tf = wb::ext(wb::pnt(wb::are(twin).I4AEX2).I4PEXT);
   ASSERT_EQ(ts.I2EARC, tf.I2EARC);
   I4 ier = 0;
   std::vector<I4> onE;

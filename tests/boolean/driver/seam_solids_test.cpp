@@ -263,7 +263,15 @@ TEST_F(SeamSolids, EachRefusedAllocationOfPhaseOneOnTwoBoxes) {
         isterz1();
         return ier;
       },
-      ier::kAllocationRefused);
+      ier::kAllocationRefused, {},
+      // A march refused its point (stage 5 of isgmto) is a failed march, which the carry of a
+      // vertex drops for a projection; reached when the EXT list is full there (tight growth).
+      [] {
+        for (const hostlog::Entry& t : hostlog::entries())
+          if (t.kind == hostlog::Kind::Trace && t.text == "ISGMTO  " && t.code == 100 * ier::kAllocationRefused + 5)
+            return true;
+        return false;
+      });
 }
 
 }  // namespace

@@ -262,6 +262,11 @@ TEST_F(Result, VelOfMoreThan32767FacesIsRefused) {
       blocks[std::size_t(k % 2)].push_back(
           {hostmodel::squareFace({2.0 * (k % 256), 2.0 * (k / 256), 0}, {1, 0, 0}, {0, 1, 0}, 1, 1), 1});
     I4 operand = 0, ier = -1;
+    // Room for the load at once (as the loader's own estimate gives it), so that under tight
+    // growth the load does not grow its tables one record at a time.
+    const I4 types[] = {I4(Entity::FAC), I4(Entity::LOO), I4(Entity::ARE), I4(Entity::PNT)};
+    const I4 numbers[] = {n, n, 6 * n, 12 * n};
+    ASSERT_EQ(istall(4, types, numbers, ier), 0);
     ASSERT_EQ(istchx(num(hostmodel::vel(blocks)), 0, nullptr, operand, 2, ier), 0);
     bttest::layEdgePieces();
     const I4 result = resultOf(operand);
