@@ -140,7 +140,7 @@ TEST_F(Fixture, RecordingAnEdgeWithoutRecordsFails) {
 }
 
 // The lists full, each growth refused in turn: nothing written for the block, the block
-// alone for the piece, block and piece for the end points (the Part's order).
+// alone for the piece, block and piece for the end points (the order of the writes: block, piece, points).
 TEST_F(Fixture, EachRefusedListGrowthOfARecording) {
   for (I4 n = 1; n <= 4; ++n) {
     istdel();
