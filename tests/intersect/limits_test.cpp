@@ -211,6 +211,35 @@ TEST_F(Limiting, DescriptionOfTheSidesGoesWithTheirCurves) {
   EXPECT_EQ(broken.ier, 202);
 }
 
+// A sub-record of zone 75 that claims more words than the zone holds is refused before
+// anything is read past the zone or made: the 5-word zone of two sub-records with the
+// second, or the first, claiming 50 words; a zone whose count promises a third.
+TEST_F(Limiting, ADescriptionSubRecordPastItsZoneIsRefused) {
+  struct Case {
+    const char* name;
+    I2 count, firstLength, secondLength;
+  };
+  const Case cases[] = {
+      {"second claims 50", 2, 2, 50}, {"first claims 50", 2, 50, 2}, {"a third promised", 3, 2, 2}};
+  for (const Case& c : cases) {
+    const Surface cyl{hostmodel::surface(geomrec::cylinder({0, 0, 0}, {0, 0, 4}, 1.0, 0, kPi).grid)};
+    std::uint64_t z75[5] = {};
+    rec::setI16(z75, 0, c.count);
+    rec::store(z75, std::array<I2, 4>{c.firstLength, 1, 3, 0}, 2);
+    rec::store(z75, std::uint64_t{0x1234}, 3);
+    rec::store(z75, std::array<I2, 4>{c.secondLength, 0, 7, 0}, 4);
+    I4 address = 0, ier = 0;
+    ASSERT_EQ(ajodes(cyl.element, 75, 5, z75, 0, address, ier), 0);
+    const std::size_t liveBefore = hosttest::liveCount(), tablesBefore = hosttest::liveTableCount();
+    const Limits l = limits(cyl.element, 0);
+    EXPECT_EQ(l.answer, 1) << c.name;
+    EXPECT_EQ(l.ier, 161) << c.name;
+    EXPECT_EQ(l.count, 0) << c.name;
+    EXPECT_EQ(hosttest::liveCount(), liveBefore) << c.name;
+    EXPECT_EQ(hosttest::liveTableCount(), tablesBefore) << c.name;
+  }
+}
+
 TEST_F(Limiting, EachRefusedAllocationWithoutDescription) {
   const Surface cyl{hostmodel::surface(geomrec::cylinder({0, 0, 0}, {0, 0, 4}, 1.0, 0, kPi).grid)};
   const I4 requests = testsupport::refuseEachAllocationInTurn([] {}, [&] { return limits(cyl.element, 0).ier; }, 36);
@@ -229,9 +258,11 @@ class Screening : public Limiting {
     torpln(s.element, &plane.x0, a.handled, a.ier);
     return a;
   }
-  // Nothing made by the call is left: curves, their geometry, edges.
-  std::array<std::size_t, 4> made() {
-    return {hosttest::liveCount(2), hosttest::liveCount(3), hosttest::liveCount(248), hosttest::liveCount(249)};
+  // Nothing made by the call is left: curves, their geometry, edges, the planes of the
+  // circles.
+  std::array<std::size_t, 5> made() {
+    return {hosttest::liveCount(2), hosttest::liveCount(3), hosttest::liveCount(248), hosttest::liveCount(249),
+            hosttest::liveCount(4)};
   }
 };
 
