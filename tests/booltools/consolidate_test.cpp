@@ -531,6 +531,71 @@ TEST_F(Consolidation, ComponentsOfFaces) {
   istini();
 }
 
+// Component labels are 16 bits: with 32768 components istch5 refuses (IER 161, stage 14)
+// before a label wraps; with 32767 it labels them all.  Twelve squares loaded apart, and
+// single-edge faces cloned from the first of them appended to its domain (building that
+// many faces through the model is too large).
+TEST_F(Consolidation, ComponentLabelsStopAtTheirSixteenBits) {
+  std::vector<I4> faces;
+  for (int k = 0; k < 12; ++k) faces.push_back(hostmodel::squareFace({3.0 * k, 5, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1));
+  const I4 vol = loadPieces(hostmodel::skin(faces, std::vector<int>(12, 1)));
+  I4 last = 0, domain = 0;
+  for (I4 f = 0, steps = 0; isblvf(vol, domain, f, f) == 0 && steps < 100; ++steps) last = f;
+  ASSERT_GT(last, 0);
+  ASSERT_EQ(wb::fac(last).I4FSUI, 0);
+  const FacRecord model = wb::fac(last);
+  const LooRecord modelLoop = wb::loo(model.I4FLPR);
+  const AreRecord modelEdge = wb::are(modelLoop.I4LAPR);
+  I4 components = 12;
+  for (const I4 wanted : {32768, 32767}) {
+    SCOPED_TRACE(wanted);
+    while (components < wanted) {
+      I4 f = 0, l = 0, e = 0, ier = 0;
+      ASSERT_EQ(istali(I4(Entity::FAC), f, ier), 0);
+      ASSERT_EQ(istali(I4(Entity::LOO), l, ier), 0);
+      ASSERT_EQ(istali(I4(Entity::ARE), e, ier), 0);
+      wb::fac(f) = model;
+      wb::fac(f).I4FLPR = l;
+      wb::fac(f).I4FSUI = 0;
+      wb::loo(l) = modelLoop;
+      wb::loo(l).I4LNF = f;
+      wb::loo(l).I4LSUI = 0;
+      wb::loo(l).I4LAPR = e;
+      wb::are(e) = modelEdge;
+      wb::are(e).I4ASUI = wb::are(e).I4APRC = e;
+      wb::are(e).I4ANF = f;
+      wb::are(e).I4ANL = l;
+      wb::are(e).I4AJUM = 0;
+      wb::are(e).I4AEQU = 0;
+      wb::fac(last).I4FSUI = f;
+      last = f;
+      ++components;
+    }
+    I4 ier = -1;
+    hostlog::clear();
+    const I4 result = istch5(vol, ier);
+    if (wanted == 32768) {
+      EXPECT_EQ(result, 1);
+      EXPECT_EQ(ier, 161);
+      EXPECT_EQ(bttest::traceCodes("ISTCH5;"), std::vector<I4>{16114});
+      for (I4 f = 1; f <= wb::facTable().NBX; ++f) EXPECT_GE(wb::fac(f).I2FZT, -2) << f;
+      // the last face unlinked: 32767 components
+      I4 before = 0;
+      for (I4 f = 0, d = 0, steps = 0; isblvf(vol, d, f, f) == 0 && steps < 40000; ++steps)
+        if (wb::fac(f).I4FSUI == last) before = f;
+      ASSERT_GT(before, 0);
+      wb::fac(before).I4FSUI = 0;
+      wb::fac(last).I4FSUI = -1;
+      last = before;
+      --components;
+    } else {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(ier, 0);
+      EXPECT_EQ(wb::fac(last).I2FZT, 32767);
+    }
+  }
+}
+
 // Every allocation of a load with pieces and of its consolidation refused in turn (a twin
 // built, its piece and points, a face turned over): IER 36, and once the work data base is
 // closed no table left.
