@@ -71,6 +71,19 @@ TEST_F(Pinched, LobeBecomesAHole) {
   expectSoundAndClose();
 }
 
+// The lobe of a face that already counts 32767 loops (altered in place: that many holes
+// are too large to build) cannot become its 32768th: refused with IER 161 at step 8 before
+// its loop or face records are written.
+TEST_F(Pinched, ALobePastTheLoopCountIsRefused) {
+  const I4 f = polygonFace({{0, 0}, {6, 0}, {6, 6}, {3, 6}, {4, 4}, {2, 4}, {3, 6}, {0, 6}});
+  wb::fac(f).I2FNC = 32767;
+  hostlog::clear();
+  EXPECT_EQ(phase2({vol}), 161);
+  EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, "ISS224;"), 1u);
+  EXPECT_EQ(wb::fac(f).I2FNC, 32767);
+  EXPECT_EQ(wb::loo(wb::fac(f).I4FLPR).I4LSUI, 0);  // no new loop in its chain
+}
+
 // A spike out of the square along x = 2 (one edge used both ways): the pinch at its foot
 // makes it a face of its own, in which no point can be placed; it goes ("CROSSING;") with
 // its edges, and the face is scanned again.
