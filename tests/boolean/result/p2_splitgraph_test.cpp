@@ -279,6 +279,42 @@ TEST_F(FaceSplit, LooseEdgesPlaced) {
 // A face with a hole: a cutting edge from the outer loop to the hole bridges the two (no
 // region is closed); a second one closes a region, and the face becomes two faces each
 // bounded by part of the outer loop, both cutting edges and half of the hole.
+// A split face of 32768 loops (split tables laid by hand: so many loops are too large to
+// cut) is refused by iss205 with IER 161 at step 7 before any FAC or LOO record is
+// written.
+TEST_F(FaceSplit, AWrittenFaceOfMoreLoopsThanItsCountIsRefused) {
+  constexpr I4 kLoops = 32768;
+  const I4 edge = wb::loo(wb::fac(top).I4FLPR).I4LAPR;
+  std::vector<SplitEdgeUse> uses(static_cast<std::size_t>(kLoops));
+  std::vector<SplitLoop> loops(static_cast<std::size_t>(kLoops));
+  for (I4 j = 1; j <= kLoops; ++j) {
+    SplitEdgeUse& u = uses[std::size_t(j) - 1];
+    u.edge = edge;
+    u.kind = 0;
+    u.previous = u.next = j;
+    u.direction = 1;
+    u.loop = j;
+    u.face = 1;
+    SplitLoop& l = loops[std::size_t(j) - 1];
+    l.face = 1;
+    l.next = j < kLoops ? j + 1 : 0;
+    l.firstUse = j;
+    l.sense = 1;
+    l.record = 0;
+  }
+  SplitFace face{top, 1, kLoops, 0};
+  const I4 facs = wb::facTable().NBX, loos = wb::looTable().NBX;
+  std::vector<I4> newFaces(4, 0);
+  I4 lastFace = 0, ier = -1;
+  hostlog::clear();
+  EXPECT_EQ(iss205(kLoops, 0, uses.data(), kLoops, loops.data(), 1, &face, newFaces.data(), lastFace, ier), 1);
+  EXPECT_EQ(ier, 161);
+  EXPECT_EQ(bttest::traceCodes("ISS205;"), std::vector<I4>{16107});
+  EXPECT_EQ(wb::facTable().NBX, facs);
+  EXPECT_EQ(wb::looTable().NBX, loos);
+  EXPECT_EQ(wb::fac(top).I2FNC, 1);
+}
+
 class HoleSplit : public Phase2 {};
 
 TEST_F(HoleSplit, BridgeThenChordThroughAHole) {
