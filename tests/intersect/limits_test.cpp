@@ -140,6 +140,28 @@ TEST_F(Limiting, SurfacesWithoutDescriptionGiveTheirIsoLines) {
   EXPECT_EQ(l.answer, 0);
   EXPECT_EQ(l.count, 4);
   EXPECT_EQ(hosttest::liveCount(249) - edges, 4u);
+  // Where they lie, side by side (boxes of their geometry, TOL(1) wider): the half circle
+  // z = 0, the generator at angle pi, the half circle z = 4, the generator at angle 0.
+  struct Box {
+    R8 lo[3], hi[3];
+  };
+  const Box sides[4] = {{{-1, 0, 0}, {1, 1, 0}}, {{-1, 0, 0}, {-1, 0, 4}}, {{-1, 0, 4}, {1, 1, 4}}, {{1, 0, 0}, {1, 0, 4}}};
+  ASSERT_EQ(l.count, 4);
+  for (I4 k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    I4 geometry = 0, a2 = 0, a3 = 0, len = 0;
+    if (lecchn(elemtype::kLinkComponents, l.list[k], 0, geometry) != 0 || geometry == 0) geometry = l.list[k];
+    ASSERT_EQ(adres1(geometry, 2, a2, len), 0);
+    ASSERT_EQ(adres1(geometry, 3, a3, len), 0);
+    rec::XyzBox box{};
+    ASSERT_EQ(volcol(blk::zoneStart(a2), blk::zoneStart(a3), &box), 0);
+    const R8 t = blk::TOL(1);
+    const R8 got[6] = {box.xmin, box.xmax, box.ymin, box.ymax, box.zmin, box.zmax};
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(got[2 * c], sides[k].lo[c] - t, 1e-3) << c;
+      EXPECT_NEAR(got[2 * c + 1], sides[k].hi[c] + t, 1e-3) << c;
+    }
+  }
   const Surface cone{hostmodel::surface(geomrec::cone({0, 0, 0}, {0, 0, 4}, 0.0, 2.0, 0, kPi).grid)};
   EXPECT_EQ(limits(cone.element, 0).count, 3);
   // A description of a kind not served: nothing, and success.
