@@ -130,6 +130,20 @@ TEST_F(Join, AShortJunctionArcDisappearsAndItsJunctionMovesBack) {
   EXPECT_EQ(j.map[1].factor, 0.0);
 }
 
+// Beyond the length tolerance (TOL(2)) the junction arc stays: an arc of 1.5e-4 at the end
+// of the first stretch is merged with the next one, not removed.
+TEST_F(Join, AJunctionArcLongerThanTheLengthToleranceStays) {
+  const Words a = spacePolyline({{0, 0, 0}, {1, 0, 0}, {1.00015, 0, 0}});
+  const Words b = spacePolyline({{1.00015, 0, 0}, {2, 0, 0}});
+  const Joined j = joinSpace(a, limits(1, 2, 0.0, 1.0), 1, b, limits(1, 1, 0.0, 1.0), 1);
+  ASSERT_EQ(j.ier, 0);
+  expectNear(j.at(1, 0.0), {0, 0, 0});
+  expectNear(j.at(j.arcs(), 1.0), {2, 0, 0});
+  // the arc kept: its map entry spans a part of a joined arc
+  EXPECT_GT(j.map[1].arc, 0);
+  EXPECT_NE(j.map[1].factor, 0.0);
+}
+
 TEST_F(Join, PartlyUsedEndArcsKeepTheirParametersInteriorOnesAreRewritten) {
   const Words a = spacePolyline({{0, 0, 0}, {2, 0, 0}});
   const Words b = spacePolyline({{1, 0, 0}, {1, 1, 0}, {1, 2, 0}, {3, 2, 0}});

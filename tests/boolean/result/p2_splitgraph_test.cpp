@@ -78,6 +78,26 @@ TEST_F(Insertion, EventsOfACuttingEdge) {
   }
 }
 
+// A bridge relabels every use of the larger component, the last use of the table too: the
+// hole's uses come first (component 2), so the last cutting edge, from the hole to the
+// outer loop, first takes component 2 on both its uses (7 and 9, the last) and then joins
+// component 1.
+TEST_F(Insertion, ABridgeRelabelsTheLastUseToo) {
+  const I4 a = vertex('A'), b = vertex('B'), c = vertex('C'), h1 = vertex('H'), h2 = vertex('I');
+  const I4 d = vertex('D'), x = vertex('X');
+  const I4 ab = edge(a, b), bc = edge(b, c), ca = edge(c, a), hi = edge(h1, h2), ih = edge(h2, h1);
+  const I4 other = edge(d, x), cut = edge(h1, a);
+  std::vector<SplitEdgeUse> uses = {use(hi, 0, 2),    use(ih, 0, 2),  use(ab, 0, 1),    use(bc, 0, 1), use(ca, 0, 1),
+                                    use(other, 1, 0), use(cut, 1, 0), use(other, 1, 0), use(cut, 1, 0)};
+  I4 counter = 2, event = -1, component = -1, ier = -1;
+  EXPECT_EQ(iss211(7, 5, 2, 6, uses.data(), labels.data(), counter, event, component, ier), 0);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(event, 2);
+  std::vector<I4> after;
+  for (const SplitEdgeUse& u : uses) after.push_back(u.component);
+  EXPECT_EQ(after, (std::vector<I4>{1, 1, 1, 1, 1, 0, 1, 0, 1}));
+}
+
 // Only the uses up to kPrev and those already on a cycle (kind 0) count, and only in the
 // use's own split face.
 TEST_F(Insertion, EligibleUses) {

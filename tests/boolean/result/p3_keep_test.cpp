@@ -199,6 +199,43 @@ TEST_F(Marking, ThreeFixedSkinsDecideTheFourth) {
   }
 }
 
+// The same four skins with the fourth lying on the other operand and left open by the
+// pairings: iss333 gives it the mark of the parity around its boundary edges, kept when
+// the kept ones about it are odd and the discarded even, discarded the other way round.
+TEST_F(Marking, TheParityAroundTheSeamMarksALyingSkin) {
+  struct Case {
+    const char* name;
+    I4 marks[3];
+    I4 fourth;
+  };
+  const Case cases[] = {
+      {"two kept, one discarded", {1, -1, 1}, -1},
+      {"one kept, two discarded", {1, -1, -1}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    istini();
+    const I4 a = load(hostmodel::box({0, 0, 0}, {10, 10, 10}).volume);
+    const I4 b = load(hostmodel::box({10, 0, 0}, {20, 10, 10}).volume);
+    touchAlong(2, 7);
+    ASSERT_EQ(skinsOf({a, b}), 4);
+    p3::Tables t = tables();
+    const I4 skins[3] = {t.face(1).skin, t.face(2).skin, t.face(8).skin}, fourth = t.face(7).skin;
+    for (int k = 0; k < 3; ++k) t.skin(skins[k]).keep = c.marks[k];
+    t.skin(fourth).state = -1;  // lying on the other operand, its position 0
+    t.skin(fourth).position = 0;
+    t.skin(fourth).keep = 0;
+    const p3::KeepTable k = p3::keepTable(1, 1);
+    const I4 w[4] = {k.w1, k.w2, k.w3, k.w4};
+    I4 superCount = 0, undecided = -1, ier = -1;
+    EXPECT_EQ(iss333(block, w, 1, superCount, 4, &a, 1, &b, 1, twins, options.data(), undecided, ier), 0);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(t.skin(fourth).keep, c.fourth);
+    releaseAll();
+    while (wb::WorkBaseNesting > 0) istdel();
+  }
+}
+
 // Option tag 1: the header (length, tag, sign, groups), then (L, N) and the N model faces.
 std::vector<std::uint64_t> forcedOption(std::vector<std::uint64_t> words, I2 sign, const std::vector<I4>& faces,
                                         I2 declaredFaces = -1) {
