@@ -63,7 +63,7 @@ class ChainWalk {
   I4 run(I4& ier) {
     const I4 twin = wb::are(start_).I4AJUM;
     startClass_ = wb::are(start_).I2AVIF;
-    if (enter(false, start_, twin, ier)) return kFirstEntry;
+    if (istf02(false, start_, twin, ier)) return kFirstEntry;
     for (I4 pass = 1; pass <= 2; ++pass)
       if (const I4 stage = walk(pass, ier); stage != 0) return stage;
     return 0;
@@ -112,7 +112,7 @@ class ChainWalk {
 
   // istf02: one entry, appended (pass 1) or put in front (pass 2); the closed flag instead
   // when the entry at the other end of the lists is this edge.  True on failure.
-  bool enter(bool inFront, I4 edge, I4 twin, I4& ier) {
+  bool istf02(bool inFront, I4 edge, I4 twin, I4& ier) {
     if (count_ > 0 && list(0)[inFront ? count_ - 1 : 0] == edge) {
       closed_ = true;
       return false;
@@ -139,7 +139,7 @@ class ChainWalk {
   }
 
   // lstbut: the candidate stops the turn.
-  bool stops(I4 candidate, I4 target) const {
+  bool lstbut(I4 candidate, I4 target) const {
     if (candidate == target) return true;
     const AreRecord& a = wb::are(candidate);
     if (a.I2AROL != kRoleApart) return a.I2AVIF != 0;
@@ -155,7 +155,7 @@ class ChainWalk {
     I4 x = neighbour(from, forward);
     for (I4 steps = 0; steps <= bound; ++steps) {
       if (!edgeExists(x)) return false;
-      if (stops(x, target)) {
+      if (lstbut(x, target)) {
         stop = x;
         return true;
       }
@@ -176,7 +176,7 @@ class ChainWalk {
 
   // istf15: the two faces of the pair meet tangentially at the pass's end of the edge.
   // False on failure (traced).
-  bool tangent(I4 edge, I4 twin, I4 pass, bool& isTangent, I4& ier) const {
+  bool istf15(I4 edge, I4 twin, I4 pass, bool& isTangent, I4& ier) const {
     isTangent = false;
     if (!edgeExists(twin) || wb::are(edge).I4AZM < 1 || wb::are(twin).I4AZM < 1 ||
         !wb::exists(Entity::FAC, wb::are(edge).I4ANF) || !wb::exists(Entity::FAC, wb::are(twin).I4ANF))
@@ -205,10 +205,10 @@ class ChainWalk {
   }
 
   // istfrb: the turn about the pass's vertex of the pair.  False on failure (traced).
-  bool turn(I4 pass, I4 edge, I4 twin, Turn& t, I4& ier) const {
+  bool istfrb(I4 pass, I4 edge, I4 twin, Turn& t, I4& ier) const {
     t = Turn{};
     bool isTangent = false;
-    if (!tangent(edge, twin, pass, isTangent, ier)) {
+    if (!istf15(edge, twin, pass, isTangent, ier)) {
       trace::failure(1, "ISTFRB  ");
       return false;
     }
@@ -320,7 +320,7 @@ class ChainWalk {
 
   // istfpl: the curvature test where the chain's new edge meets another marked edge.
   // False on failure (traced); stop with the face and edge to report.
-  bool curvature(I4 pass, I4 edge, bool& stop, I4& face, I4& endEdge, I4& ier) const {
+  bool istfpl(I4 pass, I4 edge, bool& stop, I4& face, I4& endEdge, I4& ier) const {
     stop = false;
     auto failed = [&](I4 stage) {
       trace::failure(trace::stageThousand(stage, ier), "ISTFPL  ");
@@ -395,12 +395,12 @@ class ChainWalk {
 
   // istf2a: whether the pass goes on with the turn's new pair; the end report otherwise.
   // False on failure (traced).
-  bool decide(I4 pass, const Turn& t, bool& goOn, I4& ier) {
+  bool istf2a(I4 pass, const Turn& t, bool& goOn, I4& ier) {
     goOn = false;
     const bool sameClass = wb::are(t.edge).I2AVIF == startClass_;
     bool stop = false;
     I4 face = kNothingFound, edge = 0;
-    if (stopMode_ == 0 && !curvature(pass, t.edge, stop, face, edge, ier)) {
+    if (stopMode_ == 0 && !istfpl(pass, t.edge, stop, face, edge, ier)) {
       trace::failure(1, "ISTF2A  ");
       return false;
     }
@@ -426,7 +426,7 @@ class ChainWalk {
 
   // istf3a: the report at a vertex where the twins do not pair up, from the pair before the
   // turn: the vertex has three edges when two steps about it come back to the pair.
-  void threeEdges(I4 pass, I4 edge, I4 twin) {
+  void istf3a(I4 pass, I4 edge, I4 twin) {
     PassEnd& end = ends_[pass - 1];
     end.face = kNothingFound;
     end.edge = 0;
@@ -451,24 +451,24 @@ class ChainWalk {
     PassEnd& end = ends_[pass - 1];
     I4 edge = start_, twin = wb::are(start_).I4AJUM;
     Turn t;
-    if (!turn(pass, edge, twin, t, ier)) return stages.firstTurn;
+    if (!istfrb(pass, edge, twin, t, ier)) return stages.firstTurn;
     for (I4 steps = 0; steps <= wb::areTable().NBX; ++steps) {
       if (t.stopped) {
         end.face = end.edge = 0;  // a tangent end or a full turn
         return 0;
       }
       if (!edgeExists(t.edge) || wb::are(t.edge).I4AJUM != t.twin) {
-        threeEdges(pass, edge, twin);
+        istf3a(pass, edge, twin);
         return 0;
       }
       bool goOn = false;
-      if (!decide(pass, t, goOn, ier)) return stages.decision;
+      if (!istf2a(pass, t, goOn, ier)) return stages.decision;
       if (!goOn) return 0;
-      if (enter(pass == 2, t.edge, t.twin, ier)) return stages.entry;
+      if (istf02(pass == 2, t.edge, t.twin, ier)) return stages.entry;
       if (closed_) return 0;
       edge = t.edge;
       twin = t.twin;
-      if (!turn(pass, edge, twin, t, ier)) return stages.turn;
+      if (!istfrb(pass, edge, twin, t, ier)) return stages.turn;
     }
     ier = ier::kIndexOutOfRange;  // a chain longer than the edge table
     return stages.turn;

@@ -9,6 +9,7 @@
 // working edge lists (0 ends a list).
 
 #include <algorithm>
+#include <limits>
 
 #include "booltools/booltools.h"
 #include "intersect/intersect.h"
@@ -24,6 +25,8 @@ namespace {
 
 constexpr I2 kMixed = -1, kExamine = -2;
 constexpr I4 kComponents = 10;  // entries of the component table held in fixed storage
+constexpr I4 kMaxLabel = std::numeric_limits<I2>::max();
+constexpr I4 kStageLabels = 14;
 
 struct Failure {
   I4 ier = 0, stage = 0;
@@ -136,6 +139,9 @@ class Inversion {
     const I4 bound = 2 * wb::areTable().NBX + 2;
     return eachFace([&](I4 f) -> Failure {
       if (label(f) != 0) return {};
+      // the labels are 16 bits (I2FZT): a 32768th component is refused before it is stored,
+      // and the faces joining it below take the same label
+      if (k >= kMaxLabel) return {ier::kIndexOutOfRange, kStageLabels};
       ++k;
       if (Failure x = growTo(k); x.ier) return x;
       label(f) = I2(k);

@@ -507,8 +507,9 @@ I4 isgcta(cI piece1, cI from1, cI to1, cI sense1, cI piece2, cI from2, cI to2, c
 // The join of two curve records (kind 247 or 249) with their stretches and senses into
 // `joined`, which must hold 1 + the lengths of the arcs of both stretches.  closed -1 when
 // the joined curve closes, else 0; merges the number of merged junction arcs; with options
-// bit 0 the arc map (N1 + N2 entries, the head arc counts) into arcMap.  No result; failure
-// is IER not 0, traced with the stage alone under "CCTBEZ;".
+// bit 0 the arc map (N1 + N2 entries, the head arc counts) into arcMap.  A joined curve of
+// more than 32767 arcs (its 16-bit count) is refused with IER 161 at stage 22, nothing
+// written.  No result; failure is IER not 0, traced with the stage alone under "CCTBEZ;".
 void cctbez(cV curve1, const rec::CurveLimits& limits1, cI sense1, cV curve2, const rec::CurveLimits& limits2,
             cI sense2, cI kind, cV support, cI supportType, cR lengthTolerance, cR joinTolerance, cI options,
             V joined, rec::CurveLimits& joinedLimits, I joinedLength, I closed, I merges, ArcMapEntry* arcMap,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "intersect/intersect.h"
 #include "intersect/curvework.h"
@@ -514,6 +515,13 @@ I4 Join::run(R8 lengthTolerance, R8 joinTolerance, V joined, rec::CurveLimits& j
   if (const I4 stage = mergeJunctions(merges, ier); stage != 0) return stage;
   if (const I4 stage = renumber(joinedLimits, ier); stage != 0) return stage;
 
+  // The joined curve counts its arcs in 16 bits: more are refused before any is written.
+  I4 toKeep = 0;
+  for (I4 i = 1; i <= s_.table.count(); ++i) toKeep += s_.table(i).keep != 0 ? 1 : 0;
+  if (toKeep > std::numeric_limits<I2>::max()) {
+    ier = ier::kIndexOutOfRange;
+    return 22;
+  }
   joinedLength = 1;
   I4 kept = 0;
   for (I4 i = 1; i <= s_.table.count(); ++i) {

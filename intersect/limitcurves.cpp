@@ -4,6 +4,7 @@
 // any other surface the iso line of each side.  The curves belong to the caller.
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 
@@ -44,6 +45,29 @@ Iso sideIso(I4 side, I4 nA, I4 nB) {
     default:
       return {0, 0.0, 1};
   }
+}
+
+// Zone 75, the description of the sides: word 1 the count of sub-records (16-bit), then
+// the sub-records from word 2, each a head and its data, `length` words in all.
+struct DescriptionSubRecord {
+  I2 length, direction, kind, zero;
+};
+static_assert(sizeof(DescriptionSubRecord) == 8 && offsetof(DescriptionSubRecord, length) == 0 &&
+              offsetof(DescriptionSubRecord, direction) == 2 && offsetof(DescriptionSubRecord, kind) == 4);
+constexpr I4 kFirstSubRecordWord = 2;
+
+// Whether every sub-record of a zone of `words` words lies within it.
+bool subRecordsWithin(const std::byte* zone, I4 words) {
+  if (words < 1) return false;
+  const I4 count = rec::i16at(zone, 0);
+  I4 at = kFirstSubRecordWord;
+  for (I4 k = 0; k < count; ++k) {
+    if (at > words) return false;
+    const auto h = rec::load<DescriptionSubRecord>(zone, at);
+    if (h.length < 1 || I8(at) + h.length - 1 > words) return false;
+    at += h.length;
+  }
+  return true;
 }
 
 bool truth(std::int8_t b) { return (b & 1) != 0; }
@@ -360,6 +384,11 @@ I4 conlim(cI surface, cI definition, I side, cL all, I count, I4* list, I ier) {
     kind = rec::load<rec::CanonicalSurfaceRecord>(blk::zoneStart(z51)).kind;
   I4 z75 = 0, z75Words = 0;
   if (adres1(surface, kDescriptionZone, z75, z75Words) == 0 && z75Words > 0) {
+    // A sub-record that claims more words than the zone holds: refused, nothing made.
+    if (!subRecordsWithin(blk::zoneStart(z75), z75Words)) {
+      ier = ier::kIndexOutOfRange;
+      return 1;
+    }
     if (!c.description.reserve(z75Words)) {
       ier = ier::kAllocationRefused;
       return 1;

@@ -1,7 +1,8 @@
 // The screening of a plane against a torus before its plane section is tried: the torus's
 // limiting curves are made (conlim); when one of them lies in the plane and its samples
 // fall on both sides of it, the caller is sent to its general method.  The limiting curves
-// made here are erased before the routine returns.
+// made here are erased before the routine returns, with the subtype-24 planes they stand on
+// when nothing else uses those any more.
 
 #include "intersect/intersect.h"
 #include "platform/cdb.h"
@@ -19,6 +20,7 @@ constexpr R8 kUnset = 444.0;
 constexpr R8 kOppositeSides = -1e-15;
 
 constexpr I4 kMaxRing = 1000;
+constexpr I4 kAuxiliaryPlane = 24;  // the subtype of a conic's own support plane
 
 // The edges on the 124 ring of a curve element's geometry (of the element itself when it
 // has none), erased.
@@ -30,6 +32,16 @@ void eraseEdgesAlong(I4 element, I4& status) {
   for (I4 member = 0; n < kMaxRing && lecchn(elemtype::kLinkEdges, geometry, member, member) == 0 && member != 0;)
     if (elemtype::resolvedType(member) == elemtype::kEdge) edges[n++] = member;
   for (I4 k = 0; k < n; ++k) mbueff(edges[k], status);
+}
+
+// The support plane of a circle element when it is a plane of subtype 24, else 0.
+I4 subtype24Support(I4 circle) {
+  I4 geometry = 0, support = 0, supportType = 0;
+  if (lecchn(elemtype::kLinkComponents, circle, 0, geometry) != 0 || geometry == 0) geometry = circle;
+  if (recfon(geometry, support, supportType) != 0 || support == 0) return 0;
+  I4 type = 0, subtype = 0;
+  lectyp(support, type, subtype);
+  return type == elemtype::kPlane && subtype == kAuxiliaryPlane ? support : 0;
 }
 
 }  // namespace
@@ -61,8 +73,12 @@ void torpln(cI surface, const R8* planeRecord, I handled, I ier) {
     ~Erase() {
       for (I4& e : elements)
         if (e != 0) {
+          const I4 plane = subtype24Support(e);
           eraseEdgesAlong(e, status);
           mbueff(e, status);
+          // a plane still used (another circle, or the model's) refuses its erasure
+          I4 unused = 0;
+          if (plane != 0 && lecnfi(plane, unused) == 0) mbueff(plane, unused);
           e = 0;
         }
     }

@@ -243,6 +243,23 @@ void display(std::string_view title, const std::vector<std::pair<I4, std::string
 
 // ---- the two families of treatments ----
 
+// EdgeCellSides: one I4 per edge cell, the operands the cell was met on.
+struct EdgeCellSides {
+  static constexpr I4 kNotMet = 0, kFirst = 1, kSecond = 2, kCommon = 3;  // kCommon: part of the seam
+  // The side after the cell is met again on operand `pass` (1 or 2).
+  static constexpr I4 met(I4 side, I4 pass) {
+    if (side == kNotMet) return pass;
+    return side != pass && side != kCommon ? kCommon : side;
+  }
+};
+// VertexCellMarks: one I4 per vertex cell, the common edge cells that end there.
+struct VertexCellMarks {
+  static constexpr I4 kNone = 0;     // none
+  static constexpr I4 kSeveral = 1;  // two or more, or one with both ends there
+  static constexpr I4 deadEnd(I4 cell) { return -cell; }        // exactly that one: a dead end
+  static constexpr I4 cellOf(I4 mark) { return mark < 0 ? -mark : 0; }
+};
+
 // The cell tables of the closing rounds as a treatment sees them: EdgeCellTable and
 // VertexCellTable (one cell per ARE, per PNT record), EdgeCellSides and VertexCellMarks
 // (one entry per cell), all counted from 1.  Records above nAre, nPnt (those made since the
@@ -269,7 +286,7 @@ struct CellView {
     const I4 ca = vertex(a), cb = vertex(b);
     return ca >= 1 && cb >= 1 ? ca == cb : inRingOf(a, b);
   }
-  bool commonEdge(I4 e) const { return side(edge(e)) == 3; }
+  bool commonEdge(I4 e) const { return side(edge(e)) == EdgeCellSides::kCommon; }
 };
 // The cells of the whole tables as they stand now.
 inline CellView cellsNow(I4* edgeCell, I4* vertexCell, I4* sides, I4* marks) {
@@ -277,23 +294,26 @@ inline CellView cellsNow(I4* edgeCell, I4* vertexCell, I4* sides, I4* marks) {
 }
 
 // The DeadEndList of the disconnection analysis: 8-byte entries (vertex, type) in a
-// work-area descriptor of 8-byte words.
+// work-area descriptor of 8-byte words, its count the descriptor's.
 struct DeadEnd {
   I4 vertex;
   I4 type;
 };
 static_assert(sizeof(DeadEnd) == 8 && offsetof(DeadEnd, vertex) == 0 && offsetof(DeadEnd, type) == 4);
-inline DeadEnd& deadEnd(const WorkArea& list, I4 k) { return *reinterpret_cast<DeadEnd*>(work::word(list.table(), k)); }
+using DeadEndList = WorkArea;
+inline DeadEnd& deadEnd(const DeadEndList& list, I4 k) {
+  return *reinterpret_cast<DeadEnd*>(work::word(list.table(), k));
+}
 // The position of the entry of vertex p, 0 when none.
-I4 listed(const WorkArea& list, I4 p);
+I4 listed(const DeadEndList& list, I4 p);
 // Removes the entry of vertex p (nothing when it has none).
-void unlist(WorkArea& list, I4 p);
+void unlist(DeadEndList& list, I4 p);
 
 // A treatment of either family: the closing rounds give their cells, the analysis its
 // DeadEndList; `scratch` is isttrs's three descriptors.
 struct Family {
   const CellView* cells = nullptr;
-  WorkArea* deadEnds = nullptr;
+  DeadEndList* deadEnds = nullptr;
   WorkArea* scratch = nullptr;
   bool analysis() const { return deadEnds != nullptr; }
   bool samePlace(I4 a, I4 b) const { return cells ? cells->samePlace(a, b) : inRingOf(a, b); }

@@ -220,14 +220,14 @@ void iss114(cI p, cI a, WorkArea* work, I ier);
 void iss115(cI volume, I4* edgeCells, I4* vertexCells, WorkArea* work, I ier);
 
 // The disconnection analysis of the seam between the two operands (count2 counts every
-// volume after operand 1), run once by the codes that do not close in rounds.  Least form:
-// finds no dead end.
+// volume after operand 1), run once by the codes that do not close in rounds: the dead
+// ends listed and treated pass after pass until a pass treats nothing (p1_disconnect.cpp).
 void iss160(const I4* list1, cI count1, const I4* list2, cI count2, I4* edgeCells, I4* vertexCells, WorkArea* work,
             cI code, I ier);
 
 // One closing round of the seam at `level` (0 to 3); pair: the two descriptors of its
 // tables.  answer := 0 no dead end left, 1 changes made (cells to rebuild, call again), 2
-// nothing done at this level.  Least form: answers 0.
+// nothing done at this level.
 void iss119(const I4* list1, cI count1, const I4* list2, cI count2, I4* edgeCells, I4* vertexCells, WorkArea* pair,
             cI level, cI code, I answer, I ier);
 

@@ -17,7 +17,13 @@ namespace {
 
 using namespace closing;
 
-constexpr I4 kMaxAdjacent = 20;
+// The AdjacentEdgeList of a dead-end vertex: the cutting edges meeting its ring whose cell
+// was met on operand 1 only (first) or operand 2 only (second), at most 20 each, an edge
+// negative when its far end lies in a dead-end vertex cell.
+struct AdjacentEdgeList {
+  static constexpr I4 kMaxEntries = 20;
+  std::vector<I4> first, second;
+};
 
 // Steps of the failure trace.
 constexpr I4 kTables = 1, kNoEnd = 3, kTooManyAdjacent = 4, kAdjacentEnd = 8, kCapping = 9, kCoincidence = 10,
@@ -54,7 +60,7 @@ class Round {
       stars(49);
     }
     ier_ = 0;
-    answer_ = 0;
+    answer_ = SeamCloseAnswer::kNoDeadEnd;
     nAre_ = wb::areTable().NBX;
     nPnt_ = wb::pntTable().NBX;
     if (!prepare(pair_[0], nAre_) || !prepare(pair_[1], nPnt_)) {
@@ -71,8 +77,8 @@ class Round {
     refine();
     if (deadEnds_ == 0) return;
     if (debug_ == 2) dump();
-    answer_ = 2;
-    if (level_ >= 0 && level_ <= 3) treat();
+    answer_ = SeamCloseAnswer::kStuck;
+    if (SeamCloseLevel::known(level_)) treat();
     exit(0);
   }
 
@@ -83,16 +89,13 @@ class Round {
     const I4 c = cells_.edge(e);
     if (c < 1 || c > nAre_) return;
     I4& side = cells_.sides[c - 1];
-    if (side == 0)
-      side = pass;
-    else if ((side == 1 && pass == 2) || (side == 2 && pass == 1))
-      side = 3;
-    if (side != 3) return;
+    side = EdgeCellSides::met(side, pass);
+    if (side != EdgeCellSides::kCommon) return;
     if (ordinary) wb::are(e).IAJEL = 0;
     const I4 va = cells_.vertex(wb::are(e).I4AEX1), vb = cells_.vertex(wb::are(e).I4AEX2);
     countEnd(va, c);
     if (vb == va && cells_.mark(va) < 0) {
-      cells_.setMark(va, 1);
+      cells_.setMark(va, VertexCellMarks::kSeveral);
       --deadEnds_;
     } else {
       countEnd(vb, c);
@@ -102,11 +105,11 @@ class Round {
     if (v < 1 || v > nPnt_) return;
     highest_ = std::max(highest_, v);
     const I4 m = cells_.mark(v);
-    if (m == 0) {
-      cells_.setMark(v, -c);
+    if (m == VertexCellMarks::kNone) {
+      cells_.setMark(v, VertexCellMarks::deadEnd(c));
       ++deadEnds_;
-    } else if (m != -c && m != 1) {
-      cells_.setMark(v, 1);
+    } else if (m != VertexCellMarks::deadEnd(c) && m != VertexCellMarks::kSeveral) {
+      cells_.setMark(v, VertexCellMarks::kSeveral);
       --deadEnds_;
     }
   }
@@ -161,12 +164,12 @@ class Round {
 
   // ---- refinement ----
   void cleared(I4 k) {
-    cells_.setMark(k, 1);
+    cells_.setMark(k, VertexCellMarks::kSeveral);
     --deadEnds_;
   }
   void refine() {
     for (I4 k = 1; k <= highest_; ++k) {
-      const I4 c = -cells_.mark(k);
+      const I4 c = VertexCellMarks::cellOf(cells_.mark(k));
       if (c < 1) continue;
       if (phase4Code(code_) && touchesDeletedFace(c, k)) {
         cleared(k);
@@ -211,7 +214,7 @@ class Round {
   template <class Visit>
   void forDeadEnds(Visit&& visit) {
     for (I4 k = 1; k <= highest_; ++k) {
-      const I4 c = -cells_.mark(k);
+      const I4 c = VertexCellMarks::cellOf(cells_.mark(k));
       if (c < 1) continue;
       Go go = Go::Next;
       forCell(c, [&](I4 i) {
@@ -226,9 +229,9 @@ class Round {
 
   void treat() {
     switch (level_) {
-      case 1:
+      case SeamCloseLevel::kDeadCutting:
         return forDeadEnds([&](I4 i, I4) { return removeDead(i); });
-      case 3:
+      case SeamCloseLevel::kMergeAtTol:
         return forDeadEnds([&](I4 i, I4 k) { return mergeAtTolerance(i, k); });
       default:
         return forDeadEnds([&](I4 i, I4 k) { return treatAt(i, k); });
@@ -322,15 +325,15 @@ class Round {
   }
 
   // The AdjacentEdgeList of p: false (step set) when it overflows or is inconsistent.
-  bool adjacentEdges(I4 p, std::vector<I4>& first, std::vector<I4>& second) {
+  bool adjacentEdges(I4 p, AdjacentEdgeList& adjacent) {
     bool ok = true;
     bt::walkRing(p, [&](I4 r) {
       const I4 e = wb::pnt(r).I4PARE;
       if (!isEdge(e) || wb::are(e).I4AZM <= 0 || wb::are(e).I4ANF <= 0) return true;
       const I4 side = cells_.side(cells_.edge(e));
-      if (side != 1 && side != 2) return true;
-      std::vector<I4>& list = side == 1 ? first : second;
-      if (I4(list.size()) >= kMaxAdjacent) {
+      if (side != EdgeCellSides::kFirst && side != EdgeCellSides::kSecond) return true;
+      std::vector<I4>& list = side == EdgeCellSides::kFirst ? adjacent.first : adjacent.second;
+      if (I4(list.size()) >= AdjacentEdgeList::kMaxEntries) {
         ier_ = -1;
         step_ = kTooManyAdjacent;
         return ok = false;
@@ -379,10 +382,12 @@ class Round {
     if (const Go go = merge(p, false); go != Go::Next) return go;
     const I4 q = wb::are(i).I4AEX1 == p ? wb::are(i).I4AEX2 : wb::are(i).I4AEX1;
     if (const Go go = merge(q, true); go != Go::Next) return go;
-    std::vector<I4> first, second;
-    if (!adjacentEdges(p, first, second)) return Go::Exit;
+    AdjacentEdgeList adjacent;
+    if (!adjacentEdges(p, adjacent)) return Go::Exit;
+    std::vector<I4>& first = adjacent.first;
+    std::vector<I4>& second = adjacent.second;
     const I4 operand = wb::are(i).I2AZT;
-    if (level_ == 0) {
+    if (level_ == SeamCloseLevel::kSimple) {
       std::vector<I4>& own = operand == 1 ? first : second;
       std::vector<I4>& other = operand == 1 ? second : first;
       if (!own.empty()) return Go::Next;
@@ -430,14 +435,15 @@ class Round {
   void fail(I4 step) { trace::failure(trace::stepHundred(step, ier_), "ISS119;"); }
   void exit(I4) {
     if (step_ != 0) fail(step_);
-    if (done_) answer_ = 1;
+    if (done_) answer_ = SeamCloseAnswer::kChanged;
     if (debug_ != 2 || deadEnds_ <= 0) return;
     static constexpr const char* kDone[4] = {
         "ISS119 AU MOINS UN MERGE SOMMET EFFECTUE", "ISS119 AU MOINS UNE ARETE SUPPRIMEE",
         "ISS119 AU MOINS UN BOUCHAGE EFFECTUE", "ISS119 AU MOINS UN MERGE SOMMET EFFECTUE"};
     static constexpr const char* kNone[4] = {"ISS119 MERGE SOMMET TOLCONF KO", "ISS119 ELIMINATION KO",
                                              "ISS119 BOUCHAGE KO", "ISS119 MERGE SOMMET TOL1 KO"};
-    if (level_ >= 0 && level_ <= 3) rt::writeFree(6, {answer_ == 1 ? kDone[level_] : kNone[level_]});
+    if (SeamCloseLevel::known(level_))
+      rt::writeFree(6, {answer_ == SeamCloseAnswer::kChanged ? kDone[level_] : kNone[level_]});
   }
 
   void dump() const {

@@ -28,8 +28,6 @@ constexpr I4 kRoundsTrace = -200;
 constexpr I4 kStepFacePairs = 1, kStepVolumes = 2, kStepCells = 3, kStepClean = 4, kStepSeam = 5,
              kStepAllCells = 7, kStepBoundary = 8;
 
-// SeamCloseAnswer
-constexpr I4 kChanged = 1, kStuck = 2;
 
 // Own state read by the dumps of debug level 2.
 I4 rememberedPoints = 0, rememberedEdges = 0;
@@ -209,7 +207,7 @@ void iss100(const I4* list1, cI count1, const I4* list2, cI count2, cI count3, c
   if (ier != 0) return failed(kStepBoundary);
 
   // 3. Closing cycles: each preparation builds the cells and cleans every volume.
-  I4 closeLevel = 0, calls = 0;
+  I4 closeLevel = SeamCloseLevel::kSimple, calls = 0;
   auto prepare = [&]() -> bool {
     const I4 n = phase4 ? wb::volTable().NBX : count1 + total;
     if (istcel(vols, n, edgeCells.table(), vertexCells.table(), block(2).table(), ier) != 0 || ier != 0) {
@@ -218,7 +216,7 @@ void iss100(const I4* list1, cI count1, const I4* list2, cI count2, cI count3, c
     }
     I4* ec = p1::entries(edgeCells);
     I4* vc = p1::entries(vertexCells);
-    if (closeLevel != 3) {
+    if (closeLevel != SeamCloseLevel::kMergeAtTol) {
       if (bd::seam().allCells(ec, vc, block(2).table(), ier) != 0 || ier != 0) {
         if (ier == 0) ier = ier::kMissingOrWrongType;
         return failed(kStepAllCells), false;
@@ -245,11 +243,11 @@ void iss100(const I4* list1, cI count1, const I4* list2, cI count2, cI count3, c
       // Rounds: 1 prepares again at the same level, 2 raises the level; after 200 calls an
       // answer 1 ends them (code 400 too, traced -200).
       for (I4 guard = 0; guard < kMaxRounds + 8; ++guard) {
-        I4 answer = 0;
+        I4 answer = SeamCloseAnswer::kNoDeadEnd;
         bd::seam().close(list1, count1, list2, total, ec, vc, &block(2), closeLevel, code, answer, ier);
         ++calls;
         if (ier != 0) return failed(kStepSeam);
-        if (answer == kChanged) {
+        if (answer == SeamCloseAnswer::kChanged) {
           if (calls >= kMaxRounds) {
             if (!phase4) trace::failure(kRoundsTrace, "ISS100;");
             break;
@@ -257,8 +255,8 @@ void iss100(const I4* list1, cI count1, const I4* list2, cI count2, cI count3, c
           if (!prepare()) return;
           ec = p1::entries(edgeCells);
           vc = p1::entries(vertexCells);
-        } else if (answer == kStuck) {
-          if (closeLevel == 3) break;
+        } else if (answer == SeamCloseAnswer::kStuck) {
+          if (closeLevel == SeamCloseLevel::kMergeAtTol) break;
           ++closeLevel;
         } else {
           break;

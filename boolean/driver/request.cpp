@@ -1,7 +1,7 @@
 // The request of a Boolean: its driver options, the work-area block of a run and the
 // working tolerance with its accessor issgsg.
 //
-// State: BooleanTolerance, a double of the library's storage, 0 at load.
+// State: the BooleanTolerance, a double of the library's storage, 0 at load.
 
 #include "boolean/driver/request.h"
 
@@ -12,13 +12,13 @@
 
 namespace {
 
-R8 BooleanTolerance = 0.0;
+bd::BooleanTolerance tolerance = 0.0;
 
 constexpr R8 kToleranceShare = 0.1;  // of TOL(1)
 
 }  // namespace
 
-R8& bd::booleanTolerance() { return BooleanTolerance; }
+bd::BooleanTolerance& bd::booleanTolerance() { return tolerance; }
 
 bool options::keepsWorkBase(cV list) {
   const std::byte* header = nullptr;
@@ -64,11 +64,11 @@ extern "C" {
 
 void issgsg(cI mode, R value) {
   switch (mode) {
-    case 0: value = BooleanTolerance; break;
-    case 1: BooleanTolerance = value; break;
+    case 0: value = tolerance; break;
+    case 1: tolerance = value; break;
     default:
-      BooleanTolerance = kToleranceShare * blk::TOL(1);
-      value = BooleanTolerance;
+      tolerance = kToleranceShare * blk::TOL(1);
+      value = tolerance;
       break;
   }
 }

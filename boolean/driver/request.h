@@ -119,6 +119,24 @@ static_assert(sizeof(WorkAreaBlock) == kWorkAreas * sizeof(WorkArea));
 
 // ---- working tolerance ----
 namespace bd {
-// BooleanTolerance: 0 at load; phase 1 sets it to TOL(1) / 10 (issgsg mode 2).
-R8& booleanTolerance();
+// The working tolerance of a Boolean: a double of the library's storage, 0 at load; phase
+// 1 sets it to TOL(1) / 10 (issgsg mode 2).
+using BooleanTolerance = R8;
+BooleanTolerance& booleanTolerance();
 }  // namespace bd
+
+// ---- the protocol words of the seam closing in rounds (iss119) ----
+// SeamCloseLevel: what one round may do, raised by the phase-1 driver from 0.
+struct SeamCloseLevel {
+  static constexpr I4 kSimple = 0;      // simple merges and cappings
+  static constexpr I4 kDeadCutting = 1; // removal of dead cutting edges
+  static constexpr I4 kEvery = 2;       // every treatment
+  static constexpr I4 kMergeAtTol = 3;  // one merge at TOL(1)
+  static constexpr bool known(I4 level) { return level >= kSimple && level <= kMergeAtTol; }
+};
+// SeamCloseAnswer: what a round tells the driver.
+struct SeamCloseAnswer {
+  static constexpr I4 kNoDeadEnd = 0;  // stop
+  static constexpr I4 kChanged = 1;    // rebuild the cells and call again at the same level
+  static constexpr I4 kStuck = 2;      // nothing done at this level: raise it
+};

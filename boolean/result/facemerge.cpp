@@ -6,12 +6,15 @@
 // groups (I2FZT): every face starts as its own group; an absorbed face's group becomes the
 // absorbing face's.
 //
-// Beyond the bare steps: faces outside FAC are refused (161, stage 3); an edge of a list
+// Beyond the bare steps: faces outside FAC are refused (161, stage 3), and so is a join
+// whose face would hold more loops than its 16-bit count can tell (161, stage 16 for the
+// sum of the two faces' counts, 17 for a loop split off); an edge of a list
 // outside ARE is skipped like a removed one; every ring and loop walk is bounded by its
 // table's count; a loop kept by a join whose first edge was removed takes the ring's.
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "boolean/result/result.h"
 #include "booltools/booltools.h"
@@ -27,6 +30,7 @@
 namespace {
 
 constexpr I4 kInconsistent = 23;
+constexpr I4 kMaxLoops = std::numeric_limits<I2>::max();  // I2FNC
 
 // Merge table of I2FMOD: row the absorbed face's value, column the absorbing face's.
 constexpr I2 kModeMerge[4][4] = {{0, 1, 2, 3}, {1, 1, 1, 1}, {2, 1, 2, 1}, {3, 1, 1, 3}};
@@ -83,6 +87,8 @@ class Absorb {
     if ((a.I2FOR < 0) != (b.I2FOR < 0)) return stop(2, kInconsistent);
     if (a.I4FDOM != b.I4FDOM) return stop(3, ier::kIndexOutOfRange);
     if (!wb::exists(Entity::LOO, a.I4FLPR) || !liveEdge(wb::loo(a.I4FLPR).I4LAPR)) return stop(10, kInconsistent);
+    // the loop count of the joined face must fit its 16 bits
+    if (I4(a.I2FNC) + I4(b.I2FNC) > kMaxLoops) return stop(16, ier::kIndexOutOfRange);
     a.I2FSU = 0;
     a.I4FEQU = 0;
     a.I4FCOU = 0;
@@ -278,6 +284,7 @@ class Absorb {
       e = wb::are(e).I4ASUI;
     }
     if (!divided) return 0;
+    if (wb::fac(f1_).I2FNC >= kMaxLoops) return stop(17, ier::kIndexOutOfRange);
     I4 nl = 0, refused = 0;
     if (istali(I4(Entity::LOO), nl, refused) != 0) return stop(6, ier::kAllocationRefused);
     FacRecord& f = wb::fac(f1_);

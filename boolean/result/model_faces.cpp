@@ -9,11 +9,12 @@
 // that lists more edges than istcr2 counted fails at step 3 with IER 27), and walks each
 // ring at most ARE-count steps (IER 27 with the INVALID EDGE trace); a face without a
 // first loop, or a loop chain that ends before I2FNC loops, lists nothing more and answers
-// IER 27; the loop table holds the (loops / 4 + 1) words the face definition reads.
+// IER 27, and so does a loop of more than 32767 edges (its 16-bit count); the loop table holds the (loops / 4 + 1) words the face definition reads.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "analysis/analysis.h"
 #include "boolean/result/p5.h"
@@ -39,6 +40,7 @@ namespace {
 
 constexpr I4 kPassOverCode = 4602837;
 constexpr I4 kFixedEdges = 50, kFixedLoops = 3;
+constexpr I4 kMaxLoopEdges = std::numeric_limits<I2>::max();
 constexpr I4 kUnrepairable = -123;
 constexpr char kInvalidEdge[] = "INVALID EDGE NUMBER WOULD LEAD TO ABEND OR CPULOOP";
 constexpr char kListName[] = "ISTFAC SEARCH FOR FACE EDGES";
@@ -77,6 +79,8 @@ void listEdges(I4 face, I4 mode, I2* loops, I4 loopCapacity, I4* list, I4 capaci
         return fail(ier::kMissingOrWrongType);
       }
       if (count >= capacity) return fail(ier::kMissingOrWrongType);
+      // the loop table holds 16-bit counts: a loop of more edges is refused
+      if (inLoop >= kMaxLoopEdges) return fail(ier::kMissingOrWrongType);
       const AreRecord& a = wb::are(e);
       I4 value = 0;
       switch (mode) {

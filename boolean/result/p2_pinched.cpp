@@ -11,6 +11,7 @@
 // classified.
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "boolean/result/p2_internal.h"
@@ -26,7 +27,8 @@ namespace {
 constexpr std::string_view kName = "ISS224;";
 // Steps of "ISS224;".
 constexpr I4 kStepTest1 = 1, kStepHoles = 2, kStepCutting = 3, kStepRecords = 4, kStepTable = 5, kStepGrowth = 6,
-             kStepTest2 = 7;
+             kStepTest2 = 7, kStepLoopCount = 8;
+constexpr I2 kMaxLoops = std::numeric_limits<I2>::max();  // I2FNC
 constexpr I4 kUndecided = 27;
 constexpr I4 kTolerance2Preset = -222;
 constexpr I4 kNoInteriorPoint = 142;
@@ -212,7 +214,12 @@ class Pinches {
         newFace = true;
       }
     }
-    // 6. The new loop, and the new face.
+    // 6. The new loop, and the new face.  A new hole of a face that counts 32767 loops
+    // would wrap its 16-bit count: refused before anything is written.
+    if (!newFace && f.I2FNC >= kMaxLoops) {
+      ier_ = ier::kIndexOutOfRange;
+      return failed(kStepLoopCount);
+    }
     const I4 codes[2] = {static_cast<I4>(Entity::LOO), static_cast<I4>(Entity::FAC)};
     const I4 counts[2] = {1, 1};
     if (istall(newFace ? 2 : 1, codes, counts, ier_) != 0) return failed(kStepRecords);
@@ -287,6 +294,12 @@ class Pinches {
       bool in = false;
       if (!inside(reference, h, -225, false, in, ier_)) return kStepHoles;
       if (in == intoNew) {
+        // g counts 1 + the holes it took, each one less on the face: never past the face's
+        // own count; guarded all the same
+        if (wb::fac(g).I2FNC >= kMaxLoops) {
+          ier_ = ier::kIndexOutOfRange;
+          return kStepLoopCount;
+        }
         wb::loo(previous).I4LSUI = next;
         wb::loo(h).I4LSUI = wb::loo(l).I4LSUI;
         wb::loo(l).I4LSUI = h;

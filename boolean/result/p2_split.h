@@ -178,7 +178,9 @@ I4 iss215(cI linkMode, cI mode, cI l1, cI l2, SplitEdgeUse* useTable, SplitLoop*
 // side of every cutting edge on a region's loop, the loose cutting edges as the new faces'
 // cutting-edge lists, the undecided ones deleted ("EFF CUT;" -90); the new faces (listed in
 // newFaceList) take the old face's place in its domain; lastFace the last of them.  Trace
-// "ISS205;": 1, 2 new vertices, 3 a new edge, 5 the face replaced, 6 a deletion.
+// "ISS205;": 1, 2 new vertices, 3 a new edge, 5 the face replaced, 6 a deletion, 7 a new
+// face of more than 32767 loops (its 16-bit count; IER 161, before any face or loop is
+// written).
 I4 iss205(cI nLoopUses, cI nCut, SplitEdgeUse* useTable, cI loops, SplitLoop* loopTable, cI faces, SplitFace* faceTable,
           I4* newFaceList, I lastFace, I ier);
 

@@ -8,6 +8,8 @@
 // Reads the split tables as iss212 and iss219 left them; writes FAC, LOO, ARE and PNT and
 // the list of the new faces into the table of descriptor 5 (newFaceList).
 
+#include <limits>
+
 #include "boolean/result/p2_internal.h"
 #include "boolean/result/p2_split.h"
 #include "booltools/booltools.h"
@@ -20,7 +22,9 @@ using p2::at;
 
 constexpr std::string_view kName = "ISS205;";
 // Steps of "ISS205;".
-constexpr I4 kStepFirstVertex = 1, kStepSecondVertex = 2, kStepEdge = 3, kStepReplace = 5, kStepDelete = 6;
+constexpr I4 kStepFirstVertex = 1, kStepSecondVertex = 2, kStepEdge = 3, kStepReplace = 5, kStepDelete = 6,
+             kStepLoopCount = 7;
+constexpr I4 kMaxLoops = std::numeric_limits<I2>::max();  // I2FNC
 
 bool liveFace(const SplitFace& f) { return f.record > 0; }
 bool liveLoop(const SplitLoop& l) { return l.next != -1; }
@@ -72,6 +76,21 @@ I4 iss205(cI nLoopUses, cI nCut, SplitEdgeUse* useTable, cI loops, SplitLoop* lo
       e.I4AEQU = twin;
     }
     u.edge = twin;
+  }
+  // The loops each new face will count (those that get a LOO record below): a face of more
+  // than its 16-bit count can hold is refused before any face or loop is written.
+  for (I4 j = 1; j <= faces; ++j) {
+    const SplitFace& sf = at(faceTable, j);
+    if (!liveFace(sf)) continue;
+    I4 n = 0;
+    I4 l = sf.firstLoop;
+    for (I4 steps = 0; l > 0 && steps <= loops; ++steps) {
+      const SplitLoop& loop = at(loopTable, l);
+      if (liveLoop(loop) && at(useTable, loop.firstUse).kind != 1) ++n;
+      l = loop.next;
+    }
+    if (n > kMaxLoops)
+      return p2::fail(ier, ier::kIndexOutOfRange, trace::stepHundred(kStepLoopCount, ier::kIndexOutOfRange), kName);
   }
   // 3. Room for the new faces and loops.
   I4 nFaces = 0, nLoops = 0;

@@ -77,7 +77,7 @@ void iss361(WorkAreaBlock& block, cI skinCount, cI mode, cI, I errorWord) {
       return true;
     });
   WorkArea& real = block(kWorkList);
-  WorkArea& falseSeams = block(kFalseSeams);
+  WorkArea& falseSeams = block(FalseSeamEdgeList::descriptor);
   real.count = 0;
   falseSeams.count = 0;
   for (I4 k = 1; k <= skinCount && step == 0; ++k) {

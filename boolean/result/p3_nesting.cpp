@@ -174,8 +174,9 @@ class NestingPoint {
   bool newStart_ = false, fresh_ = false;
 };
 
-I4& nesting(WorkAreaBlock& block, I8 k) {
-  return *reinterpret_cast<I4*>(blk::dataWord(block(kNesting).start) + 4 * (k - 1));
+NestingTable::Entry& nesting(WorkAreaBlock& block, I8 k) {
+  return *reinterpret_cast<NestingTable::Entry*>(blk::dataWord(block(NestingTable::descriptor).start) +
+                                                 I8(sizeof(NestingTable::Entry)) * (k - 1));
 }
 
 }  // namespace

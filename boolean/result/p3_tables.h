@@ -65,7 +65,7 @@ struct FaceSkin {
 static_assert(sizeof(FaceSkin) == 16 && offsetof(FaceSkin, skin) == 0 && offsetof(FaceSkin, next) == 4 &&
               offsetof(FaceSkin, partner) == 8);
 
-struct Skin {
+struct SkinRecord {
   I4 superSkin;    // 1
   I4 nextInSuper;  // 2
   I4 side;         // 3: operand 1 or 2, negative for a skin of a later domain
@@ -78,10 +78,13 @@ struct Skin {
   I4 keep;         // 10: keep mark
   I4 unused[4];
 };
-static_assert(sizeof(Skin) == 56 && offsetof(Skin, superSkin) == 0 && offsetof(Skin, nextInSuper) == 4 &&
-              offsetof(Skin, side) == 8 && offsetof(Skin, firstFace) == 12 && offsetof(Skin, firstEdge) == 16 &&
-              offsetof(Skin, state) == 20 && offsetof(Skin, position) == 24 && offsetof(Skin, flag) == 28 &&
-              offsetof(Skin, forced) == 32 && offsetof(Skin, keep) == 36);
+static_assert(sizeof(SkinRecord) == 56 && offsetof(SkinRecord, superSkin) == 0 &&
+              offsetof(SkinRecord, nextInSuper) == 4 && offsetof(SkinRecord, side) == 8 &&
+              offsetof(SkinRecord, firstFace) == 12 && offsetof(SkinRecord, firstEdge) == 16 &&
+              offsetof(SkinRecord, state) == 20 && offsetof(SkinRecord, position) == 24 &&
+              offsetof(SkinRecord, flag) == 28 && offsetof(SkinRecord, forced) == 32 &&
+              offsetof(SkinRecord, keep) == 36);
+using Skin = SkinRecord;
 inline constexpr I4 kSkinWords = 7;
 inline constexpr I4 kPaired = 10;  // a position state of 10 or more: paired with state / 10
 
@@ -93,6 +96,21 @@ struct SuperSkin {
 };
 static_assert(sizeof(SuperSkin) == 8 && offsetof(SuperSkin, firstSkin) == 0 && offsetof(SuperSkin, kind) == 4);
 inline constexpr I4 kOuter = 1, kToolOnly = 10;
+
+// ---- the tables: descriptor and entry ----
+template <Descriptor D, class E>
+struct TableLayout {
+  static constexpr Descriptor descriptor = D;
+  using Entry = E;
+};
+using EdgeSkinTable = TableLayout<kEdgeSkins, EdgeSkin>;
+using FaceSkinTable = TableLayout<kFaceSkins, FaceSkin>;
+using SkinTable = TableLayout<kSkins, SkinRecord>;
+using SuperSkinTable = TableLayout<kSuperSkins, SuperSkin>;
+using SkinPositionMatrix = TableLayout<kPositions, I2>;
+using SkinWorkList = TableLayout<kWorkList, I4>;
+using FalseSeamEdgeList = TableLayout<kFalseSeams, I4>;  // model edge numbers
+using NestingTable = TableLayout<kNesting, I4>;
 
 // ---- keep tables ----
 // w1, w2 the keep factors of operand-1 and operand-2 skins; w3 the expected coincidence
@@ -125,23 +143,26 @@ class Tables {
   I4 skinRoom() const { return b_(kSkins).count / kSkinWords; }
   I4 superRoom() const { return b_(kSuperSkins).count; }
 
-  EdgeSkin& edge(I4 a) const { return a >= 1 && a <= edgeCount() ? at<EdgeSkin>(kEdgeSkins, a) : blank<EdgeSkin>(); }
-  FaceSkin& face(I4 f) const { return f >= 1 && f <= faceCount() ? at<FaceSkin>(kFaceSkins, f) : blank<FaceSkin>(); }
-  Skin& skin(I4 k) const { return k >= 1 && k <= skinRoom() ? at<Skin>(kSkins, k) : blank<Skin>(); }
-  SuperSkin& super(I4 s) const { return s >= 1 && s <= superRoom() ? at<SuperSkin>(kSuperSkins, s) : blank<SuperSkin>(); }
+  EdgeSkin& edge(I4 a) const { return entry<EdgeSkinTable>(a, edgeCount()); }
+  FaceSkin& face(I4 f) const { return entry<FaceSkinTable>(f, faceCount()); }
+  SkinRecord& skin(I4 k) const { return entry<SkinTable>(k, skinRoom()); }
+  SuperSkin& super(I4 s) const { return entry<SuperSkinTable>(s, superRoom()); }
   // 16-bit entry k (from 1) of the position matrix.
-  I2& position(I8 k) const { return k >= 1 && k <= I8(b_(kPositions).count) * 4 ? at<I2>(kPositions, k) : blank<I2>(); }
+  I2& position(I8 k) const { return entry<SkinPositionMatrix>(k, I8(b_(kPositions).count) * 4); }
   // 32-bit entry k of the SkinWorkList; its room in entries.
-  I4& work(I8 k) const { return k >= 1 && k <= workRoom() ? at<I4>(kWorkList, k) : blank<I4>(); }
+  I4& work(I8 k) const { return entry<SkinWorkList>(k, workRoom()); }
   I4 workRoom() const { return b_(kWorkList).handle != 0 ? 2 * b_(kWorkList).capacity : 0; }
 
   // The skin of an edge's face, 0 when the edge or face has none.
   I4 skinOfEdge(I4 a) const { return edge(a).skin; }
 
  private:
-  template <class T>
-  T& at(int d, I8 k) const {
-    return *reinterpret_cast<T*>(blk::dataWord(b_(d).start) + (k - 1) * I8(sizeof(T)));
+  // Entry k (from 1) of a table, a blank one beyond `room`.
+  template <class Table>
+  typename Table::Entry& entry(I8 k, I8 room) const {
+    using T = typename Table::Entry;
+    if (k < 1 || k > room) return blank<T>();
+    return *reinterpret_cast<T*>(blk::dataWord(b_(Table::descriptor).start) + (k - 1) * I8(sizeof(T)));
   }
   template <class T>
   static T& blank() {

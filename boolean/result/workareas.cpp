@@ -6,7 +6,7 @@
 #include "shared/elemtypes.h"
 #include "shared/worktable.h"
 
-void rs::createdErase(I4 mode, const WorkArea& created) {
+void rs::createdErase(I4 mode, const CreatedElementList& created) {
   const GrowList list = createdAsList(created);
   if (list.count <= 0) return;
   // the geometric elements of the curves, erased once their edges are gone

@@ -41,12 +41,14 @@ inline bool ensureArea(WorkArea& a, I4 words, I4 grown) {
 inline bool ensureArea(WorkArea& a, I4 words) { return ensureArea(a, words, words); }
 
 // ---- CreatedElementList (work area 3) ----
+// 32-bit element numbers, two to a word, count the numbers held.
+using CreatedElementList = WorkArea;
 
-inline void createdReset(WorkArea& created) { created.count = 0; }
+inline void createdReset(CreatedElementList& created) { created.count = 0; }
 
 // Appends an element number; the table grows, when missing or full, to the largest of
 // twice its capacity, the ARE count and count + 500 words.
-inline bool createdAppend(WorkArea& created, I4 element) {
+inline bool createdAppend(CreatedElementList& created, I4 element) {
   if (created.handle == 0 || created.count >= 2 * created.capacity) {
     const I4 words = std::max({2 * created.capacity, wb::areTable().NBX, created.count + 500});
     if (!resizeArea(created, words)) return false;
@@ -56,7 +58,7 @@ inline bool createdAppend(WorkArea& created, I4 element) {
 }
 
 // The list as the GrowList of 32-bit entries that istrct reads.
-inline GrowList createdAsList(const WorkArea& created) {
+inline GrowList createdAsList(const CreatedElementList& created) {
   if (created.handle == 0) return GrowList{0, 0, 0, 0, 2};
   return GrowList{created.handle, 2 * created.start - 2, 2 * created.capacity, created.count, 2};
 }
@@ -64,6 +66,6 @@ inline GrowList createdAsList(const WorkArea& created) {
 // istrct on the list (mode 0 puts the former designations back, any other clears them);
 // its error word is not examined.  The geometric element of a curve of the list goes with
 // it: istrct erases a curve before the edges on its ring, which keeps the geometry.
-void createdErase(I4 mode, const WorkArea& created);
+void createdErase(I4 mode, const CreatedElementList& created);
 
 }  // namespace rs

@@ -358,7 +358,9 @@ I4 arcdip(cV patch, cV arc, cI /*code*/, cR t0, cR t1, cI n, R8* table) { return
 I4 arcdiv(cV patch, cV arc, cI /*code*/, cR t0, cR t1, cI n, R8* table, R uMin, R uMax, R vMin, R vMax) {
   const R8 a = t0, b = t1;
   if (sample(patch, arc, a, b, n, table) != 0) return 1;
-  const auto r = geo::uvArcRange(arc, a, b);
+  const auto range = geo::uvArcRange(arc, a, b);
+  if (!range) return 1;
+  const auto& r = *range;
   uMin = r[0].first;
   uMax = r[0].second;
   vMin = r[1].first;
@@ -375,7 +377,9 @@ I4 areti1(cV curve, cV limits, cI supportType, R uMax, R uMin, R vMax, R vMin) {
     const auto h = rec::load<rec::UvArc>(arc);
     const R8 offU = supportType == geo::kPlane ? 0.0 : R8(h.iu - 1);
     const R8 offV = supportType == geo::kPlane ? 0.0 : R8(h.iv - 1);
-    const auto r = geo::uvArcRange(arc, u.t0, u.t1);
+    const auto range = geo::uvArcRange(arc, u.t0, u.t1);
+    if (!range) return 1;
+    const auto& r = *range;
     bounds[0] = std::max(bounds[0], offU + r[0].second);
     bounds[1] = std::min(bounds[1], offU + r[0].first);
     bounds[2] = std::max(bounds[2], offV + r[1].second);

@@ -148,7 +148,7 @@ class RunFitter {
     const auto [lo, hi] = std::minmax_element(b, b + n);
     if (*lo >= -1e-9 && *hi <= 1 + 1e-9) return true;
     const auto r = polyRange(c.data(), n, 0.0, 1.0);
-    return r.first >= -1e-9 && r.second <= 1 + 1e-9;
+    return r && r->first >= -1e-9 && r->second <= 1 + 1e-9;
   }
 
   const Sheet& s_;

@@ -341,11 +341,15 @@ struct Domain {
 };
 
 // Where a march from s0 toward s1 stays on the surface and in the domain: the last such
-// position and its foot.
+// position and its foot.  A foot off the normal (the point beyond a side of the grid) ends
+// the march, unless the point lies closer than a millionth of TOL(1): there the residual
+// of the grid's own approximation has no direction worth judging (a curve along a
+// generator of a cylinder lies that close all along).
 std::pair<R8, Foot> marchLimit(const Marcher& m, R8 s0, const Foot& f0, R8 s1, const Domain& d) {
   const R8 tolerance2 = geo::tol(1) * geo::tol(1);
+  const R8 fine2 = std::max(1e-24, 1e-12 * tolerance2);
   const auto good = [&](const Foot& f) {
-    return f.distance2 <= tolerance2 && (f.orthogonal || f.distance2 <= 1e-24) && d.holds(f, m.grid());
+    return f.distance2 <= tolerance2 && (f.orthogonal || f.distance2 <= fine2) && d.holds(f, m.grid());
   };
   const R8 span = std::fabs(s1 - s0);
   const I4 steps = std::max<I4>(32, I4(std::ceil(span * 32)));

@@ -199,6 +199,7 @@ class Crossings {
   }
 
   std::vector<Root> roots;
+  bool unreadable = false;  // an arc whose range could not be bounded (a coefficient not finite)
 
  private:
   bool overlap3(const geo::Extent& x, const geo::Extent& y) const {
@@ -225,13 +226,15 @@ class Crossings {
     return {w(su), w(sv)};
   }
 
-  Box box(const Curve& c, std::size_t k, R8 a, R8 b, const std::array<R8, 2>& w) const {
-    const auto r = geo::uvArcRange(c.arc(k), a, b);
+  std::optional<Box> box(const Curve& c, std::size_t k, R8 a, R8 b, const std::array<R8, 2>& w) const {
+    const auto range = geo::uvArcRange(c.arc(k), a, b);
+    if (!range) return std::nullopt;
+    const auto& r = *range;
     const auto h = rec::load<rec::UvArc>(c.arc(k));
     const R8 off[2] = {c.support.type == geo::kPlane ? 0.0 : R8(h.iu - 1),
                        c.support.type == geo::kPlane ? 0.0 : R8(h.iv - 1)};
-    return {{off[0] + r[0].first - w[0], off[1] + r[1].first - w[1]},
-            {off[0] + r[0].second + w[0], off[1] + r[1].second + w[1]}};
+    return Box{{off[0] + r[0].first - w[0], off[1] + r[1].first - w[1]},
+               {off[0] + r[0].second + w[0], off[1] + r[1].second + w[1]}};
   }
 
   bool overlap(const Box& x, const Box& y) const {
@@ -248,7 +251,12 @@ class Crossings {
   void subdivide(std::size_t i, R8 a0, R8 a1, const std::array<R8, 2>& wa, std::size_t j, R8 b0, R8 b1,
                  const std::array<R8, 2>& wb, int depth) {
     if (--budget_ < 0) return;
-    const Box x = box(a_, i, a0, a1, wa), y = box(b_, j, b0, b1, wb);
+    const auto bx = box(a_, i, a0, a1, wa), by = box(b_, j, b0, b1, wb);
+    if (!bx || !by) {
+      unreadable = true;
+      return;
+    }
+    const Box &x = *bx, &y = *by;
     if (!overlap(x, y)) return;
     const R8 sa = std::max(x.hi[0] - x.lo[0] - 2 * wa[0], x.hi[1] - x.lo[1] - 2 * wa[1]);
     const R8 sb = std::max(y.hi[0] - y.lo[0] - 2 * wb[0], y.hi[1] - y.lo[1] - 2 * wb[1]);
@@ -496,6 +504,10 @@ I4 run(I4 type, cV support, cV curve1, cV limits1, cV curve2, cV limits2, R8 tol
   }
   Crossings search(*a, *b, tol);
   search.search(boxes);
+  if (search.unreadable) {
+    ier = kIerKind;
+    return 1;
+  }
   ier = deliver(classify(*a, *b, search.roots, tol), arcs1, arcs2, params1, params2, points, count, capacity);
   return ier == 0 ? 0 : 1;
 }

@@ -183,7 +183,9 @@ bool pullBack(ArcCopy& p) {
     const I4 first = rec::UvArc::uWord(1) + k * n;
     R8 c[rec::kMaxArcOrder];
     for (I4 i = 0; i < n; ++i) c[i] = rec::f64w(p.arc(), first + i);
-    const auto [lo, hi] = geo::polyRange(c, n, 0.0, 1.0);
+    const auto range = geo::polyRange(c, n, 0.0, 1.0);
+    if (!range) continue;
+    const auto [lo, hi] = *range;
     const R8 excess = std::max(-lo, hi - 1.0);
     if (!(excess > 1e-9) || excess > 1e-6) continue;
     const R8 newLo = std::clamp(lo, 0.0, 1.0), newHi = std::clamp(hi, 0.0, 1.0);
@@ -584,8 +586,8 @@ I4 tstlar(cI mode, cV support, cV curve, cV limits) {
       for (I4 k = 0; k < 2; ++k) {
         R8 c[rec::kMaxArcOrder];
         for (I4 i = 0; i < n; ++i) c[i] = rec::f64w(a, rec::UvArc::uWord(1) + k * n + i);
-        const auto [lo, hi] = geo::polyRange(c, n, std::min(u.t0, u.t1), std::max(u.t0, u.t1));
-        if (lo < -1e-6 || hi > 1.0 + 1e-6) return 1;
+        const auto range = geo::polyRange(c, n, std::min(u.t0, u.t1), std::max(u.t0, u.t1));
+        if (!range || range->first < -1e-6 || range->second > 1.0 + 1e-6) return 1;
       }
     }
     const auto start = im.at(a, u.t0), end = im.at(a, u.t1);
@@ -612,7 +614,11 @@ I4 volcol(cV curve, cV limits, V box) {
     const auto arcs = geo::arcList(curve);
     const auto used = arcs ? geo::stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size())) : std::nullopt;
     if (!used || !curveOfKind(curve, ArcKind::Space)) return 1;
-    for (const auto& u : *used) geo::widen(e, geo::spaceArcExtent((*arcs)[u.index].arc, u.t0, u.t1));
+    for (const auto& u : *used) {
+      const auto x = geo::spaceArcExtent((*arcs)[u.index].arc, u.t0, u.t1);
+      if (!x) return 1;
+      geo::widen(e, *x);
+    }
   } else {
     const auto p = rec::load<rec::LineParameters>(limits);
     if (!std::isfinite(p.t1) || !std::isfinite(p.t2)) return 1;

@@ -2,6 +2,7 @@
 
 #include "geometry/kernel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -107,8 +108,11 @@ void reparametrise(R8* c, I4 n, R8 scale, R8 offset) {
 namespace {
 
 constexpr I4 kMaxOrder = rec::kMaxArcOrder;
+constexpr int kRangeBudget = 4096;  // pieces examined by one polyRange
 
-void rangeOnUnit(const R8* q, I4 n, int depth, R8& lo, R8& hi) {
+// The range on [0, 1], halving where the Bezier hull is wider than the end values; past
+// the depth or the work budget the hull itself stands for the piece (an enclosure still).
+void rangeOnUnit(const R8* q, I4 n, int depth, int& budget, R8& lo, R8& hi) {
   R8 b[kMaxOrder];
   powerToBernstein(q, n, b);
   R8 hullLo = b[0], hullHi = b[0], size = 0.0;
@@ -119,7 +123,8 @@ void rangeOnUnit(const R8* q, I4 n, int depth, R8& lo, R8& hi) {
   }
   const R8 endLo = std::min(b[0], b[n - 1]), endHi = std::max(b[0], b[n - 1]);
   const R8 slack = 1e-15 * (1.0 + size);
-  if (depth >= 40 || (hullLo >= endLo - slack && hullHi <= endHi + slack) || hullHi - hullLo <= slack) {
+  if (depth >= 40 || --budget < 0 || (hullLo >= endLo - slack && hullHi <= endHi + slack) ||
+      hullHi - hullLo <= slack) {
     lo = std::min(lo, hullLo);
     hi = std::max(hi, hullHi);
     return;
@@ -129,21 +134,26 @@ void rangeOnUnit(const R8* q, I4 n, int depth, R8& lo, R8& hi) {
   std::memcpy(right, q, sizeof(R8) * std::size_t(n));
   reparametrise(left, n, 0.5, 0.0);
   reparametrise(right, n, 0.5, 0.5);
-  rangeOnUnit(left, n, depth + 1, lo, hi);
-  rangeOnUnit(right, n, depth + 1, lo, hi);
+  rangeOnUnit(left, n, depth + 1, budget, lo, hi);
+  rangeOnUnit(right, n, depth + 1, budget, lo, hi);
 }
 
 }  // namespace
 
-std::pair<R8, R8> polyRange(const R8* c, I4 n, R8 a, R8 b) {
-  if (n < 1) return {0.0, 0.0};
+std::optional<std::pair<R8, R8>> polyRange(const R8* c, I4 n, R8 a, R8 b) {
+  if (n < 1) return std::pair<R8, R8>{0.0, 0.0};
   n = std::min(n, kMaxOrder);
+  if (!std::isfinite(a) || !std::isfinite(b) || !std::all_of(c, c + n, [](R8 x) { return std::isfinite(x); }))
+    return std::nullopt;
   R8 q[kMaxOrder];
   std::memcpy(q, c, sizeof(R8) * std::size_t(n));
   reparametrise(q, n, b - a, a);
+  if (!std::all_of(q, q + n, [](R8 x) { return std::isfinite(x); })) return std::nullopt;
   R8 lo = std::numeric_limits<R8>::infinity(), hi = -lo;
-  rangeOnUnit(q, n, 0, lo, hi);
-  return {lo, hi};
+  int budget = kRangeBudget;
+  rangeOnUnit(q, n, 0, budget, lo, hi);
+  if (!std::isfinite(lo) || !std::isfinite(hi)) return std::nullopt;
+  return std::pair<R8, R8>{lo, hi};
 }
 
 // ---- arcs ----
@@ -206,7 +216,7 @@ std::optional<Stretch> spaceStretch(const void* curve, const void* limits) {
   return Stretch{std::move(*arcs), std::move(*used)};
 }
 
-std::array<std::pair<R8, R8>, 2> uvArcRange(const void* arc, R8 t0, R8 t1) {
+std::optional<std::array<std::pair<R8, R8>, 2>> uvArcRange(const void* arc, R8 t0, R8 t1) {
   const I4 n = rec::load<rec::ArcHeader>(arc).order;
   R8 cu[rec::kMaxArcOrder], cv[rec::kMaxArcOrder];
   for (I4 k = 1; k <= n; ++k) {
@@ -214,7 +224,9 @@ std::array<std::pair<R8, R8>, 2> uvArcRange(const void* arc, R8 t0, R8 t1) {
     cv[k - 1] = rec::f64w(arc, rec::UvArc::vWord(n, k));
   }
   const R8 lo = std::min(t0, t1), hi = std::max(t0, t1);
-  return {polyRange(cu, n, lo, hi), polyRange(cv, n, lo, hi)};
+  const auto u = polyRange(cu, n, lo, hi), v = polyRange(cv, n, lo, hi);
+  if (!u || !v) return std::nullopt;
+  return std::array<std::pair<R8, R8>, 2>{*u, *v};
 }
 
 std::optional<Point3> uvImage(const Support& s, const void* arc, R8 t, I4 order) {
@@ -286,15 +298,16 @@ void finishSpaceArc(void* arc) {
   boxSpaceArc(arc);
 }
 
-Extent spaceArcExtent(const void* arc, R8 t0, R8 t1) {
+std::optional<Extent> spaceArcExtent(const void* arc, R8 t0, R8 t1) {
   const I4 n = std::clamp<I4>(rec::load<rec::ArcHeader>(arc).order, 1, rec::kMaxArcOrder);
   Extent e{};
   for (I4 c = 0; c < 3; ++c) {
     R8 q[rec::kMaxArcOrder];
     for (I4 k = 1; k <= n; ++k) q[k - 1] = rec::f64w(arc, rec::SpaceArc::coefWord(n, c, k));
-    const auto [lo, hi] = polyRange(q, n, std::min(t0, t1), std::max(t0, t1));
-    e[std::size_t(2 * c)] = lo;
-    e[std::size_t(2 * c + 1)] = hi;
+    const auto r = polyRange(q, n, std::min(t0, t1), std::max(t0, t1));
+    if (!r) return std::nullopt;
+    e[std::size_t(2 * c)] = r->first;
+    e[std::size_t(2 * c + 1)] = r->second;
   }
   return e;
 }

@@ -42,8 +42,9 @@ Values<N> integrateAll(const std::function<Values<N>(R8)>& f, R8 a, R8 b, R8 rel
 
 // ---- polynomials ----
 // Bounds of the polynomial (n power coefficients, constant first) over [a, b]: its Bezier
-// hull on the interval, refined by halving where the hull exceeds the end values.
-std::pair<R8, R8> polyRange(const R8* c, I4 n, R8 a, R8 b);
+// hull on the interval, refined by halving where the hull exceeds the end values, within a
+// work budget (past it the hulls stand).  nullopt for a coefficient or bound not finite.
+std::optional<std::pair<R8, R8>> polyRange(const R8* c, I4 n, R8 a, R8 b);
 // Solves the n x n system a x = b (a row after row) in place by Gaussian elimination with
 // partial pivoting, x into b; false when it is singular or the answer is not finite.
 bool solveLinear(std::vector<R8> a, std::vector<R8>& b, I4 n);
@@ -85,8 +86,8 @@ struct Stretch {
 // an empty stretch).
 std::optional<Stretch> uvStretch(const void* curve, const void* limits);
 std::optional<Stretch> spaceStretch(const void* curve, const void* limits);
-// Range of a UvArc's u and v polynomials over [t0, t1] (either order).
-std::array<std::pair<R8, R8>, 2> uvArcRange(const void* arc, R8 t0, R8 t1);
+// Range of a UvArc's u and v polynomials over [t0, t1] (either order); nullopt as polyRange.
+std::optional<std::array<std::pair<R8, R8>, 2>> uvArcRange(const void* arc, R8 t0, R8 t1);
 
 // A support as the curves on it see it.
 struct Support {
@@ -108,8 +109,8 @@ I2 spaceArcHint(const void* arc);
 void finishSpaceArc(void* arc);
 // Only the box.
 void boxSpaceArc(void* arc);
-// Box (min and max of each coordinate) of a space arc between t0 and t1.
-Extent spaceArcExtent(const void* arc, R8 t0, R8 t1);
+// Box (min and max of each coordinate) of a space arc between t0 and t1; nullopt as polyRange.
+std::optional<Extent> spaceArcExtent(const void* arc, R8 t0, R8 t1);
 
 // True when Su x Sv is too short to give a direction: below 1e-8 (|Su|^2 + |Sv|^2), the
 // size left by the fitting error at a side that collapses to a point.

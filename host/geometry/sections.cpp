@@ -24,7 +24,8 @@ constexpr R8 kPi = std::numbers::pi;
 constexpr I4 kIerEmpty = 6, kIerTangent = 23, kIerKind = 27;
 }  // namespace
 
-// Local coordinates (x', y') of a conic at t, in the Part's forms.
+// Local coordinates (x', y') of a conic at t: (a t^2, a t) for a parabola, (a cos t,
+// b sin t) for an ellipse, (a cosh t, b sinh t) for a hyperbola, b = a sqrt(|1 - e^2|).
 std::array<R8, 2> local(const Piece& c, R8 t) {
   if (std::fabs(c.e - 1.0) <= 1e-12) return {c.a * t * t, c.a * t};
   if (c.e < 1.0) return {c.a * std::cos(t), c.a * std::sqrt(std::max(0.0, 1 - c.e * c.e)) * std::sin(t)};

@@ -161,9 +161,10 @@ bool follows(const Data& data, const Arc& arc, std::size_t first, std::size_t la
   }
   const auto ru = geo::polyRange(arc.u.data(), I4(arc.u.size()), 0.0, 1.0);
   const auto rv = geo::polyRange(arc.v.data(), I4(arc.v.size()), 0.0, 1.0);
+  if (!ru || !rv) return false;
   const R8 e = 1e-9;
-  return ru.first >= data.box[0] - e && ru.second <= data.box[1] + e && rv.first >= data.box[2] - e &&
-         rv.second <= data.box[3] + e;
+  return ru->first >= data.box[0] - e && ru->second <= data.box[1] + e && rv->first >= data.box[2] - e &&
+         rv->second <= data.box[3] + e;
 }
 
 P2 unitOr(const P2& d, const P2& fallback) {

@@ -334,6 +334,102 @@ TEST_F(Consolidation, CrossedTwinsPairedAgainByTheirOwnComparison) {
   }
 }
 
+// Crossed twins met in step 3 of istch3, laid by hand on the L: F's side a paired the same
+// way with G's side x opposite ta (a's true twin), ta paired the same way with the side y
+// after tb in H, x's and y's virtual twins paired with each other, b and tb consistent.
+// Every neighbour of a and x well paired, the pair a, x runs one way: about a's end vertex,
+// past b and tb, the twin of y is ta, coinciding with a and running its way: a and ta, x
+// and y are paired again.
+TEST_F(Consolidation, CrossedTwinsPairedAgainWhereAPairRunsOneWay) {
+  const I4 vol = loadPieces(squaresInAnL(2));
+  I4 a = 0, b = 0;
+  for (I4 e = 1; e <= 4; ++e) {
+    const I4 face = wb::are(wb::are(e).I4AJUM).I4ANF;
+    if (face == 2) a = e;
+    if (face == 3) b = e;
+  }
+  ASSERT_NE(a, 0);
+  ASSERT_NE(b, 0);
+  ASSERT_EQ(wb::are(a).I4ASUI, b);
+  const I4 ta = wb::are(a).I4AJUM, tb = wb::are(b).I4AJUM, y = wb::are(tb).I4ASUI;
+  const I4 x = wb::are(wb::are(ta).I4ASUI).I4ASUI;  // G's side opposite ta
+  const I4 vx = wb::are(x).I4AJUM, vy = wb::are(y).I4AJUM;
+  ASSERT_TRUE(vx > 0 && vy > 0 && vx != vy);
+  ASSERT_EQ(wb::are(vx).I4AZM, -1);  // virtual twins, on no face
+  ASSERT_EQ(wb::are(vy).I4AZM, -1);
+  auto pair = [](I4 p, I4 q) {
+    wb::are(p).I4AJUM = q;
+    wb::are(q).I4AJUM = p;
+  };
+  pair(a, x);
+  pair(ta, y);
+  pair(vx, vy);
+  const I2 s = wb::are(a).I2ASNS;
+  wb::are(x).I2ASNS = s;
+  wb::are(ta).I2ASNS = I2(-s);
+  wb::are(y).I2ASNS = I2(-s);
+  wb::are(vy).I2ASNS = I2(-wb::are(vx).I2ASNS);
+  wb::are(tb).I2ASNS = I2(-wb::are(b).I2ASNS);
+  hostlog::clear();
+  I4 ier = -1;
+  istch3(vol, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(wb::are(a).I4AJUM, ta);
+  EXPECT_EQ(wb::are(ta).I4AJUM, a);
+  EXPECT_EQ(wb::are(x).I4AJUM, y);
+  EXPECT_EQ(wb::are(y).I4AJUM, x);
+}
+
+// Crossed twins met by istch5 on its own, the twins and senses laid by hand on the L: F's
+// side a (towards G) paired, consistently, with a free side x of G; G's side ta (a's true
+// twin) paired the same way with the side y after tb in H, so that G and H are mixed and F
+// is a component alone; b and tb paired consistently.  From F, the boundary edge a: about
+// its end vertex, past b and tb, the twin of y is ta, coinciding with a and running its
+// way: a and ta, x and y are paired again.  F's loop is listed from its top so that a is
+// examined before b.
+TEST_F(Consolidation, CrossedTwinsPairedAgainWhenFacesAreTurnedOver) {
+  const I4 vol = loadPieces(squaresInAnL(2));
+  I4 a = 0, b = 0;
+  for (I4 e = 1; e <= 4; ++e) {
+    const I4 face = wb::are(wb::are(e).I4AJUM).I4ANF;
+    if (face == 2) a = e;
+    if (face == 3) b = e;
+  }
+  ASSERT_NE(a, 0);
+  ASSERT_NE(b, 0);
+  ASSERT_EQ(wb::are(a).I4ASUI, b);
+  const I4 ta = wb::are(a).I4AJUM, tb = wb::are(b).I4AJUM, y = wb::are(tb).I4ASUI;
+  I4 x = 0;
+  for (I4 e = wb::are(ta).I4ASUI; e != ta && x == 0; e = wb::are(e).I4ASUI) x = e;
+  ASSERT_NE(x, 0);
+  ASSERT_NE(y, tb);
+  auto pair = [](I4 p, I4 q) {
+    wb::are(p).I4AJUM = q;
+    wb::are(q).I4AJUM = p;
+  };
+  pair(a, x);
+  pair(ta, y);
+  const I2 s = wb::are(a).I2ASNS;
+  wb::are(x).I2ASNS = I2(-s);
+  wb::are(ta).I2ASNS = I2(-s);
+  wb::are(y).I2ASNS = I2(-s);
+  wb::are(tb).I2ASNS = I2(-wb::are(b).I2ASNS);
+  I4 code = 0, ier = 0;
+  ASSERT_EQ(isgcaak(wb::are(a).I4AZM, wb::pnt(wb::are(a).I4AEX1).I4PEXT, wb::pnt(wb::are(a).I4AEX2).I4PEXT,
+                    wb::are(ta).I4AZM, wb::pnt(wb::are(ta).I4AEX1).I4PEXT, wb::pnt(wb::are(ta).I4AEX2).I4PEXT, code,
+                    ier),
+            0);
+  ASSERT_EQ(code, 1);
+  hostlog::clear();
+  ier = -1;
+  EXPECT_EQ(istch5(vol, ier), 0);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(wb::are(a).I4AJUM, ta);
+  EXPECT_EQ(wb::are(ta).I4AJUM, a);
+  EXPECT_EQ(wb::are(x).I4AJUM, y);
+  EXPECT_EQ(wb::are(y).I4AJUM, x);
+}
+
 // A twin chain that does not lead back: dissolved, its edges twinless (the edge that named
 // it too), then each merged with the coinciding twinless edge about its vertex.
 TEST_F(Consolidation, ADissolvedTwinChain) {
@@ -529,6 +625,71 @@ TEST_F(Consolidation, ComponentsOfFaces) {
       },
       36, [] { istdel(); });
   istini();
+}
+
+// Component labels are 16 bits: with 32768 components istch5 refuses (IER 161, stage 14)
+// before a label wraps; with 32767 it labels them all.  Twelve squares loaded apart, and
+// single-edge faces cloned from the first of them appended to its domain (building that
+// many faces through the model is too large).
+TEST_F(Consolidation, ComponentLabelsStopAtTheirSixteenBits) {
+  std::vector<I4> faces;
+  for (int k = 0; k < 12; ++k) faces.push_back(hostmodel::squareFace({3.0 * k, 5, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1));
+  const I4 vol = loadPieces(hostmodel::skin(faces, std::vector<int>(12, 1)));
+  I4 last = 0, domain = 0;
+  for (I4 f = 0, steps = 0; isblvf(vol, domain, f, f) == 0 && steps < 100; ++steps) last = f;
+  ASSERT_GT(last, 0);
+  ASSERT_EQ(wb::fac(last).I4FSUI, 0);
+  const FacRecord model = wb::fac(last);
+  const LooRecord modelLoop = wb::loo(model.I4FLPR);
+  const AreRecord modelEdge = wb::are(modelLoop.I4LAPR);
+  I4 components = 12;
+  for (const I4 wanted : {32768, 32767}) {
+    SCOPED_TRACE(wanted);
+    while (components < wanted) {
+      I4 f = 0, l = 0, e = 0, ier = 0;
+      ASSERT_EQ(istali(I4(Entity::FAC), f, ier), 0);
+      ASSERT_EQ(istali(I4(Entity::LOO), l, ier), 0);
+      ASSERT_EQ(istali(I4(Entity::ARE), e, ier), 0);
+      wb::fac(f) = model;
+      wb::fac(f).I4FLPR = l;
+      wb::fac(f).I4FSUI = 0;
+      wb::loo(l) = modelLoop;
+      wb::loo(l).I4LNF = f;
+      wb::loo(l).I4LSUI = 0;
+      wb::loo(l).I4LAPR = e;
+      wb::are(e) = modelEdge;
+      wb::are(e).I4ASUI = wb::are(e).I4APRC = e;
+      wb::are(e).I4ANF = f;
+      wb::are(e).I4ANL = l;
+      wb::are(e).I4AJUM = 0;
+      wb::are(e).I4AEQU = 0;
+      wb::fac(last).I4FSUI = f;
+      last = f;
+      ++components;
+    }
+    I4 ier = -1;
+    hostlog::clear();
+    const I4 result = istch5(vol, ier);
+    if (wanted == 32768) {
+      EXPECT_EQ(result, 1);
+      EXPECT_EQ(ier, 161);
+      EXPECT_EQ(bttest::traceCodes("ISTCH5;"), std::vector<I4>{16114});
+      for (I4 f = 1; f <= wb::facTable().NBX; ++f) EXPECT_GE(wb::fac(f).I2FZT, -2) << f;
+      // the last face unlinked: 32767 components
+      I4 before = 0;
+      for (I4 f = 0, d = 0, steps = 0; isblvf(vol, d, f, f) == 0 && steps < 40000; ++steps)
+        if (wb::fac(f).I4FSUI == last) before = f;
+      ASSERT_GT(before, 0);
+      wb::fac(before).I4FSUI = 0;
+      wb::fac(last).I4FSUI = -1;
+      last = before;
+      --components;
+    } else {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(ier, 0);
+      EXPECT_EQ(wb::fac(last).I2FZT, 32767);
+    }
+  }
 }
 
 // Every allocation of a load with pieces and of its consolidation refused in turn (a twin

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "geometry_fixture.h"
@@ -321,6 +322,45 @@ TEST_F(GeometryArcs, Areti1WidensByTheExactExtentInOffsetForm) {
   EXPECT_EQ(b, -10.0);
   EXPECT_EQ(c, 10.0);
   EXPECT_EQ(d, -10.0);
+}
+
+// The range of a polynomial: a coefficient or bound not finite is refused at once, and a
+// polynomial that wiggles at every scale is bounded within the work budget, its bounds an
+// enclosure; a UvArc with such a coefficient is refused by arcdiv and areti1, the boxes
+// left as they were.
+TEST_F(GeometryArcs, PolynomialRangesRefuseNumbersNotFiniteAndStayBounded) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const double withNan[3] = {0, nan, 1}, plain[3] = {0, 4, -4};
+  EXPECT_FALSE(geo::polyRange(withNan, 3, 0, 1).has_value());
+  EXPECT_FALSE(geo::polyRange(plain, 3, 0, inf).has_value());
+  EXPECT_FALSE(geo::polyRange(plain, 3, nan, 1).has_value());
+  const auto r = geo::polyRange(plain, 3, 0, 1);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_NEAR(r->first, 0.0, 1e-12);
+  EXPECT_NEAR(r->second, 1.0, 1e-9);
+  // Terms of alternating sign, huge and tiny by turns: still an enclosure of its values.
+  double wild[10];
+  for (int k = 0; k < 10; ++k) wild[k] = (k % 2 == 0 ? 1.0 : -1.0) * (k % 3 == 0 ? 1e12 : 1e-12);
+  const auto w = geo::polyRange(wild, 10, 0, 1);
+  ASSERT_TRUE(w.has_value());
+  for (int k = 0; k <= 64; ++k) {
+    const double t = k / 64.0;
+    double v = 0, p = 1;
+    for (int i = 0; i < 10; ++i, p *= t) v += wild[i] * p;
+    EXPECT_LE(w->first, v + 1e-3 * std::fabs(v) + 1e-3) << t;
+    EXPECT_GE(w->second, v - 1e-3 * std::fabs(v) - 1e-3) << t;
+  }
+
+  const Shape s = shapes()[0];
+  const Words bad = geomrec::uvCurve({{2, 1, {0.0, nan, -4.0}, {0.25, 0.5, 0.0}}});
+  double table[3 * 5];
+  double uMin = 7, uMax = 7, vMin = 7, vMax = 7;
+  EXPECT_EQ(arcdiv(s.patch(2, 1), rec::word(bad.data(), 2), 2, 0.2, 0.9, 5, table, uMin, uMax, vMin, vMax), 1);
+  EXPECT_EQ(uMin, 7.0);
+  const Words l = geomrec::edgeLimits(1, 1, 0.0, 1.0);
+  double a = 10, b = -10, c = 10, d = -10;
+  EXPECT_EQ(areti1(bad.data(), l.data(), 4, a, b, c, d), 1);
+  EXPECT_EQ(a, 10.0);
 }
 
 TEST_F(GeometryArcs, Teta1RecognisesIsoParameterStretches) {

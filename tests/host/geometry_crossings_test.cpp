@@ -229,7 +229,10 @@ TEST_F(GeometryCrossings, StraightArcsAgreeWithTheGeneralSearch) {
            {"one inside the other", {0, 0, 4, 0}, {3, 0, 1, 0}, 200, {{1, 0, 0}, {3, 0, 0}}},
            {"parallel, apart by twice the tolerance", {0, 0, 2, 0}, {0, 2 * tol, 2, 2 * tol}, 0, {}},
            {"apart on one line", {0, 0, 1, 0}, {1 + 2 * tol, 0, 3, 0}, 0, {}},
-           {"the lines cross beyond the ends", {0, 0, 1, 0}, {2, -1, 2, 1}, 0, {}}}) {
+           {"the lines cross beyond the ends", {0, 0, 1, 0}, {2, -1, 2, 1}, 0, {}},
+           // an end short of the other's inside, on either side of the tolerance
+           {"an end 0.9 TOL(1) short of the other", {0, 0, 2, 0}, {1, 0.9 * tol, 1, 3}, 1, {}},
+           {"an end 1.1 TOL(1) short of the other", {0, 0, 2, 0}, {1, 1.1 * tol, 1, 3}, 0, {}}}) {
     SCOPED_TRACE(c.what);
     const Words b = geomrec::uvSegment(c.b[0], c.b[1], c.b[2], c.b[3]);
     const Words straight = geomrec::uvSegment(c.a[0], c.a[1], c.a[2], c.a[3]);

@@ -102,8 +102,6 @@ TEST_F(GutilDisplay, BadNumbersAndUnknownElementsFail) {
       {"vi173r unknown", [&](I4& v, I4& ier) { return vi173r(kNever, 6, v, e1, e2, ier); }},
       {"vi173r value 5", [&](I4& v, I4& ier) { return vi173r(face, 5, v, e1, e2, ier); }},
       {"vi173s value 3", [&](I4& v, I4& ier) { return vi173s(6, 3, v, e1, e2, ier); }},
-      {"vi173q unknown", [&](I4& v, I4& ier) { ier = 27; return vi173q(kNever, scratch, v); }},
-      {"vi173c unknown", [&](I4& v, I4& ier) { v = 0; return vi173c(0, ier); }},
       {"gralec unknown", [&](I4& v, I4& ier) { return gralec(kNever, v, scratch, ier); }},
   };
   for (const Case& c : cases) {
@@ -111,6 +109,16 @@ TEST_F(GutilDisplay, BadNumbersAndUnknownElementsFail) {
     EXPECT_EQ(c.call(value, ier), 1) << c.what;
     EXPECT_EQ(value, 0) << c.what;
     EXPECT_EQ(ier, 27) << c.what;
+  }
+  // vi173q answers its two words (no code); vi173c its word as the code
+  {
+    I4 present = 9, value = 9;
+    EXPECT_EQ(vi173q(kNever, present, value), 1);
+    EXPECT_EQ(present, 0);
+    EXPECT_EQ(value, 0);
+    I4 word = 9;
+    EXPECT_EQ(vi173c(0, word), 1);
+    EXPECT_EQ(word, 27);
   }
   EXPECT_EQ(vi173d(kNever, face, 5), 1);
   EXPECT_EQ(vi173d(face, kNever, 5), 1);

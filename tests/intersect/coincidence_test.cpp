@@ -32,6 +32,24 @@ TEST_F(BoxPieces, APieceAgainstItselfAndReversed) {
   EXPECT_EQ(compare(isgcaak, reversed, ends[0], ends[1], r.piece, -1, -2), -1);
 }
 
+// A stretch against itself reversed: the stretch from a later point to an earlier one of
+// an open curve is no stretch, refused with IER 161 rather than taken for the curve run
+// the other way.
+TEST_F(Fixture, AStretchAgainstItselfReversedIsRefused) {
+  const hostmodel::Ptr plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const Recorded r = record(hostmodel::segment(plane, {0, 0}, {4, 0}));
+  const I4 a = point(r.piece, 1, 0.25), b = point(r.piece, 1, 0.75);
+  for (auto entry : {isgcaa, isgcaak}) {
+    I4 ier = 0;
+    I4 code = 9;
+    EXPECT_EQ(entry(r.piece, a, b, r.piece, b, a, code, ier), 1);
+    EXPECT_EQ(ier, 161);
+    EXPECT_EQ(code, 0);
+    expectLastTrace(16105, "ISGCAA  ");
+    EXPECT_EQ(compare(entry, r.piece, a, b, r.piece, a, b), 1);
+  }
+}
+
 // The two uses of a box edge run as their wire does, so their pieces run the same way; the
 // piece reversed runs the other way.
 TEST_F(BoxPieces, TheTwoPiecesOfOneBoxEdgeRunTheSameWay) {

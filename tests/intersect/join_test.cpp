@@ -130,6 +130,20 @@ TEST_F(Join, AShortJunctionArcDisappearsAndItsJunctionMovesBack) {
   EXPECT_EQ(j.map[1].factor, 0.0);
 }
 
+// Beyond the length tolerance (TOL(2)) the junction arc stays: an arc of 1.5e-4 at the end
+// of the first stretch is merged with the next one, not removed.
+TEST_F(Join, AJunctionArcLongerThanTheLengthToleranceStays) {
+  const Words a = spacePolyline({{0, 0, 0}, {1, 0, 0}, {1.00015, 0, 0}});
+  const Words b = spacePolyline({{1.00015, 0, 0}, {2, 0, 0}});
+  const Joined j = joinSpace(a, limits(1, 2, 0.0, 1.0), 1, b, limits(1, 1, 0.0, 1.0), 1);
+  ASSERT_EQ(j.ier, 0);
+  expectNear(j.at(1, 0.0), {0, 0, 0});
+  expectNear(j.at(j.arcs(), 1.0), {2, 0, 0});
+  // the arc kept: its map entry spans a part of a joined arc
+  EXPECT_GT(j.map[1].arc, 0);
+  EXPECT_NE(j.map[1].factor, 0.0);
+}
+
 TEST_F(Join, PartlyUsedEndArcsKeepTheirParametersInteriorOnesAreRewritten) {
   const Words a = spacePolyline({{0, 0, 0}, {2, 0, 0}});
   const Words b = spacePolyline({{1, 0, 0}, {1, 1, 0}, {1, 2, 0}, {3, 2, 0}});
@@ -222,6 +236,39 @@ Words polylineOfOrder6(const std::vector<Point3>& p) {
     }
   }
   return w;
+}
+
+// The joined curve counts its arcs in 16 bits: two zigzags of straight uv arcs on a plane
+// whose arcs add up to 32768 (no junction merges) are refused at stage 22 with nothing
+// written; 32767 are joined.  (Space arcs are too long for a record to hold that many.)
+TEST_F(Join, AJoinedCurvePastSixteenBitsOfArcsIsRefused) {
+  const Words plane = geomrec::planeRecord({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  auto zigzag = [](I4 arcs, R8 x0) {
+    std::vector<std::array<R8, 2>> points;
+    for (I4 k = 0; k <= arcs; ++k) points.push_back({x0 + k, R8(k % 2)});
+    return testsupport::uvPolyline(points);
+  };
+  const Words a = zigzag(16384, 0);
+  for (const I4 second : {16384, 16383}) {
+    SCOPED_TRACE(second);
+    const Words b = zigzag(second, 16384);
+    Joined j;
+    j.curve.assign(a.size() + b.size() + 8, 0);
+    j.map.resize(std::size_t(16384 + second) + 8);
+    cctbez(a.data(), limits(1, 16384, 0.0, 1.0), 1, b.data(), limits(1, I2(second), 0.0, 1.0), 1, 249,
+           plane.data(), 4, blk::TOL(2), blk::TOL(1), 1, j.curve.data(), j.limits, j.length, j.closed, j.merges,
+           j.map.data(), j.ier);
+    if (second == 16384) {
+      EXPECT_EQ(j.ier, 161);
+      EXPECT_EQ(lastTraceCode(), 22);
+      EXPECT_EQ(lastTraceText(), "CCTBEZ;");
+      EXPECT_EQ(j.curve[0], 0u);  // no head written
+    } else {
+      ASSERT_EQ(j.ier, 0);
+      EXPECT_EQ(j.merges, 0);
+      EXPECT_EQ(j.arcs(), 32767);
+    }
+  }
 }
 
 TEST_F(Join, EachRefusedListFailsWith36AndLeavesNoTable) {

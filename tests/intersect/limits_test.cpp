@@ -140,6 +140,28 @@ TEST_F(Limiting, SurfacesWithoutDescriptionGiveTheirIsoLines) {
   EXPECT_EQ(l.answer, 0);
   EXPECT_EQ(l.count, 4);
   EXPECT_EQ(hosttest::liveCount(249) - edges, 4u);
+  // Where they lie, side by side (boxes of their geometry, TOL(1) wider): the half circle
+  // z = 0, the generator at angle pi, the half circle z = 4, the generator at angle 0.
+  struct Box {
+    R8 lo[3], hi[3];
+  };
+  const Box sides[4] = {{{-1, 0, 0}, {1, 1, 0}}, {{-1, 0, 0}, {-1, 0, 4}}, {{-1, 0, 4}, {1, 1, 4}}, {{1, 0, 0}, {1, 0, 4}}};
+  ASSERT_EQ(l.count, 4);
+  for (I4 k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    I4 geometry = 0, a2 = 0, a3 = 0, len = 0;
+    if (lecchn(elemtype::kLinkComponents, l.list[k], 0, geometry) != 0 || geometry == 0) geometry = l.list[k];
+    ASSERT_EQ(adres1(geometry, 2, a2, len), 0);
+    ASSERT_EQ(adres1(geometry, 3, a3, len), 0);
+    rec::XyzBox box{};
+    ASSERT_EQ(volcol(blk::zoneStart(a2), blk::zoneStart(a3), &box), 0);
+    const R8 t = blk::TOL(1);
+    const R8 got[6] = {box.xmin, box.xmax, box.ymin, box.ymax, box.zmin, box.zmax};
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(got[2 * c], sides[k].lo[c] - t, 1e-3) << c;
+      EXPECT_NEAR(got[2 * c + 1], sides[k].hi[c] + t, 1e-3) << c;
+    }
+  }
   const Surface cone{hostmodel::surface(geomrec::cone({0, 0, 0}, {0, 0, 4}, 0.0, 2.0, 0, kPi).grid)};
   EXPECT_EQ(limits(cone.element, 0).count, 3);
   // A description of a kind not served: nothing, and success.
@@ -211,6 +233,35 @@ TEST_F(Limiting, DescriptionOfTheSidesGoesWithTheirCurves) {
   EXPECT_EQ(broken.ier, 202);
 }
 
+// A sub-record of zone 75 that claims more words than the zone holds is refused before
+// anything is read past the zone or made: the 5-word zone of two sub-records with the
+// second, or the first, claiming 50 words; a zone whose count promises a third.
+TEST_F(Limiting, ADescriptionSubRecordPastItsZoneIsRefused) {
+  struct Case {
+    const char* name;
+    I2 count, firstLength, secondLength;
+  };
+  const Case cases[] = {
+      {"second claims 50", 2, 2, 50}, {"first claims 50", 2, 50, 2}, {"a third promised", 3, 2, 2}};
+  for (const Case& c : cases) {
+    const Surface cyl{hostmodel::surface(geomrec::cylinder({0, 0, 0}, {0, 0, 4}, 1.0, 0, kPi).grid)};
+    std::uint64_t z75[5] = {};
+    rec::setI16(z75, 0, c.count);
+    rec::store(z75, std::array<I2, 4>{c.firstLength, 1, 3, 0}, 2);
+    rec::store(z75, std::uint64_t{0x1234}, 3);
+    rec::store(z75, std::array<I2, 4>{c.secondLength, 0, 7, 0}, 4);
+    I4 address = 0, ier = 0;
+    ASSERT_EQ(ajodes(cyl.element, 75, 5, z75, 0, address, ier), 0);
+    const std::size_t liveBefore = hosttest::liveCount(), tablesBefore = hosttest::liveTableCount();
+    const Limits l = limits(cyl.element, 0);
+    EXPECT_EQ(l.answer, 1) << c.name;
+    EXPECT_EQ(l.ier, 161) << c.name;
+    EXPECT_EQ(l.count, 0) << c.name;
+    EXPECT_EQ(hosttest::liveCount(), liveBefore) << c.name;
+    EXPECT_EQ(hosttest::liveTableCount(), tablesBefore) << c.name;
+  }
+}
+
 TEST_F(Limiting, EachRefusedAllocationWithoutDescription) {
   const Surface cyl{hostmodel::surface(geomrec::cylinder({0, 0, 0}, {0, 0, 4}, 1.0, 0, kPi).grid)};
   const I4 requests = testsupport::refuseEachAllocationInTurn([] {}, [&] { return limits(cyl.element, 0).ier; }, 36);
@@ -229,9 +280,11 @@ class Screening : public Limiting {
     torpln(s.element, &plane.x0, a.handled, a.ier);
     return a;
   }
-  // Nothing made by the call is left: curves, their geometry, edges.
-  std::array<std::size_t, 4> made() {
-    return {hosttest::liveCount(2), hosttest::liveCount(3), hosttest::liveCount(248), hosttest::liveCount(249)};
+  // Nothing made by the call is left: curves, their geometry, edges, the planes of the
+  // circles.
+  std::array<std::size_t, 5> made() {
+    return {hosttest::liveCount(2), hosttest::liveCount(3), hosttest::liveCount(248), hosttest::liveCount(249),
+            hosttest::liveCount(4)};
   }
 };
 

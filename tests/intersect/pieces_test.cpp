@@ -148,7 +148,7 @@ TEST_F(Fixture, RecordingAnEdgeWithoutRecordsFails) {
 }
 
 // The lists full, each growth refused in turn: nothing written for the block, the block
-// alone for the piece, block and piece for the end points (the Part's order).
+// alone for the piece, block and piece for the end points (the order of the writes: block, piece, points).
 TEST_F(Fixture, EachRefusedListGrowthOfARecording) {
   // Under tight growth the second end point grows the EXT list again; its refusal leaves
   // what the first end point's refusal leaves.

@@ -197,6 +197,50 @@ TEST_F(CylinderProjection, InPartTheCutIsWhereTheBoxEnds) {
   }
 }
 
+// A stretch along a generator: on the plane x = sqrt(1/2) the segment from (y, z) =
+// (sqrt(1/2), 1) to (sqrt(1/2), 3) lies on the cylinder of radius 1 about z (one row from
+// z = 0 to 4), at the angle pi / 4.  Laid onto it in part, from its start in the box of
+// column 1 below z = 2 and from its end in the box above (each in a fresh work data
+// base), then whole.
+TEST_F(Fixture, AStretchAlongAGeneratorOntoACylinder) {
+  const R8 h = std::sqrt(0.5);
+  const I4 lateral =
+      num(hostmodel::surface(geomrec::cylinder({0, 0, 0}, {0, 0, 4}, 1.0, 0.0, 2 * std::numbers::pi, {1, 0, 0})));
+  const I4 wall = num(hostmodel::plane({h, 0, 0}, {0, 1, 0}, {0, 0, 1}));
+  I4 z = 0, first = 0, last = 0;
+  const auto fresh = [&] {
+    istdel();
+    istini();
+    z = piece(wall, geomrec::uvSegment(h, 1, h, 3));
+    first = point(z, 1, 0.0);
+    last = point(z, 1, 1.0);
+  };
+  for (const I4 mode : {1, 2}) {
+    fresh();
+    const R8 v0 = mode == 1 ? 0.0 : 0.5, v1 = v0 + 0.5;
+    const Laid m = lay(z, first, last, mode, lateral, rec::UvBox{1, 1, 1, 1, 0.0, 1.0, v0, v1});
+    ASSERT_EQ(m.ier, 0) << mode;
+    EXPECT_EQ(m.status, 3) << mode;
+    ASSERT_GT(m.cut, 0) << mode;
+    EXPECT_LT(dist(pointAt(z, m.cut), {h, h, 2}), 1e-6) << mode;
+    EXPECT_LT(dist(pointAt(m.piece, m.first), {h, h, mode == 1 ? 1.0 : 2.0}), 1e-6) << mode;
+    EXPECT_LT(dist(pointAt(m.piece, m.second), {h, h, mode == 1 ? 2.0 : 3.0}), 1e-6) << mode;
+  }
+  fresh();
+  const Laid l = lay(z, first, last, 1, lateral, rec::UvBox{1, 4, 1, 1, 0.0, 1.0, 0.0, 1.0});
+  ASSERT_EQ(l.ier, 0);
+  EXPECT_EQ(l.result, 0);
+  EXPECT_EQ(l.status, 1);
+  EXPECT_EQ(wb::zbl(l.piece).IZFON, lateral);
+  EXPECT_LT(dist(pointAt(l.piece, l.first), {h, h, 1}), 1e-6);
+  EXPECT_LT(dist(pointAt(l.piece, l.second), {h, h, 3}), 1e-6);
+  for (R8 t : {0.25, 0.5, 0.75}) {
+    const P3 p = pointAt(l.piece, point(l.piece, 1, t));
+    EXPECT_NEAR(std::hypot(p[0], p[1]), 1.0, 1e-6) << t;
+    EXPECT_NEAR(p[0], h, 1e-6) << t;
+  }
+}
+
 // Each allocation refused in turn, through space onto the cylinder and between two planes,
 // each time in a fresh work data base: IER 36, no temporary element left, and the only
 // tables left are those of pieces written before the refusal (the lists release them).

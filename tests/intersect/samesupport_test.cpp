@@ -83,6 +83,37 @@ TEST_F(SameSupport, FacesOfTwoBoxesOnOnePlaneCoincideWithMagnitudeTwo) {
   EXPECT_EQ(recorded(a1, boxFace(b, 0, {1, 0, 0}, {2, 1, 1})).code, -2);
   EXPECT_EQ(recorded(a1, boxFace(c, 1, {0, 2, 0}, {1, 3, 1})).code, 2);
   EXPECT_EQ(given(a1, boxFace(b, 0, {1, 0, 0}, {2, 1, 1})).code, -2);
+  // Faces of different sizes on planes 1e-7 apart in angle about a line through both
+  // centres: the larger face deviates more from the other's plane, so the smaller leads,
+  // whichever comes first.
+  const R8 th = 1e-7;
+  const I4 flat = hostmodel::num(hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  const I4 tilted = hostmodel::num(hostmodel::plane({0, 0, 0}, {std::cos(th), 0, std::sin(th)}, {0, 1, 0}));
+  const Face big{flat, {-1, 1, -1, 1, 0, 0}, {1, 1, 1, 1}, {-1, 1, -1, 1}};
+  const Face small{tilted, {-0.1, 0.1, -0.1, 0.1, -1e-8, 1e-8}, {1, 1, 1, 1}, {-0.1, 0.1, -0.1, 0.1}};
+  EXPECT_EQ(recorded(big, small).code, 1);
+  EXPECT_EQ(recorded(small, big).code, 2);
+  EXPECT_EQ(given(big, small).code, 1);
+  EXPECT_EQ(given(small, big).code, 2);
+}
+
+// Planes nearly at right angles: below TOL(1) in the cosine of their angle they cross
+// whatever the faces; above it two tiny faces at their common line stand on one support.
+TEST_F(SameSupport, NearlyPerpendicularPlanesCrossBelowTheCosineTolerance) {
+  const R8 e = 1e-9;
+  const I4 flat = hostmodel::num(hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  const Face f1{flat, {-e, e, -e, e, 0, 0}, {1, 1, 1, 1}, {-e, e, -e, e}};
+  for (const R8 share : {0.5, 2.0}) {
+    SCOPED_TRACE(share);
+    const R8 c = share * blk::TOL(1), s = std::sqrt(1 - c * c);
+    const I4 steep = hostmodel::num(hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, c, s}));
+    const Face f2{steep, {-e, e, -e, e, -e, e}, {1, 1, 1, 1}, {-e, e, -e, e}};
+    const I4 code = recorded(f1, f2).code;
+    if (share < 1)
+      EXPECT_EQ(code, 3);
+    else
+      EXPECT_TRUE(code == 1 || code == 2) << code;
+  }
 }
 
 TEST_F(SameSupport, TheFaceDeviatingMoreFromTheOtherPlaneLetsTheOtherLead) {

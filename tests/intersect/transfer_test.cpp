@@ -282,8 +282,8 @@ TEST_F(CircleOntoSurface, EachRefusedAllocationOfAPlacement) {
 }
 
 // Each allocation refused in turn: IER 36, no table but the lists' and their pieces', and
-// nothing written but what the Part writes before the refused step (the kind-4 piece and
-// its end points).
+// nothing written but what the projection writes before the refused step (the kind-4
+// piece and its end points).
 TEST_F(Fixture, EachRefusedAllocationOfAProjection) {
   for (I4 n = 1;; ++n) {
     istdel();

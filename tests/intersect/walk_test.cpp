@@ -163,6 +163,23 @@ TEST_F(Walk, AShortFirstArcGoesWhenItsCandidateLiesWithinTolerance) {
   EXPECT_NEAR(b.v, 0.8, 1e-12);
 }
 
+// On either side of the tolerance (TOL(4) on squared distances): a first crossing
+// 0.86 TOL(1) from the start goes with its arc, one 1.13 TOL(1) away stays.
+TEST_F(Walk, AShortFirstArcGoesOnlyWithinTolerance) {
+  const I4 grid = flatGrid(3, 1);
+  const R8 t1 = blk::TOL(1);
+  struct Case {
+    R8 short_;  // the start's distance from the border u = 1 (the crossing a little farther)
+    I4 arcs;
+  };
+  for (const Case& c : {Case{0.8 * t1, 2}, Case{1.05 * t1, 3}}) {
+    SCOPED_TRACE(c.short_);
+    const Drawn d = draw(grid, {1, 1}, {1.0 - c.short_, 0.2}, {3, 1}, {0.5, 0.8});
+    ASSERT_EQ(d.result, 0);
+    EXPECT_EQ(arcsOf(d.piece), c.arcs);
+  }
+}
+
 TEST_F(Walk, AShortLastArcGoesToo) {
   const I4 grid = flatGrid(3, 1);
   const Drawn d = draw(grid, {1, 1}, {0.5, 0.2}, {3, 1}, {5e-7, 0.8});

@@ -126,6 +126,7 @@ std::set<std::pair<int, int>> planesOf(const WorkArea& list) {
 }
 
 TEST_F(Phase1, PrunedListsKeepTheFacesThatCanMeet) {
+  const R8 tol = blk::TOL(1);  // each face box widened by it
   struct Case {
     const char* name;
     hostmodel::V3 lo, hi;
@@ -140,6 +141,13 @@ TEST_F(Phase1, PrunedListsKeepTheFacesThatCanMeet) {
        {20, 10, 10},
        {{0, 10}, {1, 0}, {1, 10}, {2, 0}, {2, 10}},
        {{0, 10}, {1, 0}, {1, 10}, {2, 0}, {2, 10}}},
+      // apart along x by less than the two widenings, and by more
+      {"boxes 1.5 TOL(1) apart",
+       {10 + 1.5 * tol, 0, 0},
+       {20, 10, 10},
+       {{0, 10}, {1, 0}, {1, 10}, {2, 0}, {2, 10}},
+       {{0, 10}, {1, 0}, {1, 10}, {2, 0}, {2, 10}}},
+      {"boxes 2.5 TOL(1) apart", {10 + 2.5 * tol, 0, 0}, {20, 10, 10}, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

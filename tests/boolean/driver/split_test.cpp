@@ -80,6 +80,7 @@ TEST_F(Split, ModesGiveTheNewPartsTheirPlaces) {
     SetUp();
     const I4 t = realTwin();
     const I4 previous = wb::are(e).I4APRC, next = wb::are(e).I4ASUI, old1 = wb::are(e).I4AEX1;
+    const I4 twinPrevious = wb::are(t).I4APRC, twinNext = wb::are(t).I4ASUI;
     const I4 p = pending(e, 0.5), pt = pending(t, 0.5, p);
     I4 made = -1, ier = -1;
     ASSERT_EQ(isfr39(e, p, c.mode, made, ier), 0);
@@ -106,8 +107,16 @@ TEST_F(Split, ModesGiveTheNewPartsTheirPlaces) {
     EXPECT_NE(std::find(ring.begin(), ring.end(), c.before ? wb::are(made).I4AEX2 : wb::are(made).I4AEX1),
               ring.end());
     if (c.mode != 3) {
-      // The twin's new part faces e's.
+      // The twin's new part faces e's, and stands in the twin's loop where that part of
+      // the twin ran: after the twin when e's new part comes before e, else before it.
       expectRuns(nt, c.made1, c.made0);
+      if (c.before) {
+        EXPECT_EQ(wb::are(t).I4ASUI, nt);
+        EXPECT_EQ(wb::are(nt).I4ASUI, twinNext);
+      } else {
+        EXPECT_EQ(wb::are(twinPrevious).I4ASUI, nt);
+        EXPECT_EQ(wb::are(nt).I4ASUI, t);
+      }
     }
     istdel();
   }

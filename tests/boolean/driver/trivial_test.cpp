@@ -58,7 +58,7 @@ TEST_F(Boolean, DisjointBoxesAnswerByCode) {
 }
 
 // Boxes within TOL(1) of each other are taken as meeting; a gap above TOL(1) on one axis
-// is enough.
+// is enough, on each axis and on either side.
 TEST_F(Boolean, BoxesMeetWithinTheDistanceTolerance) {
   const R8 tol = blk::TOL(1);
   struct Case {
@@ -70,6 +70,10 @@ TEST_F(Boolean, BoxesMeetWithinTheDistanceTolerance) {
                                          {"TOL(1)/2 apart below z", {0, 0, -1}, {1, 1, -tol / 2}, 0},
                                          {"2 TOL(1) apart along x", {1 + 2 * tol, 0, 0}, {2, 1, 1}, 1},
                                          {"2 TOL(1) apart below y", {0, -1, 0}, {1, -2 * tol, 1}, 1},
+                                         // apart along z only, on either side of the tolerance
+                                         {"TOL(1)/2 apart above z", {0, 0, 1 + tol / 2}, {1, 1, 2}, 0},
+                                         {"2 TOL(1) apart above z", {0, 0, 1 + 2 * tol}, {1, 1, 2}, 1},
+                                         {"2 TOL(1) apart below z", {0, 0, -1}, {1, 1, -2 * tol}, 1},
                                          {"overlapping", {0.5, 0.5, 0.5}, {2, 2, 2}, 0}}) {
     SCOPED_TRACE(c.name);
     host::reset();

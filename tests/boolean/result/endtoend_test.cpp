@@ -156,6 +156,40 @@ TEST(BooleanEndToEnd, BooleansOfTwoBoxes) { runCases(0, 2); }
 // top and bottom do not match.
 TEST(BooleanEndToEnd, DISABLED_BooleansOfBoxesAndCylinders) { runCases(3, 5); }
 
+// Boxes flush on a shared plane: [0, 2]^3 and [1, 3] x [0, 1] x [0.5, 1.5] share y = 0,
+// their faces there on two supports that coincide and face the same way (carried onto one
+// support in phase 1); the second box also flush on z = 0.  Each code's volume worked out
+// by hand, either order.
+TEST(BooleanEndToEnd, BooleansOfFlushBoxes) {
+  struct Flush {
+    const char* name;
+    hostmodel::V3 lo, hi;
+    double volumes[3];  // codes 1, 2, 3
+  };
+  const Flush flushes[] = {
+      {"flush on y = 0", {1, 0, 0.5}, {3, 1, 1.5}, {9, 1, 7}},
+      {"flush on y = 0 and z = 0", {1, 0, 0}, {3, 1, 1}, {9, 1, 7}},
+  };
+  for (const Flush& c : flushes)
+    for (const bool swapped : {false, true})
+      for (const I4 opcode : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << c.name << (swapped ? " swapped" : "") << " code " << opcode);
+        host::reset();
+        const hostmodel::Box a = hostmodel::box({0, 0, 0}, {2, 2, 2}), b = hostmodel::box(c.lo, c.hi);
+        Operands o;
+        o.a = swapped ? b.volume : a.volume;
+        o.b = swapped ? a.volume : b.volume;
+        std::vector<I4> results;
+        ASSERT_EQ(boolean(opcode, o, results), 0);
+        ASSERT_EQ(results.size(), 1u);
+        const double big = 8, small = (c.hi.x - c.lo.x) * (c.hi.y - c.lo.y) * (c.hi.z - c.lo.z);
+        const double want = opcode != 3 || !swapped ? c.volumes[opcode - 1] : small - (big + small - c.volumes[0]);
+        const Written w = check(results[0]);
+        EXPECT_NEAR(w.reading.volume, want, 1e-9 * 10);
+        testsupport::expectSound();
+      }
+}
+
 // Every allocation of a case refused in turn: IER 36, or through phase 3's retry the same
 // result; the operands as they were, no work table alive, no result element left.
 void refuseEachAllocation(std::initializer_list<std::size_t> which) {

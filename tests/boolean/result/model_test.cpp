@@ -74,6 +74,44 @@ TEST_F(Result, FaceListingStopsAtBrokenFacesAndRings) {
   EXPECT_EQ(bttest::traceCodes("ISTCR2;"), std::vector<I4>{2703});
 }
 
+// A loop's edge count in the loop table is 16 bits: a loop of 32768 edges is refused with
+// IER 27, one of 32767 listed.  The box's first loop made that long by new ARE records
+// linked into its ring.
+TEST_F(Result, FaceListingRefusesALoopPastItsCount) {
+  load(hostmodel::box({0, 0, 0}, {10, 10, 10}).volume);
+  const I4 loop = wb::fac(1).I4FLPR, e1 = wb::loo(loop).I4LAPR;
+  std::vector<I4> ring;
+  for (I4 e = e1; ring.size() < 8; e = wb::are(e).I4ASUI) {
+    ring.push_back(e);
+    if (wb::are(e).I4ASUI == e1) break;
+  }
+  ASSERT_EQ(ring.size(), 4u);
+  for (const I4 total : {32768, 32767}) {
+    SCOPED_TRACE(total);
+    while (I4(ring.size()) < total) {
+      I4 x = 0, ier = 0;
+      ASSERT_EQ(istali(I4(Entity::ARE), x, ier), 0);
+      wb::are(x).I2ASNS = 1;
+      ring.push_back(x);
+    }
+    ring.resize(std::size_t(total));
+    for (std::size_t k = 0; k < ring.size(); ++k) wb::are(ring[k]).I4ASUI = ring[(k + 1) % ring.size()];
+    I2 loops[4] = {};
+    std::vector<I4> list(std::size_t(wb::areTable().NBX) + 4, 0);
+    I4 count = 0, ier = -5;
+    hostlog::clear();
+    istfac(1, 2, loops, list.data(), count, ier);
+    if (total == 32768) {
+      EXPECT_EQ(ier, 27);
+      EXPECT_EQ(bttest::traceCodes("ISTFAC SEARCH FOR FACE EDGES"), std::vector<I4>{2701});
+    } else {
+      EXPECT_EQ(ier, 0);
+      EXPECT_EQ(loops[1], 32767);
+      EXPECT_EQ(count, 32767);
+    }
+  }
+}
+
 TEST_F(Result, DebugAndPassOverWords) {
   I4 v = 0;
   dbgtovw(1, 3, v = 1);

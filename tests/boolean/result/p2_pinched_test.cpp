@@ -71,6 +71,19 @@ TEST_F(Pinched, LobeBecomesAHole) {
   expectSoundAndClose();
 }
 
+// The lobe of a face that already counts 32767 loops (altered in place: that many holes
+// are too large to build) cannot become its 32768th: refused with IER 161 at step 8 before
+// its loop or face records are written.
+TEST_F(Pinched, ALobePastTheLoopCountIsRefused) {
+  const I4 f = polygonFace({{0, 0}, {6, 0}, {6, 6}, {3, 6}, {4, 4}, {2, 4}, {3, 6}, {0, 6}});
+  wb::fac(f).I2FNC = 32767;
+  hostlog::clear();
+  EXPECT_EQ(phase2({vol}), 161);
+  EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, "ISS224;"), 1u);
+  EXPECT_EQ(wb::fac(f).I2FNC, 32767);
+  EXPECT_EQ(wb::loo(wb::fac(f).I4FLPR).I4LSUI, 0);  // no new loop in its chain
+}
+
 // A spike out of the square along x = 2 (one edge used both ways): the pinch at its foot
 // makes it a face of its own, in which no point can be placed; it goes ("CROSSING;") with
 // its edges, and the face is scanned again.
@@ -211,6 +224,40 @@ TEST_F(Degenerate, OneNeighbourFace) {
   EXPECT_EQ(wb::fac(f).I4FSUI, -1);
   for (const I4 e : ef) EXPECT_EQ(wb::are(e).I4ASUI, -1);
   for (const I4 e : eg) EXPECT_EQ(wb::are(e).I4ASUI, -1);
+}
+
+// A face of two coinciding edges between two faces (a lens of no area, its edges twins of
+// sides of two squares): it goes, and the squares' sides become each other's twins.
+TEST_F(Degenerate, TwoCoincidingEdgesBetweenTwoFaces) {
+  const I4 g1 = square(), g2 = square();
+  const Ptr plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const I4 lens = prepare(hostmodel::face({{hostmodel::segment(plane, {0, 0}, {1, 0}),
+                                            hostmodel::segment(plane, {1, 0}, {0, 0})}}));
+  const I4 f = wb::dom(wb::vol(lens).I4VPR).I4DFPR;
+  const std::vector<I4> ef = loopEdges(wb::fac(f).I4FLPR);
+  ASSERT_EQ(ef.size(), 2u);
+  // the sides of the squares along y = 0
+  auto bottom = [](I4 g) {
+    for (const I4 e : loopEdges(wb::fac(g).I4FLPR)) {
+      const auto p = bttest::positionOf(wb::are(e).I4AEX1), q = bttest::positionOf(wb::are(e).I4AEX2);
+      if (std::abs(p[1]) < 1e-9 && std::abs(q[1]) < 1e-9) return e;
+    }
+    return 0;
+  };
+  const I4 t1 = bottom(g1), t2 = bottom(g2);
+  ASSERT_GT(t1, 0);
+  ASSERT_GT(t2, 0);
+  makeTwins(ef[0], t1);
+  makeTwins(ef[1], t2);
+  I4 action = -1, ier = -1;
+  EXPECT_EQ(iss226(f, action, ier), 0);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(action, 1);
+  EXPECT_EQ(wb::fac(f).I4FSUI, -1);
+  EXPECT_EQ(wb::are(t1).I4AJUM, t2);
+  EXPECT_EQ(wb::are(t2).I4AJUM, t1);
+  EXPECT_GE(wb::are(t1).I4ASUI, 0);  // the squares keep their sides
+  EXPECT_GE(wb::are(t2).I4ASUI, 0);
 }
 
 // Edges without a twin have no face across them: a face of such edges has no neighbour and

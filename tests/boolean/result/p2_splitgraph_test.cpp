@@ -78,6 +78,26 @@ TEST_F(Insertion, EventsOfACuttingEdge) {
   }
 }
 
+// A bridge relabels every use of the larger component, the last use of the table too: the
+// hole's uses come first (component 2), so the last cutting edge, from the hole to the
+// outer loop, first takes component 2 on both its uses (7 and 9, the last) and then joins
+// component 1.
+TEST_F(Insertion, ABridgeRelabelsTheLastUseToo) {
+  const I4 a = vertex('A'), b = vertex('B'), c = vertex('C'), h1 = vertex('H'), h2 = vertex('I');
+  const I4 d = vertex('D'), x = vertex('X');
+  const I4 ab = edge(a, b), bc = edge(b, c), ca = edge(c, a), hi = edge(h1, h2), ih = edge(h2, h1);
+  const I4 other = edge(d, x), cut = edge(h1, a);
+  std::vector<SplitEdgeUse> uses = {use(hi, 0, 2),    use(ih, 0, 2),  use(ab, 0, 1),    use(bc, 0, 1), use(ca, 0, 1),
+                                    use(other, 1, 0), use(cut, 1, 0), use(other, 1, 0), use(cut, 1, 0)};
+  I4 counter = 2, event = -1, component = -1, ier = -1;
+  EXPECT_EQ(iss211(7, 5, 2, 6, uses.data(), labels.data(), counter, event, component, ier), 0);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(event, 2);
+  std::vector<I4> after;
+  for (const SplitEdgeUse& u : uses) after.push_back(u.component);
+  EXPECT_EQ(after, (std::vector<I4>{1, 1, 1, 1, 1, 0, 1, 0, 1}));
+}
+
 // Only the uses up to kPrev and those already on a cycle (kind 0) count, and only in the
 // use's own split face.
 TEST_F(Insertion, EligibleUses) {
@@ -279,6 +299,42 @@ TEST_F(FaceSplit, LooseEdgesPlaced) {
 // A face with a hole: a cutting edge from the outer loop to the hole bridges the two (no
 // region is closed); a second one closes a region, and the face becomes two faces each
 // bounded by part of the outer loop, both cutting edges and half of the hole.
+// A split face of 32768 loops (split tables laid by hand: so many loops are too large to
+// cut) is refused by iss205 with IER 161 at step 7 before any FAC or LOO record is
+// written.
+TEST_F(FaceSplit, AWrittenFaceOfMoreLoopsThanItsCountIsRefused) {
+  constexpr I4 kLoops = 32768;
+  const I4 edge = wb::loo(wb::fac(top).I4FLPR).I4LAPR;
+  std::vector<SplitEdgeUse> uses(static_cast<std::size_t>(kLoops));
+  std::vector<SplitLoop> loops(static_cast<std::size_t>(kLoops));
+  for (I4 j = 1; j <= kLoops; ++j) {
+    SplitEdgeUse& u = uses[std::size_t(j) - 1];
+    u.edge = edge;
+    u.kind = 0;
+    u.previous = u.next = j;
+    u.direction = 1;
+    u.loop = j;
+    u.face = 1;
+    SplitLoop& l = loops[std::size_t(j) - 1];
+    l.face = 1;
+    l.next = j < kLoops ? j + 1 : 0;
+    l.firstUse = j;
+    l.sense = 1;
+    l.record = 0;
+  }
+  SplitFace face{top, 1, kLoops, 0};
+  const I4 facs = wb::facTable().NBX, loos = wb::looTable().NBX;
+  std::vector<I4> newFaces(4, 0);
+  I4 lastFace = 0, ier = -1;
+  hostlog::clear();
+  EXPECT_EQ(iss205(kLoops, 0, uses.data(), kLoops, loops.data(), 1, &face, newFaces.data(), lastFace, ier), 1);
+  EXPECT_EQ(ier, 161);
+  EXPECT_EQ(bttest::traceCodes("ISS205;"), std::vector<I4>{16107});
+  EXPECT_EQ(wb::facTable().NBX, facs);
+  EXPECT_EQ(wb::looTable().NBX, loos);
+  EXPECT_EQ(wb::fac(top).I2FNC, 1);
+}
+
 class HoleSplit : public Phase2 {};
 
 TEST_F(HoleSplit, BridgeThenChordThroughAHole) {

@@ -1,6 +1,6 @@
-// The keep decision: the keep tables of every code on every position, coincident single
-// faces paired by their orientation, the recovery of a mark by the parity around a seam edge,
-// and a tag-1 option forcing one skin both ways.
+// The keep decision: the keep tables of every code by the skins they keep on real operands,
+// coincident single faces paired by their orientation, the recovery of a mark by the parity
+// around a seam edge, and a tag-1 option forcing one skin both ways.
 
 #include <array>
 
@@ -9,47 +9,6 @@
 namespace {
 
 using namespace p3test;
-
-// Each code's table, as the marks it gives an operand-1 and an operand-2 skin outside (1),
-// inside (-1) and on (0) the other operand, and its third and fourth words.
-TEST(KeepTables, MarksOfEveryCodeAndPosition) {
-  struct Case {
-    I4 code;
-    I4 table;
-    std::array<I4, 3> operand1, operand2;  // marks at positions 1, -1, 0
-    I4 w3, w4;
-  };
-  const Case cases[] = {
-      {1, 1, {1, -1, 0}, {1, -1, 0}, 1, 1},      // union: what lies outside the other
-      {2, 1, {-1, 1, 0}, {-1, 1, 0}, 1, 1},      // intersection: what lies inside
-      {3, 1, {1, -1, 0}, {-1, 1, 0}, -1, 1},     // difference: 1 outside, 2 inside
-      {8, 1, {-1, 1, 0}, {0, 0, 0}, -1, 0},      // split passes: the tool's skins undecided
-      {108, 1, {-1, 1, 0}, {0, 0, 0}, -1, 0},
-      {9, 1, {-1, 1, 0}, {0, 0, 0}, 1, 0},
-      {109, 1, {-1, 1, 0}, {0, 0, 0}, 1, 0},
-      {208, 1, {1, -1, 0}, {0, 0, 0}, 1, 0},
-      {209, 1, {1, -1, 0}, {0, 0, 0}, -1, 0},
-      {300, 1, {1, -1, 0}, {0, 0, 0}, 1, 0},
-      {10, 1, {1, -1, 0}, {-1, 1, 0}, 1, 1},     // 1 outside 2
-      {10, 2, {-1, 1, 0}, {-1, 1, 0}, 0, 0},     // the common part
-      {10, 3, {-1, 1, 0}, {1, -1, 0}, 0, 0},     // 2 outside 1
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.code * 10 + c.table);
-    const p3::KeepTable k = p3::keepTable(c.code, c.table);
-    const I4 positions[3] = {1, -1, 0};
-    for (int p = 0; p < 3; ++p) {
-      EXPECT_EQ(k.factor(1) * positions[p], c.operand1[std::size_t(p)]);
-      EXPECT_EQ(k.factor(-1) * positions[p], c.operand1[std::size_t(p)]);  // a cavity skin
-      EXPECT_EQ(k.factor(2) * positions[p], c.operand2[std::size_t(p)]);
-    }
-    EXPECT_EQ(k.w3, c.w3);
-    EXPECT_EQ(k.w4, c.w4);
-  }
-  EXPECT_EQ(p3::keepTableCount(10), 3);
-  EXPECT_EQ(p3::keepTableCount(400), 0);
-  for (const I4 code : {120, 500, 4, 0}) EXPECT_EQ(p3::keepTableCount(code), -1);
-}
 
 class Marking : public Phases {
  protected:
@@ -66,6 +25,71 @@ class Marking : public Phases {
     return n;
   }
 };
+
+// Each code's table by the skins it keeps on real operands: a box and a box inside it,
+// either way round, and two boxes apart; the positions found by iss320 (1 outside, -1
+// inside), then iss331 with the code's table.  The marks expected at positions 1 and -1 for
+// an operand-1 and an operand-2 skin; the third and fourth words as they are.
+TEST_F(Marking, KeepTablesByTheSkinsEachCodeKeeps) {
+  struct Case {
+    I4 code;
+    I4 table;
+    std::array<I4, 2> operand1, operand2;  // marks at positions 1, -1
+    I4 w3, w4;
+  };
+  const Case cases[] = {
+      {1, 1, {1, -1}, {1, -1}, 1, 1},      // union: what lies outside the other
+      {2, 1, {-1, 1}, {-1, 1}, 1, 1},      // intersection: what lies inside
+      {3, 1, {1, -1}, {-1, 1}, -1, 1},     // difference: 1 outside, 2 inside
+      {8, 1, {-1, 1}, {0, 0}, -1, 0},      // split passes: the tool's skins undecided
+      {108, 1, {-1, 1}, {0, 0}, -1, 0},
+      {9, 1, {-1, 1}, {0, 0}, 1, 0},
+      {109, 1, {-1, 1}, {0, 0}, 1, 0},
+      {208, 1, {1, -1}, {0, 0}, 1, 0},
+      {209, 1, {1, -1}, {0, 0}, -1, 0},
+      {300, 1, {1, -1}, {0, 0}, 1, 0},
+      {10, 1, {1, -1}, {-1, 1}, 1, 1},     // 1 outside 2
+      {10, 2, {-1, 1}, {-1, 1}, 0, 0},     // the common part
+      {10, 3, {-1, 1}, {1, -1}, 0, 0},     // 2 outside 1
+  };
+  struct Layout {
+    const char* name;
+    hostmodel::V3 lo1, hi1, lo2, hi2;
+    I4 position1, position2;
+  };
+  const Layout layouts[] = {
+      {"the second inside the first", {0, 0, 0}, {10, 10, 10}, {2, 2, 2}, {8, 8, 8}, 1, -1},
+      {"the first inside the second", {2, 2, 2}, {8, 8, 8}, {0, 0, 0}, {10, 10, 10}, -1, 1},
+      {"apart", {0, 0, 0}, {10, 10, 10}, {20, 0, 0}, {30, 10, 10}, 1, 1},
+  };
+  auto at = [](const std::array<I4, 2>& marks, I4 position) { return marks[position == 1 ? 0 : 1]; };
+  for (const Layout& l : layouts)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << l.name << ", code " << c.code << " table " << c.table);
+      istini();
+      const I4 a = load(hostmodel::box(l.lo1, l.hi1).volume);
+      const I4 b = load(hostmodel::box(l.lo2, l.hi2).volume);
+      ASSERT_EQ(skinsOf({a, b}), 2);
+      I4 ier = -1;
+      ASSERT_EQ(iss320(block, 2, &a, 1, &b, 1, options.data(), ier), 0);
+      ASSERT_EQ(ier, 0);
+      p3::Tables t = tables();
+      ASSERT_EQ(t.skin(1).position, l.position1);
+      ASSERT_EQ(t.skin(2).position, l.position2);
+      const p3::KeepTable k = p3::keepTable(c.code, c.table);
+      const I4 w[4] = {k.w1, k.w2, k.w3, k.w4};
+      ASSERT_EQ(iss331(block, w, 2, &a, 1, &b, 1, options.data(), ier), 0);
+      EXPECT_EQ(t.skin(1).keep, at(c.operand1, l.position1));
+      EXPECT_EQ(t.skin(2).keep, at(c.operand2, l.position2));
+      EXPECT_EQ(k.w3, c.w3);
+      EXPECT_EQ(k.w4, c.w4);
+      releaseAll();
+      while (wb::WorkBaseNesting > 0) istdel();
+    }
+  EXPECT_EQ(p3::keepTableCount(10), 3);
+  EXPECT_EQ(p3::keepTableCount(400), 0);
+  for (const I4 code : {120, 500, 4, 0}) EXPECT_EQ(p3::keepTableCount(code), -1);
+}
 
 // iss331 gives each skin its mark from its position; a pairing of an earlier table is undone.
 TEST_F(Marking, MarksFromPositions) {
@@ -170,6 +194,43 @@ TEST_F(Marking, ThreeFixedSkinsDecideTheFourth) {
     EXPECT_EQ(set, 1);
     EXPECT_EQ(flipped, 0);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(t.skin(skins[k]).keep, c.marks[k]);  // forced marks come back
+    releaseAll();
+    while (wb::WorkBaseNesting > 0) istdel();
+  }
+}
+
+// The same four skins with the fourth lying on the other operand and left open by the
+// pairings: iss333 gives it the mark of the parity around its boundary edges, kept when
+// the kept ones about it are odd and the discarded even, discarded the other way round.
+TEST_F(Marking, TheParityAroundTheSeamMarksALyingSkin) {
+  struct Case {
+    const char* name;
+    I4 marks[3];
+    I4 fourth;
+  };
+  const Case cases[] = {
+      {"two kept, one discarded", {1, -1, 1}, -1},
+      {"one kept, two discarded", {1, -1, -1}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    istini();
+    const I4 a = load(hostmodel::box({0, 0, 0}, {10, 10, 10}).volume);
+    const I4 b = load(hostmodel::box({10, 0, 0}, {20, 10, 10}).volume);
+    touchAlong(2, 7);
+    ASSERT_EQ(skinsOf({a, b}), 4);
+    p3::Tables t = tables();
+    const I4 skins[3] = {t.face(1).skin, t.face(2).skin, t.face(8).skin}, fourth = t.face(7).skin;
+    for (int k = 0; k < 3; ++k) t.skin(skins[k]).keep = c.marks[k];
+    t.skin(fourth).state = -1;  // lying on the other operand, its position 0
+    t.skin(fourth).position = 0;
+    t.skin(fourth).keep = 0;
+    const p3::KeepTable k = p3::keepTable(1, 1);
+    const I4 w[4] = {k.w1, k.w2, k.w3, k.w4};
+    I4 superCount = 0, undecided = -1, ier = -1;
+    EXPECT_EQ(iss333(block, w, 1, superCount, 4, &a, 1, &b, 1, twins, options.data(), undecided, ier), 0);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(t.skin(fourth).keep, c.fourth);
     releaseAll();
     while (wb::WorkBaseNesting > 0) istdel();
   }

@@ -3,6 +3,7 @@
 // enclosed volume, a clean reload, and the degenerate-domain and compaction rules.
 
 #include <numbers>
+#include <utility>
 
 #include "boolean/result/fixture.h"
 
@@ -52,6 +53,44 @@ TEST_F(Result, LoadedSolidsAreWrittenAsOneVolume) {
     EXPECT_NEAR(w.reading.volume, c.volume, 1e-9 * c.volume);
     testsupport::expectSound();
   }
+}
+
+// A new edge laid the same way as its twin (its piece turned over and its sense with it,
+// so that it runs where it ran, its vertices swapped to the new piece's ends): phase 5
+// turns it over again before writing, and the box comes out whole.
+TEST_F(Result, ANewEdgeLaidTheSameWayAsItsTwinIsTurnedOver) {
+  host::reset();
+  istini();
+  const I4 solid = hostmodel::box({0, 0, 0}, {10, 10, 10}).volume;
+  const I4 operand = load(solid);
+  const I4 result = resultOf(operand);
+  const I4 f = wb::dom(wb::vol(result).I4VPR).I4DFPR;
+  const I4 e = wb::loo(wb::fac(f).I4FLPR).I4LAPR, t = wb::are(e).I4AJUM;
+  ASSERT_EQ(I2(wb::are(e).I2ASNS * wb::are(t).I2ASNS), -1);
+  {
+    AreRecord& a = wb::are(e);
+    I4 reversed = 0, ier = 0;
+    const I4 ends[2] = {wb::pnt(a.I4AEX1).I4PEXT, wb::pnt(a.I4AEX2).I4PEXT};
+    ASSERT_EQ(isginv(a.I4AZM, ends, reversed, ier), 0);
+    a.I4AZM = reversed;
+    std::swap(a.I4AEX1, a.I4AEX2);
+    wb::pnt(a.I4AEX1).I4PEXT = -1;
+    wb::pnt(a.I4AEX2).I4PEXT = -2;
+    a.I2ASNS = I2(-a.I2ASNS);
+    a.IAJEL = 0;  // a new edge
+  }
+  ASSERT_EQ(I2(wb::are(e).I2ASNS * wb::are(t).I2ASNS), 1);
+  Phase5 p;
+  ASSERT_EQ(p.run({operand}, {}, {result}), 0);
+  EXPECT_EQ(I2(wb::are(e).I2ASNS * wb::are(t).I2ASNS), -1);
+  const I4 volume = written(result);
+  ASSERT_NE(volume, 0);
+  p.release();
+  const Written w = check(volume);
+  EXPECT_EQ(w.faces, 6);
+  EXPECT_EQ(w.edges, 24);
+  EXPECT_NEAR(w.reading.volume, 1000.0, 1e-9 * 1000.0);
+  testsupport::expectSound();
 }
 
 }  // namespace

@@ -382,6 +382,79 @@ TEST_F(Result, ADiscFillingAHoleLeavesTheOuterLoopAlone) {
   EXPECT_TRUE(inDomain(f));
 }
 
+// Two faces of one plane around two square holes, sharing three edges (the bridges at
+// x = 5), loaded: their FAC records and a bridge of the left one.  Their join ends with
+// three loops out of two: one join and two splits.
+struct AroundTwoHoles {
+  I4 f = 0, g = 0, bridge = 0;
+};
+AroundTwoHoles aroundTwoHoles() {
+  using hostmodel::Ptr;
+  using hostmodel::UV;
+  const Ptr plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  auto seg = [&](UV a, UV b, Ptr ring = 0) { return hostmodel::segment(plane, a, b, ring); };
+  const Ptr s1 = seg({5, 0}, {5, 2}), s2 = seg({5, 4}, {5, 6}), s3 = seg({5, 8}, {5, 10});
+  const Ptr left = hostmodel::face({{seg({0, 0}, {5, 0}), s1, seg({5, 2}, {3, 2}), seg({3, 2}, {3, 4}),
+                                     seg({3, 4}, {5, 4}), s2, seg({5, 6}, {3, 6}), seg({3, 6}, {3, 8}),
+                                     seg({3, 8}, {5, 8}), s3, seg({5, 10}, {0, 10}), seg({0, 10}, {0, 0})}});
+  const Ptr right = hostmodel::face({{seg({5, 0}, {10, 0}), seg({10, 0}, {10, 10}), seg({10, 10}, {5, 10}),
+                                      seg({5, 8}, {5, 10}, s3), seg({5, 8}, {7, 8}), seg({7, 8}, {7, 6}),
+                                      seg({7, 6}, {5, 6}), seg({5, 4}, {5, 6}, s2), seg({5, 4}, {7, 4}),
+                                      seg({7, 4}, {7, 2}), seg({7, 2}, {5, 2}), seg({5, 0}, {5, 2}, s1)}});
+  load(hostmodel::skin({left, right}, {1, 1}));
+  AroundTwoHoles h{handlaid::facOf(left), handlaid::facOf(right), 0};
+  for (const I4 e : edgesOf(h.f))
+    if (h.bridge == 0 && wb::are(wb::are(e).I4AJUM).I4ANF == h.g) h.bridge = e;
+  return h;
+}
+
+// The loop count of a joined face is 16 bits: a join whose two faces' counts add up past
+// 32767 is refused before anything moves (the counts altered in place: building that many
+// loops is too large), and so is a loop split off by a join whose face already counts
+// 32767 (two splits after one join); IER 161 and the faces as they were.
+TEST_F(Result, AJoinPastTheLoopCountIsRefused) {
+  {
+    const CutFace c = cutFace();
+    wb::fac(c.face).I2FNC = 32767;
+    GrowList survivors{0, 0, 0, 0, 2};
+    I4 ier = -7;
+    const I4 list[1] = {c.edge};
+    istsf3(list, 1, blk::data().base, survivors, blk::data().base, blk::data().base, 0, 0, 0, ier);
+    EXPECT_EQ(ier, 161);
+    EXPECT_EQ(bttest::traceCodes("ISTCO1  "), std::vector<I4>{16116});
+    EXPECT_EQ(edgesOf(c.face).size(), 4u);
+    EXPECT_TRUE(inDomain(c.other));
+    EXPECT_EQ(wb::fac(c.other).I2FNC, 1);
+    if (survivors.handle != 0) detes(survivors.handle);
+  }
+  host::reset();
+  while (wb::WorkBaseNesting > 0) istdel();
+  istini();
+  const AroundTwoHoles h = aroundTwoHoles();
+  ASSERT_GT(h.bridge, 0);
+  ASSERT_EQ(wb::fac(h.g).I2FNC, 1);
+  for (const I2 count : {I2(32766), I2(32765)}) {
+    SCOPED_TRACE(count);
+    GrowList survivors{0, 0, 0, 0, 2};
+    wb::fac(h.f).I2FNC = count;  // with g's one loop, less one by the join, plus two by the splits
+    I4 ier = -7;
+    const I4 list[1] = {h.bridge};
+    hostlog::clear();
+    istsf3(list, 1, blk::data().base, survivors, blk::data().base, blk::data().base, 0, 1, 0, ier);
+    if (survivors.handle != 0) detes(survivors.handle);
+    if (count == 32765) {
+      EXPECT_EQ(ier, 0);
+      EXPECT_EQ(wb::fac(h.f).I2FNC, 32767);
+      EXPECT_FALSE(inDomain(h.g));
+      continue;
+    }
+    EXPECT_EQ(ier, 161);
+    EXPECT_EQ(bttest::traceCodes("ISTCO1  "), std::vector<I4>{16117});
+    EXPECT_TRUE(inDomain(h.g));  // saved and restored
+    EXPECT_EQ(wb::fac(h.f).I2FNC, count);
+  }
+}
+
 // Two faces of one plane around a square hole, sharing two edges (the bridges at x = 5):
 // the join removes both, and the ring left splits into the outer loop, first, and the
 // hole's loop, a new LOO record.
