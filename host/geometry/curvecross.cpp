@@ -249,7 +249,9 @@ I4 xplcrt(cV plane, cV curve, I4* arcs, R8* parameters, I n, cR tolerance) {
       for (I4 c = 0; c < 3; ++c) h[std::size_t(i - 1)] += cut->n[std::size_t(c)] * rec::f64w(a, rec::SpaceArc::coefWord(m, c, i));
     h[0] -= geo::dot(cut->n, cut->f.origin());
     const I4 arc = I4(k + 1);
-    const auto [lo, hi] = geo::polyRange(h.data(), m, 0.0, 1.0);
+    const auto range = geo::polyRange(h.data(), m, 0.0, 1.0);
+    if (!range) return 1;  // a coefficient not finite
+    const auto [lo, hi] = *range;
     if (std::max(std::fabs(lo), std::fabs(hi)) <= tol) {
       // the arc lies in the plane: its two ends
       add(arc, a, 0.0);

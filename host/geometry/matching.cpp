@@ -86,6 +86,23 @@ std::optional<rec::EdgeLimits> transport(I4 kindA, const void* recordA, const vo
   return out;
 }
 
+// The stretch of the limits; when they run backwards (the last point before the first on
+// one arc, or the last arc before the first), the stretch between the same two points
+// forwards, with `reversed` set.
+std::optional<geo::CurveStretch> orientedStretch(I4 kind, const void* curve, const void* limits, const void* record,
+                                                 bool& reversed) {
+  reversed = false;
+  if (auto c = geo::CurveStretch::make(kind, curve, limits, record)) return c;
+  if (!limits) return std::nullopt;
+  const auto l = rec::load<rec::EdgeLimits>(limits);
+  const bool backwards = l.lastArc < l.firstArc || (l.lastArc == l.firstArc && l.t2 < l.t1);
+  if (!backwards) return std::nullopt;
+  const rec::EdgeLimits forwards{l.lastArc, l.firstArc, l.zero, l.t2, l.t1};
+  auto c = geo::CurveStretch::make(kind, curve, &forwards, record);
+  if (c) reversed = true;
+  return c;
+}
+
 }  // namespace
 
 extern "C" {
@@ -94,8 +111,11 @@ I4 comare(cV limits1, cV curve1, cI /*element1*/, cV record1, cI flag1, cV limit
           cV record2, cI flag2, I ier) {
   host::ensureInit();
   ier = 0;
-  const auto c1 = geo::CurveStretch::make(kindOfFlag(flag1, record1), curve1, limits1, record1);
-  const auto c2 = geo::CurveStretch::make(kindOfFlag(flag2, record2), curve2, limits2, record2);
+  // A stretch whose first point lies after its last on an open curve is that stretch run
+  // backwards: compared as its reverse, with the sense of the answer turned.
+  bool reversed1 = false, reversed2 = false;
+  const auto c1 = orientedStretch(kindOfFlag(flag1, record1), curve1, limits1, record1, reversed1);
+  const auto c2 = orientedStretch(kindOfFlag(flag2, record2), curve2, limits2, record2, reversed2);
   if (!c1 || !c2) {
     ier = kIerHeader;
     return 0;
@@ -121,6 +141,7 @@ I4 comare(cV limits1, cV curve1, cI /*element1*/, cV record1, cI flag1, cV limit
       }
     }
   }
+  if (reversed1 != reversed2) sense = -sense;
   return sense < 0.0 ? -1 : 1;
 }
 

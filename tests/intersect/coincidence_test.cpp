@@ -35,18 +35,19 @@ TEST_F(BoxPieces, APieceAgainstItselfAndReversed) {
 // A stretch against itself reversed: the stretch from a later point to an earlier one of
 // an open curve is no stretch, refused with IER 161 rather than taken for the curve run
 // the other way.
-TEST_F(Fixture, AStretchAgainstItselfReversedIsRefused) {
+// A stretch against itself taken the other way: the first point after the last is the
+// stretch run backwards, so the two coincide with opposite senses.
+TEST_F(Fixture, AStretchAgainstItselfReversedRunsTheOtherWay) {
   const hostmodel::Ptr plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   const Recorded r = record(hostmodel::segment(plane, {0, 0}, {4, 0}));
-  const I4 a = point(r.piece, 1, 0.25), b = point(r.piece, 1, 0.75);
+  const I4 a = point(r.piece, 1, 0.25), b = point(r.piece, 1, 0.75), c = point(r.piece, 1, 0.5);
   for (auto entry : {isgcaa, isgcaak}) {
-    I4 ier = 0;
-    I4 code = 9;
-    EXPECT_EQ(entry(r.piece, a, b, r.piece, b, a, code, ier), 1);
-    EXPECT_EQ(ier, 161);
-    EXPECT_EQ(code, 0);
-    expectLastTrace(16105, "ISGCAA  ");
+    EXPECT_EQ(compare(entry, r.piece, a, b, r.piece, b, a), -1);
+    EXPECT_EQ(compare(entry, r.piece, b, a, r.piece, a, b), -1);
+    EXPECT_EQ(compare(entry, r.piece, b, a, r.piece, b, a), 1);
     EXPECT_EQ(compare(entry, r.piece, a, b, r.piece, a, b), 1);
+    // backwards over a shorter stretch: not the same stretch
+    EXPECT_EQ(compare(entry, r.piece, a, b, r.piece, c, a), 0);
   }
 }
 
