@@ -339,7 +339,7 @@ TEST(Layouts, BoxAndHalvedCylinder) {
         const I4 cyl = hostmodel::halvedCylinder({c.cx, c.cy, c.z0}, {c.cx, c.cy, c.z1}, c.r).volume;
         return std::pair<I4, I4>{box, cyl};
       });
-      expectVolume(name, o, expected[op], 1e-6, t);
+      expectVolume(name, o, expected[op], 1e-7, t);
     }
   }
   std::printf("box and cylinder: %d cases, %d wrong\n", t.cases, t.wrong);
