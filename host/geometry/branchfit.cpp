@@ -20,7 +20,8 @@ constexpr int kMaxSplits = 24;
 
 // Fractions of the way to the next run point at which the branch's own points are taken to
 // check a fit between the samples.
-constexpr R8 kBetween[3] = {0.25, 0.5, 0.75};
+constexpr std::size_t kChecks = 2;
+constexpr R8 kBetween[kChecks] = {1.0 / 3.0, 2.0 / 3.0};
 
 // One run of a branch inside one cell of a side: the samples with their local fractions.
 struct RunPoint {
@@ -28,7 +29,7 @@ struct RunPoint {
   R8 u, v;
   Sample sample;
   bool between = false;  // the points below are taken
-  std::array<Point3, 3> ahead{};  // the branch's points at kBetween of the way to the next run point
+  std::array<Point3, kChecks> ahead{};  // the branch's points at kBetween of the way to the next one
 };
 
 // The part of d normal to the unit direction t: how far a fitted point lies from the
@@ -125,7 +126,7 @@ class RunFitter {
     if (run.size() < 2) return true;
     for (std::size_t k = 0; k + 1 < run.size(); ++k)
       if (!run[k].between) {
-        for (std::size_t j = 0; j < 3; ++j) {
+        for (std::size_t j = 0; j < kChecks; ++j) {
           const auto m = between_(run[k].sample, run[k + 1].sample, kBetween[j]);
           if (!m) return false;
           run[k].ahead[j] = m->p;
@@ -178,7 +179,7 @@ class RunFitter {
     }
     for (std::size_t k = 0; k + 1 < run.size(); ++k) {
       const auto chord = unit(sub(run[k + 1].p, run[k].p));
-      for (std::size_t j = 0; j < 3; ++j) {
+      for (std::size_t j = 0; j < kChecks; ++j) {
         const Point3 e = sub(at(t[k] + kBetween[j] * (t[k + 1] - t[k])), run[k].ahead[j]);
         if (!((chord ? normalPart(e, *chord) : norm(e)) <= tol_)) return false;
       }
@@ -344,9 +345,11 @@ I4 writeCurves(const Pair& pair, const std::vector<Branch>& branches, const Supp
                I4& n, bool& incomplete) {
   std::vector<Words> a, b;
   const Between exact = betweenOn(pair);
-  // The branch's points between two samples serve both sides' fits: taken once.
+  // The branch's points between two samples that check the fits serve both sides: taken
+  // once (the other points, such as those of a border crossing, are each side's own).
   std::map<std::array<R8, 7>, std::optional<Sample>> taken;
   const Between between = [&](const Sample& p, const Sample& q, R8 f) {
+    if (std::find(kBetween, kBetween + kChecks, f) == kBetween + kChecks) return exact(p, q, f);
     const std::array<R8, 7> key{p.p[0], p.p[1], p.p[2], q.p[0], q.p[1], q.p[2], f};
     if (const auto it = taken.find(key); it != taken.end()) return it->second;
     return taken.emplace(key, exact(p, q, f)).first->second;

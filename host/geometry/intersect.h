@@ -159,7 +159,7 @@ LineHits lineHits(const Sheet& s, const Point3& p, const Point3& d);
 // The branch as a curve record (249) on side k of the pair: split at the cell borders of a
 // grid, each run fitted by least squares with its ends kept (order <= 10), halved until its
 // image deviates from the branch, normal to it, by at most TOL(2)/100 at the samples and at
-// a quarter, a half and three quarters of the way between them (the branch's own points);
+// a third and two thirds of the way between them (the branch's own points);
 // nullopt when no fit is found.
 std::optional<Words> sideCurve(const Branch& b, const Pair& pair, int k, const Between& between);
 // Appends one UvArc of cell (iu, iv) with the power coefficients of u and v (equal counts,
