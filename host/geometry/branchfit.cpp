@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include "geometry/eval.h"
 #include "geometry/intersect.h"
@@ -14,16 +15,26 @@ namespace geo::ix {
 
 namespace {
 
-constexpr I4 kMaxDegree = 5;  // arcs of order <= 6
+constexpr I4 kMaxDegree = 9;  // arcs of order <= 10
 constexpr int kMaxSplits = 24;
+
+// Fractions of the way to the next run point at which the branch's own points are taken to
+// check a fit between the samples.
+constexpr std::size_t kChecks = 2;
+constexpr R8 kBetween[kChecks] = {1.0 / 3.0, 2.0 / 3.0};
 
 // One run of a branch inside one cell of a side: the samples with their local fractions.
 struct RunPoint {
   Point3 p;
   R8 u, v;
   Sample sample;
-  std::optional<Point3> mid;  // the branch's point halfway to the next run point
+  bool between = false;  // the points below are taken
+  std::array<Point3, kChecks> ahead{};  // the branch's points at kBetween of the way to the next one
 };
+
+// The part of d normal to the unit direction t: how far a fitted point lies from the
+// branch's point on (nearly) the same normal plane.
+R8 normalPart(const Point3& d, const Point3& t) { return norm(sub(d, scale(t, dot(d, t)))); }
 
 struct Fitted {
   I4 iu, iv;
@@ -36,49 +47,71 @@ Point3 image(const Sheet& s, I4 iu, I4 iv, R8 u, R8 v) {
   return patchEval(s.grid->patch(iu, iv), u, v);
 }
 
-// Least squares polynomial of degree d through the two end values exactly:
-// p(t) = a + (b - a) t + t (1 - t) sum c_j t^j.  Power coefficients, constant first.
-std::optional<std::vector<R8>> fixedEnds(const std::vector<R8>& t, const std::vector<R8>& y, I4 d) {
-  const std::size_t n = t.size();
-  const R8 a = y.front(), b = y.back();
-  std::vector<R8> p(std::size_t(d + 1), 0.0);
-  p[0] = a;
-  if (d >= 1) p[1] = b - a;
-  const I4 m = d - 1;
-  if (m > 0) {
-    if (n < std::size_t(m) + 2) return std::nullopt;
-    std::vector<R8> ata(std::size_t(m * m), 0.0), atr(std::size_t(m), 0.0);
-    for (std::size_t k = 1; k + 1 < n; ++k) {
-      const R8 base = t[k] * (1 - t[k]);
-      const R8 r = y[k] - (a + (b - a) * t[k]);
-      std::vector<R8> phi(static_cast<std::size_t>(m));
-      R8 pw = base;
-      for (I4 j = 0; j < m; ++j) {
-        phi[std::size_t(j)] = pw;
+// Least squares polynomials of degree d <= kMaxDegree through the two end values exactly,
+// p(t) = a + (b - a) t + t (1 - t) sum_{j < d - 1} c_j t^j, for u and v at once.  The basis
+// of degree d is the first d - 1 functions of the next degree's, so the normal equations of
+// every degree are the leading blocks of one matrix, built once per run.
+class EndFixedFit {
+ public:
+  EndFixedFit(const std::vector<R8>& t, const std::vector<R8>& u, const std::vector<R8>& v)
+      : n_(t.size()), ends_{{u.front(), u.back()}, {v.front(), v.back()}} {
+    for (std::size_t k = 1; k + 1 < n_; ++k) {
+      R8 phi[kBasis];
+      R8 pw = t[k] * (1 - t[k]);
+      for (I4 j = 0; j < kBasis; ++j) {
+        phi[j] = pw;
         pw *= t[k];
       }
-      for (I4 i = 0; i < m; ++i) {
-        atr[std::size_t(i)] += phi[std::size_t(i)] * r;
-        for (I4 j = 0; j < m; ++j) ata[std::size_t(i * m + j)] += phi[std::size_t(i)] * phi[std::size_t(j)];
+      const R8 r[2] = {u[k] - (ends_[0][0] + (ends_[0][1] - ends_[0][0]) * t[k]),
+                       v[k] - (ends_[1][0] + (ends_[1][1] - ends_[1][0]) * t[k])};
+      for (I4 i = 0; i < kBasis; ++i) {
+        for (int c = 0; c < 2; ++c) rhs_[c][std::size_t(i)] += phi[i] * r[c];
+        for (I4 j = 0; j < kBasis; ++j) gram_[std::size_t(i * kBasis + j)] += phi[i] * phi[j];
       }
     }
-    std::vector<R8> c = atr;
-    if (!solveLinear(ata, c, m)) return std::nullopt;
-    // t (1 - t) t^j = t^(j+1) - t^(j+2)
-    for (I4 j = 0; j < m; ++j) {
-      p[std::size_t(j + 1)] += c[std::size_t(j)];
-      p[std::size_t(j + 2)] -= c[std::size_t(j)];
-    }
   }
-  for (R8 x : p)
-    if (!std::isfinite(x)) return std::nullopt;
-  return p;
-}
+
+  // Power coefficients (constant first) of both coordinates for degree d; false with too few
+  // points for the degree or a singular system.
+  bool at(I4 d, std::vector<R8>& cu, std::vector<R8>& cv) const {
+    const I4 m = d - 1;
+    if (m > 0 && n_ < std::size_t(m) + 2) return false;
+    for (int c = 0; c < 2; ++c) {
+      std::vector<R8>& p = c == 0 ? cu : cv;
+      p.assign(std::size_t(d + 1), 0.0);
+      p[0] = ends_[c][0];
+      if (d >= 1) p[1] = ends_[c][1] - ends_[c][0];
+      if (m > 0) {
+        std::vector<R8> a(std::size_t(m * m), 0.0), x(std::size_t(m), 0.0);
+        for (I4 i = 0; i < m; ++i) {
+          x[std::size_t(i)] = rhs_[c][std::size_t(i)];
+          for (I4 j = 0; j < m; ++j) a[std::size_t(i * m + j)] = gram_[std::size_t(i * kBasis + j)];
+        }
+        if (!solveLinear(std::move(a), x, m)) return false;
+        // t (1 - t) t^j = t^(j+1) - t^(j+2)
+        for (I4 j = 0; j < m; ++j) {
+          p[std::size_t(j + 1)] += x[std::size_t(j)];
+          p[std::size_t(j + 2)] -= x[std::size_t(j)];
+        }
+      }
+      for (R8 x : p)
+        if (!std::isfinite(x)) return false;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr I4 kBasis = kMaxDegree - 1;
+  std::size_t n_;
+  R8 ends_[2][2];
+  std::array<R8, std::size_t(kBasis * kBasis)> gram_{};
+  std::array<std::array<R8, std::size_t(kBasis)>, 2> rhs_{};
+};
 
 class RunFitter {
  public:
   RunFitter(const Sheet& s, I4 iu, I4 iv, R8 baseU, R8 baseV, int side, const Between& between)
-      : s_(s), iu_(iu), iv_(iv), baseU_(baseU), baseV_(baseV), side_(side), between_(between), tol_(tol(1) / 4) {}
+      : s_(s), iu_(iu), iv_(iv), baseU_(baseU), baseV_(baseV), side_(side), between_(between), tol_(tol(2) / 100) {}
 
   RunPoint point(const Sample& x) const {
     R8 u = x.x[std::size_t(2 * side_)] - baseU_, v = x.x[std::size_t(2 * side_ + 1)] - baseV_;
@@ -86,16 +119,19 @@ class RunFitter {
       u = std::clamp(u, 0.0, 1.0);
       v = std::clamp(v, 0.0, 1.0);
     }
-    return {x.p, u, v, x, std::nullopt};
+    return {x.p, u, v, x};
   }
 
   bool fit(std::vector<RunPoint> run, std::vector<Fitted>& out, int depth) {
     if (run.size() < 2) return true;
     for (std::size_t k = 0; k + 1 < run.size(); ++k)
-      if (!run[k].mid) {
-        const auto m = between_(run[k].sample, run[k + 1].sample, 0.5);
-        if (!m) return false;
-        run[k].mid = m->p;
+      if (!run[k].between) {
+        for (std::size_t j = 0; j < kChecks; ++j) {
+          const auto m = between_(run[k].sample, run[k + 1].sample, kBetween[j]);
+          if (!m) return false;
+          run[k].ahead[j] = m->p;
+        }
+        run[k].between = true;
       }
     std::vector<R8> t(run.size(), 0.0);
     for (std::size_t k = 1; k < run.size(); ++k) t[k] = t[k - 1] + distance(run[k - 1].p, run[k].p);
@@ -107,10 +143,11 @@ class RunFitter {
       us.push_back(r.u);
       vs.push_back(r.v);
     }
+    const EndFixedFit fits(t, us, vs);
+    std::vector<R8> cu, cv;
     for (I4 d = 1; d <= kMaxDegree; ++d) {
-      const auto cu = fixedEnds(t, us, d), cv = fixedEnds(t, vs, d);
-      if (!cu || !cv || !good(run, t, *cu, *cv)) continue;
-      out.push_back({iu_, iv_, *cu, *cv});
+      if (!fits.at(d, cu, cv) || !good(run, t, cu, cv)) continue;
+      out.push_back({iu_, iv_, cu, cv});
       return true;
     }
     if (depth >= kMaxSplits) return false;
@@ -123,7 +160,7 @@ class RunFitter {
     const auto m = between_(run[0].sample, run[1].sample, 0.5);
     if (!m) return false;
     RunPoint first = run[0];
-    first.mid.reset();
+    first.between = false;
     return fit({first, point(*m), run[1]}, out, depth + 1);
   }
 
@@ -131,12 +168,23 @@ class RunFitter {
   bool good(const std::vector<RunPoint>& run, const std::vector<R8>& t, const std::vector<R8>& cu,
             const std::vector<R8>& cv) const {
     const I4 n = I4(cu.size());
+    if (!s_.isPlane && (!inCell(cu) || !inCell(cv))) return false;
     auto at = [&](R8 x) { return image(s_, iu_, iv_, horner(cu.data(), n, x), horner(cv.data(), n, x)); };
-    for (std::size_t k = 0; k < run.size(); ++k) {
-      if (!(distance(at(t[k]), run[k].p) <= tol_)) return false;
-      if (k + 1 < run.size() && !(distance(at(0.5 * (t[k] + t[k + 1])), *run[k].mid) <= tol_)) return false;
+    // Deviations normal to the branch (along it the fit's parameter may lead or lag): at
+    // each sample across the chord of its neighbours, between samples across their chord.
+    for (std::size_t k = 1; k + 1 < run.size(); ++k) {
+      const auto across = unit(sub(run[k + 1].p, run[k - 1].p));
+      const Point3 d = sub(at(t[k]), run[k].p);
+      if (!((across ? normalPart(d, *across) : norm(d)) <= tol_)) return false;
     }
-    return s_.isPlane || (inCell(cu) && inCell(cv));
+    for (std::size_t k = 0; k + 1 < run.size(); ++k) {
+      const auto chord = unit(sub(run[k + 1].p, run[k].p));
+      for (std::size_t j = 0; j < kChecks; ++j) {
+        const Point3 e = sub(at(t[k] + kBetween[j] * (t[k + 1] - t[k])), run[k].ahead[j]);
+        if (!((chord ? normalPart(e, *chord) : norm(e)) <= tol_)) return false;
+      }
+    }
+    return true;
   }
 
   // True when the polynomial stays in [-1e-9, 1 + 1e-9] over [0, 1]: its Bezier hull, or
@@ -185,22 +233,31 @@ std::optional<Sample> crossing(const Sample& a, const Sample& b, int k, R8 value
   return best;
 }
 
-void appendArc(Words& w, const Fitted& f, const Support& support) {
-  const I4 n = I4(f.u.size());
+}  // namespace
+
+void appendUvArc(Words& w, I4 iu, I4 iv, const std::vector<R8>& u, const std::vector<R8>& v, const Support& support) {
+  const I4 n = I4(u.size());
   const std::size_t at = w.size();
   w.resize(at + std::size_t(rec::UvArc::words(n)), 0);
   std::byte* arc = rec::word(w.data(), I8(at) + 1);
   for (I4 k = 1; k <= n; ++k) {
-    rec::setF64w(arc, rec::UvArc::uWord(k), f.u[std::size_t(k - 1)]);
-    rec::setF64w(arc, rec::UvArc::vWord(n, k), f.v[std::size_t(k - 1)]);
+    rec::setF64w(arc, rec::UvArc::uWord(k), u[std::size_t(k - 1)]);
+    rec::setF64w(arc, rec::UvArc::vWord(n, k), v[std::size_t(k - 1)]);
   }
-  rec::store(arc, rec::UvArc{{I2(rec::UvArc::words(n)), I2(n), 0, 0}, I2(f.iu), I2(f.iv), 0});
-  const R8 length = uvArcLength(support, arc, 0.0, 1.0);
+  rec::store(arc, rec::UvArc{{I2(rec::UvArc::words(n)), I2(n), 0, 0}, I2(iu), I2(iv), 0});
+  // The hint reads the length only against TOL(2): the chords of the image, a lower bound,
+  // settle it unless they fall short.
+  R8 length = 0;
+  std::optional<Point3> last = uvImage(support, arc, 0.0, 0);
+  for (int k = 1; k <= 8 && last; ++k) {
+    const auto p = uvImage(support, arc, k / 8.0, 0);
+    if (p) length += distance(*last, *p);
+    last = p;
+  }
+  if (!(length >= tol(2))) length = uvArcLength(support, arc, 0.0, 1.0);
   const R8 turn = turning([&](R8 t) { return uvImage(support, arc, t, 1).value_or(Point3{}); });
   rec::store(arc, rec::ArcHeader{I2(rec::UvArc::words(n)), I2(n), arcSamples(n, turn, length, tol(2)), 0});
 }
-
-}  // namespace
 
 std::optional<Words> sideCurve(const Branch& b, const Pair& pair, int k, const Between& between) {
   const Sheet& s = pair.side(k);
@@ -252,14 +309,18 @@ std::optional<Words> sideCurve(const Branch& b, const Pair& pair, int k, const B
     while (!s.isPlane && end + 1 < samples.size() && cellOfSegment(end) == cell) ++end;
     if (s.isPlane) end = samples.size() - 1;
     const I4 iu = s.isPlane ? 1 : s.cellOf(0, cell.first), iv = s.isPlane ? 1 : s.cellOf(1, cell.second);
-    RunFitter fitter(s, iu, iv, s.isPlane ? 0.0 : cell.first, s.isPlane ? 0.0 : cell.second, k, between);
+    // local fractions from the cell's lower side (a run along the far side of the last cell
+    // lies in that cell at fraction 1; across a seam the unwrapped floor)
+    const R8 baseU = s.isPlane ? 0.0 : s.periodic(0) ? cell.first : R8(iu - 1);
+    const R8 baseV = s.isPlane ? 0.0 : s.periodic(1) ? cell.second : R8(iv - 1);
+    RunFitter fitter(s, iu, iv, baseU, baseV, k, between);
     std::vector<RunPoint> run;
     for (std::size_t n = start; n <= end; ++n) run.push_back(fitter.point(samples[n]));
     if (!fitter.fit(std::move(run), arcs, 0)) return std::nullopt;
     start = end;
   }
   Words w(1, 0);
-  for (const Fitted& f : arcs) appendArc(w, f, support);
+  for (const Fitted& f : arcs) appendUvArc(w, f.iu, f.iv, f.u, f.v, support);
   rec::store(w.data(), rec::CurveHead{I2(arcs.size()), rec::CurveHead::kFormat, 0, 0});
   return w;
 }
@@ -283,8 +344,18 @@ I4 table(V base, I4& handle, I4& position, I4& capacity, I4 words) {
 I4 writeCurves(const Pair& pair, const std::vector<Branch>& branches, const SupportSet& first, const SupportSet& second,
                I4& n, bool& incomplete) {
   std::vector<Words> a, b;
-  const Between between = betweenOn(pair);
+  const Between exact = betweenOn(pair);
+  // The branch's points between two samples that check the fits serve both sides: taken
+  // once (the other points, such as those of a border crossing, are each side's own).
+  std::map<std::array<R8, 7>, std::optional<Sample>> taken;
+  const Between between = [&](const Sample& p, const Sample& q, R8 f) {
+    if (std::find(kBetween, kBetween + kChecks, f) == kBetween + kChecks) return exact(p, q, f);
+    const std::array<R8, 7> key{p.p[0], p.p[1], p.p[2], q.p[0], q.p[1], q.p[2], f};
+    if (const auto it = taken.find(key); it != taken.end()) return it->second;
+    return taken.emplace(key, exact(p, q, f)).first->second;
+  };
   for (const auto& br : branches) {
+    taken.clear();
     auto ca = sideCurve(br, pair, 0, between), cb = sideCurve(br, pair, 1, between);
     if (!ca || !cb || rec::load<rec::CurveHead>(ca->data()).arcs < 1 ||
         rec::load<rec::CurveHead>(cb->data()).arcs < 1) {

@@ -175,9 +175,15 @@ std::optional<CurveHits> curveHits(const Sheet& s, const void* curve, R8 slack =
 
 // ---- curves on the supports ----
 // The branch as a curve record (249) on side k of the pair: split at the cell borders of a
-// grid, each run fitted by least squares with its ends kept (order <= 6) until its image
-// deviates by at most TOL(1)/4 at the samples and between them; nullopt when no fit is found.
+// grid, each run fitted by least squares with its ends kept (order <= 10), halved until its
+// image deviates from the branch, normal to it, by at most TOL(2)/100 at the samples and at
+// a third and two thirds of the way between them (the branch's own points);
+// nullopt when no fit is found.
 std::optional<Words> sideCurve(const Branch& b, const Pair& pair, int k, const Between& between);
+// Appends one UvArc of cell (iu, iv) with the power coefficients of u and v (equal counts,
+// constant first) to a curve record's words, its sampling hint from its image.
+void appendUvArc(Words& curve, I4 iu, I4 iv, const std::vector<R8>& u, const std::vector<R8>& v,
+                 const Support& support);
 
 // ---- table sets ----
 struct SupportSet {

@@ -68,8 +68,13 @@ std::vector<Piece> trimAxial(const Piece& c, const Frame& f, const Revolution& r
 std::vector<Piece> trimAngular(const Piece& c, const Frame& f, const Revolution& r);
 // Parameters along a piece with chord error below TOL(1)/8 and turning below pi/64.
 std::vector<R8> sampling(const Piece& c, const Frame& f);
-// The piece as curves of kind 249 on both sides of the pair (nullopt when a sample has no
-// foot within TOL(1)/4 or no fit is found).
+// The piece as curves of kind 249 on both sides of the pair, each within TOL(2)/100 of the
+// piece: on a plane the conic in its parameters (order 10 per quarter turn of a closed
+// conic, a segment straight); on a grid the feet of the piece cut at the cell borders, each
+// run the straight arc between its ends where that lies on the piece (an iso line where
+// the plane is normal to the axis, a generator where it is parallel), else the order-10
+// interpolant of the feet, halved as needed.  nullopt when a point of the piece has no foot
+// within TOL(2)/100 or no fit is found.
 std::optional<std::pair<Words, Words>> curvesOf(const Piece& piece, const Frame& frame, const ix::Pair& pair);
 
 }  // namespace geo::sec

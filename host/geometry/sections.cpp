@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "geometry/define.h"
+#include "geometry/eval.h"
+#include "geometry/fit.h"
 #include "geometry/intersect.h"
 #include "geometry/kernel.h"
 #include "geometry/section.h"
+#include "geomrec.h"
 #include "host.h"
 #include "platform/geometry.h"
 #include "platform/gutil.h"
@@ -24,8 +27,7 @@ constexpr R8 kPi = std::numbers::pi;
 constexpr I4 kIerEmpty = 6, kIerTangent = 23, kIerKind = 27;
 }  // namespace
 
-// Local coordinates (x', y') of a conic at t: (a t^2, a t) for a parabola, (a cos t,
-// b sin t) for an ellipse, (a cosh t, b sinh t) for a hyperbola, b = a sqrt(|1 - e^2|).
+// Local coordinates (x', y') of a conic at t, in the record's forms.
 std::array<R8, 2> local(const Piece& c, R8 t) {
   if (std::fabs(c.e - 1.0) <= 1e-12) return {c.a * t * t, c.a * t};
   if (c.e < 1.0) return {c.a * std::cos(t), c.a * std::sqrt(std::max(0.0, 1 - c.e * c.e)) * std::sin(t)};
@@ -469,37 +471,317 @@ std::vector<R8> sampling(const Piece& c, const Frame& f) {
   return ts;
 }
 
-// The branch as curves on both sides of the pair: exact points sampled along it, their
-// feet on each side (a plane: its parameters; a grid: Newton from the previous foot).
-std::optional<std::pair<Words, Words>> curvesOf(const Piece& piece, const Frame& frame, const ix::Pair& pair) {
-  const R8 none = std::numeric_limits<R8>::quiet_NaN();
-  auto sideFoot = [&](int k, const Point3& x, R8 gu, R8 gv) -> std::optional<ix::Foot> {
-    const ix::Sheet& s = pair.side(k);
-    if (s.isPlane) return ix::footFrom(s, x, 0, 0);
-    return std::isfinite(gu) ? ix::footFrom(s, x, gu, gv) : ix::footAnywhere(s, x);
-  };
-  auto sampleAt = [&](R8 t, const std::array<R8, 4>& start) -> std::optional<ix::Sample> {
-    const Point3 x = pointOf(piece, frame, t);
-    const auto a = sideFoot(0, x, start[0], start[1]), b = sideFoot(1, x, start[2], start[3]);
-    const R8 limit = tol(1) / 4;
-    if (!a || !b || !(a->distance <= limit) || !(b->distance <= limit)) return std::nullopt;
-    return ix::Sample{x, {a->U, a->V, b->U, b->V}, t};
-  };
-  ix::Branch b;
-  for (const R8 t : sampling(piece, frame)) {
-    const auto x = sampleAt(t, b.samples.empty() ? std::array<R8, 4>{none, none, none, none} : b.samples.back().x);
-    if (!x) return std::nullopt;
-    b.samples.push_back(*x);
+namespace {
+
+// Derivative of order k (1, 2) of the local coordinates of a conic.
+std::array<R8, 2> localDerivative(const Piece& c, R8 t, int k) {
+  if (std::fabs(c.e - 1.0) <= 1e-12) return k == 1 ? std::array<R8, 2>{2 * c.a * t, c.a} : std::array<R8, 2>{2 * c.a, 0};
+  if (c.e < 1.0) {
+    const R8 b = c.a * std::sqrt(std::max(0.0, 1 - c.e * c.e));
+    return k == 1 ? std::array<R8, 2>{-c.a * std::sin(t), b * std::cos(t)}
+                  : std::array<R8, 2>{-c.a * std::cos(t), -b * std::sin(t)};
   }
-  const ix::Between between = [&](const ix::Sample& a, const ix::Sample& c, R8 f) {
-    std::array<R8, 4> x{};
-    for (int k = 0; k < 4; ++k)
-      x[std::size_t(k)] = a.x[std::size_t(k)] + f * (c.x[std::size_t(k)] - a.x[std::size_t(k)]);
-    return sampleAt(a.s + f * (c.s - a.s), x);
+  const R8 b = c.a * std::sqrt(c.e * c.e - 1);
+  return k == 1 ? std::array<R8, 2>{c.a * std::sinh(t), b * std::cosh(t)}
+                : std::array<R8, 2>{c.a * std::cosh(t), b * std::sinh(t)};
+}
+
+// The piece's distance from x, by Newton on the squared distance from parameter t.
+R8 offPiece(const Piece& c, const Frame& f, const Point3& x, R8 t) {
+  if (c.straight) {
+    const Point3 w = geo::sub(x, c.p);
+    const R8 dd = geo::dot(c.d, c.d);
+    return dd > 0 ? geo::norm(geo::sub(w, geo::scale(c.d, geo::dot(w, c.d) / dd))) : geo::norm(w);
+  }
+  const Axes ax = axesOf(c, f);
+  auto along = [&](const std::array<R8, 2>& l) { return geo::add(geo::scale(ax.e1, l[0]), geo::scale(ax.e2, l[1])); };
+  for (int it = 0; it < 12; ++it) {
+    const Point3 r = geo::sub(pointOf(c, f, t), x);
+    const Point3 d1 = along(localDerivative(c, t, 1)), d2 = along(localDerivative(c, t, 2));
+    R8 h = geo::dot(d1, d1) + geo::dot(r, d2);
+    if (!(h > 0)) h = geo::dot(d1, d1);
+    if (!(h > 1e-300)) break;
+    const R8 step = -geo::dot(r, d1) / h;
+    t += step;
+    if (std::fabs(step) <= 1e-15 * (1 + std::fabs(t))) break;
+  }
+  return geo::distance(pointOf(c, f, t), x);
+}
+
+// True when the polynomial stays in [-1e-9, 1 + 1e-9] over [0, 1].
+bool inCell(const std::vector<R8>& c) {
+  const I4 n = I4(c.size());
+  R8 b[rec::kMaxArcOrder];
+  powerToBernstein(c.data(), n, b);
+  const auto [lo, hi] = std::minmax_element(b, b + n);
+  if (*lo >= -1e-9 && *hi <= 1 + 1e-9) return true;
+  const auto r = polyRange(c.data(), n, 0.0, 1.0);
+  return r.first >= -1e-9 && r.second <= 1 + 1e-9;
+}
+
+// One side of an exact piece: its curve of kind 249 on a plane or a patch grid.  On a grid
+// the feet of the piece's points are split where they cross a cell border, each run within
+// a quarter turn on a closed conic; on a plane the runs are the quarter turns.  Each run is
+// the straight arc between its ends (an iso line or a generator of the grid, a segment of
+// the plane) when that lies on the piece, else the Chebyshev interpolant of order 10 of the
+// feet, halved until it does.  "Lies on" is checked densely: every arc's image within
+// `limit` of the piece (the distance to the conic or line itself) at 4 (order - 1) + 1
+// points, 17 at least, and the arc wholly in its cell.
+class PieceSide {
+ public:
+  PieceSide(const Piece& piece, const Frame& frame, const ix::Sheet& sheet, R8 limit)
+      : c_(piece), f_(frame), s_(sheet), limit_(limit) {}
+
+  std::optional<Words> write() {
+    if (!sample()) return std::nullopt;
+    const std::vector<Run> runs = s_.isPlane ? std::vector<Run>{{nodes_.front(), nodes_.back(), {0, 0}}} : cellRuns();
+    if (runs.empty()) return std::nullopt;
+    const bool round = !c_.straight && c_.e < 1.0 - 1e-12;
+    Words w(1, 0);
+    const Support support{s_.record, s_.isPlane ? kPlane : kLimitedSurface};
+    I4 arcs = 0;
+    for (const Run& run : runs) {
+      const Node& a = run.from;
+      const Node& b = run.to;
+      if (!(b.t > a.t)) continue;
+      // the cell of the run: fractions from its lower sides (across a seam, from the
+      // unwrapped floor)
+      I4 cell[2] = {1, 1};
+      R8 base[2] = {0, 0};
+      if (!s_.isPlane)
+        for (int d = 0; d < 2; ++d) {
+          cell[d] = s_.cellOf(d, run.key[d]);
+          base[d] = s_.periodic(d) ? run.key[d] : R8(cell[d] - 1);
+        }
+      // quarter turns of a closed conic
+      const I4 spans = round ? geomrec::quarterSpans(a.t, b.t) : 1;
+      Node from = a;
+      for (I4 j = 1; j <= spans; ++j) {
+        std::optional<Node> to = b;
+        if (j < spans) to = snapped(nodeAt(a.t + (b.t - a.t) * R8(j) / R8(spans)));
+        if (!to) return std::nullopt;
+        if (!fit(from, *to, cell, base, 0, w, support, arcs)) return std::nullopt;
+        from = *to;
+      }
+    }
+    if (arcs < 1) return std::nullopt;
+    rec::store(w.data(), rec::CurveHead{I2(arcs), rec::CurveHead::kFormat, 0, 0});
+    return w;
+  }
+
+ private:
+  struct Node {
+    R8 t;
+    std::array<R8, 2> x;  // global (U, V), or the plane's parameters
   };
-  if (b.samples.size() < 2) return std::nullopt;
-  auto c0 = ix::sideCurve(b, pair, 0, between), c1 = ix::sideCurve(b, pair, 1, between);
-  if (!c0 || !c1) return std::nullopt;
+  // A stretch of the piece in one cell: the floors of its global parameters.
+  struct Run {
+    Node from, to;
+    std::array<R8, 2> key;
+  };
+
+  // The foot of the piece's point at t, from the nodes' parameters about t.
+  std::optional<Node> nodeAt(R8 t) const {
+    std::array<R8, 2> hint{0, 0};
+    if (!nodes_.empty()) {
+      auto it = std::lower_bound(nodes_.begin(), nodes_.end(), t, [](const Node& n, R8 v) { return n.t < v; });
+      if (it == nodes_.end()) {
+        hint = nodes_.back().x;
+      } else if (it == nodes_.begin() || it->t == t) {
+        hint = it->x;
+      } else {
+        const Node& p = *(it - 1);
+        const R8 g = (t - p.t) / (it->t - p.t);
+        hint = {p.x[0] + g * (it->x[0] - p.x[0]), p.x[1] + g * (it->x[1] - p.x[1])};
+      }
+    }
+    const Point3 x = pointOf(c_, f_, t);
+    const auto foot = nodes_.empty() && !s_.isPlane ? ix::footAnywhere(s_, x) : ix::footFrom(s_, x, hint[0], hint[1]);
+    if (!foot || !(foot->distance <= limit_)) return std::nullopt;
+    return Node{t, {foot->U, foot->V}};
+  }
+
+  // The feet of the samples, values next to a cell border put on it, and a coordinate that
+  // does not vary along the piece made exactly constant.
+  bool sample() {
+    for (const R8 t : sampling(c_, f_)) {
+      const auto n = nodeAt(t);
+      if (!n) return false;
+      nodes_.push_back(*n);
+    }
+    if (nodes_.size() < 2) return false;
+    if (s_.isPlane) return true;
+    for (int d = 0; d < 2; ++d) {
+      R8 lo = nodes_[0].x[d], hi = lo, sum = 0;
+      for (const Node& n : nodes_) {
+        lo = std::min(lo, n.x[d]);
+        hi = std::max(hi, n.x[d]);
+        sum += n.x[d];
+      }
+      if (hi - lo <= 1e-11) {
+        const R8 mean = sum / R8(nodes_.size());
+        const R8 value = std::fabs(mean - std::round(mean)) <= 1e-9 ? std::round(mean) : mean;
+        for (Node& n : nodes_) n.x[d] = value;
+        constant_[d] = value;
+      } else {
+        for (Node& n : nodes_)
+          if (std::fabs(n.x[d] - std::round(n.x[d])) <= 1e-9) n.x[d] = std::round(n.x[d]);
+      }
+    }
+    return true;
+  }
+
+  std::optional<Node> snapped(std::optional<Node> n) const {
+    if (n)
+      for (int d = 0; d < 2; ++d)
+        if (constant_[d]) n->x[d] = *constant_[d];
+    return n;
+  }
+
+  // Where coordinate d of the feet reaches the border value m between nodes a and b.
+  std::optional<Node> crossing(const Node& a, const Node& b, int d, R8 m) const {
+    R8 lo = a.t, hi = b.t, xlo = a.x[d] - m, xhi = b.x[d] - m;
+    std::optional<Node> best;
+    for (int it = 0; it < 60; ++it) {
+      R8 t = xhi != xlo ? lo + (hi - lo) * (-xlo) / (xhi - xlo) : 0.5 * (lo + hi);
+      if (!(t > lo && t < hi) || it % 3 == 2) t = 0.5 * (lo + hi);
+      const auto n = snapped(nodeAt(t));
+      if (!n) return std::nullopt;
+      best = n;
+      const R8 x = n->x[d] - m;
+      if (std::fabs(x) <= 1e-13 * (1 + std::fabs(m))) break;
+      if ((x < 0) == (xlo < 0)) {
+        lo = t;
+        xlo = x;
+      } else {
+        hi = t;
+        xhi = x;
+      }
+      if (hi - lo <= 1e-15 * (1 + std::fabs(hi))) break;
+    }
+    if (best) best->x[d] = m;
+    return best;
+  }
+
+  // The nodes with the border crossings between them, cut into the runs of one cell each:
+  // the consecutive segments whose middles lie in one cell.
+  std::vector<Run> cellRuns() const {
+    std::vector<Node> all{nodes_.front()};
+    for (std::size_t k = 0; k + 1 < nodes_.size(); ++k) {
+      const Node& a = nodes_[k];
+      const Node& b = nodes_[k + 1];
+      std::vector<std::pair<R8, std::pair<int, R8>>> cuts;
+      for (int d = 0; d < 2; ++d) {
+        const R8 lo = std::min(a.x[d], b.x[d]), hi = std::max(a.x[d], b.x[d]);
+        for (R8 m = std::floor(lo) + 1; m < hi; m += 1)
+          if (m > lo) cuts.push_back({(m - a.x[d]) / (b.x[d] - a.x[d]), {d, m}});
+      }
+      std::sort(cuts.begin(), cuts.end());
+      for (const auto& cut : cuts) {
+        const auto n = crossing(a, b, cut.second.first, cut.second.second);
+        if (!n) return {};
+        if (n->t > all.back().t) all.push_back(*n);
+      }
+      all.push_back(b);
+    }
+    auto key = [&](std::size_t k) {
+      return std::array<R8, 2>{std::floor(0.5 * (all[k].x[0] + all[k + 1].x[0])),
+                               std::floor(0.5 * (all[k].x[1] + all[k + 1].x[1]))};
+    };
+    std::vector<Run> out;
+    std::size_t start = 0;
+    for (std::size_t k = 1; k < all.size(); ++k)
+      if (k + 1 == all.size() || key(k) != key(start)) {
+        out.push_back({all[start], all[k], key(start)});
+        start = k;
+      }
+    return out;
+  }
+
+  Point3 image(const I4* cell, R8 u, R8 v) const {
+    if (s_.isPlane) return planePoint(plane(s_.record), u, v);
+    return patchEval(s_.grid->patch(cell[0], cell[1]), u, v);
+  }
+
+  bool good(const std::vector<R8>& u, const std::vector<R8>& v, const I4* cell, R8 ta, R8 tb) const {
+    const I4 n = I4(u.size());
+    if (!s_.isPlane && (!inCell(u) || !inCell(v))) return false;
+    const I4 m = std::max<I4>(16, 4 * (n - 1));
+    for (I4 k = 0; k <= m; ++k) {
+      const R8 s = R8(k) / R8(m);
+      const Point3 x = image(cell, horner(u.data(), n, s), horner(v.data(), n, s));
+      if (!(offPiece(c_, f_, x, ta + (tb - ta) * s) <= limit_)) return false;
+    }
+    return true;
+  }
+
+  bool fit(const Node& a, const Node& b, const I4* cell, const R8* base, int depth, Words& w, const Support& support,
+           I4& arcs) const {
+    auto local = [&](const Node& x, int d) {
+      const R8 l = x.x[d] - base[d];
+      return s_.isPlane ? l : std::clamp(l, 0.0, 1.0);
+    };
+    const R8 ua = local(a, 0), va = local(a, 1), ub = local(b, 0), vb = local(b, 1);
+    // the straight arc
+    std::vector<R8> u{ua, ub - ua}, v{va, vb - va};
+    if (good(u, v, cell, a.t, b.t)) {
+      ix::appendUvArc(w, cell[0], cell[1], u, v, support);
+      ++arcs;
+      return true;
+    }
+    // the interpolant of the feet, its ends exact (the interpolation takes its nodes in one
+    // order: the feet found for u serve v in turn)
+    constexpr I4 n = kFitOrder;
+    std::vector<std::array<R8, 2>> values;
+    bool ok = true;
+    std::size_t next = 0;
+    auto value = [&](R8 s, int d) {
+      if (d == 0) {
+        const auto x = snapped(nodeAt(a.t + (b.t - a.t) * s));
+        ok = ok && x.has_value();
+        values.push_back(x ? std::array<R8, 2>{local(*x, 0), local(*x, 1)} : std::array<R8, 2>{0, 0});
+        return values.back()[0];
+      }
+      return values[next++][1];
+    };
+    u = chebyshevInterpolant([&](R8 s) { return value(s, 0); }, n);
+    v = chebyshevInterpolant([&](R8 s) { return value(s, 1); }, n);
+    if (!ok) return false;
+    const R8 ends[2][2] = {{ua, ub}, {va, vb}};
+    for (int d = 0; d < 2; ++d) {
+      std::vector<R8>& c = d == 0 ? u : v;
+      const R8 e0 = ends[d][0] - horner(c.data(), n, 0.0), e1 = ends[d][1] - horner(c.data(), n, 1.0);
+      c[0] += e0;
+      c[1] += e1 - e0;
+    }
+    if (good(u, v, cell, a.t, b.t)) {
+      ix::appendUvArc(w, cell[0], cell[1], u, v, support);
+      ++arcs;
+      return true;
+    }
+    if (depth >= 12) return false;
+    const auto mid = snapped(nodeAt(0.5 * (a.t + b.t)));
+    if (!mid) return false;
+    return fit(a, *mid, cell, base, depth + 1, w, support, arcs) && fit(*mid, b, cell, base, depth + 1, w, support, arcs);
+  }
+
+  const Piece& c_;
+  const Frame& f_;
+  const ix::Sheet& s_;
+  const R8 limit_;
+  std::vector<Node> nodes_;
+  std::optional<R8> constant_[2];
+};
+
+}  // namespace
+
+// The piece as curves on both sides of the pair, each within TOL(2)/100 of the piece.
+std::optional<std::pair<Words, Words>> curvesOf(const Piece& piece, const Frame& frame, const ix::Pair& pair) {
+  const R8 limit = tol(2) / 100;
+  auto c0 = PieceSide(piece, frame, pair.side(0), limit).write();
+  if (!c0) return std::nullopt;
+  auto c1 = PieceSide(piece, frame, pair.side(1), limit).write();
+  if (!c1) return std::nullopt;
   return std::pair{std::move(*c0), std::move(*c1)};
 }
 
@@ -513,6 +795,41 @@ using namespace geo::sec;
 namespace ix = geo::ix;
 
 constexpr I4 kIerMemory = 36;
+
+// A conic of a frame's parameters (orthonormal axes) rewritten in the parameters of a plane
+// through the same points: the centre taken over, a circle's angles turned by the angle
+// between the first axes (reversed when the axes turn the other way), an ellipse's axis
+// angle so turned.
+rec::CanonicalCurveRecord conicIn(const rec::CanonicalCurveRecord& in, const rec::PlaneRecord& frame,
+                                  const rec::PlaneRecord& target) {
+  Piece c;
+  c.e = in.e;
+  c.cx = in.cx;
+  c.cy = in.cy;
+  c.a = in.a;
+  c.phi = in.phi;
+  c.t1 = in.t1;
+  c.t2 = in.t2;
+  const Axes x = axesOf(c, {frame.u(), frame.v(), {}, frame.origin()});
+  const Point3 d = geo::sub(x.centre, target.origin());
+  const R8 theta = std::atan2(geo::dot(x.e1, target.v()), geo::dot(x.e1, target.u()));
+  const bool mirrored = geo::dot(geo::cross(x.e1, x.e2), geo::cross(target.u(), target.v())) < 0;
+  rec::CanonicalCurveRecord out = in;
+  out.cx = geo::dot(d, target.u());
+  out.cy = geo::dot(d, target.v());
+  if (in.e == 0.0) {
+    out.phi = 0.0;
+    out.t1 = mirrored ? theta - in.t2 : theta + in.t1;
+    out.t2 = mirrored ? theta - in.t1 : theta + in.t2;
+  } else {
+    out.phi = theta < 0 ? theta + kTwoPi : theta;
+    if (mirrored) {
+      out.t1 = -in.t2;
+      out.t2 = -in.t1;
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -569,34 +886,7 @@ I4 cancal(cV header, const R8* frame, I planeElement, V record, I ier) {
     ier = kIerKind;
     return 1;
   }
-  Piece c;
-  const auto in = rec::load<rec::CanonicalCurveRecord>(record);
-  c.e = in.e;
-  c.cx = in.cx;
-  c.cy = in.cy;
-  c.a = in.a;
-  c.phi = in.phi;
-  c.t1 = in.t1;
-  c.t2 = in.t2;
-  const Axes x = axesOf(c, {ff->u(), ff->v(), {}, ff->origin()});
-  const Point3 d = geo::sub(x.centre, tp.origin());
-  const R8 theta = std::atan2(geo::dot(x.e1, tp.v()), geo::dot(x.e1, tp.u()));
-  const bool mirrored = geo::dot(geo::cross(x.e1, x.e2), geo::cross(tp.u(), tp.v())) < 0;
-  rec::CanonicalCurveRecord out = in;
-  out.cx = geo::dot(d, tp.u());
-  out.cy = geo::dot(d, tp.v());
-  if (in.e == 0.0) {
-    out.phi = 0.0;
-    out.t1 = mirrored ? theta - in.t2 : theta + in.t1;
-    out.t2 = mirrored ? theta - in.t1 : theta + in.t2;
-  } else {
-    out.phi = theta < 0 ? theta + kTwoPi : theta;
-    if (mirrored) {
-      out.t1 = -in.t2;
-      out.t2 = -in.t1;
-    }
-  }
-  rec::store(record, out);
+  rec::store(record, conicIn(rec::load<rec::CanonicalCurveRecord>(record), *ff, tp));
   return 0;
 }
 
@@ -642,7 +932,11 @@ I4 xrplca(cV plane, cV zone51, cV zone2, cI /*one*/, I n, I kind, V baseC, I han
       lost = true;
       continue;
     }
-    records.push_back(recordOf(piece));
+    // the record in the plane's own parameters, as the plane pieces are read
+    Section9 r = recordOf(piece);
+    if (!piece.straight)
+      rec::store(r.data(), conicIn(rec::load<rec::CanonicalCurveRecord>(r.data()), s.frame.plane(), geo::plane(plane)));
+    records.push_back(r);
     onPlane.push_back(std::move(curves->first));
     onGrid.push_back(std::move(curves->second));
   }

@@ -255,12 +255,47 @@ TEST_F(GeometrySections, XrplcaCutsTheCylinderInLinesCirclesAndEllipses) {
     EXPECT_EQ(x.kind, c.kind) << c.name;
     ASSERT_EQ(x.n, c.count) << c.name;
     const auto onPlane = ixtest::toPlane(c.o, cross(c.u, c.v));
+    // The plane's own frame (U, V, W, origin), in which the plane pieces read the records.
+    const auto pr = rec::load<rec::PlaneRecord>(plane.data());
+    const Point3 pu = pr.u(), pv = pr.v(), pw = cross(pu, pv), po = pr.origin();
+    const double frame[12] = {pu[0], pu[1], pu[2], pv[0], pv[1], pv[2], pw[0], pw[1], pw[2], po[0], po[1], po[2]};
     for (I4 i = 1; i <= x.n; ++i) {
-      ixtest::expectOnBoth(x.p, plane.data(), 4, onPlane, x.s, cyl.grid.data(), 5, onCyl, i, t1);
-      // The curves follow the section record.
+      ixtest::expectOnBoth(x.p, plane.data(), 4, onPlane, x.s, cyl.grid.data(), 5, onCyl, i, geo::tol(2) / 100, 65);
+      // The curves follow the section record, which is written in the plane's parameters.
       const double* rr = reinterpret_cast<const double*>(x.c.word(x.c.position + 1 + 9 * (i - 1)));
       const bool straight = std::memcmp(rr + 2, &rec::PlaneSectionRecord::kStraightTag, 8) == 0;
       EXPECT_EQ(straight, c.kind == 4);
+      const double t1r = straight ? rr[0] : rr[5], t2r = straight ? rr[1] : rr[6];
+      const Point3 first = sectionPoint(rr, frame, t1r), last = sectionPoint(rr, frame, t2r);
+      EXPECT_LE(dist(first, ixtest::endPoint(x.p.curve(i), plane.data(), 4, false)), 1e-9) << c.name;
+      EXPECT_LE(dist(last, ixtest::endPoint(x.p.curve(i), plane.data(), 4, true)), 1e-9) << c.name;
+      for (int j = 0; j <= 20; ++j) {
+        const Point3 q = sectionPoint(rr, frame, t1r + (t2r - t1r) * j / 20.0);
+        EXPECT_LE(onPlane(q), 1e-9) << c.name;
+        EXPECT_LE(onCyl(q), 1e-9) << c.name;
+      }
+    }
+    if (c.kind == 1) {
+      // Normal to the axis: on the grid the iso line of one v, straight in each of the four
+      // columns; on the plane the circle of the discs, order 10 per quarter turn.
+      const std::byte* g = x.s.curve(1);
+      const I4 arcs = rec::load<rec::CurveHead>(g).arcs;
+      EXPECT_EQ(arcs, 4);
+      const double v0 = rec::f64w(rec::word(g, rec::arcWord(g, 1)), rec::UvArc::vWord(2, 1));
+      for (I4 a = 1; a <= arcs; ++a) {
+        const std::byte* arc = rec::word(g, rec::arcWord(g, a));
+        ASSERT_EQ(rec::load<rec::UvArc>(arc).header.order, 2);
+        EXPECT_EQ(rec::f64w(arc, rec::UvArc::vWord(2, 1)), v0);
+        EXPECT_EQ(rec::f64w(arc, rec::UvArc::vWord(2, 2)), 0.0);
+        EXPECT_NEAR(std::fabs(rec::f64w(arc, rec::UvArc::uWord(2))), 1.0, 1e-12);  // a whole column
+      }
+      EXPECT_NEAR(v0, 11.0 / 20.0, 1e-12);
+      const std::byte* q = x.p.curve(1);
+      EXPECT_EQ(rec::load<rec::CurveHead>(q).arcs, 4);
+      for (I4 a = 1; a <= rec::load<rec::CurveHead>(q).arcs; ++a)
+        EXPECT_EQ(rec::load<rec::UvArc>(rec::word(q, rec::arcWord(q, a))).header.order, 10);
+      for (const auto& p : ixtest::points(q, plane.data(), 4, 65)) EXPECT_LE(onCyl(p), 1e-9);
+      for (const auto& p : ixtest::points(g, cyl.grid.data(), 5, 65)) EXPECT_LE(onPlane(p), 1e-12);
     }
     if (c.kind == 4) {
       const auto a = ixtest::points(x.s.curve(1), cyl.grid.data(), 5),
@@ -292,7 +327,7 @@ TEST_F(GeometrySections, XrplcaCutsTheCylinderInLinesCirclesAndEllipses) {
   EXPECT_EQ(h.kind, 2);
   ASSERT_EQ(h.n, 1);
   ixtest::expectOnBoth(h.p, plane.data(), 4, ixtest::toPlane({0, 0, 1}, {0, 0, 1}), h.s, half.grid.data(), 5, onCyl, 1,
-                       t1);
+                       geo::tol(2) / 100, 65);
   for (const auto& q : ixtest::points(h.s.curve(1), half.grid.data(), 5)) EXPECT_GE(q[1], 2 - t1);
   testsupport::refuseEachAllocationInTurn([] {},
                                           [&] {
@@ -301,6 +336,46 @@ TEST_F(GeometrySections, XrplcaCutsTheCylinderInLinesCirclesAndEllipses) {
                                             return x.ier;
                                           },
                                           36);
+}
+
+// xrplca on a cone (radius 1 at z = 0 to 3 at z = 4, its apex at z = -2): every conic the
+// plane can cut, each curve within a hundredth of TOL(2) of both shapes at 65 points of
+// every arc, on the plane the conic of its record.
+TEST_F(GeometrySections, XrplcaCutsTheConeInEveryConic) {
+  const auto cone = geomrec::cone({0, 0, 0}, {0, 0, 4}, 1, 3, 0, 2 * kPi, {1, 0, 0});
+  // distance to the cone x^2 + y^2 = ((z + 2) / 2)^2, along its normal
+  const auto onCone = [](const Point3& p) { return std::fabs(std::hypot(p[0], p[1]) - (1 + p[2] / 2)) / std::sqrt(1.25); };
+  struct Cut {
+    const char* name;
+    Point3 o, u, v;
+    I4 kind;
+  };
+  const Cut cuts[] = {{"a circle", {0, 0, 2}, {1, 0, 0}, {0, 1, 0}, 1},
+                      {"an ellipse", {0, 0, 2}, {1, 0, 0}, unit({0, 1, 0.3}), 5},
+                      {"a parabola", {0, 0, 2}, {0, 1, 0}, unit({1, 0, 2}), 6},
+                      {"a hyperbola", {0.5, 0, 2}, {0, 1, 0}, {0, 0, 1}, 3}};
+  for (const Cut& c : cuts) {
+    Xrplca x;
+    const Words plane = geomrec::planeRecord(c.o, c.u, c.v);
+    ASSERT_EQ(x.run(plane, cone), 0) << c.name;
+    EXPECT_EQ(x.ier, 0) << c.name;
+    EXPECT_EQ(x.kind, c.kind) << c.name;
+    ASSERT_GE(x.n, 1) << c.name;
+    const auto onPlane = ixtest::toPlane(c.o, cross(c.u, c.v));
+    const auto pr = rec::load<rec::PlaneRecord>(plane.data());
+    const Point3 pu = pr.u(), pv = pr.v(), pw = cross(pu, pv), po = pr.origin();
+    const double frame[12] = {pu[0], pu[1], pu[2], pv[0], pv[1], pv[2], pw[0], pw[1], pw[2], po[0], po[1], po[2]};
+    for (I4 i = 1; i <= x.n; ++i) {
+      SCOPED_TRACE(c.name);
+      ixtest::expectOnBoth(x.p, plane.data(), 4, onPlane, x.s, cone.grid.data(), 5, onCone, i, geo::tol(2) / 100, 65);
+      const double* rr = reinterpret_cast<const double*>(x.c.word(x.c.position + 1 + 9 * (i - 1)));
+      for (int j = 0; j <= 20; ++j) {
+        const Point3 q = sectionPoint(rr, frame, rr[5] + (rr[6] - rr[5]) * j / 20.0);
+        EXPECT_LE(onPlane(q), 1e-9);
+        EXPECT_LE(onCone(q), 1e-9);
+      }
+    }
+  }
 }
 
 }  // namespace

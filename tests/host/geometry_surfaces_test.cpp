@@ -62,7 +62,7 @@ TEST_F(GeometrySurfaces, WxplsrdCutsTheTorusInTwoCircles) {
   std::vector<double> radii;
   for (I4 i = 1; i <= n; ++i) {
     ixtest::expectOnBoth(s, grid, 5, ixtest::toTorus({0, 0, 0}, {0, 0, 1}, R, r), p, plane.data(), 4,
-                         ixtest::toPlane({0, 0, h}, {0, 0, 1}), i, t1);
+                         ixtest::toPlane({0, 0, h}, {0, 0, 1}), i, geo::tol(2) / 100, 65);
     const auto c = circleOf(ixtest::points(s.curve(i), grid, 5), {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
     EXPECT_LE(c.rMax - c.rMin, t1);
     radii.push_back(0.5 * (c.rMin + c.rMax));
@@ -100,7 +100,7 @@ TEST_F(GeometrySurfaces, WxplsrdCutsTheTorusThroughItsAxisInTwoTubeCircles) {
   std::vector<double> centres;
   for (I4 i = 1; i <= n; ++i) {
     ixtest::expectOnBoth(s, grid, 5, ixtest::toTorus({0, 0, 0}, {0, 0, 1}, R, r), p, plane.data(), 4,
-                         ixtest::toPlane({0, 0, 0}, {1, 0, 0}), i, t1);
+                         ixtest::toPlane({0, 0, 0}, {1, 0, 0}), i, geo::tol(2) / 100, 65);
     const auto pts = ixtest::points(p.curve(i), plane.data(), 4);
     const Point3 c{0, pts[0][1] > 0 ? R : -R, 0};
     const auto circle = circleOf(pts, c, {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
@@ -255,10 +255,9 @@ TEST_F(GeometrySurfaces, TosrsrCutsASphereByACylinder) {
             0);
   EXPECT_EQ(ier, 0);
   ASSERT_EQ(n, 2);  // one loop above, one below
-  const double t1 = geo::tol(1);
   for (I4 i = 1; i <= n; ++i)
     ixtest::expectOnBoth(s1, sphere.grid.data(), 5, ixtest::toSphere({0, 0, 0}, RS), s2, cyl.grid.data(), 5,
-                         ixtest::toCylinder({d, 0, 0}, {0, 0, 1}, rc), i, t1);
+                         ixtest::toCylinder({d, 0, 0}, {0, 0, 1}, rc), i, geo::tol(2) / 100, 65);
   s1.release();
   s2.release();
   // The cylinder's box limited to its upper half (v from 0.5): the upper loop only.
@@ -335,11 +334,15 @@ TEST_F(GeometrySurfaces, WxplsrdOnGridsWithoutDescriptionsGivesTheQuadricSection
     const char* name;
     Point3 o, u, v;
     I4 n;
-    double near, far;  // distances of the curves' points from (1, 2, 0)
+    double near, far;  // distances of the curves' points from the centre
+    Point3 centre = {1, 2, 0};
   };
   const Case cases[] = {
       {"lines 2r apart, through the axis", {1, 2, 0}, {0, 1, 0}, {0, 0, 1}, 2, 0, 0},
       {"a circle of radius r, normal to the axis", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, r, r},
+      // along the far side of the grid's last row of cells: the curve lies there at v = 1
+      {"the circle along the grid's top border", {0, 0, 10}, {1, 0, 0}, {0, 1, 0}, 1, r, r, {1, 2, 10}},
+      {"the circle along the grid's bottom border", {0, 0, -10}, {1, 0, 0}, {0, 1, 0}, 1, r, r, {1, 2, -10}},
       {"an ellipse of semi-axes r and r sqrt 2, at 45 degrees",
        {1, 2, 0},
        {0, 1, 0},
@@ -360,7 +363,7 @@ TEST_F(GeometrySurfaces, WxplsrdOnGridsWithoutDescriptionsGivesTheQuadricSection
     ASSERT_EQ(n, c.n) << c.name;
     for (I4 i = 1; i <= n; ++i)
       ixtest::expectOnBoth(s, cyl.grid.data(), 5, onCyl, p, plane.data(), 4, ixtest::toPlane(c.o, cross(c.u, c.v)), i,
-                           t1);
+                           geo::tol(2) / 100, 65);
     if (c.n == 2) {
       const Point3 a = ixtest::endPoint(s.curve(1), cyl.grid.data(), 5, false),
                    b = ixtest::endPoint(s.curve(2), cyl.grid.data(), 5, false);
@@ -368,8 +371,8 @@ TEST_F(GeometrySurfaces, WxplsrdOnGridsWithoutDescriptionsGivesTheQuadricSection
     } else {
       double near = 1e9, far = 0;
       for (const auto& q : ixtest::points(s.curve(1), cyl.grid.data(), 5, 33)) {
-        near = std::min(near, dist(q, {1, 2, 0}));
-        far = std::max(far, dist(q, {1, 2, 0}));
+        near = std::min(near, dist(q, c.centre));
+        far = std::max(far, dist(q, c.centre));
       }
       EXPECT_NEAR(near, c.near, t1) << c.name;
       EXPECT_NEAR(far, c.far, t1) << c.name;

@@ -56,18 +56,19 @@ inline Point3 endPoint(const void* curve, const void* support, I4 type, bool las
   return geo::uvCurvePoint(curve, last ? arcs : 1, last ? 1.0 : 0.0, support, type).value_or(Point3{1e300, 0, 0});
 }
 
-// Checks that curve i of both sets lies on both shapes within TOL(1), runs one way on both
-// (same ends), has whole-curve end data, and that every arc stays in its cell.
+// Checks that curve i of both sets lies on both shapes within tol at `per` points of every
+// arc, runs one way on both (same ends), has whole-curve end data, and that every arc stays
+// in its cell.
 using Distance = std::function<double(const Point3&)>;
 inline void expectOnBoth(const Set& a, const void* supportA, I4 typeA, const Distance& onA, const Set& b,
-                         const void* supportB, I4 typeB, const Distance& onB, I4 i, double tol) {
+                         const void* supportB, I4 typeB, const Distance& onB, I4 i, double tol, int per = 9) {
   const std::byte* ca = a.curve(i);
   const std::byte* cb = b.curve(i);
-  for (const auto& p : points(ca, supportA, typeA)) {
+  for (const auto& p : points(ca, supportA, typeA, per)) {
     EXPECT_LE(onA(p), tol) << "curve " << i << " off its own support";
     EXPECT_LE(onB(p), tol) << "curve " << i << " off the other support";
   }
-  for (const auto& p : points(cb, supportB, typeB)) {
+  for (const auto& p : points(cb, supportB, typeB, per)) {
     EXPECT_LE(onA(p), tol) << "curve " << i << " (second side) off the first support";
     EXPECT_LE(onB(p), tol) << "curve " << i << " (second side) off its own support";
   }

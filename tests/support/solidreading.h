@@ -1,7 +1,8 @@
 // Reading a solid back through the element database as the loader reads it: its faces,
 // loops and edge senses, supports, closure and orientation, the volume it encloses (by the
-// divergence theorem, 16-point Gauss-Legendre along each edge), and the twins on the 124
-// rings.  Failures are reported through gtest.
+// divergence theorem, 16-point Gauss-Legendre along each edge), the twins on the 124
+// rings, and how far the edges and their geometric elements stray from the supports they
+// join.  Failures are reported through gtest.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,9 +14,11 @@
 #include <numbers>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "host/geometry/eval.h"
+#include "host/geometry/feet.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/records.h"
@@ -362,6 +365,153 @@ inline void checkTwins(const Reading& r) {
       EXPECT_LT(std::min(dist(p, u.start) + dist(q, u.end), dist(p, u.end) + dist(q, u.start)), 2e-9);
     }
   }
+}
+
+// The area of a face on a plane of a solid read back: Green's theorem over its edge uses
+// in the plane's parameters (16-point Gauss-Legendre along each arc), each use in the sense
+// the reading laid it, scaled by the plane's |U x V|; its absolute value.
+inline double planarFaceArea(const Reading& r, I4 face) {
+  I4 plane = 0, type = 0;
+  recfon(face, plane, type);
+  if (type != 4) return 0;
+  const auto pl = geo::plane(zoneOf(plane, 2));
+  double twice = 0;
+  for (const auto& u : r.uses) {
+    if (u.face != face) continue;
+    const std::byte* curve = zoneOf(u.edge, 2);
+    const auto lim = rec::load<rec::EdgeLimits>(zoneOf(u.edge, 3));
+    for (I4 a = lim.firstArc; a <= lim.lastArc; ++a) {
+      const std::byte* arc = rec::word(curve, rec::arcWord(curve, a));
+      const double ta = a == lim.firstArc ? lim.t1 : 0.0, tb = a == lim.lastArc ? lim.t2 : 1.0;
+      twice += u.sense * gauss.integrate(
+                             [&](double t) {
+                               const auto q = geo::uvArcEval(arc, t), d = geo::uvArcEval(arc, t, 1);
+                               return q[0] * d[1] - q[1] * d[0];
+                             },
+                             ta, tb);
+    }
+  }
+  return std::fabs(twice) / 2 * geo::norm(geo::cross(pl.u(), pl.v()));
+}
+
+// How far a solid's edges and their geometric elements stray from the supports they join:
+// for every edge use, `points` points along the edge and along its geometric element, each
+// measured against the edge's own support and its twin's (a plane in closed form, a patch
+// grid by the nearest foot, followed from point to point by Newton).
+struct SupportDeviation {
+  double edge = 0, geometry = 0;  // the largest distances
+  I4 worstEdge = 0, worstGeometry = 0;
+};
+
+// Distances to one support, the last foot on a grid kept for the next point.
+class SupportDistance {
+ public:
+  explicit SupportDistance(I4 support) {
+    I4 type = 0, sub = 0;
+    lectyp(support, type, sub);
+    record_ = zoneOf(support, 2);
+    plane_ = type == 4;
+    if (!plane_ && record_) grid_ = geo::Grid::make(record_);
+  }
+  double operator()(const Point3& p) {
+    if (!record_) return 1e300;
+    if (plane_) {
+      const auto pl = geo::plane(record_);
+      const Point3 n = geo::cross(pl.u(), pl.v());
+      return std::fabs(geo::dot(geo::sub(p, pl.origin()), n)) / geo::norm(n);
+    }
+    if (!grid_) return 1e300;
+    double d = 1e300;
+    if (last_) {
+      const geo::GridFoot f = geo::refineOnGrid(*grid_, p, last_->first, last_->second);
+      d = std::sqrt(f.distance2);
+      if (d <= 1e-7) {
+        last_ = std::pair{f.U, f.V};
+        return d;
+      }
+    }
+    const geo::GridFoot f = geo::nearestOnGrid(*grid_, p);
+    last_ = std::pair{f.U, f.V};
+    return std::min(d, std::sqrt(f.distance2));
+  }
+
+ private:
+  const std::byte* record_ = nullptr;
+  bool plane_ = false;
+  std::optional<geo::Grid> grid_;
+  std::optional<std::pair<double, double>> last_;
+};
+
+// The point at fraction f of an edge (its arcs in turn, each over its used range).
+inline Point3 edgePointAt(I4 edge, double f) {
+  I4 support = 0, type = 0;
+  recfon(edge, support, type);
+  const std::byte* curve = zoneOf(edge, 2);
+  const auto lim = rec::load<rec::EdgeLimits>(zoneOf(edge, 3));
+  const int arcs = lim.lastArc - lim.firstArc + 1;
+  const double x = f * arcs;
+  const int k = std::min(int(x), arcs - 1);
+  const I4 a = lim.firstArc + k;
+  const double ta = a == lim.firstArc ? lim.t1 : 0.0, tb = a == lim.lastArc ? lim.t2 : 1.0;
+  return geo::uvCurvePoint(curve, a, ta + (tb - ta) * (x - k), zoneOf(support, 2), type).value_or(Point3{1e300, 0, 0});
+}
+
+// The point at fraction f of a geometric element: a line (246) or a conic (248) over its
+// parameter range, a space curve (247) its arcs in turn.
+inline std::optional<Point3> geometryPointAt(I4 g, double f) {
+  const I4 type = typeOf(g);
+  const std::byte* z2 = zoneOf(g, 2);
+  if (!z2) return std::nullopt;
+  if (type == 246) {
+    const auto l = rec::load<rec::LineParameters>(zoneOf(g, 3));
+    return geo::linePoint(z2, l.t1 + (l.t2 - l.t1) * f);
+  }
+  if (type == 248) {
+    I4 plane = 0, planeType = 0;
+    recfon(g, plane, planeType);
+    const auto c = rec::load<rec::CanonicalCurveRecord>(z2);
+    return geo::conicPoint(z2, zoneOf(plane, 2), c.t1 + (c.t2 - c.t1) * f);
+  }
+  if (type == 247) {
+    const auto lim = rec::load<rec::EdgeLimits>(zoneOf(g, 3));
+    const int arcs = lim.lastArc - lim.firstArc + 1;
+    const double x = f * arcs;
+    const int k = std::min(int(x), arcs - 1);
+    const I4 a = lim.firstArc + k;
+    const double ta = a == lim.firstArc ? lim.t1 : 0.0, tb = a == lim.lastArc ? lim.t2 : 1.0;
+    return geo::spaceCurvePoint(z2, a, ta + (tb - ta) * (x - k));
+  }
+  return std::nullopt;
+}
+
+inline SupportDeviation offSupports(const Reading& r, int points = 200) {
+  SupportDeviation out;
+  for (const auto& u : r.uses) {
+    I4 twin = 0, geometry = 0;
+    for (const I4 m : ringOf(124, u.edge)) (typeOf(m) == 249 ? twin : geometry) = m;
+    if (twin == 0) continue;
+    I4 own = 0, twinSupport = 0, type = 0;
+    recfon(u.edge, own, type);
+    recfon(twin, twinSupport, type);
+    SupportDistance toOwn(own), toTwin(twinSupport), geometryToOwn(own), geometryToTwin(twinSupport);
+    for (int k = 0; k <= points; ++k) {
+      const double f = double(k) / points;
+      const Point3 p = edgePointAt(u.edge, f);
+      const double d = std::max(toOwn(p), toTwin(p));
+      if (d > out.edge) {
+        out.edge = d;
+        out.worstEdge = u.edge;
+      }
+      if (geometry == 0) continue;
+      const auto q = geometryPointAt(geometry, f);
+      const double e = q ? std::max(geometryToOwn(*q), geometryToTwin(*q)) : 1e300;
+      if (e > out.geometry) {
+        out.geometry = e;
+        out.worstGeometry = u.edge;
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace testsupport

@@ -771,6 +771,9 @@ inline Written check(I4 solid) {
   Written w;
   w.reading = testsupport::readSolid(solid, false);
   testsupport::checkTwins(w.reading);
+  const auto off = testsupport::offSupports(w.reading);
+  EXPECT_LE(off.edge, blk::TOL(2) / 100) << "edge " << off.worstEdge << " off its supports";
+  EXPECT_LE(off.geometry, blk::TOL(2) / 100) << "the geometry of edge " << off.worstGeometry << " off its supports";
   w.faces = I4(w.reading.faceSenses.size());
   w.edges = I4(w.reading.uses.size());
   while (wb::WorkBaseNesting > 0) istdel();

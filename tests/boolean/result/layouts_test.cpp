@@ -457,7 +457,7 @@ void runCylinderCase(const CylinderCase& c, Tally& t) {
       const I4 cyl = hostmodel::halvedCylinder({c.cx, c.cy, c.z0}, {c.cx, c.cy, c.z1}, c.r).volume;
       return std::pair<I4, I4>{box, cyl};
     });
-    expectVolume(name, o, expected[op], 1e-6, t);
+    expectVolume(name, o, expected[op], 1e-7, t);
   }
 }
 
