@@ -516,7 +516,7 @@ bool inCell(const std::vector<R8>& c) {
   const auto [lo, hi] = std::minmax_element(b, b + n);
   if (*lo >= -1e-9 && *hi <= 1 + 1e-9) return true;
   const auto r = polyRange(c.data(), n, 0.0, 1.0);
-  return r.first >= -1e-9 && r.second <= 1 + 1e-9;
+  return r && r->first >= -1e-9 && r->second <= 1 + 1e-9;
 }
 
 // One side of an exact piece: its curve of kind 249 on a plane or a patch grid.  On a grid
