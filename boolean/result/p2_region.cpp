@@ -227,8 +227,10 @@ I4 iss220(cI k, cI f, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, I loops, Sp
   bool outer[2] = {true, true};
   if (!touches[0]) {
     I4 orientation = 0;
+    // an orientation that cannot be told is IER 27; a refused allocation keeps its 36
     if (isgvpu(n1, cycleTable, cycleTable + 3 * total, orientation, ier) != 0)
-      return failedWith(kStepOrientation, ier::kMissingOrWrongType);
+      return ier == ier::kAllocationRefused ? failed(kStepOrientation)
+                                            : failedWith(kStepOrientation, ier::kMissingOrWrongType);
     const I4 sense = wb::fac(at(faceTable, F).record).I2FOR;
     outer[0] = orientation * sense >= 1;
     outer[1] = !outer[0];

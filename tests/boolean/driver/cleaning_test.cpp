@@ -240,6 +240,24 @@ TEST_F(Cleaning, ALoadAnswering15IsTriedAtTwiceAndFourTimesTheTolerance) {
   }
 }
 
+// A cylinder whose lateral side is one face along both sides of its seam (bad input): the
+// load refuses it (IER 27, the face named) and the cleaning fails at its first step, with
+// nothing loaded and nothing written.
+TEST_F(Cleaning, AOneFaceCylinderIsRefusedAtItsLoad) {
+  const hostmodel::OneFaceCylinder c = hostmodel::oneFaceCylinder({0, 0, 0}, {0, 0, 10}, 3);
+  const std::size_t elements = hosttest::liveCount();
+  hostlog::clear();
+  const Answer a = clean(num(c.volume), 0.0);
+  EXPECT_EQ(a.ier, 27);
+  EXPECT_EQ(a.newSolid, 0);
+  EXPECT_EQ(a.vol, 0);
+  EXPECT_EQ(traces("ISTCHA_COUTURE_DANS_LA_FACE;"), std::vector<I4>{-num(c.faces[0])});
+  EXPECT_EQ(traces("ISS043;"), std::vector<I4>{1 + 100 * 27});
+  EXPECT_EQ(hosttest::liveCount(), elements);
+  while (wb::WorkBaseNesting > 0) istdel();
+  testsupport::expectSound();
+}
+
 TEST_F(Cleaning, TheFaceRepairGoesBackOneFaceAfterARepairThatMayHaveRemovedTheFace) {
   const hostmodel::Box box = hostmodel::box({0, 0, 0}, {10, 10, 10});
   // the second face answers 1 once: it is repaired again, then the walk goes on
