@@ -2,7 +2,8 @@
 // pieces, loops and twins checked against the model's geometry, angle classes, face filters
 // and virtual twins, a single face, a skin's reversed face, loops turned round, empty and
 // missing loops, tolerant senses, work zones kept or stale, table growth, failures (none
-// leaving a solid a later load takes as loaded) and refused allocations.
+// leaving a solid a later load takes as loaded), a face along both sides of its seam
+// refused by every entry, and refused allocations.
 
 #include <cmath>
 #include <functional>
