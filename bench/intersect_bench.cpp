@@ -57,7 +57,7 @@ void BM_IsgevaMode7OnACylinderPiece(benchmark::State& state) {
   host::reset();
   istini();
   const hostmodel::Cylinder cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 5}, 2);
-  const I4 piece = recordEdge(cyl.lateralEdges[1]);  // half a turn at the bottom: two arcs
+  const I4 piece = recordEdge(cyl.lateralEdges[0][1]);  // half a turn at the bottom: two arcs
   evaluate(state, piece, spread(piece, 2, 100));
   istdel();
 }

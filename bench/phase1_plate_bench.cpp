@@ -1,6 +1,6 @@
 // Phase 1 of the Boolean (iss100) on the plate 100 x 100 x 2 against n cylinders of
-// radius 2 through it (z from -1 to 3, on a grid of 10 x 10 cells): each cylinder's lateral
-// face meets the plate's top and bottom faces in a circle, so 2 n face pairs reach the
+// radius 2 through it (z from -1 to 3, on a grid of 10 x 10 cells): each of a cylinder's two
+// half faces meets the plate's top and bottom faces, so 4 n face pairs reach the
 // intersection; the discs and the plate's sides are pruned by their boxes.  The operands
 // are loaded as the driver loads them, outside the timing.  Time per run; items = the face
 // pairs intersected.
@@ -77,7 +77,7 @@ void BM_Phase1PlateCylinders(benchmark::State& state) {
       if (w->handle != 0) detes(w->handle);
     istdel();
     isterz1();
-    if (ier != 0 || pairs != 2 * n) {
+    if (ier != 0 || pairs != 4 * n) {
       state.SkipWithError("phase 1 failed");
       break;
     }

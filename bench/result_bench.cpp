@@ -1,6 +1,6 @@
 // Phase 2 of the Boolean on the plate 100 x 100 x 2 whose top face carries n closed cutting
 // circles of radius 2 (laid as phase 1 would leave them, on a grid of 10 x 10 cells, each
-// the twin of an edge on the lateral face of a cylinder through the plate): each circle
+// the twin of an edge on a half face of a cylinder through the plate): each circle
 // cuts a disc off the face, which ends with n holes.  Time per split (items = n), the setup
 // excluded.  After every cut the circles still loose are placed by test against the new
 // disc, which the boxes answer (a circle's box is the plate's cut down to its cylinder's),
@@ -91,7 +91,7 @@ I4 plateWithCircles(I4 n) {
     a.I4ASUI = wb::loo(list).I4LAPR;
     if (a.I4ASUI > 0) wb::are(a.I4ASUI).I4APRC = e;
     wb::loo(list).I4LAPR = e;
-    // Its twin on the cylinder's lateral face (not linked into a loop: only its face counts).
+    // Its twin on the cylinder's first half face (not linked into a loop: only its face counts).
     I4 twin = 0;
     istnas(twin, e, ier);
     wb::are(twin).I4ANF = laterals[std::size_t(k)];
@@ -209,14 +209,14 @@ void BM_Boolean(benchmark::State& state, Solids solids) {
       list2.push_back(hostmodel::num(hostmodel::box({5, 5, 5}, {15, 15, 15}).volume));
     } else if (solids == Solids::Pierced) {
       list1.push_back(hostmodel::num(hostmodel::box({0, 0, 0}, {10, 10, 10}).volume));
-      list2.push_back(hostmodel::num(hostmodel::halvedCylinder({5, 5, -1}, {5, 5, 11}, 3).volume));
+      list2.push_back(hostmodel::num(hostmodel::cylinder({5, 5, -1}, {5, 5, 11}, 3).volume));
       faces = 8;
     } else {
       faces = 6 + 2 * n;
       list1.push_back(hostmodel::num(hostmodel::box({0, 0, 0}, {100, 100, 2}).volume));
       for (I4 k = 0; k < n; ++k) {
         const R8 x = 5.0 + 10.0 * (k % 10), y = 5.0 + 10.0 * (k / 10);
-        list2.push_back(hostmodel::num(hostmodel::halvedCylinder({x, y, -1}, {x, y, 3}, 2).volume));
+        list2.push_back(hostmodel::num(hostmodel::cylinder({x, y, -1}, {x, y, 3}, 2).volume));
       }
     }
     I4 n1 = I4(list1.size()), n2 = I4(list2.size()), ier = 0;

@@ -7,6 +7,12 @@
 //
 // A failed load takes its VOL record's IVJEL back to 0, so that a later load of the same
 // element does not take the partial solid as loaded.
+//
+// A face of a solid whose loops use one model edge twice on a closed support (a lateral
+// face running along both sides of its seam) is refused: this system cuts such a surface
+// into faces along an iso line, and the later phases take no face that is its own
+// neighbour across its seam.  IER 27 at stage 12, traced -IFJEL with
+// "ISTCHA_COUTURE_DANS_LA_FACE;".
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +24,7 @@
 #include "elements/sharpness.h"
 #include "intersect/intersect.h"
 #include "platform/cdb.h"
+#include "platform/geometry.h"
 #include "platform/records.h"
 #include "shared/blocks.h"
 #include "shared/trace.h"
@@ -28,11 +35,12 @@
 
 namespace {
 
-constexpr I4 kFace = 6, kVolume = 7, kSkin = 13, kIndirection = 232, kBoundary = 253, kVel = 254;
+constexpr I4 kPlane = 4, kFace = 6, kVolume = 7, kSkin = 13, kIndirection = 232, kBoundary = 253, kVel = 254;
 constexpr I4 kEdgeChain = 124;
 constexpr I4 kTangentCode = 127;        // colour code: faces tangent or on one support
 constexpr R8 kDefaultTolerance = -12345.0;  // istchv / istchw: TOL(1)
 constexpr I4 kRingBound = 1 << 20;      // members of a model edge's 124 ring walked at most
+constexpr I4 kStageSeamInFace = 12;     // a model edge used twice by one face on a closed support
 
 enum class Kind { Whole = 0, Filtered = 1, Tolerant = 2, TolerantOpen = 3 };
 
@@ -48,6 +56,16 @@ struct Failure {
 };
 
 bool isVirtual(I4 e) { return wb::are(e).I4AZM == -1; }
+
+// A support closed in some direction by the definition word of its surface record: 13, 23,
+// 30, or a sphere of full azimuth (130 to 133).  Planes, and records that do not read, are
+// open.
+bool closedSupport(I4 support, I4 supportType) {
+  if (supportType == kPlane) return false;
+  I4 address = 0, length = 0, word = 0;
+  if (adres1(support, 2, address, length) != 0 || asurde(address, word) != 0) return false;
+  return word == 13 || word == 23 || word == 30 || (word >= 130 && word <= 133);
+}
 
 // Room for one more record of table e, grown as the loader grows it.
 bool roomForOne(Entity e) {
@@ -251,6 +269,7 @@ class Loader {
     if (fon == 0) return {ier::kAllocationRefused, 2};
     if (giurec(support, supportNumber_, e) != 0) return {e != 0 ? e : ier::kMissingOrWrongType, 4};
     wb::fon(fon).ISJEL = supportNumber_;
+    const bool closed = closedSupport(support, supportType);
 
     // Edges, loop after loop by the face record's counts.
     I4 cursor = 0, k = 0, total = 0, loopIndex = 0, loo = 0, flag = 0, edge = 0;
@@ -309,7 +328,10 @@ class Loader {
         x.I2AIND = 1;
         x.I2AOK = 1;
       }
-      if (type_ != kFace) pairTwin(edge, a);
+      if (type_ != kFace && !pairTwin(edge, a, closed)) {
+        trace::failure(-wb::fac(fac).IFJEL, "ISTCHA_COUTURE_DANS_LA_FACE;");
+        return {ier::kMissingOrWrongType, kStageSeamInFace};
+      }
       I4 piece = 0, first = 0, second = 0;
       if (options_.pieces && isgjar(edge, supportNumber_, piece, first, second, e) != 0)
         return {e != 0 ? e : ier::kMissingOrWrongType, 3};
@@ -360,11 +382,14 @@ class Loader {
     return {};
   }
 
-  // Step 8.13: the twin of a new edge, through the model edge's work-zone word.
-  void pairTwin(I4 edge, I4 a) {
+  // Step 8.13: the twin of a new edge, through the model edge's work-zone word.  False,
+  // with nothing paired, when the earlier use lies on the same face and its support is
+  // closed (`closed`): the face runs along both sides of its seam.
+  bool pairTwin(I4 edge, I4 a, bool closed) {
     I4 z = 0;
     lecztr(edge, z);
     if (earlierOccurrence(edge, z, a)) {
+      if (closed && wb::are(z).I4ANF == wb::are(a).I4ANF) return false;
       AreRecord& x = wb::are(z);
       if (x.I4AJUM == 0 || options_.keepZones) {
         x.I4AJUM = a;
@@ -374,7 +399,7 @@ class Loader {
         x.I4AJUM = a;
         shared_ = true;
       }
-      return;
+      return true;
     }
     const std::int8_t no = 0;
     modztr(edge, no, a);
@@ -383,6 +408,7 @@ class Loader {
       modztr(member, no, a);
       cursor = member;
     }
+    return true;
   }
 
   // A work-zone word names an earlier occurrence of the edge: an edge record below a that

@@ -94,7 +94,7 @@ int main() {
   // One volume of 8 faces enclosing 1000 - 90 pi = 717.2567: the box's four sides, its top
   // and bottom each with a hole, and the two half bands of the drill turned inwards.
   const auto cube = hostmodel::box({0, 0, 0}, {10, 10, 10});
-  const auto drill = hostmodel::halvedCylinder({5, 5, -1}, {5, 5, 11}, 3);
+  const auto drill = hostmodel::cylinder({5, 5, -1}, {5, 5, 11}, 3);
   describe("CUBE", cube.volume);
   describe("DRILL", drill.volume);
   booleanOf("THE CUBE MINUS THE DRILL", 3, cube.volume, drill.volume);

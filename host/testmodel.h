@@ -99,30 +99,17 @@ BoxWithOffPlaneEdge boxWithOffPlaneEdge(V3 lo, V3 hi, int face, int edge);
 // One planar face of 4 straight edges (a x b in the plane's coordinates), no twins.
 Ptr squareFace(V3 origin, V3 u, V3 v, R8 a, R8 b);
 
-// Cylinder solid of radius r on the axis a-b: the lateral face on a 4-column patch surface
-// (u = angle from the reference direction, v from a to b), closed by the seam (a line used
-// twice by the lateral face), and the two disc faces on planes; each circle is two
-// half-circle model edges on their own canonical arcs (248 on subtype-24 planes).
+// Cylinder solid of radius r on the axis a-b, in the form this system makes a surface closed
+// in one direction: the lateral side two half faces on one 4-column patch surface (u = the
+// angle from the reference direction, 2 cells for pi; v from a to b), split along the iso
+// line at angle pi: half k over u in [2k, 2k + 2], its loop (side at 2k, bottom half, side
+// at 2k + 2, top half) counter-clockwise in (u, v); the seam line at angle 0 and the middle
+// line at angle pi each a model edge of the two halves.  The two discs lie on planes, each
+// circle two half-circle model edges on their own canonical arcs (248 on subtype-24 planes).
+// With twoSurfaces each half lies on a surface of its own (halfSurfaces[k]: the angles
+// [k pi, (k + 1) pi], 2 x 1 cells, u over [0, 2]), the two abutting along the middle line;
+// `surface` is then the whole cylinder's surface, which no face uses.
 struct Cylinder {
-  Ptr volume;
-  std::array<Ptr, 3> faces;   // lateral, bottom (at a), top (at b)
-  Ptr surface;
-  std::array<Ptr, 2> planes;  // bottom, top
-  std::array<Ptr, 6> lateralEdges;  // loop order: seam at 0, bottom halves, seam at 2pi, top halves
-  std::array<Ptr, 2> bottomEdges, topEdges;
-  Wire seam;
-  std::array<Wire, 2> bottomArcs, topArcs;  // [0, pi] and [pi, 2 pi]
-};
-Cylinder cylinder(V3 a, V3 b, R8 r);
-
-// The same cylinder with its lateral side two half faces on the one surface, split along
-// the iso line at angle pi: half k over u in [2k, 2k + 2], its loop (side at 2k, bottom
-// half, side at 2k + 2, top half) counter-clockwise in (u, v); the seam line at angle 0
-// and the middle line at angle pi each a model edge of the two halves.  With twoSurfaces
-// each half lies on a surface of its own (halfSurfaces[k]: the angles [k pi, (k + 1) pi],
-// 2 x 1 cells, u over [0, 2]), the two abutting along the middle line; `surface` is then
-// the whole cylinder's surface, which no face uses.
-struct HalvedCylinder {
   Ptr volume;
   std::array<Ptr, 4> faces;  // half over [0, pi], half over [pi, 2 pi], bottom (at a), top (at b)
   Ptr surface;
@@ -133,9 +120,29 @@ struct HalvedCylinder {
   Wire seam, middle;  // the lines at angle 0 and at angle pi
   std::array<Wire, 2> bottomArcs, topArcs;  // [0, pi] and [pi, 2 pi]
 };
-HalvedCylinder halvedCylinder(V3 a, V3 b, R8 r, bool twoSurfaces = false);
+Cylinder cylinder(V3 a, V3 b, R8 r, bool twoSurfaces = false);
+// The same, by the name it had when it stood beside the one-face form.
+using HalvedCylinder = Cylinder;
+inline HalvedCylinder halvedCylinder(V3 a, V3 b, R8 r, bool twoSurfaces = false) {
+  return cylinder(a, b, r, twoSurfaces);
+}
 
-// The two-surface halved cylinder with its second half cut along the iso line u = 2 - width
+// Bad input, for the refusal tests: the same cylinder with its lateral side one face whose
+// loop runs along both sides of its seam (the seam line used twice by that face), a form
+// this system never makes and its loader refuses.
+struct OneFaceCylinder {
+  Ptr volume;
+  std::array<Ptr, 3> faces;   // lateral, bottom (at a), top (at b)
+  Ptr surface;
+  std::array<Ptr, 2> planes;  // bottom, top
+  std::array<Ptr, 6> lateralEdges;  // loop order: seam at 0, bottom halves, seam at 2pi, top halves
+  std::array<Ptr, 2> bottomEdges, topEdges;
+  Wire seam;
+  std::array<Wire, 2> bottomArcs, topArcs;  // [0, pi] and [pi, 2 pi]
+};
+OneFaceCylinder oneFaceCylinder(V3 a, V3 b, R8 r);
+
+// The cylinder of two surfaces (twoSurfaces) with its second half cut along the iso line u = 2 - width
 // of its surface into a wide face and a strip next to the seam (width in that surface's u,
 // a cell a quarter turn: the strip is width x pi r / 2 wide).  With seamCut in (0, 1) the
 // seam is two model edges, cut at that fraction of the height.  Each circle is three model
@@ -152,10 +159,11 @@ struct StripCylinder {
 };
 StripCylinder stripCylinder(V3 a, V3 b, R8 r, R8 width, R8 seamCut = 0);
 
-// The same cylinder with each circle one closed model edge (a conic over 0 .. 2 pi): the
-// lateral face a loop of four edges (seam, bottom circle, seam, top circle), each disc a
-// loop of one edge.
-struct ClosedCylinder {
+// Bad input, as oneFaceCylinder: the one-face cylinder with each circle one closed model
+// edge (a conic over 0 .. 2 pi): the lateral face a loop of four edges (seam, bottom circle,
+// seam, top circle), each disc a loop of one edge.  A circle of one model edge leaves the
+// lateral side no iso line to be cut along, so this solid has no two-face form.
+struct OneFaceClosedCylinder {
   Ptr volume;
   std::array<Ptr, 3> faces;  // lateral, bottom (at a), top (at b)
   Ptr surface;
@@ -164,19 +172,33 @@ struct ClosedCylinder {
   Ptr bottomEdge, topEdge;
   Wire seam, bottomCircle, topCircle;
 };
-ClosedCylinder closedCylinder(V3 a, V3 b, R8 r);
+OneFaceClosedCylinder oneFaceClosedCylinder(V3 a, V3 b, R8 r);
 
 // Box with a through hole of radius r along z at (centre.u, centre.v) = (x, y): the six
 // box faces (top and bottom with an inner loop of two half circles), and the hole's
-// cylindrical face, whose surface normal points away from the axis, so that it takes the
-// sense -1 in the volume.
+// cylindrical side as two half faces on one surface (as the cylinder's: half k over the
+// angles [k pi, (k + 1) pi] from +x, u in [2k, 2k + 2], split along the lines at angle 0
+// and pi), whose surface normal points away from the axis, so that each runs clockwise in
+// (u, v) and takes the sense -1 in the volume.
 struct BoxWithHole {
   Ptr volume;
-  std::array<Ptr, 7> faces;  // the box faces as box(), then the hole
+  std::array<Ptr, 8> faces;  // the box faces as box(), then the hole's halves over [0, pi] and [pi, 2 pi]
   std::array<Ptr, 6> planes;
   Ptr holeSurface;
 };
 BoxWithHole boxWithHole(V3 lo, V3 hi, UV centre, R8 r);
+
+// Box with a disc inset in its bottom and its top about (centre.u, centre.v) = (x, y): the
+// six box faces as box(), the bottom and top each with an inner loop of one closed circle
+// edge (a conic over 0 .. 2 pi), and the two discs, each on its side's plane, a loop of that
+// circle's other use.
+struct BoxWithDiscs {
+  Ptr volume;
+  std::array<Ptr, 8> faces;  // the box faces as box(), then the bottom disc and the top disc
+  std::array<Ptr, 6> planes;
+  std::array<Wire, 2> circles;  // bottom, top
+};
+BoxWithDiscs boxWithDiscs(V3 lo, V3 hi, UV centre, R8 r);
 
 // ---- a box of many faces ----
 // The box lo .. hi with each of its six sides divided into n x n equal rectangles, each a

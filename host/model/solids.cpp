@@ -1,8 +1,10 @@
-// Ready-made solids: box, single square face, cylinder, box with a through hole.
+// Ready-made solids: box, single square face, cylinders, box with a through hole, box with
+// disc insets, tiled boxes.
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -82,6 +84,11 @@ Round makeRound(Point3 a, Point3 b, R8 r, Point3 reference) {
   return round;
 }
 
+// The line of a round at angle pi, from a's side to b's.
+Wire middleLine(const Round& round) {
+  return line(v3(add(round.a, scale(round.e1, -round.r))), v3(add(round.b, scale(round.e1, -round.r))));
+}
+
 // The straight edge from `from` to `to` in the global parameters (U in 0..nu, V in 0..nv)
 // of a round's surface, one arc per cell it crosses; from and to share U or V.
 Ptr isoEdge(const Round& round, UV from, UV to, Ptr ring) {
@@ -154,8 +161,9 @@ Discs discs(const Round& round) {
   return out;
 }
 
-// The six faces of a box, optionally with the circles of a hole along z as inner loops of
-// the bottom (z = z0) and top (z = z1) faces.
+// The six faces of a box, optionally with an inner loop on the bottom (z = z0, face 4) and
+// the top (z = z1, face 5): `inner`(face, its plane) gives that loop's edges.
+using InnerLoop = std::function<std::vector<Ptr>(std::size_t face, Ptr plane)>;
 struct BoxFaces {
   std::array<Ptr, 6> faces;
   std::array<Ptr, 6> planes;
@@ -170,7 +178,7 @@ struct OffPlaneEdge {
   int edge;
 };
 
-BoxFaces boxFaces(V3 lo, V3 hi, const Round* hole, const OffPlaneEdge* off = nullptr) {
+BoxFaces boxFaces(V3 lo, V3 hi, const InnerLoop& inner, const OffPlaneEdge* off = nullptr) {
   if (!(lo.x < hi.x && lo.y < hi.y && lo.z < hi.z)) throw std::invalid_argument("hostmodel::box: lo < hi");
   const R8 dx = hi.x - lo.x, dy = hi.y - lo.y, dz = hi.z - lo.z;
   struct Frame {
@@ -225,19 +233,7 @@ BoxFaces boxFaces(V3 lo, V3 hi, const Round* hole, const OffPlaneEdge* off = nul
                                              uv[along ? to : from], wire.geometry);
       loops[0].push_back(out.edges[f][std::size_t(k)]);
     }
-    // the hole's circle as two halves, each running as its arc does (angle increasing):
-    // clockwise in (y, x) on the bottom (normal -z), counter-clockwise in (x, y) on the top
-    // (normal +z), so that the loader turns that loop round
-    if (hole && f == 4)
-      loops.push_back({circleEdge(out.planes[f], hole->a, hole->e1, hole->e2, hole->r, 0, kPi,
-                                  hole->bottomArcs[0].geometry),
-                       circleEdge(out.planes[f], hole->a, hole->e1, hole->e2, hole->r, kPi, 2 * kPi,
-                                  hole->bottomArcs[1].geometry)});
-    if (hole && f == 5)
-      loops.push_back({circleEdge(out.planes[f], hole->b, hole->e1, hole->e2, hole->r, kPi, 2 * kPi,
-                                  hole->topArcs[1].geometry),
-                       circleEdge(out.planes[f], hole->b, hole->e1, hole->e2, hole->r, 0, kPi,
-                                  hole->topArcs[0].geometry)});
+    if (inner && (f == 4 || f == 5)) loops.push_back(inner(f, out.planes[f]));
     out.faces[f] = face(loops);
   }
   return out;
@@ -250,7 +246,7 @@ std::vector<std::vector<std::pair<Ptr, int>>> oneDomain(const std::vector<std::p
 }  // namespace
 
 Box box(V3 lo, V3 hi, bool asVel) {
-  const BoxFaces b = boxFaces(lo, hi, nullptr);
+  const BoxFaces b = boxFaces(lo, hi, {});
   std::vector<std::pair<Ptr, int>> faces;
   for (const Ptr f : b.faces) faces.emplace_back(f, 1);
   Box out{};
@@ -265,7 +261,7 @@ Box box(V3 lo, V3 hi, bool asVel) {
 BoxWithOffPlaneEdge boxWithOffPlaneEdge(V3 lo, V3 hi, int face, int edge) {
   if (face < 0 || face > 5 || edge < 0 || edge > 3) throw std::invalid_argument("hostmodel::boxWithOffPlaneEdge");
   const OffPlaneEdge off{face, edge};
-  const BoxFaces b = boxFaces(lo, hi, nullptr, &off);
+  const BoxFaces b = boxFaces(lo, hi, {}, &off);
   std::vector<std::pair<Ptr, int>> faces;
   for (const Ptr f : b.faces) faces.emplace_back(f, 1);
   BoxWithOffPlaneEdge out{};
@@ -286,10 +282,10 @@ Ptr squareFace(V3 origin, V3 u, V3 v, R8 a, R8 b) {
   return face({loop});
 }
 
-Cylinder cylinder(V3 a, V3 b, R8 r) {
-  if (!(r > 0)) throw std::invalid_argument("hostmodel::cylinder: radius");
+OneFaceCylinder oneFaceCylinder(V3 a, V3 b, R8 r) {
+  if (!(r > 0)) throw std::invalid_argument("hostmodel::oneFaceCylinder: radius");
   const Round round = makeRound(p3(a), p3(b), r, {});
-  Cylinder out{};
+  OneFaceCylinder out{};
   out.surface = round.surface;
   out.seam = round.seam;
   out.bottomArcs = round.bottomArcs;
@@ -314,13 +310,13 @@ Cylinder cylinder(V3 a, V3 b, R8 r) {
   return out;
 }
 
-HalvedCylinder halvedCylinder(V3 a, V3 b, R8 r, bool twoSurfaces) {
-  if (!(r > 0)) throw std::invalid_argument("hostmodel::halvedCylinder: radius");
+Cylinder cylinder(V3 a, V3 b, R8 r, bool twoSurfaces) {
+  if (!(r > 0)) throw std::invalid_argument("hostmodel::cylinder: radius");
   const Round round = makeRound(p3(a), p3(b), r, {});
-  HalvedCylinder out{};
+  Cylinder out{};
   out.surface = round.surface;
   out.seam = round.seam;
-  out.middle = line(v3(add(round.a, scale(round.e1, -r))), v3(add(round.b, scale(round.e1, -r))));
+  out.middle = middleLine(round);
   out.bottomArcs = round.bottomArcs;
   out.topArcs = round.topArcs;
   // each half counter-clockwise in (u, v), starting with its side at the lower u; every
@@ -354,10 +350,10 @@ HalvedCylinder halvedCylinder(V3 a, V3 b, R8 r, bool twoSurfaces) {
   return out;
 }
 
-ClosedCylinder closedCylinder(V3 a, V3 b, R8 r) {
-  if (!(r > 0)) throw std::invalid_argument("hostmodel::closedCylinder: radius");
+OneFaceClosedCylinder oneFaceClosedCylinder(V3 a, V3 b, R8 r) {
+  if (!(r > 0)) throw std::invalid_argument("hostmodel::oneFaceClosedCylinder: radius");
   Round round = makeRound(p3(a), p3(b), r, {});
-  ClosedCylinder out{};
+  OneFaceClosedCylinder out{};
   out.surface = round.surface;
   out.seam = round.seam;
   out.bottomCircle = halfCircle(round.a, round.e1, round.e2, r, 0, 2 * kPi);
@@ -453,23 +449,60 @@ BoxWithHole boxWithHole(V3 lo, V3 hi, UV centre, R8 r) {
   if (!(r > 0) || !(centre.u - r > lo.x && centre.u + r < hi.x && centre.v - r > lo.y && centre.v + r < hi.y))
     throw std::invalid_argument("hostmodel::boxWithHole: the hole must lie inside the box");
   const Round hole = makeRound({centre.u, centre.v, lo.z}, {centre.u, centre.v, hi.z}, r, {1, 0, 0});
-  const BoxFaces b = boxFaces(lo, hi, &hole);
-  // the hole's face: clockwise in (u, v), so about -(Su x Sv), which points into the hole
-  // (every edge running as its seam or arc does)
-  const std::vector<Ptr> loop = {isoEdge(hole, {0, 0}, {0, 1}, hole.seam.geometry),
-                                 isoEdge(hole, {0, 1}, {2, 1}, hole.topArcs[0].geometry),
-                                 isoEdge(hole, {2, 1}, {4, 1}, hole.topArcs[1].geometry),
-                                 isoEdge(hole, {4, 0}, {4, 1}, hole.seam.geometry),
-                                 isoEdge(hole, {2, 0}, {4, 0}, hole.bottomArcs[1].geometry),
-                                 isoEdge(hole, {0, 0}, {2, 0}, hole.bottomArcs[0].geometry)};
+  // the hole's circles as two halves, each running as its arc does (angle increasing):
+  // clockwise in (y, x) on the bottom (normal -z), counter-clockwise in (x, y) on the top
+  // (normal +z), so that the loader turns that loop round
+  const BoxFaces b = boxFaces(lo, hi, [&](std::size_t f, Ptr plane) -> std::vector<Ptr> {
+    if (f == 4)
+      return {circleEdge(plane, hole.a, hole.e1, hole.e2, hole.r, 0, kPi, hole.bottomArcs[0].geometry),
+              circleEdge(plane, hole.a, hole.e1, hole.e2, hole.r, kPi, 2 * kPi, hole.bottomArcs[1].geometry)};
+    return {circleEdge(plane, hole.b, hole.e1, hole.e2, hole.r, kPi, 2 * kPi, hole.topArcs[1].geometry),
+            circleEdge(plane, hole.b, hole.e1, hole.e2, hole.r, 0, kPi, hole.topArcs[0].geometry)};
+  });
+  // the hole's halves: clockwise in (u, v), so about -(Su x Sv), which points into the hole
+  // (every edge running as its line or arc does); half k from its side at u = 2k
+  const Wire middle = middleLine(hole);
+  const std::array<Ptr, 2> sides0{hole.seam.geometry, middle.geometry}, sides1{middle.geometry, hole.seam.geometry};
+  std::array<std::vector<Ptr>, 2> loops;
+  for (std::size_t k = 0; k < 2; ++k) {
+    const R8 u0 = R8(2 * k), u1 = u0 + 2;
+    loops[k] = {isoEdge(hole, {u0, 0}, {u0, 1}, sides0[k]), isoEdge(hole, {u0, 1}, {u1, 1}, hole.topArcs[k].geometry),
+                isoEdge(hole, {u1, 0}, {u1, 1}, sides1[k]), isoEdge(hole, {u0, 0}, {u1, 0}, hole.bottomArcs[k].geometry)};
+  }
   BoxWithHole out{};
   for (std::size_t f = 0; f < 6; ++f) out.faces[f] = b.faces[f];
-  out.faces[6] = face({loop});
+  for (std::size_t k = 0; k < 2; ++k) out.faces[6 + k] = face({loops[k]});
   out.planes = b.planes;
   out.holeSurface = hole.surface;
   std::vector<std::pair<Ptr, int>> faces;
   for (std::size_t f = 0; f < 6; ++f) faces.emplace_back(out.faces[f], 1);
-  faces.emplace_back(out.faces[6], -1);
+  for (std::size_t k = 0; k < 2; ++k) faces.emplace_back(out.faces[6 + k], -1);
+  out.volume = volume(oneDomain(faces));
+  return out;
+}
+
+BoxWithDiscs boxWithDiscs(V3 lo, V3 hi, UV centre, R8 r) {
+  if (!(r > 0) || !(centre.u - r > lo.x && centre.u + r < hi.x && centre.v - r > lo.y && centre.v + r < hi.y))
+    throw std::invalid_argument("hostmodel::boxWithDiscs: the discs must lie inside the box's bottom and top");
+  const Point3 e1{1, 0, 0}, e2{0, 1, 0};
+  const std::array<Point3, 2> centres{Point3{centre.u, centre.v, lo.z}, Point3{centre.u, centre.v, hi.z}};
+  BoxWithDiscs out{};
+  for (std::size_t k = 0; k < 2; ++k) out.circles[k] = halfCircle(centres[k], e1, e2, r, 0, 2 * kPi);
+  // each circle one edge running as its conic does (counter-clockwise about +z): a hole as
+  // it stands in the bottom (normal -z), turned round by the loader in the top
+  std::array<Ptr, 2> ringEdges{};
+  const BoxFaces b = boxFaces(lo, hi, [&](std::size_t f, Ptr plane) -> std::vector<Ptr> {
+    const std::size_t k = f - 4;
+    ringEdges[k] = circleEdge(plane, centres[k], e1, e2, r, 0, 2 * kPi, out.circles[k].geometry);
+    return {ringEdges[k]};
+  });
+  for (std::size_t f = 0; f < 6; ++f) out.faces[f] = b.faces[f];
+  out.planes = b.planes;
+  // the discs on the planes of the bottom and the top, their edge the circle's other use
+  for (std::size_t k = 0; k < 2; ++k)
+    out.faces[6 + k] = face({{circleEdge(b.planes[4 + k], centres[k], e1, e2, r, 0, 2 * kPi, ringEdges[k])}});
+  std::vector<std::pair<Ptr, int>> faces;
+  for (const Ptr f : out.faces) faces.emplace_back(f, 1);
   out.volume = volume(oneDomain(faces));
   return out;
 }

@@ -92,9 +92,9 @@ TEST_F(Angles, SupportsAndVirtualTwins) {
   I4 vol = 0, ier = -1;
   const auto c = hostmodel::cylinder({0, 0, 0}, {0, 0, 2}, 1.0);
   ASSERT_EQ(istchx(num(c.volume), 0, nullptr, vol, 2, ier), 0);
-  // the seam: both uses on the lateral face, one support
+  // the seam: its uses on the two half faces, one support
   const I4 seam = wb::loo(wb::fac(1).I4FLPR).I4LAPR;
-  ASSERT_EQ(wb::are(wb::are(seam).I4AJUM).I4ANF, 1);
+  ASSERT_EQ(wb::are(wb::are(seam).I4AJUM).I4ANF, 2);
   I4 cls = 9;
   R8 angle = 9;
   const I4 points = isgCount();

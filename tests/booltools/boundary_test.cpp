@@ -66,8 +66,8 @@ TEST_F(Boundary, EdgesOfTheSetWithoutTheirTwin) {
       {"one box face", {0}, 4},
       {"two adjacent faces", {0, 2}, 6},
       {"the holed top face", {5}, 6},
-      {"the top face and the hole (its seam's two uses both inside)", {5, 6}, 6},
-      {"every face", {0, 1, 2, 3, 4, 5, 6}, 0},
+      {"the top face and the hole's halves (the seam's and the middle line's two uses inside)", {5, 6, 7}, 6},
+      {"every face", {0, 1, 2, 3, 4, 5, 6, 7}, 0},
       {"no face", {}, 0},
   };
   for (const Case& c : cases) {

@@ -184,19 +184,22 @@ TEST_F(BoxChain, CurvatureTest) {
 TEST_F(ChainWalk, TangentEndsStopTheChain) {
   const auto cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 2}, 1.0);
   loadSolid(cyl.volume);
-  // the lateral face's loop starts with the seam; the seam and both circles marked
+  // the first half face's loop starts with the seam (then its bottom half, the middle line,
+  // its top half); the seam, the middle line and both circles marked
   const std::vector<I4> lateral = loopOf(1);
-  for (const I4 e : lateral) mark(e, 1);
+  for (const I4 f : {1, 2})
+    for (const I4 e : loopOf(f)) mark(e, 1);
   const Chain c = walk(lateral[0], 1, 3);
   ASSERT_EQ(c.status, 0);
-  EXPECT_EQ(c.count, 1);  // the lateral face meets itself tangentially across the seam
+  EXPECT_EQ(c.count, 1);  // the two halves meet tangentially across the seam
   for (const I4 pass : {1, 2}) {
     EXPECT_EQ(c.endFace[pass], 0);
     EXPECT_EQ(c.endEdge[pass], 0);
   }
-  // a circle edge is not a tangent end: with the seam unmarked its chain goes round the
-  // circle, through the seam's unmarked edge
+  // a circle edge is not a tangent end: with the seam and the middle line unmarked its
+  // chain goes round the circle, through their unmarked edges
   mark(lateral[0], 0);
+  mark(lateral[2], 0);
   const Chain circle = walk(lateral[1], 1, 3);
   ASSERT_EQ(circle.status, 0);
   EXPECT_EQ(circle.count, 2);
@@ -205,9 +208,10 @@ TEST_F(ChainWalk, TangentEndsStopTheChain) {
 
 TEST_F(ChainWalk, CurvatureTestAsksToStop) {
   // the hole's top circle on the box with a hole: two half circles on the top face (FAC 6),
-  // meeting at angle pi (two faces) and at angle 0, where the hole's seam makes three faces;
-  // there the side across the chain is the hole's face (sense -1, curvature -1 along the
-  // circle), whose value is -(k x sense x ANGVIF)
+  // meeting at angle 0 and at angle pi, where the hole's two half faces make three faces
+  // with the top; the side across the chain is a half face of the hole (sense -1,
+  // curvature -1 along the circle), whose value is -(k x sense x ANGVIF): with a positive
+  // one pass 1 stops at the first vertex it meets
   for (const R8 angle : {-1.0, 1.0}) {
     SCOPED_TRACE(angle);
     istdel();
@@ -224,13 +228,15 @@ TEST_F(ChainWalk, CurvatureTestAsksToStop) {
     ASSERT_EQ(c.status, 0);
     if (angle < 0) {
       EXPECT_EQ(c.closed, 0);
-      EXPECT_EQ(c.endFace[1], 7);
-      EXPECT_EQ(c.endEdge[1], twin(first));
-      EXPECT_EQ(c.last[1], first);
+      EXPECT_EQ(c.endFace[1], wb::are(twin(second)).I4ANF);
+      EXPECT_TRUE(c.endFace[1] == 7 || c.endFace[1] == 8) << c.endFace[1];
+      EXPECT_EQ(c.endEdge[1], twin(second));
+      EXPECT_EQ(c.last[1], second);
+      EXPECT_EQ(c.count, 1);
     } else {
       EXPECT_EQ(c.closed, 1);  // a negative value: no stop
+      EXPECT_EQ(c.count, 2);
     }
-    EXPECT_EQ(c.count, 2);
   }
 }
 

@@ -50,12 +50,10 @@ TEST_F(Rings, LoadedSolidsGetOneRingPerPlace) {
   };
   const Case cases[] = {
       {"box", [] { return hostmodel::box({0, 0, 0}, {2, 1, 3}).volume; }, sizes(8, 6)},
-      {"cylinder", [] { return hostmodel::cylinder({0, 0, 0}, {0, 0, 2}, 1.0).volume; }, Sizes{4, 4, 6, 6}},
+      {"cylinder", [] { return hostmodel::cylinder({0, 0, 0}, {0, 0, 2}, 1.0).volume; }, Sizes{6, 6, 6, 6}},
       {"box with hole", [] { return hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0).volume; },
-       sizes(8, 6, {4, 4, 6, 6})},
-      {"cylinder of closed circles", [] { return hostmodel::closedCylinder({0, 0, 0}, {0, 0, 2}, 1.0).volume; },
-       Sizes{6, 6}},
-      {"cylinder of two half faces", [] { return hostmodel::halvedCylinder({0, 0, 0}, {0, 0, 2}, 1.0).volume; },
+       sizes(12, 6)},
+      {"cylinder on two surfaces", [] { return hostmodel::cylinder({0, 0, 0}, {0, 0, 2}, 1.0, true).volume; },
        Sizes{6, 6, 6, 6}},
   };
   for (const Case& c : cases) {
@@ -190,7 +188,7 @@ TEST_F(Rings, EveryVolumeOrOne) {
   const I4 second = load(cylinder.volume);
   I4 ier = -1;
   EXPECT_EQ(istch22(0, ier), 0);
-  EXPECT_EQ(ringSizes(facePoints()), sizes(8, 6, {4, 4, 6, 6}));
+  EXPECT_EQ(ringSizes(facePoints()), sizes(12, 6));
 
   // One volume of two: only its rings are cleared and built again.
   const I4 points = wb::pntTable().NBX;

@@ -106,7 +106,7 @@ TEST_F(Deletion, BothEdgesOfTheHoleTakeItsLoopOut) {
   for (const I4 e : hole) {
     const I4 t = wb::are(e).I4AJUM;
     EXPECT_EQ(deleteEdge(e), 0);
-    EXPECT_EQ(deleteEdge(t), 0);  // and its twin on the hole's face
+    EXPECT_EQ(deleteEdge(t), 0);  // and its twin on a half face of the hole
   }
   EXPECT_EQ(wb::fac(kTop).I2FNC, 1);
   EXPECT_EQ(faceLoops(kTop), std::vector<I4>{loops[0]});

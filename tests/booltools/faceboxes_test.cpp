@@ -213,7 +213,7 @@ TEST_F(FaceBoxes, CellSupportBoxAppendsNothing) {
   istini();
   const auto holed = hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0);
   load(holed.volume);
-  const I4 hole = 7;
+  const I4 hole = 7;  // the first half face of the hole: its support's box is the whole grid
   for (int call = 0; call < 3; ++call) {
     VuvBox uv{};
     I4 ier = -1;

@@ -2,12 +2,15 @@
 // pieces, loops and twins checked against the model's geometry, angle classes, face filters
 // and virtual twins, a single face, a skin's reversed face, loops turned round, empty and
 // missing loops, tolerant senses, work zones kept or stale, table growth, failures (none
-// leaving a solid a later load takes as loaded) and refused allocations.
+// leaving a solid a later load takes as loaded), a face along both sides of its seam
+// refused by every entry, and refused allocations.
 
 #include <cmath>
 #include <functional>
 #include <numbers>
 #include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "booltools/fixture.h"
@@ -118,13 +121,9 @@ const std::vector<SolidCase>& solids() {
       {"box", [] { return hostmodel::box({0, 0, 0}, {2, 1, 3}).volume; }, {6, 6, 24, 48}, std::vector<std::size_t>(8, 6)},
       {"box as VEL", [] { return hostmodel::box({0, 0, 0}, {1, 1, 1}, true).volume; }, {6, 6, 24, 48},
        std::vector<std::size_t>(8, 6)},
-      {"cylinder", [] { return hostmodel::cylinder({0, 0, 0}, {0, 0, 2}, 1.0).volume; }, {3, 3, 10, 20}, {4, 4, 6, 6}},
-      {"cylinder of closed circles", [] { return hostmodel::closedCylinder({0, 0, 0}, {0, 0, 2}, 1.0).volume; },
-       {3, 3, 6, 12}, {6, 6}},
-      {"cylinder of two half faces", [] { return hostmodel::halvedCylinder({0, 0, 0}, {0, 0, 2}, 1.0).volume; },
-       {4, 4, 12, 24}, {6, 6, 6, 6}},
+      {"cylinder", [] { return hostmodel::cylinder({0, 0, 0}, {0, 0, 2}, 1.0).volume; }, {4, 4, 12, 24}, {6, 6, 6, 6}},
       {"box with hole", [] { return hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0).volume; },
-       {7, 9, 34, 68}, {4, 4, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6}},
+       {8, 10, 36, 72}, std::vector<std::size_t>(12, 6)},
   };
   return cases;
 }
@@ -330,7 +329,7 @@ TEST_F(Loader, SingleFaceAndSkinWithAReversedFace) {
 TEST_F(Loader, LoopsTurnedRound) {
   const auto c = hostmodel::cylinder({0, 0, 0}, {0, 0, 2}, 1.0);
   loadWith(c.volume, 0);
-  const I4 bottom = wb::fac(2).I4FLPR, top = wb::fac(3).I4FLPR;
+  const I4 bottom = wb::fac(3).I4FLPR, top = wb::fac(4).I4FLPR;
   const I4 b = wb::loo(bottom).I4LAPR, t = wb::loo(top).I4LAPR;
   EXPECT_EQ(wb::loo(bottom).I2LOR, 1);
   EXPECT_EQ(wb::are(b).I2ASNS, -1);
@@ -448,7 +447,7 @@ TEST_F(Loader, KeptAndStaleWorkZones) {
   const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
   const auto cyl = hostmodel::cylinder({5, 0, 0}, {5, 0, 1}, 0.5);
   loadWith(cyl.volume, 0);
-  loadWith(box.volume, 0);  // the box's zones name ARE 11 to 34
+  loadWith(box.volume, 0);  // the box's zones name ARE 13 to 36
   istdel();
   istini();
   const I4 vol = loadWith(box.volume, 4);  // the words name nothing in the new tables
@@ -458,12 +457,12 @@ TEST_F(Loader, KeptAndStaleWorkZones) {
   loadWith(box.volume, 0);   // zones 1 to 24
   istdel();
   istini();
-  loadWith(cyl.volume, 0);   // ARE 1 to 10, the cylinder's
+  loadWith(cyl.volume, 0);   // ARE 1 to 12, the cylinder's
   const I4 again = loadWith(box.volume, 4);
-  for (I4 a = 11; a <= 34; ++a) {
+  for (I4 a = 13; a <= 36; ++a) {
     SCOPED_TRACE(a);
     const I4 t = wb::are(a).I4AJUM;
-    EXPECT_GE(t, 11);  // never a cylinder edge
+    EXPECT_GE(t, 13);  // never a cylinder edge
     EXPECT_EQ(wb::are(t).I4AJUM, a);
   }
   I4 ier = -1;
@@ -550,6 +549,56 @@ TEST_F(Loader, Failures) {
     EXPECT_EQ(ier, c.ier);
     EXPECT_EQ(again, records + 2);
   }
+}
+
+// A face of a solid along both sides of its seam (one model edge used twice by its loop on
+// a closed support) is refused by every entry: IER 27 at stage 12, the face named by its
+// own trace, the partial solid not taken as loaded.  One model edge run both ways by a face
+// on a plane (a spike) is no seam: that face loads, the two uses twins of each other.
+TEST_F(Loader, FaceAlongBothSidesOfItsSeamIsRefused) {
+  const auto one = hostmodel::oneFaceCylinder({0, 0, 0}, {0, 0, 2}, 1.0);
+  const auto closed = hostmodel::oneFaceClosedCylinder({5, 0, 0}, {5, 0, 2}, 1.0);
+  struct Entry {
+    const char* name;
+    std::function<I4(I4, I4&, I4&)> load;
+  };
+  const Entry entries[] = {
+      {"istcha", [](I4 e, I4& vol, I4& ier) { return istcha(e, vol, ier); }},
+      {"istchx", [](I4 e, I4& vol, I4& ier) { return istchx(e, 0, nullptr, vol, 2, ier); }},
+      {"istchx with angles", [](I4 e, I4& vol, I4& ier) { return istchx(e, 0, nullptr, vol, 3, ier); }},
+      {"istchv", [](I4 e, I4& vol, I4& ier) { return istchv(e, 0, nullptr, vol, 2, -12345.0, ier); }},
+      {"istchw", [](I4 e, I4& vol, I4& ier) { return istchw(e, 0, nullptr, vol, 2, 1e-3, ier); }},
+  };
+  for (const auto& [what, solid, lateral] :
+       {std::tuple{"one-face cylinder", one.volume, one.faces[0]},
+        std::tuple{"one-face cylinder of closed circles", closed.volume, closed.faces[0]}})
+    for (const Entry& e : entries) {
+      SCOPED_TRACE(std::string(what) + ", " + e.name);
+      hostlog::clear();
+      const I4 records = wb::volTable().NBX;
+      I4 vol = 0, ier = 0;
+      EXPECT_EQ(e.load(num(solid), vol, ier), 1);
+      EXPECT_EQ(ier, 27);
+      EXPECT_EQ(traceCodes("ISTCHA_COUTURE_DANS_LA_FACE;"), std::vector<I4>{-num(lateral)});
+      ASSERT_NE(lastTrace(), nullptr);
+      EXPECT_EQ(lastTrace()->text, "ISTCHA;");
+      EXPECT_EQ(lastTrace()->code, 2712);
+      EXPECT_EQ(vol, records + 1);
+      EXPECT_EQ(wb::vol(vol).IVJEL, 0);
+    }
+
+  const I4 p = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const I4 spike = hostmodel::segment(p, {2, 4}, {2, 6});
+  const I4 back = hostmodel::segment(p, {2, 4}, {2, 6}, spike);
+  const I4 face = hostmodel::face({{hostmodel::segment(p, {0, 0}, {4, 0}), hostmodel::segment(p, {4, 0}, {4, 4}),
+                                    hostmodel::segment(p, {4, 4}, {2, 4}), spike, back,
+                                    hostmodel::segment(p, {2, 4}, {0, 4}), hostmodel::segment(p, {0, 4}, {0, 0})}});
+  hostlog::clear();
+  const I4 vol = loadWith(hostmodel::skin({face}, {1}), 0);
+  EXPECT_EQ(traceCodes("ISTCHA_COUTURE_DANS_LA_FACE;"), std::vector<I4>{});
+  const I4 first = wb::loo(wb::fac(wb::dom(wb::vol(vol).I4VPR).I4DFPR).I4FLPR).I4LAPR;
+  EXPECT_EQ(wb::are(first + 3).I4AJUM, first + 4);
+  EXPECT_EQ(wb::are(first + 4).I4AJUM, first + 3);
 }
 
 TEST_F(Loader, RefusingEachAllocation) {

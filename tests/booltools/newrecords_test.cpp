@@ -174,7 +174,7 @@ TEST_F(FaceCopy, CopyOfAFaceWithTwoLoops) {
   I4 copy = 0, ier = -1;
   ASSERT_EQ(istnfs(copy, kTop, list, ier), 0);
   EXPECT_EQ(ier, 0);
-  EXPECT_EQ(copy, 8);
+  EXPECT_EQ(copy, 9);
   const FacRecord& f = wb::fac(copy);
   EXPECT_EQ(f.I2FOR, wb::fac(kTop).I2FOR);
   EXPECT_EQ(f.I2FNC, 2);

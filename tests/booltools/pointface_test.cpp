@@ -16,7 +16,7 @@ using namespace bttest;
 
 constexpr I4 kTop = 6;   // FAC record of the holed top face (faces load in the solid's order)
 constexpr I4 kSide = 1;  // x = 0
-constexpr I4 kHole = 7;  // the hole's cylindrical face, on a 4 x 1 cell surface
+constexpr I4 kHole = 7;  // the first of the hole's two half faces (8 the second), on a 4 x 1 cell surface
 
 // The answer r reads as `sign`: -1 any negative value (inside), 0 on the boundary, 1 outside.
 bool answers(I4 r, I4 sign) { return sign < 0 ? r < 0 : sign == 0 ? r == 0 : r == 1; }
@@ -110,7 +110,7 @@ TEST_F(PointInFace, BoundaryBandIsTheSecondTolerance) {
 }
 
 TEST_F(PointInFace, VerticesOfTheFaceLieOnIt) {
-  for (const I4 face : {kTop, kSide, kHole})
+  for (const I4 face : {kTop, kSide, kHole, kHole + 1})
     for (I4 e = wb::loo(wb::fac(face).I4FLPR).I4LAPR, n = 0; n < 8; e = wb::are(e).I4ASUI, ++n) {
       SCOPED_TRACE(testing::Message() << "face " << face << " edge " << e);
       I4 result = -5, ier = -1;
@@ -210,7 +210,7 @@ TEST_F(PointInFace, LongLoopGrowsTheCallersTable) {
 }
 
 TEST_F(PointInFace, PointsFoundInsideFaces) {
-  for (const I4 face : {kTop, kSide, kHole}) {
+  for (const I4 face : {kTop, kSide, kHole, kHole + 1}) {
     SCOPED_TRACE(testing::Message() << "face " << face);
     const I4 first = wb::loo(wb::fac(face).I4FLPR).I4LAPR;
     I4 iu = 0, iv = 0, ier = -1;

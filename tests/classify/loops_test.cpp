@@ -94,10 +94,10 @@ TEST_F(Loops, SignedAreas) {
   EXPECT_EQ(flag, -1);
   EXPECT_NEAR(area(reversed(top[1]), flag), -std::numbers::pi, 1e-6);
   EXPECT_EQ(flag, 0);
-  // the hole's face: [0, 4] x [0, 1] in cell numbers plus fractions, clockwise
-  const auto hole = loopsOf(solid.faces[6]);
+  // the hole's second half: [2, 4] x [0, 1] in cell numbers plus fractions, clockwise
+  const auto hole = loopsOf(solid.faces[7]);
   ASSERT_EQ(hole.size(), 1u);
-  EXPECT_NEAR(area(hole[0], flag), -4.0, 1e-12);
+  EXPECT_NEAR(area(hole[0], flag), -2.0, 1e-12);
   I4 ier = -1;
   flag = 7;
   pptfaw(hole[0].n(), hole[0].curves.data(), hole[0].limits.data(), hole[0].senses.data(), flag, ier);
@@ -133,11 +133,12 @@ TEST_F(Loops, PointAgainstOneLoop) {
   EXPECT_EQ(at(top[1], 1.5, 1.25 + 1.0 - 0.9e-4), 0);
   EXPECT_EQ(at(top[1], 1.5, 1.25 + 1.0 - 1.1e-4), -2);
   EXPECT_EQ(at(Loop{}, 3.5, 2.5), -2);             // no edge
-  // a point of the hole's face, with its cells: cell 3 of 4 along the angle
-  const auto hole = loopsOf(solid.faces[6]);
+  // a point of the hole's second half (u in [2, 4]), with its cells: cell 3 of 4 along
+  // the angle
+  const auto hole = loopsOf(solid.faces[7]);
   I4 address = 0, length = 0;
   I4 support = 0, type = 0;
-  ASSERT_EQ(recfon(solid.faces[6], support, type), 0);
+  ASSERT_EQ(recfon(solid.faces[7], support, type), 0);
   ASSERT_EQ(adres1(support, 2, address, length), 0);
   const std::byte* record = blk::zoneStart(address);
   auto onHole = [&](I4 iu, R8 u, R8 v) {
@@ -147,7 +148,9 @@ TEST_F(Loops, PointAgainstOneLoop) {
     return position;
   };
   EXPECT_EQ(onHole(3, 0.5, 0.5), -2);
-  EXPECT_EQ(onHole(1, 0.0, 0.5), 0);  // on the seam
+  EXPECT_EQ(onHole(4, 1.0, 0.5), 0);  // on the seam
+  EXPECT_EQ(onHole(3, 0.0, 0.5), 0);  // on the line at pi
+  EXPECT_EQ(onHole(2, 0.5, 0.5), 1);  // on the first half
   EXPECT_EQ(onHole(4, 0.5, 1.5), 1);  // above the top circle
 }
 

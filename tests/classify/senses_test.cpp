@@ -86,10 +86,11 @@ TEST_F(Senses, LoopsOfOneTwoAndMoreEdges) {
 }
 
 // A closed edge in a loop of several edges is turned by its ends in the parameters (the
-// cylinder of closed circles: its lateral loop runs seam down, bottom circle, seam up, top
-// circle backwards), then by its tangent when those meet too.
+// one-face cylinder of closed circles, a face the loader refuses but any face reader may
+// meet: its lateral loop runs seam down, bottom circle, seam up, top circle backwards),
+// then by its tangent when those meet too.
 TEST_F(Senses, ClosedEdgesInALoopOfSeveral) {
-  const auto c = hostmodel::closedCylinder({0, 0, 0}, {0, 0, 2}, 1.0);
+  const auto c = hostmodel::oneFaceClosedCylinder({0, 0, 0}, {0, 0, 2}, 1.0);
   I4 ier = -1;
   EXPECT_EQ(sensesOf(c.faces[0], 4, ier), (std::vector<I4>{-1, 1, 1, -1}));
   EXPECT_EQ(ier, 0);
@@ -243,7 +244,8 @@ TEST_F(Senses, LoopFlagsOfAFace) {
   };
   for (const Case& c : std::vector<Case>{{"the bottom: the hole's halves clockwise", solid.faces[4], {T, F}},
                                          {"the top: the hole's halves counter-clockwise", solid.faces[5], {T, T}},
-                                         {"the hole's face, clockwise in (u, v)", solid.faces[6], {F}},
+                                         {"the hole's first half, clockwise in (u, v)", solid.faces[6], {F}},
+                                         {"the hole's second half, clockwise in (u, v)", solid.faces[7], {F}},
                                          {"a box face", solid.faces[0], {T}}}) {
     SCOPED_TRACE(c.what);
     std::vector<std::int8_t> flags(c.flags.size(), 5);

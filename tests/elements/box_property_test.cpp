@@ -40,9 +40,9 @@ std::vector<Named> testFaces() {
   for (std::size_t k = 0; k < 6; ++k) add("box face " + std::to_string(k), box.faces[k]);
   add("square face", hostmodel::squareFace({1, 2, 3}, {0, 1, 0}, {0, 0, 1}, 2, 1));
   const auto cyl = hostmodel::cylinder({0, 0, 0}, {0, 1, 2}, 1.5);
-  for (std::size_t k = 0; k < 3; ++k) add("cylinder face " + std::to_string(k), cyl.faces[k]);
+  for (std::size_t k = 0; k < 4; ++k) add("cylinder face " + std::to_string(k), cyl.faces[k]);
   const auto holed = hostmodel::boxWithHole({0, 0, 0}, {4, 3, 1}, {2, 1.5}, 0.75);
-  for (std::size_t k = 0; k < 7; ++k) add("box with hole, face " + std::to_string(k), holed.faces[k]);
+  for (std::size_t k = 0; k < 8; ++k) add("box with hole, face " + std::to_string(k), holed.faces[k]);
   auto split = [&](const std::string& name, const geomrec::Surface& s) {
     const I4 surface = hostmodel::surface(s);
     I4 count = 0, ier = 0;

@@ -285,7 +285,7 @@ TEST_F(FaceBoxes, EdgesWithCurvesGiveTheirCurvesBoxes) {
   const auto cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 2}, 1);
   std::array<R4, 6> box{}, want{};
   I4 ier = -1;
-  volfac(cyl.faces[1], box.data(), ier);
+  volfac(cyl.faces[2], box.data(), ier);
   ASSERT_EQ(ier, 0);
   want = {1e20F, -1e20F, 1e20F, -1e20F, 1e20F, -1e20F};
   for (I4 edge : cyl.bottomEdges) {

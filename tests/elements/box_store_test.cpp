@@ -124,11 +124,11 @@ TEST_F(StoredBoxes, WholeCellsMustLieOnCellBorders) {
 TEST_F(StoredBoxes, ModeZeroStoresBothZones) {
   const auto cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 2}, 1);
   I4 ier = -1;
-  ASSERT_EQ(tovif0(cyl.faces[0], 0, ier), 0);
-  const auto uv = uvZone(cyl.faces[0]);
+  ASSERT_EQ(tovif0(cyl.faces[1], 0, ier), 0);
+  const auto uv = uvZone(cyl.faces[1]);
   ASSERT_TRUE(uv);
-  expectUv(uv->box, {1, 4, 1, 1}, {0, 1, 0, 1});
-  const auto xyz = xyzZone(cyl.faces[0]);
+  expectUv(uv->box, {3, 4, 1, 1}, {0, 1, 0, 1});  // the half over pi .. 2 pi: cells 3 and 4
+  const auto xyz = xyzZone(cyl.faces[1]);
   ASSERT_TRUE(xyz);
   EXPECT_LE(xyz->box.xmin, -1.0F);
   EXPECT_GE(xyz->box.zmax, 2.0F);

@@ -257,8 +257,8 @@ TEST_F(GeometryConics, Xptcr3OnALineACircleAndAnEllipse) {
 TEST_F(GeometryConics, Xptcr3OnALimitedSurface) {
   // the lateral bottom edge of a cylinder (kind 5): r 2 about the z axis, z = 0
   const auto c = hostmodel::cylinder({0, 0, 0}, {0, 0, 6}, 2.0);
-  const std::byte* curve = zone(c.lateralEdges[1], 2);
-  const std::byte* limits = zone(c.lateralEdges[1], 3);
+  const std::byte* curve = zone(c.lateralEdges[0][1], 2);
+  const std::byte* limits = zone(c.lateralEdges[0][1], 3);
   const std::byte* surface = zone(c.surface, 2);
   ASSERT_NE(curve, nullptr);
   ASSERT_NE(surface, nullptr);

@@ -474,9 +474,9 @@ TEST_F(GeometryCurves, CanencGivesTheExactBoxOfConics) {
   // An edge on its support: the bottom half circle of a cylinder, widened by TOL(1).
   const auto cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 2}, 1.5);
   I4 support = 0, type = 0;
-  recfon(cyl.lateralEdges[1], support, type);
+  recfon(cyl.lateralEdges[0][1], support, type);
   rec::XyzBox box{};
-  ASSERT_EQ(canenc(zone(cyl.lateralEdges[1], 2), zone(support, 2), &box), 0);
+  ASSERT_EQ(canenc(zone(cyl.lateralEdges[0][1], 2), zone(support, 2), &box), 0);
   const double t1 = geo::tol(1);
   EXPECT_NEAR(box.zmin, -t1, 1e-6);
   EXPECT_NEAR(box.zmax, t1, 1e-6);

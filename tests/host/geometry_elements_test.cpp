@@ -100,11 +100,11 @@ TEST_F(GeometryElements, EndsInTheElementsDirection) {
 TEST_F(GeometryElements, SupportsOfEdgeArcs) {
   const auto c = hostmodel::cylinder({0, 0, 0}, {0, 0, 6}, 2.0);
   I4 support = 0, ier = -1;
-  ASSERT_EQ(yprsup(hostmodel::num(c.lateralEdges[1]), 2, support, ier), 0);
+  ASSERT_EQ(yprsup(hostmodel::num(c.lateralEdges[0][1]), 2, support, ier), 0);
   EXPECT_EQ(support, hostmodel::num(c.surface));
   ASSERT_EQ(yprsup(hostmodel::num(c.bottomEdges[0]), 1, support, ier), 0);
   EXPECT_EQ(support, hostmodel::num(c.planes[0]));
-  EXPECT_EQ(yprsup(hostmodel::num(c.lateralEdges[1]), 7, support, ier), 1);
+  EXPECT_EQ(yprsup(hostmodel::num(c.lateralEdges[0][1]), 7, support, ier), 1);
   EXPECT_EQ(ier, 161);
   EXPECT_EQ(yprsup(hostmodel::num(c.surface), 1, support, ier), 1);
   EXPECT_EQ(ier, 27);
@@ -199,7 +199,7 @@ TEST_F(GeometryElements, SurfaceCodesAndDefinitionWords) {
 
 TEST_F(GeometryElements, PointsOfEdgeArcs) {
   const auto c = hostmodel::cylinder({0, 0, 0}, {0, 0, 6}, 2.0);
-  const std::byte* lateral = zone(c.lateralEdges[1], 2);
+  const std::byte* lateral = zone(c.lateralEdges[0][1], 2);
   const std::byte* surface = zone(c.surface, 2);
   double p[3], scratch[3];
   // arc 2 of the bottom half [0, pi], t = 0.5: angle 3 pi / 4; arc 4 wraps to arc 2

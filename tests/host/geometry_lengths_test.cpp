@@ -129,12 +129,18 @@ TEST_F(GeometryLengths, Ansfa2IntegratesOverTheLoopRegion) {
   for (int k = 0; k < 10; ++k) EXPECT_NEAR(std::fabs(v[k]), std::fabs(want[k]), 1e-10) << k;
   EXPECT_GT(v[0], 0.0);  // the loop runs counter-clockwise about the face's normal
 
-  // The lateral face of a cylinder: area 2 pi r h, first moments from the axis point.
+  // The lateral side of a cylinder (its two half faces together): area 2 pi r h, first
+  // moments from the axis point.
   const double r = 1.5, h = 2.0;
   const auto cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, h}, r);
-  const std::vector<I4> lateral(cyl.lateralEdges.begin(), cyl.lateralEdges.end());
   const double origin[3] = {0, 0, 0};
-  ASSERT_EQ(ansfa2(lateral.data(), I4(lateral.size()), origin, v, ier), 0);
+  double half[10];
+  for (double& x : v) x = 0;
+  for (const auto& edges : cyl.lateralEdges) {
+    const std::vector<I4> lateral(edges.begin(), edges.end());
+    ASSERT_EQ(ansfa2(lateral.data(), I4(lateral.size()), origin, half, ier), 0);
+    for (int k = 0; k < 10; ++k) v[k] += half[k];
+  }
   EXPECT_NEAR(std::fabs(v[0]), 2 * kPi * r * h, 1e-8);
   EXPECT_NEAR(v[1], 0.0, 1e-8);
   EXPECT_NEAR(v[2], 0.0, 1e-8);

@@ -107,7 +107,7 @@ TEST_F(GeometryMatching, ComareAcrossSupports) {
   // the cylinder's lateral bottom half [0, pi] on its surface and the bottom disc's edge on
   // its plane (running from 0 to pi as well)
   const auto c = hostmodel::cylinder({0, 0, 0}, {0, 0, 6}, 2.0);
-  const EdgeView lateral = view(c.lateralEdges[1]), disc = view(c.bottomEdges[1]);
+  const EdgeView lateral = view(c.lateralEdges[0][1]), disc = view(c.bottomEdges[1]);
   ASSERT_EQ(lateral.flag, 0);
   ASSERT_EQ(disc.flag, 1);
   I4 ier = 0;

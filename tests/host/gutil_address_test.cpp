@@ -143,17 +143,19 @@ TEST_F(GutilAddress, CylinderSurfacesConicsAndSeamLine) {
   const Zone grid = zoneOf(cyl.surface, 2);
   const auto head = rec::load<rec::PatchSurfaceRecord>(blk::zoneStart(grid.address));
 
-  // The lateral face and its edges lie on the patch surface (kind 5).
+  // The lateral faces and their edges lie on the patch surface (kind 5).
   I4 length = 0, record = 0, edges = 0, support = 0, kind = 0;
-  ASSERT_EQ(adrfac(cyl.faces[0], length, record, edges, support, kind), 1);
-  EXPECT_EQ(edges, 6);
-  EXPECT_EQ(support, grid.address);
-  EXPECT_EQ(kind, 5);
-  for (Ptr e : cyl.lateralEdges) {
-    I4 out[6] = {};
-    ASSERT_EQ(adrare(e, out[0], out[1], out[2], out[3], out[4], out[5]), 1);
-    EXPECT_EQ(out[4], grid.address);
-    EXPECT_EQ(out[5], 5);
+  for (std::size_t h = 0; h < 2; ++h) {
+    ASSERT_EQ(adrfac(cyl.faces[h], length, record, edges, support, kind), 1);
+    EXPECT_EQ(edges, 4);
+    EXPECT_EQ(support, grid.address);
+    EXPECT_EQ(kind, 5);
+    for (Ptr e : cyl.lateralEdges[h]) {
+      I4 out[6] = {};
+      ASSERT_EQ(adrare(e, out[0], out[1], out[2], out[3], out[4], out[5]), 1);
+      EXPECT_EQ(out[4], grid.address);
+      EXPECT_EQ(out[5], 5);
+    }
   }
 
   for (auto routine : {adrsur, adrsu3}) {
@@ -280,7 +282,7 @@ TEST_F(GutilAddress, AMissingZoneAnswersTwoWithEveryOutputZero) {
   }
   // The lateral edges lose the surface record; the untouched ones still answer.
   I4 o[6];
-  EXPECT_EQ(adrare(cyl.lateralEdges[1], o[0], o[1], o[2], o[3], o[4], o[5]), 2);
+  EXPECT_EQ(adrare(cyl.lateralEdges[0][1], o[0], o[1], o[2], o[3], o[4], o[5]), 2);
   EXPECT_EQ(adrare(box.edges[0][0], o[0], o[1], o[2], o[3], o[4], o[5]), 1);
   EXPECT_EQ(adrcan(cyl.topArcs[0].element, o[0], o[1], o[2], o[3], o[4]), 1);
 }
@@ -378,8 +380,8 @@ TEST_F(GutilAddress, AdrmnpFindsTheSurfaceAmongTheSupportsOfTheCurvesEdges) {
       {"box edge on its second face's plane", box.wires[0].geometry, wire0Planes[1], 1},
       {"box edge on another plane", box.wires[0].element, otherPlane, 0},
       // From an edge the ring also holds the conic, whose support is not an edge's.
-      {"lateral edge: its twin's plane", cyl.lateralEdges[1], cyl.planes[0], 1},
-      {"lateral edge: the conic's plane", cyl.lateralEdges[1], supportOf(cyl.bottomArcs[0].geometry), 0},
+      {"lateral edge: its twin's plane", cyl.lateralEdges[0][1], cyl.planes[0], 1},
+      {"lateral edge: the conic's plane", cyl.lateralEdges[0][1], supportOf(cyl.bottomArcs[0].geometry), 0},
       {"unknown curve", 0, cyl.surface, 0},
   };
   for (const Case& c : cases) {

@@ -187,8 +187,8 @@ TEST_F(GutilDisplay, GraphicAttributesAndDisplayMarksAreStoredPerElement) {
 
   EXPECT_EQ(facat2(face, 17, 18), 0);
   EXPECT_EQ(surat2(cyl.surface, 27, 28), 0);
-  EXPECT_EQ(visele(cyl.faces[1]), 0);
-  EXPECT_EQ(visreg(cyl.faces[2]), 0);
+  EXPECT_EQ(visele(cyl.faces[2]), 0);
+  EXPECT_EQ(visreg(cyl.faces[3]), 0);
   EXPECT_EQ(msgid(), 0);
 
   const auto f = store::entry(face), s = store::entry(cyl.surface);
@@ -198,9 +198,9 @@ TEST_F(GutilDisplay, GraphicAttributesAndDisplayMarksAreStoredPerElement) {
   EXPECT_EQ(s->isoAttribute, 27);
   EXPECT_EQ(s->boundaryAttribute, 28);
   EXPECT_FALSE(f->displayed);
-  EXPECT_TRUE(store::entry(cyl.faces[1])->displayed);
-  EXPECT_FALSE(store::entry(cyl.faces[1])->registered);
-  EXPECT_TRUE(store::entry(cyl.faces[2])->registered);
+  EXPECT_TRUE(store::entry(cyl.faces[2])->displayed);
+  EXPECT_FALSE(store::entry(cyl.faces[2])->registered);
+  EXPECT_TRUE(store::entry(cyl.faces[3])->registered);
 
   // velft admits every attribute number; ajodap reserves nothing and clears IER.
   I4 pair[2] = {9, 0}, third = 9, ier = 9;

@@ -58,17 +58,20 @@ TEST_F(Model, SolidsAreClosedAndOrientedAsTheLoaderReadsThem) {
       {"box", [] { return hostmodel::box({1, 2, 3}, {4, 6, 8}).volume; }, 6, 24, 60.0, {1, 1, 1, 1, 1, 1}},
       {"box as VEL", [] { return hostmodel::box({-1, -1, -1}, {1, 2, 3}, true).volume; }, 6, 24, 24.0,
        {1, 1, 1, 1, 1, 1}},
-      {"cylinder", [] { return hostmodel::cylinder({1, 0, 0}, {2, 2, 2}, 0.75).volume; }, 3, 10,
-       kPi * 0.75 * 0.75 * 3.0, {1, 1, 1}},
-      {"box with hole", [] { return hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0).volume; }, 7,
-       34, 24.0 - kPi * 2.0, {1, 1, 1, 1, 1, 1, -1}},
-      {"cylinder of closed circles", [] { return hostmodel::closedCylinder({1, 0, 0}, {2, 2, 2}, 0.75).volume; }, 3,
-       6, kPi * 0.75 * 0.75 * 3.0, {1, 1, 1}},
-      {"cylinder of two half faces", [] { return hostmodel::halvedCylinder({1, 0, 0}, {2, 2, 2}, 0.75).volume; }, 4,
-       12, kPi * 0.75 * 0.75 * 3.0, {1, 1, 1, 1}},
+      {"cylinder", [] { return hostmodel::cylinder({1, 0, 0}, {2, 2, 2}, 0.75).volume; }, 4, 12,
+       kPi * 0.75 * 0.75 * 3.0, {1, 1, 1, 1}},
+      {"box with hole", [] { return hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0).volume; }, 8,
+       36, 24.0 - kPi * 2.0, {1, 1, 1, 1, 1, 1, -1, -1}},
+      {"box with disc insets", [] { return hostmodel::boxWithDiscs({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0).volume; }, 8,
+       28, 24.0, std::vector<int>(8, 1)},
       {"cylinder of two half faces on two surfaces",
-       [] { return hostmodel::halvedCylinder({1, 0, 0}, {2, 2, 2}, 0.75, true).volume; }, 4, 12, kPi * 0.75 * 0.75 * 3.0,
+       [] { return hostmodel::cylinder({1, 0, 0}, {2, 2, 2}, 0.75, true).volume; }, 4, 12, kPi * 0.75 * 0.75 * 3.0,
        {1, 1, 1, 1}},
+      {"bad input: one-face cylinder", [] { return hostmodel::oneFaceCylinder({1, 0, 0}, {2, 2, 2}, 0.75).volume; },
+       3, 10, kPi * 0.75 * 0.75 * 3.0, {1, 1, 1}},
+      {"bad input: one-face cylinder of closed circles",
+       [] { return hostmodel::oneFaceClosedCylinder({1, 0, 0}, {2, 2, 2}, 0.75).volume; }, 3, 6,
+       kPi * 0.75 * 0.75 * 3.0, {1, 1, 1}},
       {"box of tiles on planes of their own", [] { return hostmodel::tiledBoxOfPlanes({0, 0, 0}, {2, 3, 4}, 2).volume; },
        24, 96, 24.0, std::vector<int>(24, 1)},
   };
@@ -166,16 +169,20 @@ TEST_F(Model, CylinderSupportsAndLoops) {
   const auto grid = rec::load<rec::PatchSurfaceRecord>(zoneOf(c.surface, 2));
   EXPECT_EQ(grid.nu, 4);
   EXPECT_EQ(grid.nv, 1);
-  // the lateral loop: the seam, bottom halves (2 arcs each), the seam, top halves
-  const I4 arcs[6] = {1, 2, 2, 1, 2, 2};
-  for (int k = 0; k < 6; ++k) {
-    const std::byte* curve = zoneOf(c.lateralEdges[std::size_t(k)], 2);
-    ASSERT_NE(curve, nullptr);
-    EXPECT_EQ(rec::load<rec::CurveHead>(curve).arcs, arcs[k]);
-  }
-  // the seam ring holds the line and both seam edges of the lateral face
-  const std::vector<I4> seam = ringOf(124, c.seam.geometry);
-  EXPECT_EQ(seam, (std::vector<I4>{c.lateralEdges[0], c.lateralEdges[3]}));
+  EXPECT_EQ(recfon(c.faces[1], support, type), 0);
+  EXPECT_EQ(support, c.surface);
+  // each half's loop: a side, its bottom half (2 arcs), the other side, its top half
+  const I4 arcs[4] = {1, 2, 1, 2};
+  for (std::size_t h = 0; h < 2; ++h)
+    for (std::size_t k = 0; k < 4; ++k) {
+      const std::byte* curve = zoneOf(c.lateralEdges[h][k], 2);
+      ASSERT_NE(curve, nullptr);
+      EXPECT_EQ(rec::load<rec::CurveHead>(curve).arcs, arcs[k]);
+    }
+  // the seam ring holds the line and the seam edges of both halves (the first's side at
+  // angle 0, the second's at 2 pi); the middle ring the line at pi and the sides there
+  EXPECT_EQ(ringOf(124, c.seam.geometry), (std::vector<I4>{c.lateralEdges[0][0], c.lateralEdges[1][2]}));
+  EXPECT_EQ(ringOf(124, c.middle.geometry), (std::vector<I4>{c.lateralEdges[0][2], c.lateralEdges[1][0]}));
   // circles: canonical arcs on subtype-24 planes, half a turn each
   for (const auto& w : {c.bottomArcs[0], c.bottomArcs[1], c.topArcs[0], c.topArcs[1]}) {
     EXPECT_EQ(typeOf(w.geometry), 248);
@@ -189,7 +196,7 @@ TEST_F(Model, CylinderSupportsAndLoops) {
     EXPECT_NEAR(cc.t2 - cc.t1, kPi, 1e-15);
   }
   // the disc faces: one loop of two edges of two arcs of order 10
-  for (const I4 f : {c.faces[1], c.faces[2]}) {
+  for (const I4 f : {c.faces[2], c.faces[3]}) {
     const std::byte* loops = zoneOf(f, 2);
     EXPECT_EQ(rec::FaceLoopTable::loops(loops), 1);
     EXPECT_EQ(rec::FaceLoopTable::edges(loops, 1), 2);
@@ -201,14 +208,16 @@ TEST_F(Model, CylinderSupportsAndLoops) {
 TEST_F(Model, HoleFacesHaveAnInnerLoopRunningClockwise) {
   const auto b = hostmodel::boxWithHole({0, 0, 0}, {4, 4, 1}, {2, 2}, 1.0);
   const Reading r = readSolid(b.volume);
-  ASSERT_EQ(r.loopFlags.size(), 7u);
+  ASSERT_EQ(r.loopFlags.size(), 8u);
   // the two half circles run as their arcs do: clockwise about the bottom's normal (a hole
   // as it stands), counter-clockwise about the top's (turned round by the loader)
   EXPECT_EQ(r.loopFlags[4], (std::vector<bool>{true, false}));
   EXPECT_EQ(r.loopFlags[5], (std::vector<bool>{true, true}));
-  EXPECT_EQ(r.loopFlags[6], (std::vector<bool>{false}));  // the hole face, sense -1
+  EXPECT_EQ(r.loopFlags[6], (std::vector<bool>{false}));  // the hole's halves, sense -1
+  EXPECT_EQ(r.loopFlags[7], (std::vector<bool>{false}));
   const std::byte* z = zoneOf(b.volume, 2);
   EXPECT_EQ(std::to_integer<int>(z[8 + 6]), 0x00);
+  EXPECT_EQ(std::to_integer<int>(z[8 + 7]), 0x00);
   EXPECT_EQ(std::to_integer<int>(z[8 + 5]), 0xFF);
   EXPECT_THROW(hostmodel::boxWithHole({0, 0, 0}, {4, 4, 1}, {0.5, 2}, 1.0), std::invalid_argument);
 }

@@ -283,7 +283,7 @@ TEST_F(Fixture, HalfCircleEdgeAndItsCompanion) {
 TEST_F(Fixture, TheSeamsNormalsAreRadial) {
   const R8 r = 2;
   const hostmodel::Cylinder cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 5}, r);
-  const Recorded seam = record(cyl.lateralEdges[0]);
+  const Recorded seam = record(cyl.lateralEdges[0][0]);
   const I4 middle = point(seam.piece, 1, 0.5);
   for (const I4 p : {-1, middle, -2}) {
     const Eval v = eval(seam.piece, p);

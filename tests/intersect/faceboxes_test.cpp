@@ -236,7 +236,7 @@ TEST_F(Fixture, ASurfacesBoxOverAParameterBox) {
 
 TEST_F(Fixture, TheParameterBoxOfAStretch) {
   const hostmodel::Cylinder cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 5}, 2);
-  const Recorded bottom = record(cyl.lateralEdges[1]);  // v = 0 from u = 0 to u = 2 (cells 1 and 2)
+  const Recorded bottom = record(cyl.lateralEdges[0][1]);  // v = 0 from u = 0 to u = 2 (cells 1 and 2)
   rec::UvBox box{};
   I4 ier = 0;
   isgvua(bottom.piece, -1, -2, &box, ier);

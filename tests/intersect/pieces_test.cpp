@@ -127,7 +127,7 @@ TEST_F(BoxPieces, ARefusedEndPointLeavesTheTableWithThePiece) {
 
 TEST_F(Fixture, AnEdgeOnACanonicalCurveGetsItsCompanionInTheSameBlock) {
   const hostmodel::Cylinder cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 5}, 1);
-  const Recorded seam = record(cyl.lateralEdges[0]);  // on a line: no companion
+  const Recorded seam = record(cyl.lateralEdges[0][0]);  // on a line: no companion
   EXPECT_EQ(counts(), (Counts{1, 1, 2, 0, 0}));
   const Recorded top = record(cyl.topEdges[1]);
   EXPECT_EQ(counts(), (Counts{2, 3, 4, 0, 0}));

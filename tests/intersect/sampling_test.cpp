@@ -66,7 +66,7 @@ class EdgeSampling : public Fixture {};
 // axis, the normal radial, outward (the surface's Su x Sv points away from the axis).
 TEST_F(EdgeSampling, AlongTheSeamOfACylinder) {
   const hostmodel::Cylinder c = hostmodel::cylinder({0, 0, 0}, {0, 0, 3}, 2.0);
-  const Recorded seam = record(c.lateralEdges[0]);
+  const Recorded seam = record(c.lateralEdges[0][0]);
   const Sample s = sample(seam.piece, 0, seam.first, seam.last, 0.25, 7);
   ASSERT_EQ(s.ier, 0);
   const R8 radial = std::hypot(s.point[0], s.point[1]);

@@ -240,6 +240,24 @@ TEST_F(Cleaning, ALoadAnswering15IsTriedAtTwiceAndFourTimesTheTolerance) {
   }
 }
 
+// A cylinder whose lateral side is one face along both sides of its seam (bad input): the
+// load refuses it (IER 27, the face named) and the cleaning fails at its first step, with
+// nothing loaded and nothing written.
+TEST_F(Cleaning, AOneFaceCylinderIsRefusedAtItsLoad) {
+  const hostmodel::OneFaceCylinder c = hostmodel::oneFaceCylinder({0, 0, 0}, {0, 0, 10}, 3);
+  const std::size_t elements = hosttest::liveCount();
+  hostlog::clear();
+  const Answer a = clean(num(c.volume), 0.0);
+  EXPECT_EQ(a.ier, 27);
+  EXPECT_EQ(a.newSolid, 0);
+  EXPECT_EQ(a.vol, 0);
+  EXPECT_EQ(traces("ISTCHA_COUTURE_DANS_LA_FACE;"), std::vector<I4>{-num(c.faces[0])});
+  EXPECT_EQ(traces("ISS043;"), std::vector<I4>{1 + 100 * 27});
+  EXPECT_EQ(hosttest::liveCount(), elements);
+  while (wb::WorkBaseNesting > 0) istdel();
+  testsupport::expectSound();
+}
+
 TEST_F(Cleaning, TheFaceRepairGoesBackOneFaceAfterARepairThatMayHaveRemovedTheFace) {
   const hostmodel::Box box = hostmodel::box({0, 0, 0}, {10, 10, 10});
   // the second face answers 1 once: it is repaired again, then the walk goes on
@@ -632,22 +650,34 @@ TEST_F(CleaningPasses, ATwinPieceThatDoesNotCoincideIsLaidOntoItsTwinsSupportAnd
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[std::size_t(k)], target[std::size_t(k)], 1e-9) << k;
 }
 
+// On the box with a disc inset in its bottom and top: each circle one closed edge, the
+// disc's loop and the inner loop of the ring about it (the box's bottom or top face), which
+// the walk meets first.
 TEST_F(CleaningPasses, ADegenerateLoopOfOneEdgeIsRemovedUnlessItIsTheOuterLoopOfAFaceWithHoles) {
   for (const bool withHole : {false, true}) {
     host::reset();
-    const hostmodel::ClosedCylinder c = hostmodel::closedCylinder({0, 0, 0}, {0, 0, 10}, 3);
+    const hostmodel::BoxWithDiscs c = hostmodel::boxWithDiscs({0, 0, 0}, {10, 10, 10}, {5, 5}, 3);
     const I4 vol = load(c.volume);
-    std::vector<I4> discs;
-    I4 lateral = 0;
-    for (const I4 f : facesOf(vol)) (loopLength(wb::fac(f).I4FLPR) == 1 ? discs.push_back(f) : void(lateral = f));
-    ASSERT_EQ(discs.size(), 2u);
-    // the first disc's edge made degenerate: both its ends at the start of its piece
-    const I4 disc = discs[0], loop = wb::fac(disc).I4FLPR, e = wb::loo(loop).I4LAPR, t = wb::are(e).I4AJUM;
-    ASSERT_EQ(wb::are(t).I4ANF, lateral);
+    std::vector<I4> rings;
+    for (const I4 f : facesOf(vol))
+      if (wb::loo(wb::fac(f).I4FLPR).I4LSUI > 0) rings.push_back(f);
+    ASSERT_EQ(rings.size(), 2u);
+    // the first ring's circle made degenerate: both its ends at the start of its piece
+    const I4 ring = rings[0], outer = wb::fac(ring).I4FLPR, loop = wb::loo(outer).I4LSUI;
+    const I4 e = wb::loo(loop).I4LAPR, t = wb::are(e).I4AJUM, disc = wb::are(t).I4ANF;
+    ASSERT_EQ(loopLength(loop), 1);
+    ASSERT_EQ(loopLength(wb::fac(disc).I4FLPR), 1);
+    // the other circle: its loops in the other ring and in the other disc
+    const I4 otherLoop = wb::loo(wb::fac(rings[1]).I4FLPR).I4LSUI;
+    const I4 otherDisc = wb::are(wb::are(wb::loo(otherLoop).I4LAPR).I4AJUM).I4ANF;
     I4 ext = 0, code = 0;
     ASSERT_EQ(isgwre(wb::are(e).I4AZM, 1, 0.0, ext, code), 0);
     wb::pnt(wb::are(e).I4AEX1).I4PEXT = wb::pnt(wb::are(e).I4AEX2).I4PEXT = ext;
-    if (withHole) wb::loo(loop).I4LSUI = wb::fac(discs[1]).I4FLPR;  // a second loop after it
+    if (withHole) {  // the circle's loop made the ring's outer loop, the box's its hole
+      wb::fac(ring).I4FLPR = loop;
+      wb::loo(loop).I4LSUI = outer;
+      wb::loo(outer).I4LSUI = 0;
+    }
     hostlog::clear();
     I4 changed = -1, ier = -1;
     iss048(vol, changed, ier);
@@ -661,33 +691,30 @@ TEST_F(CleaningPasses, ADegenerateLoopOfOneEdgeIsRemovedUnlessItIsTheOuterLoopOf
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(wb::are(e).I4ASUI, -1);
     EXPECT_EQ(wb::are(t).I4ASUI, -1);
-    EXPECT_LT(wb::fac(disc).I4FSUI, 0);                 // the disc went with its loop
-    // the walk went on: the other disc's closed edge was cut with its twin; the lateral loop
-    // lost one edge (the twin) and gained one (the cut)
-    EXPECT_EQ(loopLength(wb::fac(discs[1]).I4FLPR), 2);
-    EXPECT_EQ(loopLength(wb::fac(lateral).I4FLPR), 4);
+    EXPECT_LT(wb::fac(disc).I4FSUI, 0);  // the disc went with its loop
+    EXPECT_GE(wb::fac(ring).I4FSUI, 0);  // the ring stays
+    // the walk went on: the other circle was cut, in the other ring and the other disc
+    EXPECT_EQ(loopLength(otherLoop), 2);
+    EXPECT_EQ(loopLength(wb::fac(otherDisc).I4FLPR), 2);
     istdel();
   }
 }
 
 TEST_F(CleaningPasses, ALoopOfOneClosedEdgeIsCutAtItsMiddleWithItsTwin) {
-  const hostmodel::ClosedCylinder c = hostmodel::closedCylinder({0, 0, 0}, {0, 0, 10}, 3);
+  // the box with a disc inset in its bottom and top: four loops of one closed edge, the two
+  // discs' and the inner loops of the rings about them
+  const hostmodel::BoxWithDiscs c = hostmodel::boxWithDiscs({0, 0, 0}, {10, 10, 10}, {5, 5}, 3);
   const I4 vol = load(c.volume);
-  std::vector<I4> discLoops;
-  I4 lateralLoop = 0;
-  for (const I4 f : facesOf(vol)) {
-    const I4 l = wb::fac(f).I4FLPR;
-    if (loopLength(l) == 1) discLoops.push_back(l); else lateralLoop = l;
-  }
-  ASSERT_EQ(discLoops.size(), 2u);
-  ASSERT_GT(lateralLoop, 0);
-  ASSERT_EQ(loopLength(lateralLoop), 4);
+  std::vector<I4> closedLoops;
+  for (const I4 f : facesOf(vol))
+    for (I4 l = wb::fac(f).I4FLPR; l > 0; l = wb::loo(l).I4LSUI)
+      if (loopLength(l) == 1) closedLoops.push_back(l);
+  ASSERT_EQ(closedLoops.size(), 4u);
   I4 changed = -1, ier = -1;
   iss048(vol, changed, ier);
   EXPECT_EQ(ier, 0);
   EXPECT_EQ(changed, 1);
-  for (const I4 l : discLoops) EXPECT_EQ(loopLength(l), 2);
-  EXPECT_EQ(loopLength(lateralLoop), 6);
+  for (const I4 l : closedLoops) EXPECT_EQ(loopLength(l), 2);
   // the capping was not tried: the edge's ends meet
   EXPECT_TRUE(traces("ISS507  ").empty());
   I4 again = -1;

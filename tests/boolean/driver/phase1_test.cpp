@@ -186,13 +186,16 @@ TEST_F(Phase1, OverlappingBoxesGiveSixFacePairsEachOneTwinCarrierPair) {
   EXPECT_EQ(twins.count, 0);
 }
 
-TEST_F(Phase1, ACylinderThroughABoxGivesTwoClosedCircles) {
+// Each plane of the box meets both half faces of the cylinder: four face pairs, each with
+// its carrier, the whole circle where the plane meets the cylinder's surface (laid onto
+// the half face later).
+TEST_F(Phase1, ACylinderThroughABoxGivesAClosedCircleCarrierPerFacePair) {
   vol1 = load(hostmodel::box({0, 0, 0}, {10, 10, 10}).volume);
   vol2 = load(hostmodel::cylinder({5, 5, -1}, {5, 5, 11}, 3).volume);
   keepCarriers();
   faceLoop();
-  EXPECT_EQ(theLog.facePairs.size(), 2u);
-  ASSERT_EQ(theLog.carriers.size(), 2u);
+  EXPECT_EQ(theLog.facePairs.size(), 4u);
+  ASSERT_EQ(theLog.carriers.size(), 4u);
   for (const auto& [a, b] : theLog.carriers) {
     const AreRecord& ra = wb::are(a);
     // start and end of the circle in one ring with the twin's two ends

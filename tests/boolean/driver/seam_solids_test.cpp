@@ -205,7 +205,7 @@ TEST_F(SeamSolids, ACylinderThroughABoxLaysACircleOnTopAndBottom) {
     ASSERT_TRUE(first.count({2, z}));
     R8 total = 0;
     for (const I4 c : cutting(first.at({2, z}))) {
-      // Each lies on the circle, and its twin on the cylinder's lateral face.
+      // Each lies on the circle, and its twin on a half face of the cylinder.
       const rec::Point3 p = at(wb::are(c).I4AEX1);
       EXPECT_NEAR(std::hypot(p[0] - 5, p[1] - 5), 3, 1e-6);
       EXPECT_NEAR(p[2], z, 1e-9);

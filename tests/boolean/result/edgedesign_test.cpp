@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <cstring>
 #include <vector>
 
@@ -462,27 +463,45 @@ TEST_F(EdgeDesignation, CommonEdgesOneForEachChain) {
   if (candidates.handle != 0) detes(candidates.handle);
 }
 
-// A cylinder's lateral face and its bottom disc share the two half circles: as two single
-// faces both are candidates; as sets (the disc with the top disc), each circle is one chain.
+// A cylinder's two half faces share the seam and the line at pi: as two single faces both
+// are candidates.  As sets (the two halves, the two discs), one candidate per chain: where
+// two half circles meet, so do three faces, and the curvature test of the chain walk
+// stops there (the half face is curved along the circle), so each half circle is a chain
+// of its own; without that test its chain is the whole circle.
 TEST_F(EdgeDesignation, SingleFacesGiveEverySharedEdge) {
   const auto cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 10}, 2);
   istini();
   I4 vol = 0, ier = 0;
   ASSERT_EQ(istchx(hostmodel::num(cyl.volume), 0, nullptr, vol, 3, ier), 0);
-  const I4 lateral = 1, bottom = 2, top = 3;
-  ASSERT_EQ(wb::fac(lateral).IFJELO, hostmodel::num(cyl.faces[0]));
-  ASSERT_EQ(wb::fac(bottom).IFJELO, hostmodel::num(cyl.faces[1]));
+  const I4 halves[2] = {1, 2}, discs[2] = {3, 4};
+  ASSERT_EQ(wb::fac(halves[1]).IFJELO, hostmodel::num(cyl.faces[1]));
+  ASSERT_EQ(wb::fac(discs[0]).IFJELO, hostmodel::num(cyl.faces[2]));
   WorkArea candidates{};
-  istu05(1, &lateral, 1, &bottom, vol, candidates, ier);
+  istu05(1, &halves[0], 1, &halves[1], vol, candidates, ier);
   ASSERT_EQ(ier, 0);
   EXPECT_EQ(candidates.count, 2);
-  const I4 discs[2] = {bottom, top};
-  istu05(1, &lateral, 2, discs, vol, candidates, ier);
-  ASSERT_EQ(ier, 0);
-  EXPECT_EQ(candidates.count, 2);  // one per circle
   for (I4 k = 1; k <= candidates.count; ++k) {
     const auto ends = bttest::curveEnds(wb::are(work::entryI4(candidates.table(), k)).IAJELO);
-    EXPECT_NEAR(ends[0][2], ends[1][2], 1e-9);  // a half circle, not the seam
+    EXPECT_NEAR(std::fabs(ends[0][2] - ends[1][2]), 10.0, 1e-9);  // a generator
+  }
+  istu05(2, halves, 2, discs, vol, candidates, ier);
+  ASSERT_EQ(ier, 0);
+  EXPECT_EQ(candidates.count, 4);  // one per half circle
+  std::set<I4> models;
+  for (I4 k = 1; k <= candidates.count; ++k) {
+    const I4 model = wb::are(work::entryI4(candidates.table(), k)).IAJELO;
+    const auto ends = bttest::curveEnds(model);
+    EXPECT_NEAR(ends[0][2], ends[1][2], 1e-9);  // a half circle, not a generator
+    models.insert(model);
+  }
+  EXPECT_EQ(models.size(), 4u);
+  for (const auto& [stopMode, length] : {std::pair{0, 1}, std::pair{1, 2}}) {
+    I4 n = 0, edges = 0, twins = 0, faces = 0, twinFaces = 0, handle = 0, spare[7] = {};
+    ASSERT_EQ(istf01(work::entryI4(candidates.table(), 1), stopMode, 3, n, edges, twins, faces, twinFaces, handle,
+                     spare[0], spare[1], spare[2], spare[3], spare[4], spare[5], spare[6], ier),
+              0);
+    EXPECT_EQ(n, length) << stopMode;
+    if (handle != 0) detes(handle);
   }
   edgelist::release(candidates);
 }

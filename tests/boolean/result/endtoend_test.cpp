@@ -1,13 +1,14 @@
 // Booleans of real solids through the operand-list wrapper and the driver, from loading to
-// the written, reported result.  The cases of a box and a cylinder (and their refusals) are
-// disabled until the Boolean gives their results (see each); each case states the result
-// it must give: volumes,
-// faces and the report worked out from the geometry, the refusals, VEL operands and the
-// seam curves of code 400.
+// the written, reported result: boxes, a box and a cylinder of two half faces, each case
+// with the result it must give (volumes, faces and the report worked out from the
+// geometry); the refusals, of allocations and of a cylinder whose lateral side is one face
+// along both sides of its seam; VEL operands and the seam curves of code 400.
 
 #include <algorithm>
 #include <numbers>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "boolean/driver/driver.h"
 #include "boolean/result/fixture.h"
@@ -47,13 +48,29 @@ Operands boxes(I4 opcode, bool asVel = false) {
 }
 
 // A box minus a cylinder along z through it: its bottom and top modified (a hole each),
-// the cylinder's discs deleted; a lateral face cut by the box may be modified too.
+// the cylinder's discs deleted; a half face of the cylinder cut by the box may be modified
+// too.
 Operands pierced(hostmodel::V3 lo, hostmodel::V3 hi, R8 r, R8 z0, R8 z1) {
   const hostmodel::Box a = hostmodel::box(lo, hi);
   const R8 cx = (lo.x + hi.x) / 2, cy = (lo.y + hi.y) / 2;
   const hostmodel::Cylinder c = hostmodel::cylinder({cx, cy, z0}, {cx, cy, z1}, r);
-  return {a.volume, c.volume, numbers({a.faces[4], a.faces[5]}), numbers({a.faces[4], a.faces[5], c.faces[0]}),
-          numbers({c.faces[1], c.faces[2]})};
+  return {a.volume, c.volume, numbers({a.faces[4], a.faces[5]}),
+          numbers({a.faces[4], a.faces[5], c.faces[0], c.faces[1]}), numbers({c.faces[2], c.faces[3]})};
+}
+
+// The box [0,10]^3 and the cylinder r = 2 about (5, 5) from z = 6 to 12, standing out of
+// its top: the box's top modified (the cylinder's section cut out of it, or kept alone by
+// the intersection), the cylinder's half faces cut at z = 10; the disc inside the box (its
+// bottom) deleted by the union, the one outside (its top) by the intersection and the
+// difference, which also delete the box's other faces (intersection) or keep them.
+Operands standing(I4 opcode) {
+  const hostmodel::Box a = hostmodel::box({0, 0, 0}, {10, 10, 10});
+  const hostmodel::Cylinder c = hostmodel::cylinder({5, 5, 6}, {5, 5, 12}, 2);
+  Operands o{a.volume, c.volume, numbers({a.faces[5]}),
+             numbers({a.faces[5], c.faces[0], c.faces[1], c.faces[2]}), numbers({c.faces[3]})};
+  if (opcode == 1) o.deleted = numbers({c.faces[2]});
+  if (opcode == 2) o.deleted = numbers({a.faces[0], a.faces[1], a.faces[2], a.faces[3], a.faces[4], c.faces[3]});
+  return o;
 }
 
 struct Case {
@@ -64,17 +81,24 @@ struct Case {
   double volume, tolerance;
 };
 
+// With a cylinder, phase 1 lays each circle in pieces within TOL(1) of the circle: the
+// volume is taken to TOL(1) times the area of the cylinder's side in the result (r and h).
+R8 laid(R8 r, R8 h) { return 2 * kPi * r * h * 1e-5; }
+
 const std::vector<Case>& cases() {
   static const std::vector<Case> all{
       {"(a) union of overlapping boxes", 1, [] { return boxes(1); }, 12, 1875.0, 1e-9 * 1875.0},
       {"(b) their intersection", 2, [] { return boxes(2); }, 6, 125.0, 1e-9 * 125.0},
       {"(c) their difference", 3, [] { return boxes(3); }, 9, 875.0, 1e-9 * 875.0},
-      {"(d) box minus a cylinder of its height", 3, [] { return pierced({0, 0, 0}, {10, 10, 10}, 3, 0, 10); }, 7,
-       1000.0 - 90.0 * kPi, 1e-4},
-      {"(d) box minus a longer cylinder", 3, [] { return pierced({0, 0, 0}, {10, 10, 10}, 3, -1, 11); }, 7,
-       1000.0 - 90.0 * kPi, 1e-4},
-      {"(e) plate minus a through cylinder", 3, [] { return pierced({0, 0, 0}, {100, 100, 2}, 2, -1, 3); }, 7,
-       20000.0 - 8.0 * kPi, 1e-4},
+      {"(d) box minus a longer cylinder", 3, [] { return pierced({0, 0, 0}, {10, 10, 10}, 3, -1, 11); }, 8,
+       1000.0 - 90.0 * kPi, laid(3, 10)},
+      {"(e) plate minus a through cylinder", 3, [] { return pierced({0, 0, 0}, {100, 100, 2}, 2, -1, 3); }, 8,
+       20000.0 - 8.0 * kPi, laid(2, 2)},
+      {"(f) box and a cylinder out of its top, united", 1, [] { return standing(1); }, 9, 1000.0 + 8.0 * kPi, laid(2, 2)},
+      {"(f) their intersection", 2, [] { return standing(2); }, 4, 16.0 * kPi, laid(2, 4)},
+      {"(f) their difference", 3, [] { return standing(3); }, 9, 1000.0 - 16.0 * kPi, laid(2, 4)},
+      {"(d) box minus a cylinder of its height", 3, [] { return pierced({0, 0, 0}, {10, 10, 10}, 3, 0, 10); }, 8,
+       1000.0 - 90.0 * kPi, laid(3, 10)},
   };
   return all;
 }
@@ -151,10 +175,13 @@ void runCases(std::size_t first, std::size_t last) {
 
 TEST(BooleanEndToEnd, BooleansOfTwoBoxes) { runCases(0, 2); }
 
-// Disabled: the results have 8 faces and miss two thirds of the hole's volume (60 pi in
-// (d), 16 pi / 3 in (e)); with a cylinder of the box's height the twins on the coincident
-// top and bottom do not match.
-TEST(BooleanEndToEnd, DISABLED_BooleansOfBoxesAndCylinders) { runCases(3, 5); }
+TEST(BooleanEndToEnd, BooleansOfBoxesAndCylinders) { runCases(3, 7); }
+
+// Disabled: with the cylinder's discs on the box's bottom and top planes, the result's
+// hole circles are laid on the box's faces and on the cylinder's bands with vertices up to
+// TOL(1) (1e-5) apart across each pair of twins (checkTwins asks for 1e-9), and the report
+// names the box's four sides modified, though none is cut.
+TEST(BooleanEndToEnd, DISABLED_BoxMinusACylinderOfItsHeight) { runCases(8, 8); }
 
 // Boxes flush on a shared plane: [0, 2]^3 and [1, 3] x [0, 1] x [0.5, 1.5] share y = 0,
 // their faces there on two supports that coincide and face the same way (carried onto one
@@ -234,8 +261,57 @@ void refuseEachAllocation(std::initializer_list<std::size_t> which) {
 
 TEST(BooleanEndToEnd, EachAllocationRefusedInTheUnionOfTwoBoxes) { refuseEachAllocation({0}); }
 
-// Disabled: (d) gives no right result yet (above).
-TEST(BooleanEndToEnd, DISABLED_EachAllocationRefusedInTheBoxMinusACylinder) { refuseEachAllocation({3}); }
+TEST(BooleanEndToEnd, EachAllocationRefusedInTheBoxMinusACylinder) { refuseEachAllocation({3}); }
+
+// The box [0,10]^3 with a one-face cylinder standing out of its top (its lateral face along
+// both sides of its seam, bad input): every code refused with IER 27 when the cylinder is
+// loaded, the face named, nothing written, both operands as they were, no table left but
+// the failure element list.
+TEST(BooleanEndToEnd, OneFaceCylinderRefused) {
+  for (const I4 opcode : {1, 2, 3}) {
+    SCOPED_TRACE(opcode);
+    host::reset();
+    const hostmodel::Box box = hostmodel::box({0, 0, 0}, {10, 10, 10});
+    const hostmodel::OneFaceCylinder cyl = hostmodel::oneFaceCylinder({5, 5, 6}, {5, 5, 12}, 2);
+    // every element of both, but for its work-zone word (a load's scratch)
+    auto described = [&] {
+      std::vector<std::string> out;
+      auto add = [&](I4 element) {
+        const std::string d = hosttest::describe(element);
+        out.push_back(d.substr(0, d.rfind(" work ")));
+      };
+      for (const I4 solid : {box.volume, cyl.volume}) {
+        add(solid);
+        for (const I4 f : testsupport::partsOf(solid)) {
+          add(f);
+          for (const I4 e : testsupport::partsOf(f)) add(e);
+        }
+      }
+      return out;
+    };
+    const std::vector<std::string> before = described();
+    const std::size_t elements = hosttest::liveCount();
+    const double volumes[2] = {testsupport::readSolid(box.volume).volume, testsupport::readSolid(cyl.volume).volume};
+    hostlog::clear();
+    std::vector<I4> results;
+    EXPECT_EQ(boolean(opcode, {box.volume, cyl.volume, {}, {}, {}}, results), 27);
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(bttest::traceCodes("ISTCHA_COUTURE_DANS_LA_FACE;"), std::vector<I4>{-num(cyl.faces[0])});
+    EXPECT_EQ(bttest::traceCodes("ISTCHA;"), std::vector<I4>{2712});
+    EXPECT_EQ(bttest::traceCodes("ISS000;"), std::vector<I4>{2702});  // loading operand 2
+    EXPECT_EQ(bttest::traceCodes("SWEOPE;"), std::vector<I4>{2707});
+    EXPECT_EQ(described(), before);
+    EXPECT_EQ(hosttest::liveCount(), elements);
+    EXPECT_NEAR(testsupport::readSolid(box.volume).volume, volumes[0], 1e-12 * volumes[0]);
+    EXPECT_NEAR(testsupport::readSolid(cyl.volume).volume, volumes[1], 1e-12 * volumes[1]);
+    EXPECT_NEAR(volumes[1], 24.0 * kPi, 1e-6);
+    EXPECT_EQ(wb::WorkBaseNesting, 0);
+    for (const hosttest::LiveTable& t : hosttest::liveTables()) EXPECT_EQ(t.handle, bt::failureElements.handle);
+    isterz1();
+    EXPECT_EQ(hosttest::liveTableCount(), 0u);
+    EXPECT_TRUE(hosttest::checkStore().empty());
+  }
+}
 
 // The driver with an option list on mode-1 operands; answers IER and the result entries.
 I4 driven(I4 opcode, const Operands& o, std::vector<std::uint64_t>& options, std::vector<I4>& results) {

@@ -250,13 +250,6 @@ inline I4 cutIsoArc(I4 face, R8 v, I4 first, I4 last) {
   return cuttingEdge(face, hostmodel::edge(support, words, geomrec::edgeLimits(1, I4(arcs.size()), 0.0, 1.0)));
 }
 
-// A closed cutting edge along the iso line v = constant of a cylinder's patch surface (one
-// arc per column, u running from 0 to the last column).
-inline I4 cutIsoCircle(I4 face, R8 v) {
-  const Ptr support = hostmodel::ptr(wb::fon(supportOf(face)).ISJEL);
-  return cutIsoArc(face, v, 1, rec::load<rec::PatchSurfaceRecord>(bttest::zoneOf(support, 2)).nu);
-}
-
 inline void makeTwins(I4 a, I4 b) {
   wb::are(a).I4AJUM = b;
   wb::are(b).I4AJUM = a;
@@ -528,45 +521,22 @@ class Phase2 : public bttest::WorkBase {
     t.cut2 = {fb[X0], fb[Y0], fb[Z0]};
   }
   // The box [lo, hi] pierced along z by the cylinder of radius r about (cx, cy) from z0 to
-  // z1: the seam is a circle on the box's bottom and top faces and the same circles as iso
-  // lines on the cylinder's lateral face, whose seam edge (used twice) is split where they
-  // meet it.  Phase 2 on both; answers the VOL records, the
-  // cylinder's discs in `discs`.
-  std::pair<I4, I4> pierce(V3 lo, V3 hi, R8 cx, R8 cy, R8 r, R8 z0, R8 z1) {
+  // z1, as phase 1 leaves them: each circle where they meet is two half circles on the
+  // box's bottom or top and an iso arc on each half face of the cylinder (angle 0 to pi, pi
+  // to 2 pi), whose seam and middle lines are split where they meet the circles.  Phase 2
+  // on both; answers the solids and their VOL records, the cylinder's discs in `discs`.
+  struct Pierced {
+    hostmodel::Box box;
+    hostmodel::Cylinder cylinder;
+    I4 vol1 = 0, vol2 = 0;
+  };
+  Pierced pierce(V3 lo, V3 hi, R8 cx, R8 cy, R8 r, R8 z0, R8 z1) {
     const hostmodel::Box a = hostmodel::box(lo, hi);
     const hostmodel::Cylinder c = hostmodel::cylinder({cx, cy, z0}, {cx, cy, z1}, r);
     const I4 box = loadSolid(a.volume), cyl = loadSolid(c.volume);
     bttest::layEdgePieces();
     joinRings();
-    discs = {facOf(c.faces[1]), facOf(c.faces[2])};
-    const Point e1 = geomrec::normalTo({0, 0, 1}, {0, 0, 0}), e2 = cross({0, 0, 1}, e1);
-    const V3 u{e1[0], e1[1], e1[2]}, w{e2[0], e2[1], e2[2]};
-    const I4 lateral = facOf(c.faces[0]);
-    for (const R8 z : {lo.z, hi.z}) splitAt({cx + r * u.x, cy + r * u.y, z});
-    const I4 top = cutCircle(facOf(a.faces[5]), {cx, cy, hi.z}, u, w, r);
-    const I4 bottom = cutCircle(facOf(a.faces[4]), {cx, cy, lo.z}, u, w, r, 2 * kPi, 0);
-    makeTwins(top, cutIsoCircle(lateral, (hi.z - z0) / (z1 - z0)));
-    makeTwins(bottom, cutIsoCircle(lateral, (lo.z - z0) / (z1 - z0)));
-    joinRings();
-    ringSeamPairs();
-    EXPECT_EQ(phase2({box}, {cyl}), 0);
-    return {box, cyl};
-  }
-  // The same with the cylinder's lateral side two half faces (angle 0 to pi, pi to 2 pi):
-  // each circle is two half circles on the box face and an iso arc on each half face, and
-  // the seam and middle lines are split where they meet.  Phase 2 on both; answers the
-  // solids and their VOL records.
-  struct Pierced {
-    hostmodel::Box box;
-    hostmodel::HalvedCylinder cylinder;
-    I4 vol1 = 0, vol2 = 0;
-  };
-  Pierced pierceHalved(V3 lo, V3 hi, R8 cx, R8 cy, R8 r, R8 z0, R8 z1) {
-    const hostmodel::Box a = hostmodel::box(lo, hi);
-    const hostmodel::HalvedCylinder c = hostmodel::halvedCylinder({cx, cy, z0}, {cx, cy, z1}, r);
-    const I4 box = loadSolid(a.volume), cyl = loadSolid(c.volume);
-    bttest::layEdgePieces();
-    joinRings();
+    discs = {facOf(c.faces[2]), facOf(c.faces[3])};
     const std::array<I4, 2> halves = {facOf(c.faces[0]), facOf(c.faces[1])};
     const Point e1 = geomrec::normalTo({0, 0, 1}, {0, 0, 0}), e2 = cross({0, 0, 1}, e1);
     const V3 u{e1[0], e1[1], e1[2]}, w{e2[0], e2[1], e2[2]};

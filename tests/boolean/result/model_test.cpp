@@ -299,7 +299,7 @@ TEST_F(Result, MergesOfConsecutiveEdges) {
   istini();
   const hostmodel::Cylinder cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 5}, 2);
   load(cyl.volume);
-  const I4 disc = handlaid::facOf(cyl.faces[1]);
+  const I4 disc = handlaid::facOf(cyl.faces[2]);
   const I4 d = handlaid::loopOf(disc)[0];
   merged = 0;
   EXPECT_EQ(iss509(d, merged, ier = 0), 0);

@@ -1,6 +1,6 @@
 // Phases 2 and then 3 or 4 on the seam phase 1 leaves between two solids, laid by hand: two
-// overlapping boxes by each code, and a box minus a cylinder through it (also with its
-// lateral side two half faces, and that one through the driver's own phases too).  The result faces
+// overlapping boxes by each code, and a box minus a cylinder through it (its lateral side
+// two half faces), that one through the driver's own phases too.  The result faces
 // are counted from the geometry: box [0,10]^3 against box [5,15]^3 splits the faces x, y,
 // z = 10 of the first and x, y, z = 5 of the second into an L (outside the other box) and a
 // square (inside it).
@@ -54,8 +54,8 @@ class SeamResult : public Phase2 {
   // 15 A - 5 A with A = 100 - 9 pi the area of the top and of the bottom.
   // Laid by hand, each circle is two edges and each band a loop of four; phase 1 may lay a
   // circle in more pieces, within its tolerance of the circle (`laid`).
-  static void expectBoxMinusHalvedCylinder(const p3test::Domain& got, const hostmodel::Box& box,
-                                           const hostmodel::HalvedCylinder& cyl, bool laid) {
+  static void expectBoxMinusCylinder(const p3test::Domain& got, const hostmodel::Box& box,
+                                     const hostmodel::Cylinder& cyl, bool laid) {
     ASSERT_EQ(got.size(), 8u);
     std::size_t sides = 0, holed = 0;
     std::set<I4> bands;
@@ -175,59 +175,19 @@ TEST_F(SeamResult, TwoBoxesByEachCode) {
 }
 
 // Box [0,10]^3 minus the cylinder r = 3 along z through (5, 5), longer than the box at both
-// ends by two lengths: the box's four sides, its bottom and top with the hole, and the piece
-// of the lateral face inside the box, reversed: 7 faces in one domain.  Disabled: the
-// lateral face's loop passes each seam vertex twice (once on each side of the support's
-// parameter border) with one label, and the first sweep of phase 2 cuts it there as a
-// pinched loop (see Pinched.DISABLED_UncutCylinderKeptWhole); the bands between the
-// circles are never formed (a face of five loops over the whole height is left), and
-// phase 3 then fails the nesting (IER 266).
-TEST_F(SeamResult, DISABLED_BoxMinusCylinderThroughIt) {
+// ends by one length and by four: the circles laid by hand as two half circles on the box's
+// bottom and top and an iso arc on each half face.
+TEST_F(SeamResult, BoxMinusCylinderThroughIt) {
   for (const R8 over : {1.0, 4.0}) {
     SCOPED_TRACE(over);
     if (wb::WorkBaseNesting == 0) istini();
-    const auto [box, cyl] = pierce({0, 0, 0}, {10, 10, 10}, 5, 5, 3, -over, 10 + over);
-    const std::vector<I4> boxFaces = volumeFaces(box), cylFaces = volumeFaces(cyl);
-    const p3test::Pass p = run(box, cyl, 3);
-    ASSERT_EQ(p.ier, 0);
-    ASSERT_EQ(p.volumes.size(), 1u);
-    const std::vector<p3test::Domain> got = domains(p);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].size(), 7u);
-    std::size_t kept = 0, lateral = 0;
-    for (const p3test::FaceUse& f : got[0]) {
-      const bool ofBox = std::find(boxFaces.begin(), boxFaces.end(), f.model) != boxFaces.end();
-      const bool ofCyl = std::find(cylFaces.begin(), cylFaces.end(), f.model) != cylFaces.end();
-      if (ofBox && f.sense == 1) ++kept;
-      if (ofCyl && f.sense == -1) {
-        ++lateral;
-        EXPECT_TRUE(std::find(discs.begin(), discs.end(), f.model) == discs.end());
-        const auto [zlo, zhi] = zRange(f.model);
-        EXPECT_NEAR(zlo, 0.0, 1e-6);
-        EXPECT_NEAR(zhi, 10.0, 1e-6);
-      }
-    }
-    EXPECT_EQ(kept, 6u);
-    EXPECT_EQ(lateral, 1u);
-    releasePass();
-    expectSoundAndClose();
-  }
-}
-
-// The same with the cylinder's lateral side made as two half faces, longer than the box by
-// one length and by four: the circles laid by hand as two half circles on the box's bottom
-// and top and an iso arc on each half face.
-TEST_F(SeamResult, BoxMinusHalvedCylinderThroughIt) {
-  for (const R8 over : {1.0, 4.0}) {
-    SCOPED_TRACE(over);
-    if (wb::WorkBaseNesting == 0) istini();
-    const Pierced t = pierceHalved({0, 0, 0}, {10, 10, 10}, 5, 5, 3, -over, 10 + over);
+    const Pierced t = pierce({0, 0, 0}, {10, 10, 10}, 5, 5, 3, -over, 10 + over);
     const p3test::Pass p = run(t.vol1, t.vol2, 3);
     ASSERT_EQ(p.ier, 0);
     ASSERT_EQ(p.volumes.size(), 1u);
     const std::vector<p3test::Domain> got = domains(p);
     ASSERT_EQ(got.size(), 1u);
-    expectBoxMinusHalvedCylinder(got[0], t.box, t.cylinder, false);
+    expectBoxMinusCylinder(got[0], t.box, t.cylinder, false);
     releasePass();
     expectSoundAndClose();
   }
@@ -318,7 +278,7 @@ TEST_F(SeamThroughDriver, OneVolumePerCode) {
 // The same through the Boolean driver with its own phases: phase 1 lays the two circles
 // (two half circles on each of the box's bottom and top, an arc on each half face), then
 // phases 2 and 3.
-TEST_F(SeamResult, BoxMinusHalvedCylinderByTheDriver) {
+TEST_F(SeamResult, BoxMinusCylinderByTheDriver) {
   if (wb::WorkBaseNesting == 0) istini();
   auto load = [](Ptr element) {
     I4 vol = 0, ier = -1;
@@ -328,7 +288,7 @@ TEST_F(SeamResult, BoxMinusHalvedCylinderByTheDriver) {
     return vol;
   };
   const hostmodel::Box box = hostmodel::box({0, 0, 0}, {10, 10, 10});
-  const hostmodel::HalvedCylinder cyl = hostmodel::halvedCylinder({5, 5, -1}, {5, 5, 11}, 3);
+  const hostmodel::Cylinder cyl = hostmodel::cylinder({5, 5, -1}, {5, 5, 11}, 3);
   const I4 vol1 = load(box.volume), vol2 = load(cyl.volume);
   ResultCounts counts{-1, -1, -1};
   I4 ier = -1;
@@ -338,7 +298,7 @@ TEST_F(SeamResult, BoxMinusHalvedCylinderByTheDriver) {
   EXPECT_EQ(counts.group0, 1);
   const std::vector<p3test::Domain> got = p3test::recordsOf(out[0]);
   ASSERT_EQ(got.size(), 1u);
-  expectBoxMinusHalvedCylinder(got[0], box, cyl, true);
+  expectBoxMinusCylinder(got[0], box, cyl, true);
   EXPECT_EQ(wb::vol(vol1).I4VPR, -1);
   EXPECT_EQ(wb::vol(vol2).I4VPR, -1);
   expectSoundAndClose();

@@ -1,7 +1,8 @@
 // Pinched loops (first sweep of phase 2) on faces laid on the plane z = 0 and loaded as
 // faces of their own: a figure-eight, an outer loop touching itself around a lobe, an
-// outward spike that leaves no interior point ("CROSSING;"); empty two-edge loops on the
-// faces of a box; and degenerate faces removed by their neighbours (iss226).
+// outward spike that leaves no interior point ("CROSSING;"); none on a cylinder's half
+// faces; empty two-edge loops on the faces of a box; and degenerate faces removed by their
+// neighbours (iss226).
 
 #include "boolean/result/fixture.h"
 
@@ -19,24 +20,21 @@ class Pinched : public Phase2 {
   I4 vol = 0;
 };
 
-// A cylinder that nothing cuts: its lateral face's one loop runs along the seam line on
-// both sides of its parameter border, so each seam vertex comes twice with one label (the
-// two seam uses are twins, their ends in one ring).  No face carries a cutting edge, so
-// the solid must come out as it went in: three faces of one loop each, the lateral loop of
-// six edges.  Disabled: the first sweep takes each seam vertex for a pinch and cuts the
-// lateral loop into the seam pair and the two circles, kept as holes of the lateral face
-// by undecided containment tests ("ISVXLL;" notes -22401).
-TEST_F(Pinched, DISABLED_UncutCylinderKeptWhole) {
+// A cylinder that nothing cuts: its lateral side two half faces, whose loops meet along the
+// seam line and the line at pi, each seam vertex a ring of the two halves' and a disc's
+// edge ends.  No face carries a cutting edge, so the solid must come out as it went in:
+// four faces of one loop each, the halves' loops of four edges, the discs' of two, and no
+// vertex taken for a pinch.
+TEST_F(Pinched, UncutCylinderKeptWhole) {
   const hostmodel::Cylinder c = hostmodel::cylinder({5, 5, -1}, {5, 5, 11}, 3);
   const I4 cyl = prepare(c.volume);
   const std::vector<I4> before = volumeFaces(cyl);
   hostlog::clear();
   EXPECT_EQ(phase2({cyl}), 0);
   EXPECT_EQ(volumeFaces(cyl), before);
-  ASSERT_EQ(before.size(), 3u);
-  EXPECT_EQ(edgeCounts(facOf(c.faces[0])), std::vector<std::size_t>{6});
-  EXPECT_EQ(edgeCounts(facOf(c.faces[1])), std::vector<std::size_t>{2});
-  EXPECT_EQ(edgeCounts(facOf(c.faces[2])), std::vector<std::size_t>{2});
+  ASSERT_EQ(before.size(), 4u);
+  for (std::size_t k = 0; k < 2; ++k) EXPECT_EQ(edgeCounts(facOf(c.faces[k])), std::vector<std::size_t>{4});
+  for (std::size_t k = 2; k < 4; ++k) EXPECT_EQ(edgeCounts(facOf(c.faces[k])), std::vector<std::size_t>{2});
   EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, "ISVXLL;"), 0u);
   expectSoundAndClose();
 }

@@ -92,8 +92,8 @@ TEST_F(NoSeam, CylinderInTheHole) {
   ASSERT_EQ(p.volumes.size(), 2u);
   EXPECT_EQ(domainsOf(p.volumes[0]), std::vector<Domain>{facesA});
   EXPECT_EQ(domainsOf(p.volumes[1]), std::vector<Domain>{facesB});
-  EXPECT_EQ(facesA.size(), 7u);
-  EXPECT_EQ(facesB.size(), 3u);
+  EXPECT_EQ(facesA.size(), 8u);
+  EXPECT_EQ(facesB.size(), 4u);
   expectSoundAfterRelease();
 }
 

@@ -136,12 +136,13 @@ TEST_F(Phase4, AssociationsOfTwoPlaneFacesAtAnEdge) {
   }
 }
 
-// A plane face tangent to a cylinder's lateral face along its seam line (x = 1 for the axis z,
-// radius 1): the normals are opposite, so the offset step moves the cylinder's point off the
-// line (along T2 x N2, T2 = -z as the lateral loop runs its seam at 0, N2 = +x: along -y,
-// twice), where its normal turns towards -y; then W = N2 x N1 = -z, D1 = T1 . W < 0 (T1 =
-// +z) and D2 = T2 . W > 0: both skins get -1.  (The seam edge's own twin, which lies in the
-// same skin, is dropped, so that only the skins at the edge are decided.)
+// A plane face tangent to a cylinder's lateral side along its seam line (x = 1 for the axis
+// z, radius 1): the normals are opposite, so the offset step moves the cylinder's point off
+// the line (along T2 x N2, T2 = -z as the first half face's loop runs its seam at 0, N2 =
+// +x: along -y, twice), where its normal turns towards -y; then W = N2 x N1 = -z, D1 =
+// T1 . W < 0 (T1 = +z) and D2 = T2 . W > 0: both skins get -1.  (The seam edge's own twin,
+// which lies in the same skin, on the other half face, is dropped, so that only the skins
+// at the edge are decided.)
 TEST_F(Phase4, TangentFacesDecidedAfterTheOffset) {
   const auto cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 10}, 1);
   const I4 b = load(cyl.volume);
@@ -155,7 +156,7 @@ TEST_F(Phase4, TangentFacesDecidedAfterTheOffset) {
   ASSERT_NEAR(rx * rx + ry * ry, 1.0, 1e-9);
   const I4 face = hostmodel::squareFace({rx, ry, 0}, {0, 0, 1}, {-ry, rx, 0}, 10, 1);
   const I4 a = load(face);
-  const I4 e1 = faceEdges(4)[0];
+  const I4 e1 = faceEdges(5)[0];  // after the cylinder's four faces
   wb::are(e2).I4AJUM = 0;
   EXPECT_TRUE(p3::sizeTable(block(p3::kEdgeSkins), 2 * wb::areTable().NBX));
   EXPECT_TRUE(p3::sizeTable(block(p3::kFaceSkins), 2 * wb::facTable().NBX));
@@ -173,7 +174,7 @@ TEST_F(Phase4, TangentFacesDecidedAfterTheOffset) {
   // the same faces with a plane in place of the cylinder are never told apart
   const I4 flat = load(hostmodel::squareFace({rx, ry, 0}, {0, 0, 1}, {ry, -rx, 0}, 10, 1));
   (void)flat;
-  const I4 e3 = faceEdges(5)[0];
+  const I4 e3 = faceEdges(6)[0];
   assoc[0] = assoc[1] = 0;
   EXPECT_EQ(iss410(block, e1, e3, 1, 2, 801, assoc, ier), 0);
   EXPECT_EQ(assoc[0], 0);
@@ -184,7 +185,7 @@ TEST_F(Phase4, OffsetStep) {
   const auto cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 10}, 1);
   load(cyl.volume);
   load(hostmodel::squareFace({5, 5, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1));
-  const I4 onCylinder = faceEdges(1)[0], onPlane = faceEdges(4)[0], onDisc = faceEdges(2)[0];
+  const I4 onCylinder = faceEdges(1)[0], onPlane = faceEdges(5)[0], onDisc = faceEdges(3)[0];
   const rec::Point3 foot = bttest::positionOf(wb::are(onCylinder).I4AEX2);
   struct Case {
     const char* name;

@@ -22,8 +22,8 @@ struct SolidCase {
 TEST_F(Result, LoadedSolidsAreWrittenAsOneVolume) {
   const SolidCase cases[] = {
       {"box", [] { return hostmodel::box({0, 0, 0}, {10, 10, 10}).volume; }, 6, 24, 1000.0},
-      {"cylinder", [] { return hostmodel::cylinder({5, 5, 0}, {5, 5, 10}, 3).volume; }, 3, 10, kPi * 90.0},
-      {"box with hole", [] { return hostmodel::boxWithHole({0, 0, 0}, {10, 10, 10}, {5, 5}, 3).volume; }, 7, 34,
+      {"cylinder", [] { return hostmodel::cylinder({5, 5, 0}, {5, 5, 10}, 3).volume; }, 4, 12, kPi * 90.0},
+      {"box with hole", [] { return hostmodel::boxWithHole({0, 0, 0}, {10, 10, 10}, {5, 5}, 3).volume; }, 8, 36,
        1000.0 - 90.0 * kPi},
   };
   for (const SolidCase& c : cases) {

@@ -1,6 +1,6 @@
-// Parameter-plane checks of faces on one support: faces of one cylinder cut by hand along
-// generators and a diagonal (touching vertices, the sides of the domain's u border), and
-// the spread of a side along a path of tiles of a tiled box.
+// Parameter-plane checks of faces on one support: the half faces of one cylinder cut by
+// hand along a generator and a diagonal (touching vertices, the sides of the domain's u
+// border), and the spread of a side along a path of tiles of a tiled box.
 
 #include <algorithm>
 #include <cmath>
@@ -28,22 +28,24 @@ P3 pointOn(I4 e, R8 t) {
   return p;
 }
 
-// A cylinder of radius 2, height 10, whose lateral face (u = angle over 0 .. 2 pi, the seam
-// at u = 0 and its twin at 2 pi) is cut along the generator at angle pi into A = [0, pi]
-// and B = [pi, 2 pi].
+// A cylinder of radius 2, height 10, whose lateral side (u = angle over 0 .. 2 pi) is its
+// two half faces A = [0, pi] (the seam at u = 0) and B = [pi, 2 pi] (the seam's twin at
+// 2 pi), which share the generator at pi; B's top half split at its middle T3 (angle
+// 3 pi / 2).
 struct CutCylinder {
   hostmodel::Cylinder cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 10}, 2);
-  std::vector<I4> loop;  // the lateral loop as loaded: seam, bottom halves, seam, top halves
+  // the lateral edges in the order seam, bottom halves, seam, top halves: A's seam, A's
+  // bottom, B's bottom, B's seam twin, B's top from 2 pi to T3, A's top
+  std::vector<I4> loop;
   I4 a = 0, b = 0, cut = 0, topOfB = 0;  // cut: the generator at pi, on A; topOfB: B's top from T3 to pi
   CutCylinder() {
     load(cyl.volume);
     a = handlaid::facOf(cyl.faces[0]);
-    loop = handlaid::loopOf(a);
-    // B's top half split at its middle T3 (angle 3 pi / 2) before the cut
+    b = handlaid::facOf(cyl.faces[1]);
+    const std::vector<I4> onA = handlaid::loopOf(a), onB = handlaid::loopOf(b);  // from the side at the lower u
+    loop = {onA[0], onA[1], onB[1], onB[2], onB[3], onA[3]};
+    cut = onA[2];
     topOfB = handlaid::split(loop[4], pointOn(loop[4], 0.5)).second;
-    const handlaid::Cut c = handlaid::cut(loop[1], topOfB);
-    cut = c.edge;
-    b = c.face;
   }
   // In a work data base of its own.
   static CutCylinder fresh() {

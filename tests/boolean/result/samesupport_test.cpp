@@ -261,29 +261,26 @@ TEST_F(Result, PhaseFiveRejoinsThePiecesOfAFace) {
   EXPECT_NEAR(w.reading.volume, 1000.0, 1e-6);
 }
 
-// The lateral face of a cylinder cut along the generator at angle pi into two faces A and B
-// of one surface: they share the cut and, across the border of the surface's domain, the
-// seam.  Joining them would lay one face over the border: istsl3 withdraws both edges.
+// The two half faces A and B of a cylinder, on one surface: they share the line at angle pi
+// and, across the border of the surface's domain, the seam.  Joining them would lay one
+// face over the border: istsl3 withdraws both edges.
 TEST_F(Result, FacesOfOneCylinderAcrossTheBorderAreNotJoined) {
   const hostmodel::Cylinder cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 10}, 2);
   load(cyl.volume);
-  const I4 lateral = handlaid::facOf(cyl.faces[0]);
-  const std::vector<I4> loop = handlaid::loopOf(lateral);  // seam, two bottom halves, seam, two top halves
-  ASSERT_EQ(loop.size(), 6u);
-  const I4 bottomHalf = loop[1], topHalf = loop[4], seam = loop[0];
-  const handlaid::P3 p = handlaid::at(bottomHalf, handlaid::endOf(bottomHalf));
-  const handlaid::P3 q = handlaid::at(topHalf, handlaid::endOf(topHalf));
-  ASSERT_NEAR(p[0], q[0], 1e-9);  // both at angle pi, one above the other
-  ASSERT_NEAR(p[1], q[1], 1e-9);
-  ASSERT_NEAR(std::hypot(p[0], p[1]), 2.0, 1e-9);
-  ASSERT_EQ(wb::are(wb::are(seam).I4AJUM).I4ANF, lateral);
-  const handlaid::Cut cut = handlaid::cut(bottomHalf, topHalf);
-  ASSERT_EQ(wb::are(wb::are(seam).I4AJUM).I4ANF, cut.face);  // the seam now between A and B
+  const I4 a = handlaid::facOf(cyl.faces[0]), b = handlaid::facOf(cyl.faces[1]);
+  const std::vector<I4> loop = handlaid::loopOf(a);  // seam, bottom half, the line at pi, top half
+  ASSERT_EQ(loop.size(), 4u);
+  const I4 seam = loop[0], middle = loop[2];
+  const handlaid::P3 p = handlaid::at(middle, handlaid::startOf(middle));
+  ASSERT_NEAR(p[0], -2.0, 1e-9);  // at angle pi
+  ASSERT_NEAR(p[1], 0.0, 1e-9);
+  ASSERT_EQ(wb::are(wb::are(seam).I4AJUM).I4ANF, b);
+  ASSERT_EQ(wb::are(wb::are(middle).I4AJUM).I4ANF, b);
   struct Case {
     const char* name;
     I4 edge;
   };
-  const Case cases[] = {{"the cut, whose faces also meet at the seam", cut.edge}, {"the seam", seam}};
+  const Case cases[] = {{"the line at pi, whose faces also meet at the seam", middle}, {"the seam", seam}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     I4 answer = 1, ier = -7;

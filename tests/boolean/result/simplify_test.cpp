@@ -211,6 +211,34 @@ TEST_F(Simplify, NoGroupsRewritesTheSolidUnjoined) {
   expectClean();
 }
 
+// A cylinder whose lateral side is one face along both sides of its seam (bad input): its
+// load refuses it (IER 27, the face named), the simplification fails at its first stage,
+// the solid and MAP as they were.
+TEST_F(Simplify, AOneFaceCylinderIsRefusedAtItsLoad) {
+  const hostmodel::OneFaceCylinder c = hostmodel::oneFaceCylinder({0, 0, 0}, {0, 0, 2}, 1.0);
+  const I4 old = num(c.volume);
+  const std::size_t elements = hosttest::liveCount();
+  const R8 volume = readSolid(c.volume).volume;
+  I4 elem = old, ier = 0, map = 7;
+  const I4 face = num(c.faces[0]), group = 1;
+  hostlog::clear();
+  isim77(elem, 1, &face, &group, 0.0, &map, ier);
+  EXPECT_EQ(ier, 27);
+  EXPECT_EQ(elem, old);
+  EXPECT_EQ(map, 7);
+  auto traceCodes = [](const std::string& text) {
+    std::vector<I4> out;
+    for (const hostlog::Entry& t : hostlog::entries())
+      if (t.kind == hostlog::Kind::Trace && t.text == text) out.push_back(t.code);
+    return out;
+  };
+  EXPECT_EQ(traceCodes("ISTCHA_COUTURE_DANS_LA_FACE;"), std::vector<I4>{-face});
+  EXPECT_EQ(traceCodes("ISIM07  "), std::vector<I4>{2701});
+  EXPECT_EQ(hosttest::liveCount(), elements);
+  EXPECT_NEAR(readSolid(c.volume).volume, volume, 1e-12 * volume);
+  expectClean();
+}
+
 TEST_F(Simplify, MapEntriesOfFacesThatStay) {
   // a box of six faces listed in groups of one: nothing is joined, every face stays
   const hostmodel::Box box = hostmodel::box({0, 0, 0}, {1, 2, 3});
