@@ -1,6 +1,8 @@
-// Dump and text aids: hexadecimal words, the output layout query and character searches.
+// Dump and text aids: hexadecimal words, the output layout query, character searches and
+// the integer at the start of a text.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -55,6 +57,27 @@ I4 crcind(cT text, cI length, cT character, I4 characterLength) {
   if (text == nullptr || character == nullptr || length <= 0 || characterLength < 1) return 0;
   const void* at = std::memchr(text, static_cast<unsigned char>(*character), static_cast<std::size_t>(length));
   return at == nullptr ? 0 : static_cast<I4>(static_cast<const char*>(at) - text) + 1;
+}
+
+I4 crci4(cT text, cI n, I used, I value, cI /*mode*/) {
+  host::ensureInit();
+  const I4 length = text == nullptr ? 0 : std::max<I4>(n, 0);
+  I4 k = 0;
+  while (k < length && text[k] == ' ') ++k;
+  bool negative = false;
+  if (k < length && (text[k] == '-' || text[k] == '+')) negative = text[k++] == '-';
+  const I4 digits = k;
+  I8 v = 0;
+  while (k < length && text[k] >= '0' && text[k] <= '9' && v <= I8(1) << 40) v = 10 * v + (text[k++] - '0');
+  if (k == digits) {
+    value = -1;
+    used = 0;
+    return 1;
+  }
+  v = negative ? -v : v;
+  value = I4(std::clamp<I8>(v, INT32_MIN, INT32_MAX));
+  used = k;
+  return 0;
 }
 
 }  // extern "C"
