@@ -363,7 +363,12 @@ I4 ccvpol(cI contour, I length, I index, V limits, I handle, I ier) {
         return 1;
       }
     }
-    for (const auto& a : *geo::arcList(curve->data())) geo::appendWords(record, a.arc, a.length);
+    const auto list = geo::arcList(curve->data());
+    if (!list) {
+      ier = kIerHeader;
+      return 1;
+    }
+    for (const auto& a : *list) geo::appendWords(record, a.arc, a.length);
     arcs += count;
   }
   if (p != members || members < 1) {
