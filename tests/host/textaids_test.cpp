@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/hostlog.h"
 #include "host/hosttest.h"
 #include "platform/sysserv.h"
 
@@ -90,6 +91,50 @@ TEST_F(TextAid, ExtvsAnswersTheSettableLayout) {
   host::reset();
   extvs(value);
   EXPECT_EQ(value, 0);
+}
+
+TEST_F(TextAid, Crci4ReadsTheIntegerAtTheStart) {
+  struct Case {
+    const char* text;
+    I4 n, answer, used, value;
+  };
+  const Case cases[] = {
+      {" -12ab", 6, 0, 4, -12}, {"abc", 3, 1, 0, -1},    {"42", 2, 0, 2, 42},   {"+7 ", 3, 0, 2, 7},
+      {"   9", 2, 1, 0, -1},    {" - 5", 4, 1, 0, -1},   {"123456", 3, 0, 3, 123}, {"", 0, 1, 0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    I4 used = 99, value = 99;
+    EXPECT_EQ(crci4(c.text, c.n, used, value, 1), c.answer);
+    EXPECT_EQ(used, c.used);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
+TEST_F(TextAid, HostStepsAnswerAsSet) {
+  const I4 family[2] = {0, 0};
+  const R8 t[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  I4 ier = -1;
+  EXPECT_EQ(tcrcot(2, family, 1, 12, t, ier), 0);
+  EXPECT_EQ(ier, 0);
+  hosttest::setTcrcotIer(111);
+  EXPECT_EQ(tcrcot(2, family, 1, 12, t, ier), 1);
+  EXPECT_EQ(ier, 111);
+  I4 count = 5, finding = 5;
+  EXPECT_EQ(fr2vcx(3, count, finding, nullptr, nullptr, ier), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(finding, 0);
+  EXPECT_EQ(ier, 0);
+  hosttest::setFr2vcx(1, 0);
+  EXPECT_EQ(fr2vcx(3, count, finding, nullptr, nullptr, ier), 0);
+  EXPECT_EQ(finding, 1);
+  satur();
+  EXPECT_EQ(hostlog::count(hostlog::Kind::Callback), 5u);  // each call logged
+  ASSERT_NE(hostlog::last(hostlog::Kind::Callback), nullptr);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Callback)->routine, "SATUR");
+  host::reset();
+  EXPECT_EQ(tcrcot(2, family, 1, 12, t, ier), 0);
+  EXPECT_EQ(ier, 0);
 }
 
 }  // namespace
