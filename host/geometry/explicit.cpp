@@ -55,29 +55,24 @@ std::optional<Designated> designated(I4 number, I4& ier) {
 
 // ---- canal surfaces (zone-51 kinds 21 and 24) ----
 
-struct CanalParameters {
-  R8 s, t, distance;
-  bool defined;
-};
-
 // Kind 21: a circle of radius R about the straight spine P + s D, angle t from the
 // reference about D.  Kind 24: a circle of radius R about the spine circle of radius rho
 // (word 6) through P with tangent D, its centre P - rho Ref; s the angle along the spine
 // from P, t the tube angle from the direction away from the spine's centre.
-std::optional<CanalParameters> canalOf(const void* description, const Point3& x) {
+std::optional<geo::Canonical> canalOf(const void* description, const Point3& x) {
   const auto d = rec::load<rec::CanalDescription>(description);
   const auto spine = geo::unit(load3(d.spineDirection));
   const auto reference = geo::unit(load3(d.reference));
   if (!spine || !reference || !(std::fabs(geo::dot(*spine, *reference)) <= 1e-9)) return std::nullopt;
   const Point3 p = load3(d.spinePoint), side = geo::cross(*spine, *reference);
-  CanalParameters c{};
+  geo::Canonical c{};
   if (d.head.kind == rec::CanonicalSurfaceRecord::kCanal1) {
     const Point3 w0 = geo::sub(x, p);
     const R8 s = geo::dot(w0, *spine);
     const Point3 w = geo::sub(w0, geo::scale(*spine, s));
     const R8 rho = geo::norm(w);
-    c.s = s;
-    c.t = geo::turnFrom(std::atan2(geo::dot(w, side), geo::dot(w, *reference)), d.b0);
+    c.p = s;
+    c.q = geo::turnFrom(std::atan2(geo::dot(w, side), geo::dot(w, *reference)), d.b0);
     c.distance = std::fabs(rho - d.radius);
     c.defined = rho > 1e-12 * (1.0 + d.radius);
     return c;
@@ -91,8 +86,8 @@ std::optional<CanalParameters> canalOf(const void* description, const Point3& x)
   const Point3 w = geo::sub(w0, geo::scale(axis, z));
   const R8 r = geo::norm(w);
   const R8 tube = std::hypot(r - rho, z);
-  c.s = geo::turnFrom(std::atan2(geo::dot(w, *spine), geo::dot(w, *reference)), d.a0);
-  c.t = geo::turnFrom(std::atan2(z, r - rho), d.b0);
+  c.p = geo::turnFrom(std::atan2(geo::dot(w, *spine), geo::dot(w, *reference)), d.a0);
+  c.q = geo::turnFrom(std::atan2(z, r - rho), d.b0);
   c.distance = std::fabs(tube - d.radius);
   c.defined = r > 1e-12 * (1.0 + rho) && tube > 1e-12 * (1.0 + d.radius);
   return c;
@@ -252,39 +247,23 @@ I4 ptsuca(const R8* point, cV description, R s, R t, I ier) {
   using K = rec::CanonicalSurfaceRecord;
   const I2 kind = rec::load<K>(description).kind;
   const Point3 x = load3(point);
-  R8 ps = 0.0, pt = 0.0, distance = 0.0;
-  bool defined = false;
+  std::optional<geo::Canonical> c;
   if (kind == K::kCanal1 || kind == K::kCanal4) {
-    const auto c = canalOf(description, x);
-    if (!c) {
-      ier = kIerKind;
-      return 1;
-    }
-    ps = c->s;
-    pt = c->t;
-    distance = c->distance;
-    defined = c->defined;
-  } else {
-    std::optional<geo::Canonical> c;
-    if (kind == K::kCanal2 || kind == K::kCanal3) {  // the kind-7 layout, read as a cylinder or cone
-      auto copy = rec::load<rec::CylinderDescription>(description);
-      copy.head.kind = kind == K::kCanal2 ? K::kCylinder : K::kCone;
-      c = geo::canonicalOf(&copy, x);
-    } else if (kind == K::kCylinder || kind == K::kCone || kind == K::kSphere || kind == K::kTorus) {
-      c = geo::canonicalOf(description, x);
-    }
-    if (!c) {
-      ier = kIerKind;
-      return 1;
-    }
-    ps = c->p;
-    pt = c->q;
-    distance = c->distance;
-    defined = c->defined;
+    c = canalOf(description, x);
+  } else if (kind == K::kCanal2 || kind == K::kCanal3) {  // the kind-7 layout, read as a cylinder or cone
+    auto copy = rec::load<rec::CylinderDescription>(description);
+    copy.head.kind = kind == K::kCanal2 ? K::kCylinder : K::kCone;
+    c = geo::canonicalOf(&copy, x);
+  } else if (kind == K::kCylinder || kind == K::kCone || kind == K::kSphere || kind == K::kTorus) {
+    c = geo::canonicalOf(description, x);
   }
-  s = ps;
-  t = pt;
-  if (!defined || !(distance <= geo::tol(1))) {
+  if (!c) {
+    ier = kIerKind;
+    return 1;
+  }
+  s = c->p;
+  t = c->q;
+  if (!c->defined || !(c->distance <= geo::tol(1))) {
     ier = kIerGeometry;
     return 1;
   }

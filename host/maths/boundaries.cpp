@@ -139,7 +139,7 @@ I4 ytcfr2(cI /*mode*/, cI groups, const I4* counts, const I4* elements, const I4
   }
   rec::store(descriptor.data(), head);
   // Zone 59: the skin-sense record.
-  std::vector<std::uint64_t> skins(std::size_t(rec::BoundaryRecord::words(g, n)), 0);
+  std::vector<std::uint64_t> skins(std::max<std::size_t>(1, std::size_t(rec::BoundaryRecord::words(g, n))), 0);
   rec::BoundaryRecord::setDomains(skins.data(), g);
   for (I4 k = 0; k < g; ++k) rec::BoundaryRecord::setFaces(skins.data(), k + 1, counts[k]);
   for (I4 k = 0; k < n; ++k) rec::BoundaryRecord::setSense(skins.data(), k + 1, senses[k] == 1 ? 1 : -1);

@@ -21,9 +21,6 @@ void storeN(const Vec3& v, R8* p, I4 n) {
   if (n > 2) p[2] = v.z;
 }
 
-// The component of v normal to the unit axis.
-Vec3 across(const Vec3& v, const Vec3& axis) { return v - axis * dot(v, axis); }
-
 }  // namespace
 
 extern "C" {
@@ -130,23 +127,10 @@ I4 ynlckc(const R8* points, cI /*mode*/, R8* origin, R8* axes, R8* values, R ext
 }
 
 I4 ynvivv(const R8* from, const R8* to, const R8* about, R angle, I ier) {
-  const Vec3 axis = Vec3::load(about);
-  const R8 la = norm(axis);
-  if (!(la >= kNullLength)) {
-    ier = kNullVector;
-    return 1;
-  }
-  const Vec3 w = axis * (1.0 / la);
-  const Vec3 a = across(Vec3::load(from), w), b = across(Vec3::load(to), w);
-  if (!(norm(a) >= kNullLength) || !(norm(b) >= kNullLength)) {
-    ier = kNullVector;
-    return 1;
-  }
-  R8 t = std::atan2(dot(cross(a, b), w), dot(a, b));
-  if (t < 0.0) t += 2.0 * std::numbers::pi;
-  if (t >= 2.0 * std::numbers::pi) t = 0.0;
-  angle = t;
-  ier = 0;
+  R8 signedAngle = 0.0;
+  if (ynvavv(3, from, to, about, signedAngle, ier) != 0) return 1;
+  // (-pi, pi] turned into [0, 2 pi).
+  angle = signedAngle < 0.0 ? signedAngle + 2.0 * std::numbers::pi : signedAngle;
   return 0;
 }
 

@@ -55,6 +55,14 @@ Classification classify(const R8* m) {
 
 I4 logical(bool b) { return b ? kLogicalTrue : kLogicalFalse; }
 
+// The three coordinates into three outputs (which may be the inputs); answers 0.
+I4 scatter(const Vec3& v, R8& x, R8& y, R8& z) {
+  x = v.x;
+  y = v.y;
+  z = v.z;
+  return 0;
+}
+
 bool finite12(const R8* m) {
   for (int k = 0; k < 12; ++k)
     if (!std::isfinite(m[k])) return false;
@@ -238,19 +246,11 @@ I4 fmat4(const R8* A, const R8* B, R8* result) {
 }
 
 I4 fmat6(cR x, cR y, cR z, const R8* T, R xo, R yo, R zo) {
-  const Vec3 p = Affine::load(T).point({x, y, z});
-  xo = p.x;
-  yo = p.y;
-  zo = p.z;
-  return 0;
+  return scatter(Affine::load(T).point({x, y, z}), xo, yo, zo);
 }
 
 I4 fmat61(cR x, cR y, cR z, const R8* N, R xo, R yo, R zo) {
-  const Vec3 d = Affine::load(N).linear({x, y, z});
-  xo = d.x;
-  yo = d.y;
-  zo = d.z;
-  return 0;
+  return scatter(Affine::load(N).linear({x, y, z}), xo, yo, zo);
 }
 
 I4 ynmdsy(cI n, const R8* symmetric, R8* vectors, R8* values, R8* /*work*/) {

@@ -291,6 +291,31 @@ TEST_F(GeometryChecks, CcvpolRunsAlongAContoursMembersByTheirSenses) {
   ASSERT_EQ(longa2(247, nullptr, out, &limits, total), 0);
   EXPECT_NEAR(total, 3.0 + kPi + 4.0, 1e-8);
   detes(handle);
+  // The four lines of a box face's square, two of them run backwards: one closed polyline.
+  const Point3 corner[4] = {{0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
+  const int from[4] = {0, 1, 3, 0}, to[4] = {1, 2, 2, 3};  // lower corner to higher, as the box's
+  Words square(1, 0);
+  rec::setI16(square.data(), 0, 4);
+  rec::put<std::uint8_t>(square.data(), 2, 0x30);  // members 3 and 4 backwards
+  cdb::NewElement q;
+  q.type = 12;
+  q.zones = {{2, square}};
+  const I4 face = hostmodel::raw(q);
+  for (int j = 0; j < 4; ++j) {
+    cdb::NewElement m;
+    m.type = 246;
+    m.zones = {{2, geomrec::lineRecord(corner[from[j]], corner[to[j]])}, {3, geomrec::lineLimits(0.0, 10.0)}};
+    cdb::joinRing(122, hostmodel::raw(m), face);
+  }
+  handle = 0;
+  ASSERT_EQ(ccvpol(face, length, index, &limits, handle, ier), 0);
+  const std::byte* loop = blk::dataWord(index);
+  ASSERT_EQ(rec::load<rec::CurveHead>(loop).arcs, 4);
+  for (int j = 0; j < 4; ++j) {
+    EXPECT_LT(dist(*geo::spaceCurvePoint(loop, j + 1, 0.0), corner[j]), 1e-12) << j;
+    EXPECT_LT(dist(*geo::spaceCurvePoint(loop, j + 1, 1.0), corner[(j + 1) % 4]), 1e-12) << j;
+  }
+  detes(handle);
   I4 notOne = 0;
   EXPECT_EQ(ccvpol(plane, length, index, &limits, notOne, ier), 1);
   EXPECT_EQ(ier, 27);
