@@ -735,7 +735,7 @@ I4 dftpl(cL temporary, cL overlay, cI subtype, const R8* values, const R8* origi
 I4 tofaof(I saved);
 I4 tofaon(cI saved);
 
-// ---- curves along contours and closing lines (single-table outputs of section 1.3) ----
+// ---- curves along contours and closing lines, in tables of data ----
 // One space curve along a composite curve (type 12): its members (ring 122) in order, each
 // by its sense bit run backwards; lines and conics converted, curves relimited.  In a table
 // of data (handle 0: allocated; a lent one reused or grown); index := the data word (from
