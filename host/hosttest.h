@@ -56,6 +56,12 @@ void setGiufinReports(bool reports);
 void setOperatorLimit(I4 limit);
 void setEnsorFlag(bool on);
 I4 operatorCalls();
+// IER of tcrcot (0 at reset; 111 is the special answer of the family transformation) and
+// the finding and IER of fr2vcx (0, 0 at reset).
+void setTcrcotIer(I4 ier);
+void setFr2vcx(I4 finding, I4 ier);
+// The face output switch that tofaof and tofaon save and set (on at reset).
+bool faceOutput();
 
 // ---- inspection ----
 std::vector<std::int64_t> stackItems(I4 handle);

@@ -15,6 +15,12 @@ struct ServiceState {
   I4 operatorLimit = 16;
   I4 operatorCalls = 0;
   bool giufinReports = true;
+  // The host's step of a family transformation and the pre-check of an FR2 (tcrcot,
+  // fr2vcx): their IER and finding.
+  I4 tcrcotIer = 0;
+  I4 fr2vcxFinding = 0, fr2vcxIer = 0;
+  // The face output switch (tofaof, tofaon): new faces are displayed while it is on.
+  bool faceOutput = true;
 };
 ServiceState& services();
 

@@ -1,6 +1,7 @@
 // Finishing, relimiting, cleaning, reversing and joining curve records, and their boxes:
 // cadico, voiles, resaa1, resat1, resmaa, elicou, rebour, parvo, parva, dardar, l1sbor,
-// iferm, tstlar, tstlam, volcol, canenc.
+// iferm, tstlar, tstlam, volcol, canenc; the sliver removal elico1 and the edge-limits
+// checks tstla2, tstla21.
 
 #include <algorithm>
 #include <cmath>
@@ -330,6 +331,59 @@ std::optional<geo::Extent> conicExtent(const void* canonical, const void* plane)
   return e;
 }
 
+// The edge-limits check: the first arc of the stretch shorter than arcTol (fault 1) or
+// followed by a gap longer than gapTol (fault 2), arc numbers as the stretch counts them.
+I4 checkLimits(I4 type, const void* support, const void* curve, const void* limits, R8 gapTol, R8 arcTol,
+               I4& fault, I4& arc, I4& ier) {
+  fault = 0;
+  arc = 0;
+  if (type != geo::kPlane && type != geo::kLimitedSurface) {
+    ier = kIerKind;
+    return 1;
+  }
+  const auto arcs = support && curve && limits ? geo::arcList(curve) : std::nullopt;
+  const auto l = limits ? rec::load<rec::EdgeLimits>(limits) : rec::EdgeLimits{};
+  const auto used = arcs ? geo::stretchArcs(l, I4(arcs->size())) : std::nullopt;
+  if (!used) {
+    ier = kIerHeader;
+    return 1;
+  }
+  for (const auto& u : *used) {
+    const std::byte* a = (*arcs)[u.index].arc;
+    const auto h = rec::load<rec::UvArc>(a);
+    if (geo::arcKind(a) != ArcKind::Uv || (type == geo::kLimitedSurface && rec::patchWord(support, h.iu, h.iv) == 0)) {
+      ier = kIerHeader;
+      return 1;
+    }
+  }
+  const Imager im{type == geo::kPlane ? 2 : 3, {support, type}};
+  for (std::size_t k = 0; k < used->size(); ++k) {
+    const auto& u = (*used)[k];
+    const std::byte* a = (*arcs)[u.index].arc;
+    const I4 number = l.firstArc + I4(k);
+    if (!(im.length(a, u.t0, u.t1) >= arcTol)) {
+      fault = 1;
+      arc = number;
+      break;
+    }
+    if (k + 1 < used->size()) {
+      const auto& n = (*used)[k + 1];
+      const auto end = im.at(a, u.t1), start = im.at((*arcs)[n.index].arc, n.t0);
+      if (!end || !start) {
+        ier = kIerHeader;
+        return 1;
+      }
+      if (geo::distance(*end, *start) > gapTol) {
+        fault = 2;
+        arc = number;
+        break;
+      }
+    }
+  }
+  ier = 0;
+  return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -652,6 +706,76 @@ I4 canenc(cV curve, cV support, V box) {
   }
   storeBox(box, e, geo::tol(1));
   return 0;
+}
+
+I4 tstla2(cI supportType, cV support, cV curve, cV limits, I fault, I arc, I ier) {
+  return checkLimits(supportType, support, curve, limits, geo::tol(1), geo::tol(2), fault, arc, ier);
+}
+
+I4 tstla21(cI supportType, cV support, cV curve, cV limits, cR tol, cR tol2, I fault, I arc, I ier) {
+  return checkLimits(supportType, support, curve, limits, tol, tol2, fault, arc, ier);
+}
+
+I4 elico1(cV curve, V /*scratch*/, cV limits, cV support, cI mode, cR tol1, cR tol2, V curveOut, I lengthOut,
+          V limitsOut, I ier) {
+  ier = 0;
+  const I4 m = mode;
+  if (m < 1 || m > 3) {
+    ier = kIerKind;
+    return 3;
+  }
+  const auto arcs = curve && limits && curveOut && (m == 1 || support) ? geo::arcList(curve) : std::nullopt;
+  if (!arcs) {
+    ier = kIerHeader;
+    return 3;
+  }
+  const ArcKind kind = m == 1 ? ArcKind::Space : ArcKind::Uv;
+  for (const auto& a : *arcs) {
+    const auto c = rec::load<rec::UvArc>(a.arc);
+    if (geo::arcKind(a.arc) != kind || (m == 3 && rec::patchWord(support, c.iu, c.iv) == 0)) {
+      ier = kIerHeader;
+      return 3;
+    }
+  }
+  const auto l = rec::load<rec::EdgeLimits>(limits);
+  const I4 count = I4(arcs->size());
+  const auto used = geo::stretchArcs(l, count);
+  if (!used) {
+    ier = kIerHeader;
+    return 3;
+  }
+  const Imager im{m, {support, m == 2 ? geo::kPlane : geo::kLimitedSurface}};
+  // The shortest piece under tol1; an arc the stretch uses twice stays.
+  const bool twice = I4(used->size()) == count + 1;
+  std::size_t sliver = used->size();
+  R8 shortest = tol1;
+  for (std::size_t k = 0; k < used->size(); ++k) {
+    if (twice && (k == 0 || k + 1 == used->size())) continue;
+    const auto& u = (*used)[k];
+    const R8 length = im.length((*arcs)[u.index].arc, u.t0, u.t1);
+    if (length < shortest) {
+      shortest = length;
+      sliver = k;
+    }
+  }
+  if (used->size() < 2 || sliver == used->size()) return 2;
+  const std::size_t removed = (*used)[sliver].index;
+  std::vector<ArcCopy> copies;
+  for (std::size_t i = 0; i < arcs->size(); ++i)
+    if (i != removed) copies.push_back(copyOf((*arcs)[i], 0.0, 1.0));
+  auto renumbered = [&](std::size_t i) { return i < removed ? i : i - 1; };
+  const std::size_t before = sliver > 0 ? (*used)[sliver - 1].index : 0, after = (*used)[std::min(sliver + 1, used->size() - 1)].index;
+  if (sliver > 0 && sliver + 1 < used->size())
+    closeGap(im, copies[renumbered(before)], copies[renumbered(after)], tol2);
+  const std::size_t first = sliver == 0 ? (*used)[1].index : (*used)[0].index;
+  const I4 firstArc = I4(renumbered(first)) + 1;
+  const I4 lastArc = firstArc + I4(used->size()) - 2;
+  const R8 t1 = sliver == 0 ? 0.0 : l.t1, t2 = sliver + 1 == used->size() ? 1.0 : l.t2;
+  const Words out = assemble(rec::load<rec::CurveHead>(curve), copies);
+  writeCurve(curveOut, out);
+  lengthOut = I4(out.size());
+  if (limitsOut) rec::store(limitsOut, rec::EdgeLimits{I2(firstArc), I2(lastArc), 0, t1, t2});
+  return 1;
 }
 
 }  // extern "C"

@@ -353,4 +353,53 @@ I4 mbushp(const std::int8_t& shown, cI element) {
   return 0;
 }
 
+// ---- explicit boundaries and copies ----
+
+I4 vi177c(cI element, I ier) {
+  host::ensureInit();
+  const I4 p = element;
+  Entry* e = obtainEntry(p);
+  if (!e) {
+    ier = k7gutil::kBad;
+    return 1;
+  }
+  if (!e->firstFamily) {
+    I4 type = 0, subtype = 0;
+    lectyp(p, type, subtype);
+    e->firstFamily = std::array<I4, 3>{k7gutil::defaultValue(type, 3), k7gutil::defaultValue(type, 4),
+                                       k7gutil::defaultValue(type, 5)};
+  }
+  ier = 0;
+  return 0;
+}
+
+I4 mbucol(cI colour, cI element) {
+  host::ensureInit();
+  const I4 c = colour;
+  Entry* e = obtainEntry(element);
+  if (!e) return 1;
+  e->colour = c;
+  return 0;
+}
+
+I4 giccol(const char* /*context*/, cI elementNumber, cI colour, I ier, I4 /*contextLength*/) {
+  host::ensureInit();
+  const I4 c = colour;
+  I4 pointer = 0, e = 0;
+  if (giucnz(elementNumber, pointer, e) != 0 || pointer == 0) {
+    ier = 14;
+    return 1;
+  }
+  Entry* entry = obtainEntry(pointer);
+  if (!entry) {
+    ier = 14;
+    return 1;
+  }
+  entry->colour = c;
+  ier = 0;
+  return 0;
+}
+
+I4 axsvis(cI /*element*/, cV /*record*/) { return 0; }
+
 }  // extern "C"

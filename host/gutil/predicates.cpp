@@ -1,5 +1,6 @@
 // Plane lookup and element predicates: shared planes of subtype 24 equal to a record,
-// the store's flags, ghost mode, and the checked conversion of element numbers.
+// the store's flags, ghost mode, the checked conversion of element numbers and the count of
+// a model's elements of one type.
 
 #include <algorithm>
 #include <array>
@@ -130,6 +131,19 @@ I4 giucnt(cI number, cI typeCount, cI types, cI resolve, cI /*spare*/, I pointer
   pointer = p;
   ier = 0;
   return 0;
+}
+
+I4 nomels(cI model, I count, cL /*flag*/, cI type, cI subtype) {
+  host::ensureInit();
+  const I4 m = model, t = type, st = subtype;
+  I4 n = 0;
+  cdb::forEachLive([&](I4 p) {
+    I4 pt = 0, ps = 0, pm = 0;
+    lectyp(p, pt, ps);
+    if (pt == t && ps == st && rececc(p, pm) == 0 && pm == m) ++n;
+  });
+  count = n;
+  return n;
 }
 
 }  // extern "C"

@@ -62,3 +62,43 @@ struct PlaneFrame {
 };
 
 }  // namespace k7maths
+
+namespace k7maths {
+
+// A TransformMatrix: the images v1, v2, v3 of the unit axes and the translation t.
+struct Affine {
+  Vec3 v1, v2, v3, t;
+
+  static Affine load(const R8* m) { return {Vec3::load(m), Vec3::load(m + 3), Vec3::load(m + 6), Vec3::load(m + 9)}; }
+  void store(R8* m) const {
+    v1.store(m);
+    v2.store(m + 3);
+    v3.store(m + 6);
+    t.store(m + 9);
+  }
+  Vec3 linear(const Vec3& d) const { return v1 * d.x + v2 * d.y + v3 * d.z; }
+  Vec3 point(const Vec3& p) const { return linear(p) + t; }
+  R8 det() const { return dot(v1, cross(v2, v3)); }
+  bool singular() const { return !(std::fabs(det()) > kSingular * norm(v1) * norm(v2) * norm(v3)); }
+  // The inverse map, for a matrix that is not singular.
+  Affine inverse() const {
+    const R8 d = det();
+    const Vec3 r1 = cross(v2, v3) * (1.0 / d), r2 = cross(v3, v1) * (1.0 / d), r3 = cross(v1, v2) * (1.0 / d);
+    // Rows of the inverse are r1, r2, r3.
+    Affine inv{{r1.x, r2.x, r3.x}, {r1.y, r2.y, r3.y}, {r1.z, r2.z, r3.z}, {}};
+    inv.t = -inv.linear(t);
+    return inv;
+  }
+};
+
+// b o a: a first, then b.
+inline Affine compose(const Affine& a, const Affine& b) {
+  return {b.linear(a.v1), b.linear(a.v2), b.linear(a.v3), b.point(a.t)};
+}
+
+// Eigen-decomposition of a symmetric 3 x 3 matrix (9 doubles, columns): values increasing,
+// vectors the unit eigenvectors as columns, each with its largest component positive;
+// false when the Jacobi sweeps do not converge.
+bool symmetricEigen(const R8* symmetric, R8* vectors, R8* values);
+
+}  // namespace k7maths

@@ -1,5 +1,5 @@
 // Dump and text aids: hexadecimal words, the output layout query, character searches and
-// packed fields.
+// packed fields, the integer at the start of a text.
 
 #include <algorithm>
 #include <cstdint>
@@ -72,6 +72,27 @@ I4 flalec(cV table, cI width, cI index, I value) {
   const I4 shift = I4(first % 8);
   const unsigned window = (unsigned(bytes[byte]) << 8) | (shift + w > 8 ? unsigned(bytes[byte + 1]) : 0u);
   value = I4((window >> (16 - shift - w)) & ((1u << w) - 1u));
+  return 0;
+}
+
+I4 crci4(cT text, cI n, I used, I value, cI /*mode*/) {
+  host::ensureInit();
+  const I4 length = text == nullptr ? 0 : std::max<I4>(n, 0);
+  I4 k = 0;
+  while (k < length && text[k] == ' ') ++k;
+  bool negative = false;
+  if (k < length && (text[k] == '-' || text[k] == '+')) negative = text[k++] == '-';
+  const I4 digits = k;
+  I8 v = 0;
+  while (k < length && text[k] >= '0' && text[k] <= '9' && v <= I8(1) << 40) v = 10 * v + (text[k++] - '0');
+  if (k == digits) {
+    value = -1;
+    used = 0;
+    return 1;
+  }
+  v = negative ? -v : v;
+  value = I4(std::clamp<I8>(v, INT32_MIN, INT32_MAX));
+  used = k;
   return 0;
 }
 

@@ -654,6 +654,171 @@ I4 lisaco(cI kept, cI two, cI n, const R8* fractions, cL flag, cI m, const R8* w
           cI zero, V scratch1, cI four, V scratch2, cR tolerance, cI code111, V base, I arcs, I handle, I first,
           I unread, I failure, I ier);
 
+// ==== Explicit boundaries, copies, checks and mass properties ====
+// ---- records carried by a transformation (TransformMatrix of platform/maths.h) ----
+// Recomputes every cell box, the cells' sampling counts and the surface box of a patch
+// grid; 1 for an unreadable record.
+I4 volsur(V surface);
+// The plane carried by a similarity: origin M O + T, U' = unit(M U), V' = unit(M V)
+// re-orthonormalised; map := (factor of u, offset of u, factor of v, offset of v) with
+// u' = map[0] u + map[1], v' = map[2] v + map[3] (the scale s, 0, s, 0).  IER 27 when the
+// matrix is not a similarity or the record is degenerate.
+I4 trpln(const R8* T, cV plane, V planeOut, R8* map, I ier);
+// The curve of kind 249 on a plane carried with it: u' = map[0] u + map[1], v' = map[2] v
+// + map[3] on every arc; in place allowed.  1 for an unreadable record.
+I4 trare(const R8* map, cV curve, V curveOut);
+// A canonical curve and its plane carried by an affine map: the plane as trpln frames it,
+// the conic's centre, axes, size and parameters found from the image (a circle under a
+// map that is not a similarity becomes an ellipse), the sense kept.  planeElement := an
+// existing subtype-24 plane equal to the new plane record, 0 when none (the caller defines
+// one).  success (logical) false for a degenerate image or record.  The flag is not read.
+// trconi and isconi are one routine.
+I4 trconi(cL flag, const R8* T, cV conic, cV plane, V conicOut, V planeOut, I planeElement, I success);
+I4 isconi(cL flag, const R8* T, cV conic, cV plane, V conicOut, V planeOut, I planeElement, I success);
+// A zone-51 description carried by a similarity (points mapped, directions by M made unit,
+// radii times the scale; under a mirror the angular parameter that turns the other way is
+// negated, so that the grid's parameters keep their description values; a revolution's
+// axis is negated instead).  IER 23 when the matrix is not a similarity (nothing written),
+// 27 a kind that is not served.  out may be the record.
+I4 morgon(cV description, const R8* T, V out, I ier);
+// The element's zone 51 carried in place (morgon); removed when the matrix is not a
+// similarity; nothing without one.  IER 27 an unknown element, or the database's code.
+// The flag is not read.
+I4 trad51(cI element, const R8* T, cL inPlace, I ier);
+// Zone 13 and zone 10 (records of the host: word 1 an i32 point count N, then N points of
+// three doubles) with every point carried; trad13 into out (may be in), tdes10 in place.
+// The element type and kind are not read.  1 for a negative count.
+I4 trad13(cV in, cI type, cI kind, const R8* T, V out);
+I4 tdes10(const R8* T, V record);
+// The patch grid carried (every cell; boxes and sampling counts recomputed); out may be in.
+// tpsurf is the same for a support carried into an integration frame.
+I4 isosur(const R8* T, cV surface, V out);
+I4 tpsurf(const R8* T, cV surface, V out);
+// Members k1..k2 of the family table (positions from 1) that lie on one of the m listed
+// subtype-24 planes (the plane itself, or an element whose support it is): the carried
+// plane is defined (subtype 24, an equal one reused) and recorded as that plane's image in
+// the list, in place of the listed pointer.  IER 27 a bad range, or the definer's code.
+I4 iscr24(const I4* family, cI n, I4* planes, cI k1, cI k2, const R8* T, I ier);
+// The geometry of the line and curve elements (2, 3) of the family whose geometric element
+// (link 122) is not itself a member, carried in place (zone 2; the line's limits stay
+// valid); the members' own records are the library's pass.  IER 27 an unknown member.
+I4 rimgtra(const I4* family, cI n, const R8* T, I ier);
+
+// ---- queries ----
+// counts[0] := the arc count of a curve (1 for a line or a conic; 246, 247, 248, 249, or a
+// 2/3 element through its geometry), or (NU, NV) of a surface ((1, 1) for a plane).  IER 14
+// a number that does not convert, 27 another type.
+I4 ysrsel(cI designation, I4* counts, I ier);
+// (L) U and V of the plane record unit and orthogonal within TOL(2).
+I4 lplnor(cV plane);
+// index := 1 or 2, the surface parameter whose derivative at cell (1, 1), (0.5, 0.5) is the
+// closer to parallel with the axis; IER 23 when neither is (both normal to it, or equally
+// near), 14, 27 not a support.
+I4 klgvdi(cI number, const R8* axis, I index, I ier);
+// The description's own parameters (s, t) of a point: cylinder and cone (7, 9, and the
+// canal types 2 and 3, kinds 22 and 23) the angle in [theta0, theta0 + 2 pi) and the axial
+// fraction; sphere the azimuth and polar angle; torus the angles about the axis and about
+// the tube; canal type 1 (kind 21, a straight spine) the distance along the spine from its
+// point and the angle about it from the reference; canal type 4 (kind 24, the spine a
+// circle of radius word 6 through the spine point, the reference pointing away from its
+// centre) the angle along the spine and the tube angle.  Angles from the start of the
+// description's range.  IER 23 a point farther than TOL(1) from the surface or on its axis,
+// 27 a kind not served.
+I4 ptsuca(const R8* point, cV description, R s, R t, I ier);
+
+// ---- definition ----
+// A temporary (and overlay) plane of the subtype whose record is the nine values with the
+// origin replaced by the point (orthonormalised).  IER 27 parallel axes, the definer's code.
+I4 dftpl(cL temporary, cL overlay, cI subtype, const R8* values, const R8* origin, I plane, I ier);
+// Face output switch: tofaof saves it in the argument (logical) and switches it off;
+// tofaon switches it to the saved value (on for true).
+I4 tofaof(I saved);
+I4 tofaon(cI saved);
+
+// ---- curves along contours and closing lines, in tables of data ----
+// One space curve along a composite curve (type 12): its members (ring 122) in order, each
+// by its sense bit run backwards; lines and conics converted, curves relimited.  In a table
+// of data (handle 0: allocated; a lent one reused or grown); index := the data word (from
+// 1) of the record; length its words; limits (1, A, 0.0, 1.0).  IER 27 not a composite
+// curve or a member of another kind, 161 an unreadable member, 36 the table refused.
+I4 ccvpol(cI contour, I length, I index, V limits, I handle, I ier);
+// The stretch of the closing line of a closed support between the parameter points X and Y
+// (cells iu, iv; local fractions u, v): the seam's iso curve in a table of data (handle as
+// ccvpol; start := its first data word, from 1) and the stretch between them.  IER 427 when
+// X and Y do not lie on the two sides of one closing line, 36 the table refused, 161 an
+// unreadable record.
+I4 toarel(cV support, const I4* xCells, const R8* xFractions, const I4* yCells, const R8* yFractions, I handle,
+          I start, V span, I ier);
+
+// ---- checks ----
+// Points (3 n doubles) and first derivatives Su, Sv (3 n each) of a support at n points
+// (cells iu[], iv[], local u[], v[]; plane parameters on a plane).  1 when a cell is outside
+// the grid (that point not written).
+I4 pnsur4(cV surface, const R8* u, const R8* v, const I4* iu, const I4* iv, cI n, R8* points, R8* su, R8* sv);
+// measure := the squared length in space of the stretch (kind 4 plane, 5 limited surface,
+// 3 or 247 a space curve, the support not read).  The squared tolerance is not read: the
+// caller compares.  IER 27 a bad kind, 161 an unreadable record.
+I4 klcdis(cV curve, cV span, cI dimension, cV support, cI kind, cR squaredTolerance, R measure, I ier);
+// The edge-limits check: fault 0 sound, 1 arc `arc` (the stretch's numbering) shorter than
+// TOL(2) (tstla21: tol2), 2 the gap after it longer than TOL(1) (tstla21: tol).  1 only for
+// unreadable records (IER 161) or a support type other than 4, 5 (27).
+I4 tstla2(cI supportType, cV support, cV curve, cV limits, I fault, I arc, I ier);
+I4 tstla21(cI supportType, cV support, cV curve, cV limits, cR tol, cR tol2, I fault, I arc, I ier);
+// Removes one sliver (the shortest arc of the stretch, when it is shorter than tol1 over
+// its used range and not the only one): the curve without it and the limits of the same
+// stretch; a gap left in the middle is closed when it is at most tol2 (as elicou).  Answer 1
+// written, 2 no sliver (nothing written), 3 with IER 27 a bad mode or 161 an unreadable
+// record.  Modes as elicou; the second argument is not read.
+I4 elico1(cV curve, V scratch, cV limits, cV support, cI mode, cR tol1, cR tol2, V curveOut, I lengthOut,
+          V limitsOut, I ier);
+// Global re-location of a point on a stretch of a curve of kind 249 (support type 4, 5; other
+// values inferred): arc := the arc (the stretch's numbering) of the nearest foot and t its
+// parameter, arc 0 when no foot lies within TOL(1).  IER 161 an unreadable record.
+I4 aries(const R8* point, cV support, cI supportType, cV curve, cV limits, I arc, R t, I ier);
+
+// ---- region integrals for mass properties ----
+// Integrand codes, one per value (position 1..11 of the values; 0: value 0):
+//   1 |N|, the area                     (any position)
+//   2 X.N / 3, the volume               (any position)
+//   3 x_k^2 N_k / 2, volume moments     (positions 2-4: k = x, y, z)
+//   4 (y^3 N_y + z^3 N_z) / 3 ...       (positions 5-7: Ixx, Iyy, Izz of the volume)
+//   5 x y z N_x, N_y, N_z               (positions 8-10: Iyz, Ixz, Ixy of the volume)
+//   6 x_k |N|, shell moments            (positions 2-4)
+//   7 (y^2 + z^2) |N| ...               (positions 5-7: Ixx, Iyy, Izz of the shell)
+//   8 y z |N|, x z |N|, x y |N|          (positions 8-10)
+// with X = (x, y, z) the support's point and N = Su x Sv; a code out of its positions gives
+// 0.  Summed over a closed boundary with its senses the volume codes give the volume, its
+// first moments and the InertiaTensor (Ixx, Iyy, Izz, Iyz, Ixz, Ixy) by the divergence
+// theorem; the shell codes those of the surface.
+// valais: the integrals over the rectangle (u from, u to, v from, v to) of the cell (2 x
+// i32, iu then iv), oriented as given.  falais: over the strip between the arc (t0 to t1)
+// and the iso line at the strip limit of its cell: direction 1 the integral over v from the
+// limit to v(t), taken along u(t) (d u); direction 2 over u from the limit to u(t), along
+// v(t) (d v); extent := the other parameter at t0 and t1.  1 for an unreadable record, arc
+// or cell.  The sixth argument of falais is not read; count values are written (at most
+// 11).
+I4 falais(cV support, cV arc, cR t0, cR t1, cR stripLimit, cI zero, cI direction, R8* values, const I4* codes,
+          cI count, R8* extent);
+I4 valais(cV support, const I4* cell, const R8* ranges, R8* values, const I4* codes, cI count);
+// The sub-grid of the cells covering the UvBox, its border cells restricted exactly to the
+// box's fractions; status 0 done, 1 declined (the box covers the whole grid, or is empty or
+// outside it: nothing written).
+I4 relsrf(cV surface, cV uvBox, V out, I status);
+// The plane over the parameter box (u min, u max, v min, v max) as a one-cell patch grid of
+// cu = cv = 2 (bilinear term 0): the cell's (u, v) in [0, 1] at plane parameters u min + u
+// (u max - u min), v min + v (v max - v min).
+I4 palpor(cV plane, const R8* box, V surface);
+// The plane with the same axes and its origin at the point's foot; ab := the foot's
+// parameters in the old plane.  wtrare: the curve of kind 249 in the new plane's
+// parameters (u - a, v - b); in place allowed.
+I4 wtrpla(cV plane, const R8* point, V planeOut, R8* ab);
+I4 wtrare(cV curve, const R8* ab, V curveOut);
+// The UvBox of the edges' stretches (cells and fractions, lowest and highest in each
+// direction; plane parameters with cells 1 on a plane).  IER 27 an edge that is not one,
+// 161 an unreadable record.  The dimension code is not read.
+I4 lisar(const I4* edges, cI count, cI dimension, V uvBox, I ier);
+// ==== end of explicit boundaries, copies, checks and mass properties ====
+
 }  // extern "C"
 
 // ======== Point classification and projection ========

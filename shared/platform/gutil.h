@@ -114,6 +114,21 @@ I4 msgid();             // display refresh: no effect
 // The element's shown flag := bit 0 of the one-byte logical; 1 for an unknown element.
 I4 mbushp(const std::int8_t& shown, cI element);
 // ==== end of second share, part 1 ====
+// ==== Explicit boundaries and copies ====
+// (!) count := the live elements of the type and subtype in the model; also the answer.
+// The flag is not read.
+I4 nomels(cI model, I count, cL flag, cI type, cI subtype);
+// Gives the element its own first-family values (the defaults) when it has none; 1 with
+// IER 27 for an unknown element.
+I4 vi177c(cI element, I ier);
+// The element's colour in the store; 1 for an unknown element.
+I4 mbucol(cI colour, cI element);
+// As mbucol through an element number; 1 with IER 14 when it does not convert.  The
+// context is not read.
+I4 giccol(const char* context, cI elementNumber, cI colour, I ier, I4 contextLength = 8);
+// Refresh of an axis system after its record was transformed: nothing to do; answers 0.
+I4 axsvis(cI element, cV record);
+// ==== end of explicit boundaries and copies ====
 // ---- display of new elements (volume and skin services) ----
 // Marks a new face, volume, skin or curve displayed; 1 with IER 27 for an unknown element.
 I4 mbufa1(cI element, I ier);

@@ -176,4 +176,103 @@ I4 dumboik(cI face, cI a2, cI a3, cI a4, cI mode, cI tens, cI source, cI a8, cI 
 I4 dumboiu(cI face, cI a2, cI a3, cI a4, cR a5, cV uvBox, cR a7, cI a8, cI a9, cI a10);
 I4 dumboit(cI face, cI a2, cI a3, cI a4, cR a5, cV xyzBox, cR a7, cI a8, cI a9, cI a10);
 
+// ==== Explicit boundaries, copies, checks and mass properties ====
+// ---- transformations (TransformMatrix T: p -> p.x V1 + p.y V2 + p.z V3 + T) ----
+// scale2 = (|V1|^2 + |V2|^2 + |V3|^2) / 3; logicals: similarity (V1, V2, V3 orthogonal and
+// of equal length within 1e-9 relative), rigid (moreover of length 1), mirror (det < 0),
+// identity (within 1e-12).  1 only when T has an entry that is not finite.
+I4 tsttrf(const R8* T, R scale2, I similarity, I rigid, I mirror, I identity);
+// 0 when every entry of T is finite (a singular finite matrix passes: the caller tests its
+// determinant); else 1 with IER 4703.  work (12 doubles) := a copy of T.
+I4 wnmdm3c(const R8* T, R8* work, I ier);
+// N := the normal matrix of T: linear part the inverse transpose of T's, translation 0;
+// singular T: 4703.
+I4 fmat1(const R8* T, R8* N, I ier);
+// T := the inverse of the frame (three axes, then the origin: a TransformMatrix from frame
+// coordinates to the model), from the model into the frame; 1 when the axes are dependent.
+I4 fmat3(const R8* frame, R8* T);
+// result := B o A (A first, then B); result may be A or B.
+I4 fmat4(const R8* A, const R8* B, R8* result);
+// Image of the point (fmat6) or of the direction by the linear part (fmat61); the outputs
+// may be the inputs.
+I4 fmat6(cR x, cR y, cR z, const R8* T, R xo, R yo, R zo);
+I4 fmat61(cR x, cR y, cR z, const R8* N, R xo, R yo, R zo);
+// The box (six f32, XyzBox order) of the images of the box's eight corners, rounded
+// outward; boxOut may be box.  An empty box (a minimum above its maximum) stays empty.
+I4 trcpf2(const R8* T, cV box, V boxOut);
+// The box of count points (3 doubles each) as six f32, minima rounded down, maxima up;
+// count < 1: the empty box (+TOL(3), -TOL(3)) with IER 4701, answer 1.
+I4 xyzvol(const R8* points, cI count, V box, I ier);
+// Transforms one geometric record by T; out may be in.  type 1 a point; 2 or 246 a
+// LineRecord (aux1: its LineParameters, unchanged; aux2, when given, := a copy of them);
+// 3 or 247 a space curve (constant coefficients affine, the others linear, arc boxes and
+// hints recomputed); 4 a PlaneRecord (origin affine, axes linear, not renormalised); 5 a
+// patch grid (every cell, cell boxes, sampling counts and the surface box recomputed);
+// 8 an axis system's placement (12 doubles, carried as T o placement); any other type
+// copied.  1 when length is smaller than the record needs (nothing written) or the record
+// is unreadable.  scale is not read.
+I4 traels(cI type, const R8* T, cI length, cV in, V out, cR scale, V aux1 = nullptr, V aux2 = nullptr);
+
+// ---- points, lines and planes ----
+// Plane parameters (u, v) of the foot of p (the 2 x 2 Gram system of U, V); 1 when U, V
+// are parallel.
+I4 xptpl1(const R8* p, const R8* plane, R u, R v);
+// Inverse of ynoaot: kind 1 p = e + t f, kind 2 p = e + s f1 + t f2 (n = 2 or 3; another n
+// or kind: 4701).
+I4 ynraoo(cI n, cI kind, const R8* coordinates, const R8* e, const R8* f, R8* p, I ier);
+// The line through two points: point = p1, direction = unit(p2 - p1); equal points: 4702.
+I4 ynwlll(cI n, const R8* p1, const R8* p2, cI unused, R8* point, R8* direction, I ier);
+// The common line of two planes given as linear entities (point, two vectors; 9 doubles):
+// the point of it nearest to plane1's point, unit direction n1 x n2.  Parallel planes
+// (normals parallel within 1e-9): answer 1 with IER 4718.  n other than 3: 4701.
+I4 ynxxhh(cI n, const R8* plane1, const R8* plane2, R8* point, R8* direction, I ier);
+// The circle through three points (9 doubles): origin = P1, axes = unit(P2 - P1) and the
+// unit vector normal to it in the points' plane towards P3; values = (radius, 0, cx, cy),
+// the centre origin + cx axis1 + cy axis2; extra = the radius.  Collinear or coincident
+// points: 4717.  mode is not read.
+I4 ynlckc(const R8* points, cI mode, R8* origin, R8* axes, R8* values, R extra, I ier);
+// The angle in [0, 2 pi) turning `from` into `to` about `about` (right-hand rule), between
+// their projections on the plane normal to it; a null axis or projection: 4702.
+I4 ynvivv(const R8* from, const R8* to, const R8* about, R angle, I ier);
+
+// ---- fits ----
+// The simplest linear entity carrying every point within tol: kind 0 a point (entity the
+// centroid), 1 a line (second[0..2] its unit direction), 2 a plane (second two orthonormal
+// vectors), 3 none (answer 0, IER 0).  count < 1: 4716; n other than 3: 4701.  option is
+// not read.
+I4 ynlant(cI n, cI count, const R8* points, cI option, cR tol, I kind, R8* entity, R8* second, I ier);
+// The curve carrying plane points (n = 2): kind 1 a circle (centre, radius) when every point
+// lies within tol of it, 2 a line when they lie within tol of one, else 0.  count < 3: kind 0
+// with IER 4716, answer 1; n other than 2: 4701.
+I4 yngpns(cI n, cI count, const R8* points2d, cR tol, I kind, R8* centre, R radius, I ier);
+// Mean plane as a PlaneRecord (origin the centroid, U, V the two largest principal axes,
+// U x V oriented along the points' Newell normal).  status 0 fitted, 1 every point within
+// tol of the first, 2 collinear within tol, 5 count < 1, 3 n other than 3 (answer 1); the
+// plane is written for status 0 only.
+I4 plnmoy(const R8* points, cI n, cI count, cR tol, R8* plane, I status);
+// Eigen-decomposition of a symmetric 3 x 3 matrix (columns) by cyclic Jacobi rotations:
+// values increasing, vectors the unit eigenvectors as columns, each with its largest
+// component positive.  1 when 50 sweeps do not converge or n is not 3.  work not read.
+I4 ynmdsy(cI n, const R8* symmetric, R8* vectors, R8* values, R8* work);
+
+// ---- explicit-boundary helpers ----
+// flag := 1 when a linked element appears twice, or when within a contour the end of
+// curve k (tmnext; its ends exchanged when the sense is not 1) and the start of curve k + 1
+// lie farther apart than TOL(1); else 0.  IER that of a failing tmnext; 27 when a size is
+// outside 1..curveCount or the sizes do not add up to curveCount.
+I4 verjoin(cI contourCount, const I4* sizes, cI curveCount, const I4* linked, const I4* senses, I flag, I ier);
+// Defines an FR2 (253/52, CurrentModel) of the elements in `groups` groups: parts of kind
+// 0 in order, link kinds (1, 122); zone 2 a volume descriptor (one block per group, the box
+// the union of the faces' stored boxes or of their edges' boxes widened by TOL(1)); zone 59
+// the skin-sense record (0xFF for sense 1).  IER 27 a count or groups below 1, or an
+// element missing; the element database's code when it refuses.  mode is not read.
+I4 ytcfr2(cI mode, cI groups, const I4* counts, const I4* elements, const I4* senses, I newFr2, I ier);
+// Reworks one group of an FR2 in place: the group is kept as given, m unchanged, IER 0.
+I4 fr2dis(cI mode, cR value, I m, cI elementsAt, cI sensesAt, I4* elementsArea, I4* elements, I4* sensesArea,
+          I4* senses, I ier);
+// Repairs a curve from its finding rows: nothing is repaired, countOut := 0, IER 0.
+I4 fr1rco(cI k1, cI k2, cI curve, cI k4, cI k5, cI rowCount, cV rows, I countOut, V area2, cI flag, V area3,
+          I ier);
+// ==== end of explicit boundaries, copies, checks and mass properties ====
+
 }  // extern "C"

@@ -84,6 +84,19 @@ I4 crcind(cT text, cI length, cT character, I4 characterLength = 1);
 // (p - 1) div 8).  1 for a width or index outside the range (value untouched).
 I4 flalec(cV table, cI width, cI index, I value);
 
+// The integer at the start of the first n characters: blanks, an optional sign, digits.
+// With a digit: value, used := the characters read (blanks and sign included), answer 0;
+// without: value := -1, used := 0, answer 1.  mode is not read.
+I4 crci4(cT text, cI n, I used, I value, cI mode);
+
+// ---- host steps around the library's work (answers settable through hosttest) ----
+// The host's step of a family transformation: nothing to do; IER 0 (111: the family is
+// left to the host), answer 1 when IER is not 0.
+I4 tcrcot(cI n, const I4* familyTable, cI one, cI twelve, cV transformation, I ier);
+void satur();  // saturation notice of a skin transformation: logged
+// Pre-check of an FR2: count := 0, finding and IER as set (0, 0); answer 1 when IER is set.
+I4 fr2vcx(cI fr2Number, I count, I finding, cV referenceArea, I4* growList, I ier);
+
 // ---- random numbers: Lehmer generator, number in (-1, 1) ----
 I4 randu(I seedA, I seedB, R number);
 

@@ -266,4 +266,30 @@ TEST_F(GutilDisplay, EntriesGoWithTheirElementsAndWithTheHostReset) {
   EXPECT_FALSE(store::entry(again.faces[0]).has_value());
 }
 
+TEST_F(GutilDisplay, CopiesGiveOwnValuesAndColours) {
+  const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
+  const Ptr skin = box.faces[2];
+  I4 ier = -1;
+  EXPECT_EQ(vi177c(skin, ier), 0);
+  EXPECT_EQ(ier, 0);
+  ASSERT_TRUE(store::entry(skin)->firstFamily);
+  EXPECT_EQ(*store::entry(skin)->firstFamily, (std::array<I4, 3>{3, 4, 5}));
+  store::setFirstFamily(skin, {7, 8, 9});
+  EXPECT_EQ(vi177c(skin, ier), 0);  // own values are kept
+  EXPECT_EQ(*store::entry(skin)->firstFamily, (std::array<I4, 3>{7, 8, 9}));
+  EXPECT_EQ(vi177c(kNever, ier), 1);
+  EXPECT_EQ(ier, 27);
+
+  EXPECT_EQ(mbucol(12, box.faces[0]), 0);
+  EXPECT_EQ(store::entry(box.faces[0])->colour, 12);
+  EXPECT_EQ(mbucol(12, kNever), 1);
+  EXPECT_EQ(giccol("CONTEXT1", hostmodel::num(box.faces[1]), 5, ier), 0);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(store::entry(box.faces[1])->colour, 5);
+  EXPECT_EQ(giccol("CONTEXT1", 999999, 5, ier), 1);
+  EXPECT_EQ(ier, 14);
+  const R8 placement[12] = {};
+  EXPECT_EQ(axsvis(box.faces[0], placement), 0);
+}
+
 }  // namespace

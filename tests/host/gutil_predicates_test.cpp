@@ -210,4 +210,16 @@ TEST_F(GutilPredicates, GiucntConvertsNumbersOfAcceptedTypes) {
   EXPECT_EQ(pointer, box.faces[1]);
 }
 
+TEST_F(GutilPredicates, NomelsCountsAModelsElementsOfOneKind) {
+  const I4 second = hosttest::secondModel();
+  plane24({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  plane24({0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+  hostmodel::plane({0, 0, 2}, {1, 0, 0}, {0, 1, 0});  // subtype 0, in CurrentModel
+  I4 count = -1;
+  EXPECT_EQ(nomels(second, count, 0, 4, 24), 2);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(nomels(hosttest::currentModel(), count, 0, 4, 24), 0);
+  EXPECT_EQ(nomels(hosttest::currentModel(), count, 0, 4, 0), 1);
+}
+
 }  // namespace

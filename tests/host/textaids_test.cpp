@@ -120,4 +120,22 @@ TEST_F(TextAid, FlalecReadsPackedFieldsOfEveryWidth) {
   EXPECT_EQ(untouched, 9);
 }
 
+TEST_F(TextAid, Crci4ReadsTheIntegerAtTheStart) {
+  struct Case {
+    const char* text;
+    I4 n, answer, used, value;
+  };
+  const Case cases[] = {
+      {" -12ab", 6, 0, 4, -12}, {"abc", 3, 1, 0, -1},    {"42", 2, 0, 2, 42},   {"+7 ", 3, 0, 2, 7},
+      {"   9", 2, 1, 0, -1},    {" - 5", 4, 1, 0, -1},   {"123456", 3, 0, 3, 123}, {"", 0, 1, 0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    I4 used = 99, value = 99;
+    EXPECT_EQ(crci4(c.text, c.n, used, value, 1), c.answer);
+    EXPECT_EQ(used, c.used);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
 }  // namespace
