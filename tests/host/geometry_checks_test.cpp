@@ -49,7 +49,7 @@ TEST_F(GeometryChecks, Tstla2PassesTheTestSolidsEdgesAndTellsTheirFaults) {
   const auto cylinder = hostmodel::cylinder({0, 0, 0}, {0, 0, 10}, 3.0);
   std::vector<I4> edges;
   for (const auto& face : box.edges) edges.insert(edges.end(), face.begin(), face.end());
-  edges.insert(edges.end(), cylinder.lateralEdges.begin(), cylinder.lateralEdges.end());
+  for (const auto& half : cylinder.lateralEdges) edges.insert(edges.end(), half.begin(), half.end());
   edges.insert(edges.end(), cylinder.bottomEdges.begin(), cylinder.bottomEdges.end());
   edges.insert(edges.end(), cylinder.topEdges.begin(), cylinder.topEdges.end());
   for (const I4 e : edges) {
@@ -347,7 +347,7 @@ TEST_F(GeometryChecks, Pnsur4GivesPointAndDerivativesWithTheNormalOutward) {
 
 TEST_F(GeometryChecks, AriesRelocatesAPointOnAnEdge) {
   const auto cylinder = hostmodel::cylinder({0, 0, 0}, {0, 0, 10}, 3.0);
-  const I4 edge = cylinder.lateralEdges[2];  // the bottom half from angle pi to 2 pi
+  const I4 edge = cylinder.lateralEdges[1][1];  // the bottom half from angle pi to 2 pi
   const EdgeRecords r = recordsOf(edge);
   const R8 point[3] = {3 * std::cos(1.3 * kPi), 3 * std::sin(1.3 * kPi), 0.0};
   I4 arc = 0, ier = -1;
@@ -440,8 +440,8 @@ TEST_F(GeometryChecks, KlgvdiYsrselAndLplnor) {
   EXPECT_EQ(counts[1], 9);
   ASSERT_EQ(ysrsel(hostmodel::num(model.bottomArcs[0].element), counts, ier), 0);
   EXPECT_EQ(counts[0], 1);
-  ASSERT_EQ(ysrsel(hostmodel::num(model.lateralEdges[1]), counts, ier), 0);
-  EXPECT_EQ(counts[0], rec::load<rec::CurveHead>(zone(model.lateralEdges[1], 2)).arcs);
+  ASSERT_EQ(ysrsel(hostmodel::num(model.lateralEdges[0][1]), counts, ier), 0);
+  EXPECT_EQ(counts[0], rec::load<rec::CurveHead>(requiredZone(model.lateralEdges[0][1], 2)).arcs);
   EXPECT_EQ(ysrsel(999999, counts, ier), 1);
   EXPECT_EQ(ier, 14);
   EXPECT_EQ(ysrsel(hostmodel::num(model.faces[0]), counts, ier), 1);

@@ -101,6 +101,17 @@ inline const std::byte* zone(I4 element, I4 z, I4* words = nullptr) {
   return blk::zoneStart(address);
 }
 
+// A zone the element must have: a failure and a zeroed block in its place when it has not.
+inline const std::byte* requiredZone(I4 element, I4 z) {
+  static const std::uint64_t none[64] = {};
+  const std::byte* at = zone(element, z);
+  if (at == nullptr) {
+    ADD_FAILURE() << "element " << element << " has no zone " << z;
+    return reinterpret_cast<const std::byte*>(none);
+  }
+  return at;
+}
+
 // A curve record of one SpaceArc per coefficient set (x, y, z blocks of equal order n); the
 // arc boxes are left zero.
 inline Words spaceCurve(const std::vector<std::array<std::vector<double>, 3>>& arcs) {

@@ -108,7 +108,7 @@ std::vector<FaceCell> boxCells(const hostmodel::Box& box) {
     Point3 at0{};
     for (int k = 0; k < 4; ++k) {
       const I4 e = box.edges[std::size_t(f)][std::size_t(k)];
-      const std::byte* curve = zone(e, 2);
+      const std::byte* curve = requiredZone(e, 2);
       Words w(std::size_t(rec::curveWords(curve)), 0);
       EXPECT_EQ(wtrare(curve, ab, w.data()), 0);
       I4 a1 = 0, a2 = 0;
@@ -253,7 +253,10 @@ TEST_F(GeometryMassProperties, LisarGivesTheCellsOfAFace) {
   const auto cylinder = hostmodel::cylinder({0, 0, 0}, {0, 0, 10}, 3.0);
   rec::UvBox box{};
   I4 ier = -1;
-  ASSERT_EQ(lisar(cylinder.lateralEdges.data(), 6, 3, &box, ier), 0);
+  // the edges of both halves: the whole turn
+  std::vector<I4> turn(cylinder.lateralEdges[0].begin(), cylinder.lateralEdges[0].end());
+  turn.insert(turn.end(), cylinder.lateralEdges[1].begin(), cylinder.lateralEdges[1].end());
+  ASSERT_EQ(lisar(turn.data(), I4(turn.size()), 3, &box, ier), 0);
   EXPECT_EQ(ier, 0);
   EXPECT_EQ(box.uCellMin, 1);
   EXPECT_EQ(box.uCellMax, 4);

@@ -59,7 +59,7 @@ TEST_F(GeometryTransforms, TrplnAndTrareCarryTheBoxPlanesAndEdges) {
         EXPECT_LT(dist(planeAt(out, map[0] * a + map[1], map[2] * b + map[3]), t.point(planeAt(source, a, b))), 1e-12)
             << t.name;
       for (const I4 edge : box.edges[std::size_t(f)]) {
-        const std::byte* curve = zone(edge, 2);
+        const std::byte* curve = requiredZone(edge, 2);
         Words carried(std::size_t(rec::curveWords(curve)), 0);
         ASSERT_EQ(trare(map, curve, carried.data()), 0);
         for (const R8 s : {0.0, 0.4, 1.0})
@@ -90,7 +90,7 @@ TEST_F(GeometryTransforms, TrareWithANegatedFactorFollowsAReversedPlane) {
   out.uy = -out.uy;
   out.uz = -out.uz;
   map[0] = -map[0];
-  const std::byte* curve = zone(box.edges[2][1], 2);
+  const std::byte* curve = requiredZone(box.edges[2][1], 2);
   Words carried(std::size_t(rec::curveWords(curve)), 0);
   std::memcpy(carried.data(), curve, carried.size() * 8);
   ASSERT_EQ(trare(map, carried.data(), carried.data()), 0);  // in place
