@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 #include "classify/facefixture.h"
@@ -229,8 +230,9 @@ TEST_F(PointFace, AngleOfAnEdge) {
 
 // Mended: a boundary that does not close encloses nothing; a face without loops answers as
 // a face without edges, not a position left from an earlier call; a loop table naming
-// more edges than the face has is an inconsistency; pptfam on a support that is neither a
-// plane nor a cell surface fails.  Kept: no edge at all is inside.
+// more edges than the face has is an inconsistency (and the loop orientation flags such a
+// loop false); pptfam on a support that is neither a plane nor a cell surface fails.  Kept:
+// no edge at all is inside.
 TEST_F(PointFace, BoundariesThatDoNotClose) {
   const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   auto seg = [&](R8 a, R8 b, R8 c, R8 d) { return hostmodel::segment(plane, {a, b}, {c, d}); };
@@ -244,6 +246,15 @@ TEST_F(PointFace, BoundariesThatDoNotClose) {
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->text, "OPEN FAC;");
   EXPECT_EQ(t->code, 88);
+  // one loop given with its senses, its last side a gap: a point on the gap is on the
+  // boundary, not in or out by the rounding of half a turn
+  const clstest::Records three = clstest::recordsOf(hostmodel::face({{seg(0, 0, 1, 0), seg(1, 0, 1, 1), seg(1, 1, 0, 1)}}));
+  const std::vector<I4> forwards(3, 1);
+  for (const auto& [u, v, expected] : std::vector<std::tuple<R8, R8, I4>>{{0.0, 0.5, 0}, {0.5, 0.5, -1}, {-0.5, 0.5, 1}}) {
+    pptfpx(u, v, nullptr, clstest::Records::area(), 3, three.curves.data(), three.limits.data(), forwards.data(),
+           blk::TOL(1), position);
+    EXPECT_EQ(position, expected) << u;
+  }
   // no edge at all: inside, by every entry
   const I4 none = 0;
   pptfap(0.5, 0.5, nullptr, clstest::Records::area(), 0, &none, &none, blk::TOL(1), position);
@@ -276,6 +287,12 @@ TEST_F(PointFace, BoundariesThatDoNotClose) {
   EXPECT_EQ(position, 1);
   pptfac(1, 1, 0.5, 0.5, claims, position, ier);
   EXPECT_EQ(ier, 23);
+  // its loop orientations: the claimed loop, without edges, is flagged false
+  std::int8_t flags[2] = {5, 5};
+  pptfax(claims, flags, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(flags[0], -1);
+  EXPECT_EQ(flags[1], 0);
   // pptfam on edges whose support is a point
   const I4 dot = hostmodel::point({0, 0, 0});
   const I4 edges[1] = {hostmodel::edge(dot, geomrec::uvSegment(0, 0, 1, 0), geomrec::edgeLimits(1, 1, 0, 1))};
