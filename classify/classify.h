@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/records.h"
 #include "platform/types.h"
 
 namespace cls {
@@ -67,16 +68,29 @@ void ornvo1(const I4* faces, cI count, std::int8_t* flags, I ier);
 // in part order).  IER 36, or that of ornsk1 or ajodes; no trace of its own.
 void ornski(cI skin, I ier);
 
-// Least forms of the interior point of a face: the face's boundary sampled in its support's
-// parameters (cell + fraction on a patch surface, plane parameters on a plane), a search
-// from the middle of each boundary piece along its normal, each trial tested by the parity
-// of the boundary's crossings; the point returned lies midway across the face along that
-// normal.  Cells iu, iv (1, 1 on a plane) and the parameters in the cell.  IER 27 the face
-// not located or without edges, 202 an edge's zones missing, 142 no interior point; the
-// outputs are written only on success.  Trace "PPUFAC  " with the IER.  ppufac1's senses
-// are not read (the parity test needs no edge sense); an IER of -666 on entry is not read.
+// A point well inside a face: from points of its edges (halves, quarters, ... 31/32 of
+// each), steps along the edge's left normal in the support's parameters, each trial tested
+// with the point-in-face tests, growing across the face from the first inside trial and
+// shrinking back.  Cells iu, iv and the parameters in the cell (a plane: cells 1, 1 and its
+// parameters).  ppufac: the face element; an IER of -666 on entry asks for the deepest
+// point of the face's iso lines first.  ppufac1: the same, the trials tested with the
+// face's senses (pptfac1).  ppifac: the edges after the component cursor.  IER 27 the
+// face or an edge not located (or the face without edges), 142 no point, 15 more than
+// 9999 trials from one edge point, or the point-in-face test's; trace "PPUFAC  " with the
+// IER.  The outputs are written only on success.
 void ppufac(I iu, I iv, R u, R v, cI face, I ier);
 void ppufac1(I iu, I iv, R u, R v, cI face, const I4* senses, I ier);
+void ppifac(I iu, I iv, R u, R v, cI face, cI cursor, I ier);
+// The same search answering, true (one logical byte) when the first inside trial lies
+// inside with the face's first loop winding negatively about it: the face runs against
+// its support's parameters.  porfac: a face element.  porfad: the n edge elements with
+// their senses, whose zone addresses it writes into table (n zone-2, n zone-3, n words 0
+// for the projection engine).  porfa1: such a table, the support's kind and the data word
+// of its record; IER 3 on entry: the table's third part goes to the projection engine.
+// The answer is written only on success.
+void porfac(cI face, std::int8_t& answer, I ier);
+void porfad(const I4* edges, const I4* senses, cI n, I4* table, std::int8_t& answer, I ier);
+void porfa1(cI n, const I4* table, cI kind, cI support, std::int8_t& answer, I ier);
 
 // Least form: line mode 0 only (other modes IER 89).  The iso lines of toisof (nu lines of
 // constant u, nv of constant v) as the face's zone 32 behind its header word: attribute
@@ -86,20 +100,105 @@ void ppufac1(I iu, I iv, R u, R v, cI face, const I4* senses, I ier);
 // (1 the zone, 4 the lines).
 I4 toisog(cI face, cI lineMode, cI nu, cI nv, cR density, cR spacing, cI attributeMode, cV attributeWord, I ier);
 
-// ---- a parameter point against loops of curve stretches (the toolkit's point-in-face
-// tests).  A loop is given by the word numbers, in the area `area` (8-byte words from 1),
-// of each edge's curve record in its support's parameters and of its EdgeLimits, and the
-// edge's running sense (-1 backwards) ----
-// Position of the point against the one loop: 1 outside, 0 on the loop in the parameter
-// plane (within TOL(2) for pptfpx, a plane's parameters; within the cell tolerance of the
-// support for pptfdx, which takes the point's cells), -1 inside with the loop winding
-// counter-clockwise about it, -2 inside winding clockwise (also for n = 0).  The distance
-// T serves only the assembly of loops, which these entries do not make.  Least forms: no
-// seam treatment; the cell tolerance is TOL(2).
+// ---- a parameter point against a face given as its edges' records ----
+// The support's record `support` (word 1 the cell counts on a cell surface), the area
+// `area` (word w at area + 8 (w - 1)) and the n edges' positions in it: `curves` their
+// zone-2 records (arcs in the support's parameters), `limits` their zone-3 records, loop
+// after loop, the outer loop first.  The position: 1 outside, 0 on the boundary (within
+// the tolerance in the parameter plane, or, where the point's iso line shrinks to a point,
+// within TOL(2) of an edge's end in space), -1 inside with the first loop winding
+// counter-clockwise about the point, -2 clockwise; -2 too for n = 0.  Loops are assembled
+// (facran, T the chaining distance), or, with `senses` (-1 an edge run backwards), the n
+// edges are one loop.  A loop that does not close makes the point outside.  Entries with
+// cells (iu, iv) are for cell surfaces (tolerance tolard, pptfas tolart with T), the others
+// for planes (cells 1, 1; TOL(2), pptfar T).  The prtf entries ask the projection engine
+// first (its list, one word per edge; the position is its mode on entry; f read; state its
+// state word).  pptfmx and pptfnx: pptfdx and pptfpx with state of their own.
+void pptfad(cI iu, cI iv, cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, cR t,
+            I position);
+void pptfas(cI iu, cI iv, cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, cR t,
+            I position);
+void pptfap(cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, cR t, I position);
+void pptfar(cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, cR t, I position);
 void pptfdx(cI iu, cI iv, cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits,
-            const I4* senses, cR tolerance, I position);
-void pptfpx(cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, const I4* senses,
-            cR tolerance, I position);
+            const I4* senses, cR t, I position);
+void pptfpx(cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, const I4* senses, cR t,
+            I position);
+void prtfad(cI iu, cI iv, cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits,
+            const I4* engine, cR t, I position, cI f, I state);
+void prtfap(cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, const I4* engine, cR t,
+            I position, cI f, I state);
+void prtfdx(cI iu, cI iv, cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits,
+            const I4* senses, const I4* engine, cR t, I position, cI f, I state);
+void prtfpx(cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, const I4* senses,
+            const I4* engine, cR t, I position, cI f, I state);
+void pptfmx(cI iu, cI iv, cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits,
+            const I4* senses, cR t, I position);
+void pptfnx(cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, const I4* senses, cR t,
+            I position);
+// The angle (radians, counter-clockwise) under which the point (iu, iv, u, v) sees the
+// edge of the zone-2 and zone-3 records, onBoundary 1 (the angle then unfinished) when it
+// lies within sqrt(tol2) of it.
+void facau0(cV curve, cV limits, cI iu, cI iv, cR u, cR v, cR tol2, R angle, I onBoundary);
+// The same for one arc (n coefficients per coordinate) from s0 to s1, the point (pu, pv)
+// in the arc's cell, (us, vs) and (ue, ve) the arc's ends there.
+void facau1(const R8* cu, const R8* cv, cI n, cR s0, cR s1, cR pu, cR pv, cR tol2, R angle, cR us, cR vs, cR ue,
+            cR ve, I onBoundary);
+// The integrand of facau1: the derivative at s of the angle of the arc seen from the point.
+R8 facau2(cR s);
+// The number of edges, from the first one given, that form the next closed loop (0 when
+// none; trace "OPEN FAC;", 88), with one flag byte per edge, true when it runs reversed.
+// tolerances: the squared closing and chaining distances.  single 0: cell surface (ends
+// compared in space); 1: plane.  facra6: the same with state of its own.
+void facran(cV area, cI count, const I4* curves, const I4* limits, cV support, cI single, const R8* tolerances, I size,
+            std::int8_t* flags);
+void facra6(cV area, cI count, const I4* curves, const I4* limits, cV support, cI single, const R8* tolerances, I size,
+            std::int8_t* flags);
+
+// ---- a parameter point against a face element ----
+// The position as above against the face (element pointer), its loops tested one by one
+// (TOL(1) the chaining distance): pptfac assembled, pptfac1 with the face's senses (one
+// per edge in its order).  IER 27 the face's loop table or an edge not located (or a
+// support neither plane nor cell surface), 36 a table refused, 23 the loop table naming
+// more edges than the face has; the position is then not set.  A face without loops: -2.
+void pptfac(cI iu, cI iv, cR u, cR v, cI face, I position, I ier);
+void pptfac1(cI iu, cI iv, cR u, cR v, cI face, const I4* senses, I position, I ier);
+// One loop of n edge elements: assembled (pptfam; through the engine, prtfam), or with its
+// senses (pptfam1, prtfam1).  f: the engine's word.  IER 27, 36.
+void pptfam(cI iu, cI iv, cR u, cR v, cI n, const I4* edges, cR t, I position, I ier);
+void prtfam(cI iu, cI iv, cR u, cR v, cI n, const I4* edges, cR t, I position, cI f, I ier);
+void pptfam1(cI iu, cI iv, cR u, cR v, cI n, const I4* edges, const I4* senses, cR t, I position, I ier);
+void prtfam1(cI iu, cI iv, cR u, cR v, cI n, const I4* edges, const I4* senses, cR t, I position, cI f, I ier);
+
+// ---- a point of space against a solid ----
+// result 1 outside, -1 inside, 0 on a face within tol along the ray, or no ray of three
+// gave a clean answer.  pptvolt: a volume element (or a VEL of type 254, which answers 1
+// at once for a point beyond its box); pptvo1t: the count faces of one closed skin;
+// pptvo2t: the same, its first ray along `direction` when that is a unit vector, nearest
+// the face crossed nearest the point along it (within 2 TOL(3), beyond tol; 0 else).  IER
+// 27 not a volume, or a face not found; 202 a zone of the volume missing; 23 a skin that
+// counts more faces than the volume holds; 36; or the point-in-face test's.  pptvol,
+// pptvo1, pptvo2: tol = 10 TOL(2).
+void pptvolt(cR tol, cI volume, const R8* point, I result, I ier);
+void pptvo1t(cR tol, const I4* faces, cI count, const R8* point, I result, I ier);
+void pptvo2t(cR tol, const I4* faces, cI count, const R8* point, const R8* direction, I result, I nearest, I ier);
+void pptvol(cI volume, const R8* point, I result, I ier);
+void pptvo1(const I4* faces, cI count, const R8* point, I result, I ier);
+void pptvo2(const I4* faces, cI count, const R8* point, const R8* direction, I result, I nearest, I ier);
+
+// ---- the projection engine (least forms: never opened) ----
+// Declines (0): the caller decides.  Writes the point's global parameters at utili2 byte
+// 1040 and state := the engine's state word.
+I4 ypofas(cV support, cR u, cR v, cV area, cI n, const I4* curves, const I4* limits, const I4* senses, cI sensesGiven,
+          const I4* refuse, cI inPlane, cI iu0, cI iv0, const R8* tolerances, I result, cI slot, I state);
+// The engine's state word, 22197 while open: 0.
+void yfrens(I state);
+// Prepares nothing: ier := 0, answers 0.
+I4 ycons(cV base, cI element, cI curve, cI limits, I ier);
+
+// ---- the toolkit's loops of curve stretches.  A loop is given by the word numbers, in
+// `data`, of each edge's curve record in its support's parameters and of its EdgeLimits,
+// and the edge's running sense (-1 backwards) ----
 // Orientation of loops by their signed area in the parameter plane (cell numbers added to
 // the fractions): a flag (one logical byte) true when the area is positive.  pptfax: every
 // loop of a face element (pointer), its senses from sensfa; pptfaz: the same with the
@@ -115,7 +214,8 @@ void pptfaa(cI n, const I4* arcs, const I4* ranges, const I4* senses, std::int8_
 // The integrand of the area, (P - R) x P', at t on the current arc.
 R8 pptfa0(cR t);
 // A parameter point inside the face bounded by `loops` loops (edgeCounts[k] edges each, n in
-// all): edges holds the n curve-record words then the n limits words (absolute words of
+// all), searched as ppufac does, each trial tested loop by loop with pptfdx / pptfpx:
+// edges holds the n curve-record words then the n limits words (absolute words of
 // `data`), senses one per edge; the search starts at edge `first` (0: 1).  support is the
 // data word of the support record, kind its type (5 a cell surface, else a plane).  IER
 // 142 no point found, 15 too many trials from one edge point (trace "PPUFAC  " with IER).
@@ -139,6 +239,13 @@ I4 toisoi(cL plane, const I4* polygons, cI cell, cR fraction, cI direction, I4* 
           I4* work, I ier);
 // result -1 when the point (u, v, global form) lies inside the face, 0 on a loop, 1 outside.
 I4 toisoj(const I4* polygons, const R8* point, I result);
+// The loop polygon table of the face (element pointer): every edge sampled (arcbir: 2
+// points a straight arc, else its sampling count or order if more), in the direction its
+// sense (sensfa) runs it; off the cells' borders by 1e-15 unless `plane`.  box: the cells
+// and fractions of loop 1's extent.  work: scratch.  Both tables allocated or grown as
+// needed and left to the caller.  IER 27 a zone missing (stage 1), 36 (2), sensfa's (3);
+// trace "TOISOH  " with stage x 100 + IER.
+I4 toisoh(cI face, cL plane, I4* polygons, I4* work, rec::UvBox& box, I ier);
 
 // Least form.  The pieces of the curve (kind 249 on the support record, kind 4 a plane, 5
 // a limited surface) inside the face whose `edges` edges are given by the addresses of

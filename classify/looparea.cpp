@@ -161,15 +161,11 @@ void faceOrientation(I4 face, const I4* given, std::int8_t* flags, I4& ier) {
     const std::byte* loops = blk::zoneStart(address);
     const I4 nl = rec::FaceLoopTable::loops(loops);
     I4 cursor = 0, k = 0;
-    bool ended = false;
     // The face's next edge in its stored order, with entry k of the senses.
     auto edge = [&](I4, LoopEdge& x) {
       I4 flag = 0, component = 0;
       do {
-        if (lecpas(face, cursor, cursor, flag, component) != 0) {
-          ended = true;
-          return false;
-        }
+        if (lecpas(face, cursor, cursor, flag, component) != 0) return false;
       } while (flag != 0);
       I4 curve = 0, limits = 0, words = 0;
       if (adres1(component, kCurveZone, curve, words) != 0 || adres1(component, kLimitsZone, limits, words) != 0) {
@@ -185,8 +181,10 @@ void faceOrientation(I4 face, const I4* given, std::int8_t* flags, I4& ier) {
       R8 s = 0;
       const I4 n = rec::FaceLoopTable::edges(loops, l);
       if (!loopArea(n, edge, s)) {
-        if (ended || stage != 0) return;
-        continue;  // a loop without edges keeps its flag
+        if (stage != 0) return;
+        // A loop without edges, or one the face's edges ran out before, encloses no area.
+        flags[l - 1] = flagOf(0);
+        continue;
       }
       flags[l - 1] = flagOf(s);
     }

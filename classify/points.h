@@ -5,6 +5,7 @@
 
 #include "platform/geometry.h"
 #include "platform/gutil.h"
+#include "platform/maths.h"
 #include "platform/records.h"
 #include "platform/types.h"
 #include "shared/blocks.h"
@@ -37,9 +38,9 @@ inline bool edgeEnds(I4 edge, R8* start, R8* end) {
   return xptare(c, lim.lastArc, lim.t2, s, kind, end, status) == 0;
 }
 
-// The tolerance in cell fractions of the point-in-loop tests on a cell surface (the support
-// record).  Stand-in until the host's tolard is written: TOL(2).
-inline R8 cellTolerance(const void*) { return blk::TOL(2); }
+// The tolerance in cell fractions of the point-in-face tests on a cell surface: the host's
+// tolard of the support record (read from its word 2).
+inline R8 cellTolerance(const void* support) { return tolard(static_cast<const std::byte*>(support) + 8); }
 
 inline R8 squaredDistance(const R8* a, const R8* b) {
   const R8 dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];

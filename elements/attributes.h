@@ -21,8 +21,8 @@ extern "C" {
 // when the source has none).  IER on entry is passed to ppufac (-666 asks it for its
 // iso-line strategy); on success IER is 0.  Result 1 on failure: IER as gralec set it,
 // 202 (vi173q, support record, a new face's text zone), 228 (vi173d), 27 (an edge's
-// zones), or that of texajo, gisofa, supdes.  Faces handled before a failure keep what
-// they received.  No trace.
+// zones), 36 (a table of ppufac), or that of texajo, gisofa, supdes.  Faces handled
+// before a failure keep what they received.  No trace.
 I4 facsam(cI source, const I4* faces, cI count, I ier);
 
 // Gives faces without a source the model's standards (zone 46 of the standards element:

@@ -84,6 +84,7 @@ bool anchorOf(I4 face, R8* p, I4& ier) {
   I4 iu = 0, iv = 0;
   R8 u = 0, v = 0;
   ppufac(iu, iv, u, v, face, ier);
+  if (ier == ier::kAllocationRefused) return false;  // a refused table, not a face without an inside
   if (ier == 0) {
     if (type == kPlane) {
       const auto pl = rec::load<rec::PlaneRecord>(record);

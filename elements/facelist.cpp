@@ -117,6 +117,12 @@ I4 create(I4 n, const I4* counts, const I4* edges, const I4* expected, I4 suppor
     I4 iu = 0, iv = 0, status = 0;
     R8 u = 0, v = 0;
     ppufac1(iu, iv, u, v, face, senses.data(), status);
+    if (status == ier::kAllocationRefused) {  // a refused table, not a face without an inside
+      ier = status;
+      supele(face);
+      face = 0;
+      return;
+    }
     if (status != 0) *report += 10;
   }();
   table.release();

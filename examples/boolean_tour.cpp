@@ -5,13 +5,14 @@
 // [0,10]^3 minus a cylinder of radius 3 through it (its lateral side two half faces, as
 // closed surfaces are made in this system).  For each it
 // prints the answer, the result elements with their faces, the operation report and the
-// traces.
+// traces; then where three points lie against the drilled cube (in, on, out).
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "boolean/driver/driver.h"
+#include "classify/classify.h"
 #include "host/host.h"
 #include "host/hostlog.h"
 #include "host/hosttest.h"
@@ -39,7 +40,8 @@ void describe(const char* name, I4 pointer) {
   rt::write(6, "3X,A,' ELEMENT ',I6,'  TYPE ',I4,'  FACES ',I4", {std::string(name), numberOf(pointer), type, parts});
 }
 
-void booleanOf(const char* title, I4 opcode, I4 box, I4 cylinder) {
+// Runs the Boolean and prints what it made; answers its first result element (0: none).
+I4 booleanOf(const char* title, I4 opcode, I4 box, I4 cylinder) {
   rt::writeFree(6, {" ----", title, "----"});
   hostlog::clear();
   ZORRptObject::BeginReport();
@@ -49,10 +51,12 @@ void booleanOf(const char* title, I4 opcode, I4 box, I4 cylinder) {
   GrowList header{};
   const I4 answer = sweope(opcode, count1, list1, count2, list2, result, header, ier);
   rt::write(6, "1X,'SWEOPE ANSWERS ',I2,'  IER ',I6,'  RESULT ELEMENTS ',I4", {answer, ier, header.count});
+  I4 first = 0;
   for (I4 k = 1; k <= header.count; ++k) {
     I4 pointer = 0, e = 0;
     giucnz(growlist::entryAtPosition<I4>(result, header, k), pointer, e);
     describe("RESULT", pointer);
+    if (k == 1) first = pointer;
   }
   ZORKRMOutput unit6;
   ZORRptObject::DumpReport(unit6);
@@ -61,6 +65,17 @@ void booleanOf(const char* title, I4 opcode, I4 box, I4 cylinder) {
       rt::write(6, "1X,A8,1X,A12,' CODE ',I8,1X,'''',A,''''", {hostlog::kindName(e.kind), e.routine, e.code, e.text});
   ZORRptObject::EndReport();
   if (header.handle != 0) detes(header.handle);
+  return first;
+}
+
+// Where a point lies against a solid, by ray casting.
+void classify(I4 volume, R8 x, R8 y, R8 z) {
+  const R8 point[3] = {x, y, z};
+  I4 result = 0, ier = 0;
+  pptvol(volume, point, result, ier);
+  const char* where = result < 0 ? "IN" : result == 0 ? "ON" : "OUT";
+  rt::write(6, "1X,'POINT (',F5.1,',',F5.1,',',F5.1,') ',A3,'  (PPTVOL ',I2,', IER ',I4,')'",
+            {x, y, z, std::string(where), result, ier});
 }
 
 }  // namespace
@@ -97,7 +112,13 @@ int main() {
   const auto drill = hostmodel::cylinder({5, 5, -1}, {5, 5, 11}, 3);
   describe("CUBE", cube.volume);
   describe("DRILL", drill.volume);
-  booleanOf("THE CUBE MINUS THE DRILL", 3, cube.volume, drill.volume);
+  const I4 drilled = booleanOf("THE CUBE MINUS THE DRILL", 3, cube.volume, drill.volume);
+
+  // Three points of the drilled cube: in its material, on the drill's wall, in the hole.
+  rt::writeFree(6, {" ---- POINTS OF THE DRILLED CUBE ----"});
+  classify(drilled, 5, 8.5, 5);
+  classify(drilled, 5, 8, 5);
+  classify(drilled, 5, 5, 5);
 
   rt::write(6, "1X,'LIVE ELEMENTS: ',I6,'  LIVE TABLES: ',I6",
             {static_cast<I4>(hosttest::liveCount()), static_cast<I4>(hosttest::liveTableCount())});

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "classify/classify.h"
 #include "elements/attributes.h"
 #include "host/cdb_internal.h"
 #include "host/gutil/gutiltest.h"
@@ -177,7 +178,13 @@ TEST_F(FaceLook, FacsamFailures) {
   EXPECT_EQ(facsam(unknown, &s.source, 1, ier), 1);  // gralec refuses an unknown face
   EXPECT_EQ(ier, 27);
   const I4 cut = hostmodel::squareFace({1, 0, 1}, {1, 0, 0}, {0, 0, 1}, 2, 1);
-  hosttest::refuseAllocation(1);  // the text zone of the new face
+  // the text zone of the new face: the request after those of the search for its inside
+  I4 iu = 0, iv = 0, e = 0;
+  R8 u = 0, v = 0;
+  hosttest::refuseAllocation(0);
+  ppufac(iu, iv, u, v, cut, e);
+  ASSERT_EQ(e, 0);
+  hosttest::refuseAllocation(hosttest::allocationRequests() + 1);
   EXPECT_EQ(facsam(s.source, &cut, 1, ier), 1);
   hosttest::refuseAllocation(0);
   EXPECT_NE(ier, 0);

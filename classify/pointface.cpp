@@ -1,0 +1,364 @@
+// A point of a support's parameters against a face given as its boundary edges' records:
+// a winding count loop by loop (the angle each edge subtends, facau0, and the angles of
+// the gaps between consecutive edges).  The loops are assembled from the edge list
+// (facran) or given as one loop with its senses.  On a cell surface a point on the start
+// or end of a parameter range that closes on itself is tried in both of its
+// representations, and where the cell's iso line through it shrinks to a point the edges'
+// ends in space decide.  The entries with the projection engine ask it first.
+//
+// One body for pptfad, pptfas, pptfap, pptfar, pptfdx, pptfpx, prtfad, prtfap, prtfdx,
+// prtfpx; a second with state of its own for pptfmx and pptfnx.
+
+#include <cmath>
+
+#include "classify/classify.h"
+#include "classify/points.h"
+#include "classify/workarea.h"
+#include "platform/geometry.h"
+#include "platform/maths.h"
+#include "platform/records.h"
+#include "shared/blocks.h"
+
+namespace {
+
+constexpr R8 kPi = 3.141592653589793;
+constexpr R8 kTwoPi = 6.283185307179586;
+
+R8 wrapped(R8 a) {
+  if (std::fabs(a) <= kPi) return a;
+  return a >= 0 ? a - kTwoPi : a + kTwoPi;
+}
+
+// The point in one of its representations: cells and local parameters.
+struct Place {
+  I4 iu = 1, iv = 1;
+  R8 u = 0, v = 0;
+};
+
+// What an entry point hands the body.
+struct Request {
+  Place point;
+  bool cells;  // the point comes with its cells (a cell surface)
+  const std::byte* support;
+  const std::byte* area;  // word w at area + 8 (w - 1)
+  I4 n;
+  const I4* curves;  // positions in the area of each edge's zone-2 record
+  const I4* limits;  // and of its zone-3 record
+  const I4* senses;  // one loop with these senses, or null: loops assembled
+  const I4* engine;  // the engine's list, or null: no engine
+  R8 t;              // the caller's chaining distance
+  R8 tol;            // the entry point's tolerance
+  I4 f;
+};
+
+class Body {
+ public:
+  void run(const Request& r, I4& position, I4* state) {
+    r_ = &r;
+    single_ = r.cells ? 0 : 1;
+    current_ = r.point;
+    cls::PointFaceWords& w = cls::pointFaceWords();
+    w.first = r.tol;
+    w.second = r.tol * r.tol;
+    w.third = r.t * r.t;
+    I4 engineState = 0;
+    if (r.engine != nullptr) {
+      const I4* s = r.senses != nullptr ? r.senses : r.curves;
+      const I4 given = r.senses != nullptr ? 1 : 0;
+      if (ypofas(r.support, current_.u, current_.v, r.area, r.n, r.curves, r.limits, s, given, r.engine, single_,
+                 current_.iu, current_.iv, &w.first, position, r.f, engineState) == 1) {
+        if (single_ == 0 && position == 1 &&
+            yetris(current_.iu, current_.iv, current_.u, current_.v, r.support, r.area, r.n, r.curves, r.limits,
+                   r.tol) == 1)
+          position = 0;
+        *state = engineState;
+        return;
+      }
+    }
+    position = walk();
+    if (state != nullptr) *state = engineState;
+  }
+
+ private:
+  // The boundary walk: the position.
+  I4 walk() {
+    const Request& r = *r_;
+    cls::PointFaceWords& w = cls::pointFaceWords();
+    tol2_ = w.second;
+    w.first = tol2_;
+    w.second = w.third;
+    offset_ = 0;
+    firstNegative_ = true;
+    degenerate_ = false;
+    closure_ = 0;
+    first_ = r.point;
+    alternative_ = r.point;
+    if (single_ == 0) seams();
+    m_ = r.senses != nullptr ? r.n : 0;
+    for (;;) {
+      // the next loop
+      if (r.senses != nullptr) {
+        std::int8_t* flags = cls::edgeFlags();
+        for (I4 k = 1; k <= m_ && k <= cls::kEdgeFlagRoom; ++k)
+          flags[k - 1] = r.senses[k - 1] == -1 ? std::int8_t(kLogicalTrue) : std::int8_t(kLogicalFalse);
+        if (offset_ == r.n) m_ = 0;
+      } else {
+        // utili2 holds the flags of so many edges: a longer loop does not close
+        const I4 left = r.n - offset_, count = left < cls::kEdgeFlagRoom ? left : cls::kEdgeFlagRoom;
+        facran(r.area, count, r.curves + offset_, r.limits + offset_, r.support, single_, &w.first, m_,
+               cls::edgeFlags());
+        if (m_ < 1 && left > 0) return 1;  // a boundary that does not close encloses nothing
+      }
+      if (m_ < 1) return firstNegative_ ? -2 : -1;
+      bool firstRepresentation = true;
+      for (;;) {
+        R8 sum = 0;
+        if (!winding(sum)) return 0;
+        const bool encloses = !(std::fabs(sum) < kPi);
+        if (offset_ == 0 && encloses) firstNegative_ = sum < 0;
+        const bool accepts = offset_ == 0 ? encloses : !encloses;
+        if (accepts) {
+          if (firstRepresentation && (closure_ == 1 || closure_ == 2)) {
+            current_ = alternative_;
+            firstRepresentation = false;
+            continue;
+          }
+          current_ = first_;
+          offset_ += m_;
+          break;
+        }
+        if (firstRepresentation && closure_ != 0) {
+          current_ = alternative_;
+          firstRepresentation = false;
+          continue;
+        }
+        if (degenerate_ || closure_ == 3) return endsInSpace();
+        return 1;
+      }
+    }
+  }
+
+  // The point of cell (iu, iv) at (u, v) in space; false off the grid.
+  bool at(I4 iu, I4 iv, R8 u, R8 v, R8* p) const {
+    I4 position = 0;
+    if (adrcar(r_->support, iu, iv, position) != 0) return false;
+    return colt(rec::word(r_->support, position), &u, &v, 1, 1, 1, 0, 0, 0, 0, 0, 0, p, nullptr, nullptr, nullptr,
+                nullptr, nullptr, nullptr) == 0;
+  }
+
+  static R8 d2(const R8* a, const R8* b) {
+    const R8 x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+    return x * x + y * y + z * z;
+  }
+
+  // The seams: the closure code, the alternative representation, the degenerate flag.
+  void seams() {
+    const auto head = rec::load<rec::PatchSurfaceRecord>(r_->support);
+    const I4 nu = head.nu, nv = head.nv;
+    const Place& p = first_;
+    const R8 tol2 = tol2_, space2 = blk::TOL(2) * blk::TOL(2);
+    const bool useam = (p.iu == 1 && p.u * p.u <= tol2) || (p.iu == nu && (1 - p.u) * (1 - p.u) <= tol2);
+    const bool vseam = (p.iv == 1 && p.v * p.v <= tol2) || (p.iv == nv && (1 - p.v) * (1 - p.v) <= tol2);
+    if (!useam && !vseam) return;
+    if (!at(p.iu, p.iv, p.u, p.v, p0_)) return;  // off the grid: no seam to try
+    R8 p1[3];
+    if (useam) {
+      const I4 cell = nu - p.iu + 1;
+      if (at(cell, p.iv, 1 - p.u, p.v, p1) && d2(p0_, p1) < space2) {
+        closure_ += 2;
+        alternative_.iu = cell;
+        alternative_.u = 1 - p.u;
+      }
+    }
+    if (vseam) {
+      const I4 cell = nv - p.iv + 1;
+      if (at(p.iu, cell, p.u, 1 - p.v, p1) && d2(p0_, p1) < space2) {
+        closure_ += 1;
+        alternative_.iv = cell;
+        alternative_.v = 1 - p.v;
+      }
+    }
+    R8 q0[3], q1[3];
+    if (vseam && at(p.iu, p.iv, 0, p.v, q0) && at(p.iu, p.iv, 1, p.v, q1) && d2(q0, q1) < space2) degenerate_ = true;
+    if (useam && !degenerate_ && at(p.iu, p.iv, p.u, 0, q0) && at(p.iu, p.iv, p.u, 1, q1) && d2(q0, q1) < space2)
+      degenerate_ = true;
+  }
+
+  // Edge k (from 1) of the current loop.
+  const std::byte* curve(I4 k) const { return r_->area + 8 * (I8(r_->curves[offset_ + k - 1]) - 1); }
+  const std::byte* limits(I4 k) const { return r_->area + 8 * (I8(r_->limits[offset_ + k - 1]) - 1); }
+  bool reversed(I4 k) const {
+    if (k <= cls::kEdgeFlagRoom) return (cls::edgeFlags()[k - 1] & 1) != 0;
+    return r_->senses[offset_ + k - 1] == -1;  // beyond utili2: only a loop given with its senses
+  }
+
+  // The offset vector from the current point to the point of edge k at edge parameter t.
+  void edgePoint(I4 k, R8 t, R8& du, R8& dv) const {
+    I4 arc = 0, position = 0;
+    R8 s = 0;
+    propan(limits(k), t, arc, s);
+    const std::byte* c = curve(k);
+    du = dv = 0;
+    if (adrarc(c, arc, position) != 0) return;
+    const std::byte* record = rec::word(c, position);
+    const auto head = rec::load<rec::UvArc>(record);
+    const I4 n = head.header.order;
+    R8 u = 0, v = 0;
+    cor2d(reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::uWord(1))),
+          reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::vWord(n, 1))), n, n, s, u, v);
+    du = (u - current_.u) + R8(head.iu - current_.iu);
+    dv = (v - current_.v) + R8(head.iv - current_.iv);
+  }
+
+  // True when the point lies within the tolerance of the chord from offset a to offset b.
+  bool onChord(R8 au, R8 av, R8 bu, R8 bv) const {
+    const R8 du = bu - au, dv = bv - av, l = du * du + dv * dv;
+    if (!(l > 0)) return false;
+    const R8 s = std::fmin(std::fmax(-(au * du + av * dv) / l, 0.0), 1.0);
+    const R8 x = au + s * du, y = av + s * dv;
+    return x * x + y * y <= tol2_;
+  }
+
+  // The winding sum of the current loop; false when the point lies on it.
+  bool winding(R8& sum) const {
+    sum = 0;
+    I4 j = m_;
+    do {
+      R8 au = 0, av = 0, bu = 0, bv = 0;
+      edgePoint(j, reversed(j) ? 0.0 : 1.0, au, av);
+      if (au * au + av * av <= tol2_) return false;
+      j = j == m_ ? 1 : j + 1;
+      edgePoint(j, reversed(j) ? 1.0 : 0.0, bu, bv);
+      if (bu * bu + bv * bv <= tol2_) return false;
+      if (bu != au || bv != av) {
+        // A point on the gap between the two edges would be seen under half a turn, inside
+        // or outside by rounding: it lies on the boundary.
+        if (onChord(au, av, bu, bv)) return false;
+        sum += wrapped(std::atan2(bv, bu) - std::atan2(av, au));
+      }
+      R8 angle = 0;
+      I4 on = 0;
+      facau0(curve(j), limits(j), current_.iu, current_.iv, current_.u, current_.v, tol2_, angle, on);
+      if (on != 0) return false;
+      sum += reversed(j) ? -angle : angle;
+    } while (j != m_);
+    return true;
+  }
+
+  // The ends in space of the rejecting loop's edges, the last first: 0 when one lies on
+  // the point's image, else 1.
+  I4 endsInSpace() const {
+    const R8 space2 = blk::TOL(2) * blk::TOL(2);
+    for (I4 i = 0; i < m_; ++i) {
+      const I4 k = i == 0 ? m_ : i;
+      I4 first = 0, last = 0;
+      R8 t1 = 0, t2 = 0, a[3] = {}, b[3] = {};
+      if (mnpext(cls::kEdgeType, curve(k), limits(k), cls::kCellSurface, r_->support, first, last, t1, t2, a, b) == 1) return 1;
+      if (d2(p0_, a) < space2 || d2(p0_, b) < space2) return 0;
+    }
+    return 1;
+  }
+
+  const Request* r_ = nullptr;
+  I4 single_ = 1;
+  Place current_, first_, alternative_;
+  I4 offset_ = 0, m_ = 0;
+  bool firstNegative_ = true, degenerate_ = false;
+  I4 closure_ = 0;
+  R8 p0_[3] = {0, 0, 0};
+  R8 tol2_ = 0;
+};
+
+Body body, copy;
+
+Request request(I4 iu, I4 iv, R8 u, R8 v, bool cells, cV support, cV area, I4 n, const I4* curves, const I4* limits,
+                const I4* senses, const I4* engine, R8 t, R8 tol, I4 f) {
+  return {{cells ? iu : 1, cells ? iv : 1, u, v},
+          cells,
+          static_cast<const std::byte*>(support),
+          static_cast<const std::byte*>(area),
+          n,
+          curves,
+          limits,
+          senses,
+          engine,
+          t,
+          tol,
+          f};
+}
+
+}  // namespace
+
+extern "C" {
+
+void pptfad(cI iu, cI iv, cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, cR t,
+            I position) {
+  body.run(request(iu, iv, u, v, true, support, area, n, curves, limits, nullptr, nullptr, t, cls::cellTolerance(support), 0),
+           position, nullptr);
+}
+
+void pptfas(cI iu, cI iv, cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, cR t,
+            I position) {
+  const R8 tol = tolart(static_cast<const std::byte*>(support) + 8, t);
+  body.run(request(iu, iv, u, v, true, support, area, n, curves, limits, nullptr, nullptr, t, tol, 0), position,
+           nullptr);
+}
+
+void pptfap(cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, cR t, I position) {
+  body.run(request(1, 1, u, v, false, support, area, n, curves, limits, nullptr, nullptr, t, blk::TOL(2), 0), position,
+           nullptr);
+}
+
+void pptfar(cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, cR t, I position) {
+  body.run(request(1, 1, u, v, false, support, area, n, curves, limits, nullptr, nullptr, t, t, 0), position, nullptr);
+}
+
+void pptfdx(cI iu, cI iv, cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits,
+            const I4* senses, cR t, I position) {
+  body.run(request(iu, iv, u, v, true, support, area, n, curves, limits, senses, nullptr, t, cls::cellTolerance(support), 0),
+           position, nullptr);
+}
+
+void pptfpx(cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, const I4* senses, cR t,
+            I position) {
+  body.run(request(1, 1, u, v, false, support, area, n, curves, limits, senses, nullptr, t, blk::TOL(2), 0), position,
+           nullptr);
+}
+
+void prtfad(cI iu, cI iv, cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits,
+            const I4* engine, cR t, I position, cI f, I state) {
+  body.run(request(iu, iv, u, v, true, support, area, n, curves, limits, nullptr, engine, t, cls::cellTolerance(support), f),
+           position, &state);
+}
+
+void prtfap(cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, const I4* engine, cR t,
+            I position, cI f, I state) {
+  body.run(request(1, 1, u, v, false, support, area, n, curves, limits, nullptr, engine, t, blk::TOL(2), f), position,
+           &state);
+}
+
+void prtfdx(cI iu, cI iv, cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits,
+            const I4* senses, const I4* engine, cR t, I position, cI f, I state) {
+  body.run(request(iu, iv, u, v, true, support, area, n, curves, limits, senses, engine, t, cls::cellTolerance(support), f),
+           position, &state);
+}
+
+void prtfpx(cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, const I4* senses,
+            const I4* engine, cR t, I position, cI f, I state) {
+  body.run(request(1, 1, u, v, false, support, area, n, curves, limits, senses, engine, t, blk::TOL(2), f), position,
+           &state);
+}
+
+void pptfmx(cI iu, cI iv, cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits,
+            const I4* senses, cR t, I position) {
+  copy.run(request(iu, iv, u, v, true, support, area, n, curves, limits, senses, nullptr, t, cls::cellTolerance(support), 0),
+           position, nullptr);
+}
+
+void pptfnx(cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* limits, const I4* senses, cR t,
+            I position) {
+  copy.run(request(1, 1, u, v, false, support, area, n, curves, limits, senses, nullptr, t, blk::TOL(2), 0), position,
+           nullptr);
+}
+
+}  // extern "C"

@@ -1,0 +1,408 @@
+// A point of a support's parameters against a face: every entry of the point-in-face test
+// (assembled loops, loops with their senses, through the projection engine, the second
+// copy) and the tests of a face element, on box faces, a holed top face, the halves of a
+// halved cylinder (the seam tried in both representations) and a sphere patch's pole (the
+// edges' ends in space); the loop assembly and the angle of an edge; a boundary that does
+// not close, faces without loops or with a loop table naming more edges than they have,
+// loops longer than the flags' room and arcs of more coefficients than the integral's work
+// area, none written past its block; failures and refused tables.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <tuple>
+#include <vector>
+
+#include "classify/facefixture.h"
+#include "classify/workarea.h"
+#include "host/cdb_internal.h"
+#include "host/geomrec.h"
+#include "host/hostlog.h"
+#include "support/curverecords.h"
+#include "support/refusal.h"
+
+namespace {
+
+using clstest::Expect;
+using clstest::Uv;
+using hostmodel::V3;
+constexpr R8 kPi = std::numbers::pi;
+
+class PointFace : public ::testing::Test {
+ protected:
+  void SetUp() override { host::reset(); }
+};
+
+// A sphere patch of radius 2 about the origin, from the equator (u = 0) to the pole (u =
+// 1), azimuth 0 .. pi / 2 (v), one cell; its face the azimuths 0.2 .. 0.8 of the cell,
+// three edges counter-clockwise in (u, v): v = 0.2 up to the pole, v = 0.8 down from it, the
+// equator back; the pole's side a point in space that no edge runs along.  The pole seen at
+// v = 0.95 lies outside the loop in the parameters: the edges' ends in space find it on them.
+I4 spherePatchFace() {
+  const I4 s = hostmodel::surface(geomrec::sphere({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 2.0, 0, kPi / 2, 0, kPi / 2));
+  return hostmodel::face({{hostmodel::segment(s, {0, 0.2}, {1, 0.2}), hostmodel::segment(s, {1, 0.8}, {0, 0.8}),
+                           hostmodel::segment(s, {0, 0.8}, {0, 0.2})}});
+}
+
+TEST_F(PointFace, EveryEntryAgrees) {
+  const auto box = hostmodel::box({0, 0, 0}, {10, 10, 10});
+  const auto holed = hostmodel::boxWithHole({0, 0, 0}, {10, 10, 10}, {5, 5}, 3);
+  const auto halves = hostmodel::halvedCylinder({5, 5, -1}, {5, 5, 11}, 3);
+  const I4 sphere = spherePatchFace();
+  struct Case {
+    const char* what;
+    I4 face;
+    bool inSpace;
+    rec::Point3 p;  // a point of space on the support, or
+    Uv uv;          // the parameters themselves
+    Expect expect;
+  };
+  auto at = [](const char* w, I4 f, rec::Point3 p, Expect e) { return Case{w, f, true, p, {}, e}; };
+  auto uv = [](const char* w, I4 f, Uv q, Expect e) { return Case{w, f, false, {}, q, e}; };
+  const std::vector<Case> cases = {
+      at("box top, the middle", box.faces[5], {5, 5, 10}, Expect::In),
+      at("box top, beyond a side", box.faces[5], {15, 5, 10}, Expect::Out),
+      at("box top, on a side", box.faces[5], {10, 5, 10}, Expect::On),
+      at("box top, a corner", box.faces[5], {10, 10, 10}, Expect::On),
+      at("holed top, in the hole", holed.faces[5], {5, 5, 10}, Expect::Out),
+      at("holed top, on the hole's circle", holed.faces[5], {8, 5, 10}, Expect::On),
+      at("holed top, between the loops", holed.faces[5], {1, 1, 10}, Expect::In),
+      uv("first half, angle pi / 4", halves.faces[0], {1, 1, 0.5, 0.5}, Expect::In),
+      uv("first half, angle 5 pi / 4", halves.faces[0], {3, 1, 0.5, 0.5}, Expect::Out),
+      uv("first half, angle pi", halves.faces[0], {2, 1, 1.0, 0.5}, Expect::On),
+      uv("second half, angle 0 as cell 1, u = 0", halves.faces[1], {1, 1, 0.0, 0.5}, Expect::On),
+      uv("second half, angle 0 as cell 4, u = 1", halves.faces[1], {4, 1, 1.0, 0.5}, Expect::On),
+      uv("second half, angle pi / 4", halves.faces[1], {1, 1, 0.5, 0.5}, Expect::Out),
+      uv("sphere patch, the pole", sphere, {1, 1, 1.0, 0.95}, Expect::On),
+      uv("sphere patch, off the pole", sphere, {1, 1, 0.7, 0.5}, Expect::In),
+      uv("sphere patch, beside the face", sphere, {1, 1, 0.7, 0.95}, Expect::Out),
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Uv p = c.inSpace ? clstest::parametersOf(c.face, c.p) : c.uv;
+    for (const auto& a : clstest::everyEntry(c.face, p))
+      EXPECT_TRUE(clstest::matches(a.position, c.expect)) << a.entry << " answers " << a.position << ", not "
+                                                          << clstest::name(c.expect);
+  }
+}
+
+// On the seam of the closed half: the first walk, in cell 1, rejects the point; the walk in
+// its other representation finds it on the seam's edge.  Without cells the same point of
+// the parameter plane is not on any edge.
+TEST_F(PointFace, TheSeamIsTriedInTheOtherRepresentation) {
+  const auto halves = hostmodel::halvedCylinder({5, 5, -1}, {5, 5, 11}, 3);
+  const clstest::Records r = clstest::recordsOf(halves.faces[1]);
+  I4 position = 9;
+  pptfdx(1, 1, 0.0, 0.5, r.support.record, clstest::Records::area(), r.n(), r.curves.data(), r.limits.data(),
+         r.senses.data(), blk::TOL(1), position);
+  EXPECT_EQ(position, 0);
+  pptfdx(1, 1, 0.0 + 1e-3, 0.5, r.support.record, clstest::Records::area(), r.n(), r.curves.data(), r.limits.data(),
+         r.senses.data(), blk::TOL(1), position);
+  EXPECT_EQ(position, 1);  // beyond the cell tolerance: no seam
+}
+
+// The loop assembly: a closed edge alone, two loops one after the other, a first edge run
+// backwards (reversed by the second edge's nearer end, with cells; the two-edge loop then
+// turned), an edge that meets the chain with both ends undone by back-tracking, and ends
+// that never meet.
+TEST_F(PointFace, LoopAssembly) {
+  const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  auto seg = [&](R8 a, R8 b, R8 c, R8 d) { return hostmodel::segment(plane, {a, b}, {c, d}); };
+  struct Case {
+    const char* what;
+    std::vector<I4> edges;
+    I4 size;
+    std::vector<std::int8_t> flags;
+  };
+  const R8 e = 0.8e-3, g = 0.5e-3;  // within TOL(1) of the chain's end
+  const std::vector<Case> cases = {
+      {"nothing", {}, 0, {}},
+      {"a closed edge", {hostmodel::edge(plane, testsupport::uvPolyline({{0, 0}, {1, 0}, {1, 1}, {0, 0}}),
+                                        geomrec::edgeLimits(1, 3, 0, 1))},
+       1, {0}},
+      {"two loops", {seg(0, 0, 1, 0), seg(1, 0, 0, 1), seg(0, 1, 0, 0), seg(5, 5, 6, 5), seg(6, 5, 5, 6)}, 3, {0, 0, 0}},
+      {"a first edge backwards", {seg(1, 0, 0, 0), seg(1, 0, 1, 1), seg(1, 1, 0, 0)}, 3, {-1, 0, 0}},
+      {"an edge met with both ends", {seg(0, 0, 1, 0), seg(1, 0, 1 + e, 0), seg(1 - g, 0, 0.5, 1), seg(0.5, 1, 0, 0)},
+       4, {0, -1, 0, 0}},
+      {"ends that never meet", {seg(0, 0, 1, 0), seg(2, 0, 3, 0)}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<I4> curves, limits;
+    for (const I4 edge : c.edges) {
+      I4 len = 0, curve = 0, lim = 0, limLen = 0, support = 0, kind = 0;
+      ASSERT_EQ(adrare(edge, len, curve, lim, limLen, support, kind), 1);
+      curves.push_back(curve);
+      limits.push_back(lim);
+    }
+    const R8 tolerances[2] = {blk::TOL(2) * blk::TOL(2), blk::TOL(1) * blk::TOL(1)};
+    std::vector<std::int8_t> flags(c.edges.size() + 1, 7);
+    const std::size_t traces = hostlog::count(hostlog::Kind::Trace);
+    I4 size = -1;
+    const I4 count = I4(c.edges.size());
+    const I4 single = 1;
+    facran(clstest::Records::area(), count, curves.data(), limits.data(), nullptr, single, tolerances, size,
+           flags.data());
+    EXPECT_EQ(size, c.size);
+    for (std::size_t k = 0; k < c.flags.size(); ++k) EXPECT_EQ(flags[k], c.flags[k]) << "edge " << k + 1;
+    if (c.size == 0 && count > 0) {
+      const auto* t = hostlog::last(hostlog::Kind::Trace);
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->text, "OPEN FAC;");
+      EXPECT_EQ(t->code, 88);
+    } else {
+      EXPECT_EQ(hostlog::count(hostlog::Kind::Trace), traces);
+    }
+    // the second copy answers the same
+    I4 again = -1;
+    facra6(clstest::Records::area(), count, curves.data(), limits.data(), nullptr, single, tolerances, again,
+           flags.data());
+    EXPECT_EQ(again, c.size);
+  }
+  // with cells: the second edge's nearer end lies at the first edge's start, which turns
+  // the first edge; the half's loop starting with its bottom edge run backwards
+  const auto halves = hostmodel::halvedCylinder({5, 5, -1}, {5, 5, 11}, 3);
+  const clstest::Records r = clstest::recordsOf(halves.faces[0]);
+  std::vector<I4> curves = {r.curves[1], r.curves[0], r.curves[3], r.curves[2]};
+  std::vector<I4> limits = {r.limits[1], r.limits[0], r.limits[3], r.limits[2]};
+  const R8 tolerances[2] = {1e-12, blk::TOL(1) * blk::TOL(1)};
+  std::vector<std::int8_t> flags(4, 7);
+  I4 size = -1;
+  facran(clstest::Records::area(), 4, curves.data(), limits.data(), r.support.record, 0, tolerances, size,
+         flags.data());
+  EXPECT_EQ(size, 4);
+  EXPECT_EQ(flags, (std::vector<std::int8_t>{-1, 0, 0, -1}));  // bottom back to the seam, seam up, top on, side down
+  // a loop of two edges whose first comes out reversed: turned so that it runs forwards
+  const I4 e1 = hostmodel::segment(halves.surface, {0.0, 0.5}, {0.5, 0.5});
+  const I4 e2 = hostmodel::segment(halves.surface, {1e-4, 0.5}, {0.5002, 0.5});
+  curves.clear();
+  limits.clear();
+  for (const I4 edge : {e1, e2}) {
+    I4 len = 0, curve = 0, lim = 0, limLen = 0, support = 0, kind = 0;
+    ASSERT_EQ(adrare(edge, len, curve, lim, limLen, support, kind), 1);
+    curves.push_back(curve);
+    limits.push_back(lim);
+  }
+  flags.assign(2, 7);
+  facran(clstest::Records::area(), 2, curves.data(), limits.data(), r.support.record, 0, tolerances, size,
+         flags.data());
+  EXPECT_EQ(size, 2);
+  EXPECT_EQ(flags, (std::vector<std::int8_t>{0, -1}));
+}
+
+// The angle of an edge: a curved arc of cell 1 (from (0.5, 0.2) to (0.5, 0.8), bulging to
+// u = 0.99995) seen from inside its bulge is integrated (its angle, not its chord's); the
+// point at the start of cell 2, 5e-5 across the border from the arc's tip, is carried into
+// the arc's cell and found on it; from two cells away the chord's angle stands.
+TEST_F(PointFace, AngleOfAnEdge) {
+  const R8 a = 0.49995;
+  std::vector<geomrec::UvPolyArc> arcs = {{1, 1, {0.5, 4 * a, -4 * a}, {0.2, 0.6, 0.0}}};
+  const auto curve = geomrec::uvCurve(arcs);
+  const auto limits = geomrec::edgeLimits(1, 1, 0.0, 1.0);
+  auto exact = [&](R8 pu, R8 pv) {  // dense chords from the point, in cell 1
+    R8 total = 0, x0 = 0.5 - pu, y0 = 0.2 - pv;
+    for (int k = 1; k <= 20000; ++k) {
+      const R8 s = k / 20000.0, x = 0.5 + 4 * a * s * (1 - s) - pu, y = 0.2 + 0.6 * s - pv;
+      total += std::atan2(x0 * y - y0 * x, x0 * x + y0 * y);
+      x0 = x;
+      y0 = y;
+    }
+    return total;
+  };
+  const R8 tol2 = 1e-8;
+  R8 angle = 0;
+  I4 on = -1;
+  facau0(curve.data(), limits.data(), 1, 1, 0.7, 0.5, tol2, angle, on);
+  EXPECT_EQ(on, 0);
+  EXPECT_NEAR(angle, exact(0.7, 0.5), 1e-9);
+  EXPECT_GT(angle, 4.0);  // the chord, left of the point, would turn the other way
+  facau0(curve.data(), limits.data(), 2, 1, 0.0, 0.5, tol2, angle, on);
+  EXPECT_EQ(on, 1);
+  facau0(curve.data(), limits.data(), 3, 1, 0.0, 0.5, tol2, angle, on);
+  EXPECT_EQ(on, 0);
+  EXPECT_NEAR(angle, std::atan2(0.3, -1.5) - std::atan2(-0.3, -1.5) - 2 * kPi, 1e-12);
+  facau0(curve.data(), limits.data(), 1, 1, 0.5 + a, 0.5, tol2, angle, on);
+  EXPECT_EQ(on, 1);
+}
+
+// Mended: a boundary that does not close encloses nothing; a face without loops answers as
+// a face without edges, not a position left from an earlier call; a loop table naming
+// more edges than the face has is an inconsistency (and the loop orientation flags such a
+// loop false); pptfam on a support that is neither a plane nor a cell surface fails.  Kept:
+// no edge at all is inside.
+TEST_F(PointFace, BoundariesThatDoNotClose) {
+  const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  auto seg = [&](R8 a, R8 b, R8 c, R8 d) { return hostmodel::segment(plane, {a, b}, {c, d}); };
+  const I4 open = hostmodel::face({{seg(0, 0, 1, 0), seg(1, 0, 1, 1), seg(1, 1, 0, 1), seg(0, 1.5, 0, 0.6)}});
+  I4 position = 9, ier = -1;
+  hostlog::clear();
+  pptfac(1, 1, 0.5, 0.5, open, position, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(position, 1);
+  const auto* t = hostlog::last(hostlog::Kind::Trace);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->text, "OPEN FAC;");
+  EXPECT_EQ(t->code, 88);
+  // one loop given with its senses, its last side a gap: a point on the gap is on the
+  // boundary, not in or out by the rounding of half a turn
+  const clstest::Records three = clstest::recordsOf(hostmodel::face({{seg(0, 0, 1, 0), seg(1, 0, 1, 1), seg(1, 1, 0, 1)}}));
+  const std::vector<I4> forwards(3, 1);
+  for (const auto& [u, v, expected] : std::vector<std::tuple<R8, R8, I4>>{{0.0, 0.5, 0}, {0.5, 0.5, -1}, {-0.5, 0.5, 1}}) {
+    pptfpx(u, v, nullptr, clstest::Records::area(), 3, three.curves.data(), three.limits.data(), forwards.data(),
+           blk::TOL(1), position);
+    EXPECT_EQ(position, expected) << u;
+  }
+  // no edge at all: inside, by every entry
+  const I4 none = 0;
+  pptfap(0.5, 0.5, nullptr, clstest::Records::area(), 0, &none, &none, blk::TOL(1), position);
+  EXPECT_EQ(position, -2);
+  pptfpx(0.5, 0.5, nullptr, clstest::Records::area(), 0, &none, &none, &none, blk::TOL(1), position);
+  EXPECT_EQ(position, -2);
+  // a face whose loop table has no loop, after a call that answered -1 for a first loop
+  const I4 square = hostmodel::squareFace({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1);
+  pptfac(1, 1, 0.5, 0.5, square, position, ier);
+  ASSERT_EQ(position, -1);
+  cdb::NewElement bare;
+  bare.type = 6;
+  bare.zones = {{2, {0}}};
+  I4 e = 0;
+  const I4 loopless = cdb::create(bare, e);
+  position = 9;
+  pptfac(1, 1, 0.5, 0.5, loopless, position, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(position, -2);
+  // the loop table of a face of four edges claiming a second loop of three more
+  const I4 claims = hostmodel::squareFace({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1);
+  I4 words = 0;
+  std::byte* table = cdb::zone(claims, 2, words);
+  ASSERT_NE(table, nullptr);
+  rec::FaceLoopTable::setLoops(table, 2);
+  rec::FaceLoopTable::setEdges(table, 2, 3);
+  position = 9;
+  pptfac(1, 1, 2.0, 2.0, claims, position, ier);  // outside loop 1: decided before loop 2
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(position, 1);
+  pptfac(1, 1, 0.5, 0.5, claims, position, ier);
+  EXPECT_EQ(ier, 23);
+  // its loop orientations: the claimed loop, without edges, is flagged false
+  std::int8_t flags[2] = {5, 5};
+  pptfax(claims, flags, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(flags[0], -1);
+  EXPECT_EQ(flags[1], 0);
+  // pptfam on edges whose support is a point
+  const I4 dot = hostmodel::point({0, 0, 0});
+  const I4 edges[1] = {hostmodel::edge(dot, geomrec::uvSegment(0, 0, 1, 0), geomrec::edgeLimits(1, 1, 0, 1))};
+  position = 9;
+  pptfam(1, 1, 0.5, 0.5, 1, edges, blk::TOL(1), position, ier);
+  EXPECT_EQ(ier, 27);
+  EXPECT_EQ(position, 9);
+}
+
+// Mended: the flags of a loop longer than utili2 holds, and an arc of more coefficients
+// than the angle integral's work area, are not written past their blocks: a loop given with
+// its senses is walked whole (its flags beyond the room read from the senses), an
+// assembled one that long does not close; the arc is seen by its chord.
+TEST_F(PointFace, NothingWrittenPastTheBlocks) {
+  const I4 n = cls::kEdgeFlagRoom + 10;
+  constexpr I4 kEdgeWords = 10;  // 7 of the curve, 3 of the limits
+  I4 start = 0, handle = 0;
+  ASSERT_EQ(altes(blk::data().base, 3, n * kEdgeWords, start, handle), 0);
+  std::vector<I4> curves, limits, senses(std::size_t(n), 1);
+  const R8 r = 100;
+  for (I4 k = 0; k < n; ++k) {
+    const R8 a0 = 2 * kPi * k / n, a1 = 2 * kPi * (k + 1) / n;
+    const auto c = geomrec::uvSegment(r * std::cos(a0), r * std::sin(a0), r * std::cos(a1), r * std::sin(a1));
+    const auto l = geomrec::edgeLimits(1, 1, 0.0, 1.0);
+    ASSERT_EQ(c.size() + l.size(), std::size_t(kEdgeWords));
+    const I4 w = start + k * kEdgeWords;
+    std::memcpy(blk::dataWord(w), c.data(), c.size() * 8);
+    std::memcpy(blk::dataWord(w + 7), l.data(), l.size() * 8);
+    curves.push_back(w);
+    limits.push_back(w + 7);
+  }
+  std::array<std::byte, 256> after{};
+  std::memcpy(after.data(), blk::utili2() + cls::kUtili2Bytes, after.size());
+  I4 position = 9;
+  pptfpx(0.0, 0.0, nullptr, blk::data().base, n, curves.data(), limits.data(), senses.data(), blk::TOL(1), position);
+  EXPECT_EQ(position, -1);
+  pptfpx(2 * r, 0.0, nullptr, blk::data().base, n, curves.data(), limits.data(), senses.data(), blk::TOL(1), position);
+  EXPECT_EQ(position, 1);
+  pptfap(0.0, 0.0, nullptr, blk::data().base, n, curves.data(), limits.data(), blk::TOL(1), position);
+  EXPECT_EQ(position, 1);  // longer than the room: not assembled
+  EXPECT_EQ(std::memcmp(after.data(), blk::utili2() + cls::kUtili2Bytes, after.size()), 0);
+  detes(handle);
+
+  // an arc of 25 coefficients passing above the point: seen by its chord, the work area's
+  // neighbours untouched
+  constexpr I4 kOrder = 25;
+  std::vector<R8> cu(kOrder, 0.0), cv(kOrder, 0.0);
+  cu[1] = 1.0;
+  cv[1] = 2.0;
+  cv[2] = -2.0;
+  cv[kOrder - 1] = 1e-9;
+  std::array<std::byte, 1040 - sizeof(cls::AngleWorkArea)> beyond{};
+  std::memcpy(beyond.data(), blk::utili2() + sizeof(cls::AngleWorkArea), beyond.size());
+  R8 angle = 0;
+  I4 on = -1;
+  const R8 ve = 1e-9;  // v at s = 1
+  facau1(cu.data(), cv.data(), kOrder, 0.0, 1.0, 0.5, 0.3, 1e-8, angle, 0.0, 0.0, 1.0, ve, on);
+  EXPECT_EQ(on, 0);
+  EXPECT_NEAR(angle, std::atan2(ve - 0.3, 0.5) - std::atan2(-0.3, -0.5), 1e-12);
+  EXPECT_EQ(std::memcmp(beyond.data(), blk::utili2() + sizeof(cls::AngleWorkArea), beyond.size()), 0);
+  // the same arc of 21 coefficients is integrated: it turns round the point
+  facau1(cu.data(), cv.data(), 21, 0.0, 1.0, 0.5, 0.3, 1e-8, angle, 0.0, 0.0, 1.0, 0.0, on);
+  EXPECT_EQ(on, 0);
+  EXPECT_NEAR(angle, std::atan2(-0.3, 0.5) - std::atan2(-0.3, -0.5) - 2 * kPi, 1e-6);
+}
+
+// 27 for a face without its loop table and for an edge whose data are missing; every
+// table of pptfac and pptfac1 refused in turn: 36, none left.
+TEST_F(PointFace, FailuresAndRefusals) {
+  cdb::NewElement bare;
+  bare.type = 6;
+  I4 e = 0;
+  const I4 tableless = cdb::create(bare, e);
+  I4 position = 9, ier = -1;
+  pptfac(1, 1, 0.5, 0.5, tableless, position, ier);
+  EXPECT_EQ(ier, 27);
+  EXPECT_EQ(position, 9);
+  cdb::NewElement zoneless;
+  zoneless.type = 249;
+  const I4 edge = cdb::create(zoneless, e);
+  const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const I4 broken = hostmodel::face({{hostmodel::segment(plane, {0, 0}, {1, 0}), edge}});
+  pptfac(1, 1, 0.5, 0.5, broken, position, ier);
+  EXPECT_EQ(ier, 27);
+  const I4 senses[2] = {1, 1};
+  pptfac1(1, 1, 0.5, 0.5, broken, senses, position, ier);
+  EXPECT_EQ(ier, 27);
+  EXPECT_EQ(position, 9);
+
+  const auto holed = hostmodel::boxWithHole({0, 0, 0}, {10, 10, 10}, {5, 5}, 3);
+  const I4 top = holed.faces[5];
+  const clstest::Uv p = clstest::parametersOf(top, {1, 1, 10});
+  const clstest::Records r = clstest::recordsOf(top);
+  for (const bool withSenses : {false, true}) {
+    SCOPED_TRACE(withSenses);
+    testsupport::refuseEachAllocationInTurn(
+        [] {},
+        [&] {
+          I4 q = 9, err = -1;
+          if (withSenses)
+            pptfac1(p.iu, p.iv, p.u, p.v, top, r.senses.data(), q, err);
+          else
+            pptfac(p.iu, p.iv, p.u, p.v, top, q, err);
+          if (err == 0) {
+            EXPECT_LT(q, 0);
+          }
+          return err;
+        },
+        36);
+  }
+}
+
+}  // namespace
