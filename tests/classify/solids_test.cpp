@@ -134,7 +134,8 @@ TEST_F(Solids, AnInteriorPointOfEveryFace) {
   add(hostmodel::halvedCylinder({5, 5, -1}, {5, 5, 11}, 3).faces);
   add(hostmodel::halvedCylinder({5, 5, -1}, {5, 5, 11}, 3, true).faces);
   add(hostmodel::cylinder({0, 0, 0}, {0, 0, 4}, 2).faces);
-  add(hostmodel::closedCylinder({0, 0, 0}, {0, 0, 4}, 2).faces);
+  add(hostmodel::oneFaceCylinder({0, 0, 0}, {0, 0, 4}, 2).faces);  // a face along both sides of its seam
+  add(hostmodel::oneFaceClosedCylinder({0, 0, 0}, {0, 0, 4}, 2).faces);
   add(hostmodel::stripCylinder({0, 0, 0}, {0, 0, 4}, 2, 0.5).faces);
   add(clstest::facesOf(unionA()));
   add(clstest::facesOf(differenceD()));
