@@ -274,8 +274,9 @@ TEST_F(GeometryTransforms, MorgonCarriesAPartCylinderDescription) {
 
 // A circle of radius 2 carried onto another plane as the prism's circle step does it: a
 // rigid map keeps the radius and answers an existing equal plane of subtype 24, a scale by 2
-// doubles it.  (A shear gives an ellipse, as for isconi: the copy of a conic under a map
-// that is not a similarity takes trconi.)
+// doubles it.  A shear gives an ellipse, as for isconi, and succeeds: the prism's circle
+// step carries its circle onto a tilted cap by the shear of matppe and fails when trconi
+// does, and the copy of a conic under a map that is not a similarity takes trconi.
 TEST_F(GeometryTransforms, TrconiCarriesACircleAndReusesAnEqualPlane) {
   const Words plane = geomrec::planeRecord({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   const rec::CanonicalCurveRecord circle{0.0, 3.0, 1.0, 2.0, 0.0, 0.0, 2 * kPi};

@@ -341,7 +341,7 @@ TEST_F(MathsConstruction, FitsRefuseWhatTheyCannotFit) {
     EXPECT_EQ(ynlalh(k.n, k.count, k.points->data(), 274, k.mode, answer, point, vectors, ier), 1);
     EXPECT_EQ(ier, k.ier);
     EXPECT_EQ(answer, 0);
-    // Its answer as a fit kind refuses yngcoa (Part of the closing-vertex test).
+    // Its answer taken as a fit kind, as the closing-vertex test passes it on: yngcoa refuses it.
     I4 yes = -1;
     EXPECT_EQ(yngcoa(3, 5, arc.data(), 274, answer, point, vectors, 1e-3, yes, ier), 1);
     EXPECT_EQ(ier, 4701);
