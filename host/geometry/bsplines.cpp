@@ -159,13 +159,14 @@ I4 rbcpol(cV contents, cI k, cI degree, R8* coefficients, cI /*k5*/, I ier) {
   const bool polynomial =
       std::all_of(w.begin(), w.end(), [&](R8 x) { return std::fabs(x - w[0]) <= 1e-14 * std::fabs(w[0]); });
 
-  std::vector<R8> out(std::size_t(m * dim));
+  const std::size_t order = std::size_t(m);
+  std::vector<R8> out(order * std::size_t(dim));
   if (polynomial) {
     for (I4 c = 0; c < dim; ++c) {
       std::vector<R8> b = bez[std::size_t(c)];
       for (R8& x : b) x /= w[0];
       const std::vector<R8> a = powerOf(b);
-      std::copy(a.begin(), a.end(), out.begin() + c * m);
+      for (std::size_t q = 0; q < order; ++q) out[std::size_t(c) * order + q] = a[q];
     }
   } else {
     // The rational arc interpolated at order m, within TOL(1)/10 of the arc.
@@ -174,7 +175,7 @@ I4 rbcpol(cV contents, cI k, cI degree, R8* coefficients, cI /*k5*/, I ier) {
       const auto& b = bez[std::size_t(c)];
       auto f = [&](R8 t) { return bernstein(b, t) / bernstein(w, t); };
       const std::vector<R8> a = geo::chebyshevInterpolant(f, m);
-      std::copy(a.begin(), a.end(), out.begin() + c * m);
+      for (std::size_t q = 0; q < order; ++q) out[std::size_t(c) * order + q] = a[q];
     }
     for (I4 q = 0; q < kRationalChecks; ++q) {
       const R8 t = R8(q) / (kRationalChecks - 1);
