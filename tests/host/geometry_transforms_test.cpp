@@ -281,7 +281,6 @@ TEST_F(GeometryTransforms, TrconiCarriesACircleAndReusesAnEqualPlane) {
   const Words plane = geomrec::planeRecord({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   const rec::CanonicalCurveRecord circle{0.0, 3.0, 1.0, 2.0, 0.0, 0.0, 2 * kPi};
   for (const Transform& t : xftest::similarities()) {
-    if (t.mirror) continue;
     // The image plane, defined first when the map is rigid.
     const Point3 o = t.point({0, 0, 0}), u = unit(t.direction({1, 0, 0})), v = unit(t.direction({0, 1, 0}));
     const I4 shared = t.scale == 1.0 ? hostmodel::plane({o[0], o[1], o[2]}, {u[0], u[1], u[2]}, {v[0], v[1], v[2]}, 24) : 0;
