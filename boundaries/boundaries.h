@@ -61,9 +61,67 @@ I4 slxvoz(cI vel, cL skin, V record, I2* head, I4* faces, I4* second, I n, I new
 void expfr2(cI element, I skins, V sizeArea, GrowList& sizes, V faceArea, GrowList& faces, V senseArea,
             GrowList& senses, I ier);
 
-// Least form.  A visible copy of model face `face` for display, listed with the caller's
-// name (colour: the copy's colour, or negative for an option list): the caller's name and
-// the face are listed on unit 6; no copy is made (copy 0).
-void kldcfa(cI face, cI colour, cT caller, I copy, cI callerLength);
+// The display copy of a face (element number, pointer in pointer mode): a new face on a
+// copy of its support (a plane by defpl, another surface by defsur and surdes with its zone
+// 51), bounded by copies of its edges, in the colour, drawn (contour, 3 x 3 iso curves) and
+// listed on unit 6 in three lines with the caller's name.  The second argument is the
+// colour, or when negative the option list: minus its length, then pairs (1 colour, 2 value
+// 0 not visible, 3 value 1 pointer mode).  No IER: a failure answers new face 0, erases
+// what the call defined and traces IER x 100 + stage with "KLDCFA  ".
+void kldcfa(cI face, cI colourOrList, cT caller, I newFace, I4 callerLength);
+// The same with an option text ("/COL=" n, "/MODE=IGRA" pointer mode, "/VISU=YES" / "NO",
+// at most 200 characters); support: a given support (0: the face's copied), given back.
+void kldcfac(cI face, cT options, cT caller, I support, I newFace, I4 optionsLength, I4 callerLength);
+
+// The keyword parser of option texts (keywords' trailing blanks not significant): each
+// option found is taken out of the text and length lowered.  parli4: the integer after
+// the keyword (0 absent, missing or negative); paripo: the keyword's position (0 absent);
+// parexi: flag set by the keyword's presence F and the mode (0 F, 1 F or flag, 2 not F, 3
+// not F and flag); parlch: as parexi, and the value up to the separator's first character
+// or the text's end, at most valueLength characters, blank-padded.  Answer 1 when the
+// length is 0 or less on entry, else 0.
+I4 parli4(char* text, I length, cT keyword, I value, I4 textLength, I4 keywordLength);
+I4 paripo(char* text, I length, cT keyword, I position, I4 textLength, I4 keywordLength);
+I4 parexi(char* text, I length, cT keyword, cI mode, I flag, I4 textLength, I4 keywordLength);
+I4 parlch(char* text, I length, cT keyword, cT separator, cI mode, I flag, cI valueLength, char* value,
+          I4 textLength, I4 keywordLength, I4 separatorLength, I4 valueTextLength);
+
+
+// The faceted record (boundaries/records.h) transformed by a TransformMatrix: points
+// mapped, the box of the new points, every plane's normal mapped by the normal matrix and
+// made unit (times its length when that is at most 1e-6), under a mirror every index list
+// reversed.  in and out may be one record; the second and third views of each are not read.
+// Everything is checked before anything is written, so a failure leaves out as it was: IER
+// as the normal matrix (4703) or the box (no points) answers, 1 a plane block or index list
+// running past the record or its block.
+I4 trapol(V in, V in32, V in16, const R8* matrix, V out, V out32, V out16, I ier);
+
+// The stored surface record carried into destination (isosur); unless skip, every patch
+// reworked in the patch buffer (garer(scale) in scale mode, else gares) and its head
+// written back, row by row.  1 when the carrying or a patch's rework fails.
+I4 trsurf(cL skip, cL scaleMode, cR scale, const R8* matrix, cV source, V destination);
+
+// Torus fit of n spine stations of a canal surface: pa, pb the boundary points (cross
+// parameters 0 and 1), pc the cross-sections' centres (n x 3 doubles each), tol, the tube
+// radius r.  ok 1 and record (16 words, zeroed on entry) the kind-11 description: centre,
+// |r|, major radius, unit axis, reference point, 0, extent about the axis, tube range;
+// angles snapped to quarter turns within TOL(5).  ok 0 when the boundaries are not
+// circles of different radii in parallel planes about one axis, the spine is nearer the
+// axis than r, or an angle is not a number; IER as a failing host routine left it (36 a
+// refused table), 0 otherwise.
+void wtoru1(cI n, const R8* pa, const R8* pb, const R8* pc, cR tol, cR r, I ok, R8* record, I ier);
+
+// The canal description (zone 51) of a surface (pointer) against the surface: mode 0
+// checks (result 1 inconsistent: a NaN, a type-4 range wider than pi with the radii
+// reversed, a corner sample off the ranges, a radius not above 0), mode 1 repairs (result
+// 2 rewritten: types 2 and 3 by vercan, type 4 on other than 2 x 2 patches by the torus
+// fit; 3 deleted).  Result 0 without a zone 51 or a canal type.  IER 4712 a bad mode, else
+// as the failing host routine set it (36 a refused station table); trace the IER with
+// " CANCLN ", answer 1.
+I4 cancln(cI surf, cI mode, I result, I ier);
+// The axis of a revolution description (kind 6): mode 0 result 1 when it runs against the
+// surface's sense of rotation, mode 1 turns it over; other kinds are left.  Trace the stage
+// alone with "REVCLN;" (1 giurec, 2 klgvdi, 3 ypreva, 4 a bad mode).
+void revcln(cI surf, cI mode, I result);
 
 }  // extern "C"
