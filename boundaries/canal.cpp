@@ -229,6 +229,7 @@ I4 cancln(cI surf, cI mode, I result, I ier) {
   I4 ok = 0;
   const R8 tol = dynamic ? 10 * blk::TOL(2) : blk::TOL(2);
   wtoru1(n, pa, pb, pc, tol, tube, ok, torus, ier);
+  if (ier == kAllocationRefused) return failure();  // no fit made: the description stays
   if (ier != 0 || ok != 1) return remove();
   // The fit replaces the description whole, whatever the zone's length was.
   const std::int8_t no = 0;

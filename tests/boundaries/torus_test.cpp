@@ -68,10 +68,12 @@ TEST_F(Torus, QuarterTorus) {
   I8 kind = 0;
   std::memcpy(&kind, &f.record[0], 8);
   EXPECT_EQ(kind, 11);
-  const R8 expected[16] = {0, 0, 0, 0, 1, 5, 0, 0, 1, 6, 0, 0, 0, kPi / 2, 0, kPi / 2};
-  for (int k = 1; k < 16; ++k) EXPECT_NEAR(f.record[std::size_t(k)], expected[k], 1e-9) << "word " << k + 1;
+  const R8 expected[14] = {0, 0, 0, 0, 1, 5, 0, 0, 1, 6, 0, 0, 0, kPi / 2};
+  for (int k = 1; k < 14; ++k) EXPECT_NEAR(f.record[std::size_t(k)], expected[k], 1e-9) << "word " << k + 1;
   EXPECT_EQ(f.record[13], kPi / 2);  // snapped
-  EXPECT_EQ(f.record[15], kPi / 2);
+  // The tube range [0, pi / 2], its start snapped to 0 or to a whole turn.
+  EXPECT_TRUE(f.record[14] == 0 || f.record[14] == 2 * kPi) << f.record[14];
+  EXPECT_EQ(f.record[15] - f.record[14], kPi / 2);
   EXPECT_EQ(hosttest::liveTableCount(), 0u);
   // Running the other way about the axis: the axis turned over.
   const Fit g = fit(stations(10, 5, 1, kPi / 2, 0, 0, kPi / 2), 1);
