@@ -124,4 +124,36 @@ I4 cancln(cI surf, cI mode, I result, I ier);
 // alone with "REVCLN;" (1 giurec, 2 klgvdi, 3 ypreva, 4 a bad mode).
 void revcln(cI surf, cI mode, I result);
 
+// Transformed copy under a TransformMatrix (12 doubles; determinant 0 refused, negative a
+// mirror) of a volume, skin, VEL (253, 254), face or support (4, 5): every face with its
+// support and its edges with their curves, shared supports, edges and (in a list) faces
+// copied once, twins on a 124 ring; under the identity a shared plane (subtype 24) or an
+// equal one is used as it is.  Under a mirror the supports of a volume, skin or VEL (in
+// ytelf2 of anything) are reversed.  supports (numbers, by position among the source's
+// components) replace the faces' own when supportsSwitch is not 0.  A temporary VEL gets
+// a new VEL; a permanent one is redefined in place on the new faces (new element 0; shift
+// and threshold as ajopar moved pointers).  ytelfx mode 0, ytelf2 1, ytelf3 / ytelf4 a
+// list of VELs, ytelf5 a VEL into a skin (flag) or volume.  A failure erases everything the
+// call made and puts redefined VELs back; trace IER x 100 + stage with "YTELFX  " (2
+// coplanar vectors, 70 not a VEL in a list, 3, 4, 75, 76 tables refused ...).
+void ytelfx(cI element, const R8* matrix, const I4* supports, cI supportsSwitch, I newElement, I shift, I threshold,
+            I ier);
+void ytelf2(cI element, const R8* matrix, const I4* supports, cI supportsSwitch, I newElement, I shift, I threshold,
+            I ier);
+void ytelf3(cI n, const I4* elements, const R8* matrix, const I4* supports, cI supportsSwitch, I4* newElements,
+            I shift, I threshold, I ier);
+void ytelf4(cI n, const I4* elements, const R8* matrix, const I4* supports, cI supportsSwitch, cI unread,
+            I4* newElements, I shift, I threshold, I ier);
+void ytelf5(cI element, cL skin, const R8* matrix, const I4* supports, cI supportsSwitch, I newElement, I shift,
+            I threshold, I ier);
+// Progress points: CopyTables of more than 999, 9999, 99999 keys; keys raised after a shift.
+void ytelfp3();
+void ytelfp4();
+void ytelfp5();
+void ytelfpd();
+// ytelfx without given supports (trace stage 1 x 1000 + IER, "DPELFX  "); dpelfn for
+// types 7, 6, 13, 5, 4 only (27 otherwise, stage 1; a failed copy stage 2; "DPELFN  ").
+I4 dpelfx(cI element, const R8* matrix, I newElement, I shift, I threshold, I ier);
+I4 dpelfn(cI element, const R8* matrix, I newElement, I ier);
+
 }  // extern "C"
