@@ -5,13 +5,17 @@
 // [0,10]^3 minus a cylinder of radius 3 through it (its lateral side two half faces, as
 // closed surfaces are made in this system).  For each it
 // prints the answer, the result elements with their faces, the operation report and the
-// traces; then where three points lie against the drilled cube (in, on, out).
+// traces; the union's copy mirrored in x = 0 and the volume it encloses (1875); then where
+// three points lie against the drilled cube (in, on, out).
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "boolean/driver/driver.h"
+#include "boundaries/boundaries.h"
+#include "elements/facearea.h"
 #include "classify/classify.h"
 #include "host/host.h"
 #include "host/hostlog.h"
@@ -19,6 +23,7 @@
 #include "host/testmodel.h"
 #include "platform/cdb.h"
 #include "platform/report.h"
+#include "platform/records.h"
 #include "platform/rt.h"
 #include "platform/sysserv.h"
 #include "report/rptobject.h"
@@ -69,6 +74,43 @@ I4 booleanOf(const char* title, I4 opcode, I4 box, I4 cylinder) {
 }
 
 // Where a point lies against a solid, by ray casting.
+// The volume a solid of planar faces encloses: a third of the sum over its faces of the
+// face's area times its plane's distance from the origin along the outward normal.
+R8 planarVolume(I4 volume) {
+  I4 address = 0, length = 0;
+  if (adres1(volume, 2, address, length) != 0) return 0;
+  const std::byte* senses = blk::zoneStart(address);
+  I4 n = 0;
+  lectp0(volume, n);
+  std::vector<I4> faces(static_cast<std::size_t>(n));
+  if (n > 0) lectp1(volume, n, faces.data());
+  R8 sum = 0;
+  for (I4 f = 1; f <= n; ++f) {
+    I4 support = 0, type = 0, a = 0, l = 0, e = 0;
+    R8 area = 0;
+    recfon(faces[std::size_t(f - 1)], support, type);
+    if (type != 4 || adres1(support, 2, a, l) != 0 || airfac(faces[std::size_t(f - 1)], area, e) != 0) return 0;
+    const auto p = rec::load<rec::PlaneRecord>(blk::zoneStart(a));
+    const R8 nx = p.uy * p.vz - p.uz * p.vy, ny = p.uz * p.vx - p.ux * p.vz, nz = p.ux * p.vy - p.uy * p.vx;
+    const R8 norm = std::sqrt(nx * nx + ny * ny + nz * nz);
+    const R8 sense = rec::BoundaryRecord::senseCode(senses, f) != 0 ? 1 : -1;
+    sum += sense * (nx * p.x0 + ny * p.y0 + nz * p.z0) / norm * area;
+  }
+  return sum / 3;
+}
+
+// The copy of a result mirrored in the plane x = 0, and the volume it encloses.
+void mirroredCopy(I4 volume) {
+  const R8 mirror[12] = {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const I4 none = 0;
+  I4 copy = 0, shift = 0, threshold = 0, ier = 0;
+  ytelfx(volume, mirror, &none, 0, copy, shift, threshold, ier);
+  rt::write(6, "1X,'MIRRORED COPY  IER ',I6", {ier});
+  if (ier != 0 || copy == 0) return;
+  describe("MIRRORED COPY", copy);
+  rt::write(6, "1X,'IT ENCLOSES ',F12.4", {planarVolume(copy)});
+}
+
 void classify(I4 volume, R8 x, R8 y, R8 z) {
   const R8 point[3] = {x, y, z};
   I4 result = 0, ier = 0;
@@ -103,7 +145,8 @@ int main() {
     const auto second = hostmodel::box({5, 5, 5}, {15, 15, 15});
     describe("FIRST BOX", first.volume);
     describe("SECOND BOX", second.volume);
-    booleanOf(c.title, c.opcode, first.volume, second.volume);
+    const I4 made = booleanOf(c.title, c.opcode, first.volume, second.volume);
+    if (c.opcode == 1 && made != 0) mirroredCopy(made);
   }
 
   // One volume of 8 faces enclosing 1000 - 90 pi = 717.2567: the box's four sides, its top
