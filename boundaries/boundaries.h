@@ -156,4 +156,32 @@ void ytelfpd();
 I4 dpelfx(cI element, const R8* matrix, I newElement, I shift, I threshold, I ier);
 I4 dpelfn(cI element, const R8* matrix, I newElement, I ier);
 
+// A family of elements (a ring through their work-zone words, head `family`) transformed
+// in place: component rings of its VELs spliced in, then dupob3 and the host's own steps
+// (iscr24, tcrcot, rimgtra).  IER 208 no member or a broken ring, 36 a table refused, 4
+// tcrcot's special answer, else the callee's.  repfel answers as rpffam: 1 on failure.
+I4 repfel(const R8* matrix, cI family, cI unread, I ier);
+I4 rpffam(const R8* matrix, cI family, I ier);
+// The n elements transformed in place by type: geometric records carried, zone-4 points
+// moved (an item shorter than a word ends its walk), zone 13 carried or dropped, a VEL's
+// senses (volumes' senses, skins' signs) turned over under a mirror, faceted records by
+// trapol, explicit boundaries' boxes mapped where their records keep them; then each VEL's
+// box from its faces (failing that, its own box mapped).  IER 107 no data mode, 110 a zone
+// missing or refused, 36, or the callee's.
+I4 dupob3(const I4* list, cI n, const R8* matrix, I ier);
+// The sense bytes of a volume (zone 2) or VEL (zone 59) complemented; the face signs of a
+// skin (zone 31) negated.  IER 142 (traced "TRSVOL  ", "TRSSKI  ") without the zone, without
+// a positive count, or with counts that do not fit in the zone.
+I4 trsvol(cI element, I ier);
+I4 trsski(cI skin, I ier);
+
+// The display curve of an edge (number) of a skin-trim scar: a copy of the edge on a copy
+// of its support (kldta1; a plane or a limited surface) or on its own support (kldtac),
+// its curve in space defined and listed ("KLDTAC : IDENTIFICATEUR DE COURBE : " and the
+// identifier), in the colour, shown; curve := its number.  No IER: a failure answers 0,
+// erases what the call defined and traces error x 100 + stage with "KLDTAC" (7205 an edge
+// that does not convert or has no curve, 36 a copy refused, 202 a zone missing).
+void kldta1(cI edge, cI colour, I curve);
+void kldtac(cI edge, cI colour, I curve);
+
 }  // extern "C"
