@@ -290,8 +290,9 @@ I4 rpffam(const R8* matrix, cI family, I ier) {
   I4 own[kSmallList];
   I4 v = family;
   for (I4 step = 0; step < n; ++step) {
-    v = successor(v);
-    if (v == 0) return finish(kNoMember);
+    const I4 next = successor(v);
+    if (next == 0) break;  // a member alone, without a ring
+    v = next;
     I4 t = 0, s = 0;
     lectyp(v, t, s);
     I4 work = 0;
