@@ -10,6 +10,7 @@
 #include "boundaries/boundaries.h"
 #include "boundaries/records.h"
 #include "host/cdb_internal.h"
+#include "host/gutil/gutiltest.h"
 #include "host/host.h"
 #include "host/hostlog.h"
 #include "host/hosttest.h"
@@ -198,6 +199,10 @@ TEST_F(Duplicate, ScarCurves) {
     EXPECT_EQ(out.rfind(" KLDTAC : IDENTIFICATEUR DE COURBE : ", 0), 0u) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
     EXPECT_EQ(hosttest::liveCount(4), supports + (entry == 2 ? 1 : 0));
+    I4 pointer = 0;
+    giucnz(curve, pointer, ier);
+    ASSERT_TRUE(k7gutil::test::entry(pointer).has_value());
+    EXPECT_EQ(k7gutil::test::entry(pointer)->colour, 110);
   }
   I4 curve = -1;
   hostlog::clear();

@@ -75,6 +75,7 @@ TEST_F(FaceCopy, KldcfaCopiesABoxFace) {
   }
   EXPECT_EQ(hosttest::describe(source), before);
   EXPECT_TRUE(hosttest::checkStore().empty());
+  EXPECT_TRUE(hosttest::faceOutput());  // switched back on
   char id[72];
   lecide(face, 0, id, 72);
   const std::string expected = " KLDCFA EST APPELEE PAR : ISS102  \n"
