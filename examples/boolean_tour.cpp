@@ -4,7 +4,8 @@
 // the answer, each result element with its faces and volume, and the operation report;
 // a failed case says so, with the traces the library left.  Cylinders have their lateral
 // side as two half faces, as closed surfaces are made in this system.  At the end, where
-// three points lie against the drilled cube (in, on, out).
+// three points lie against the drilled cube (in, on, out); last, the union of two boxes
+// copied, mirrored in the plane x = 0.
 //
 // Volumes are measured by reading each solid back face by face (tests/support/solidmeasure.h,
 // the divergence theorem along the edges), the way the tests measure them.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "boolean/driver/driver.h"
+#include "boundaries/boundaries.h"
 #include "classify/classify.h"
 #include "host/host.h"
 #include "host/hostlog.h"
@@ -131,6 +133,25 @@ I4 booleanOf(int number, const char* title, const std::string& expected, I4 opco
   return first;
 }
 
+// The copy of a solid mirrored in the plane x = 0 (ytelfx), printed as a case of its own.
+void mirroredCopy(int number, I4 volume) {
+  rt::writeFree(6, {" "});
+  rt::write(6, "1X,'==== ',I1,'. ',A,' ===='", {number, std::string("THE UNION OF TWO BOXES COPIED, MIRRORED IN THE PLANE X = 0")});
+  rt::writeFree(6, {" EXACT ANSWER: one volume, 1875"});
+  rt::writeFree(6, {" OPERANDS:"});
+  describe("UNION", volume, false);
+  const R8 mirror[12] = {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const I4 none = 0;
+  I4 copy = 0, shift = 0, threshold = 0, ier = 0;
+  ytelfx(volume, mirror, &none, 0, copy, shift, threshold, ier);
+  if (ier == 0 && copy != 0) {
+    rt::write(6, "1X,'YTELFX ANSWERS IER ',I4,': DONE'", {ier});
+    describe("RESULT", copy, false);
+  } else {
+    rt::write(6, "1X,'YTELFX ANSWERS IER ',I4,': THE COPY FAILED'", {ier});
+  }
+}
+
 // Where a point lies against a solid, by ray casting.
 void classify(I4 volume, R8 x, R8 y, R8 z, const char* what) {
   const R8 point[3] = {x, y, z};
@@ -164,12 +185,14 @@ int main() {
     const char* expected;
     I4 opcode;
   };
+  I4 boxUnion = 0;
   for (const Case& c : {Case{"UNION OF TWO BOXES", "one volume of 12 faces, 1875", 1},
                         Case{"INTERSECTION OF TWO BOXES", "one volume of 6 faces, 125", 2},
                         Case{"THE FIRST BOX MINUS THE SECOND", "one volume of 9 faces, 875", 3}}) {
     const auto first = hostmodel::box({0, 0, 0}, {10, 10, 10});
     const auto second = hostmodel::box({5, 5, 5}, {15, 15, 15});
-    booleanOf(++n, c.title, c.expected, c.opcode, {"BOX", first.volume}, {"BOX", second.volume});
+    const I4 made = booleanOf(++n, c.title, c.expected, c.opcode, {"BOX", first.volume}, {"BOX", second.volume});
+    if (c.opcode == 1) boxUnion = made;
   }
 
   {
@@ -206,6 +229,8 @@ int main() {
   } else {
     rt::writeFree(6, {"   (no drilled cube: the difference failed)"});
   }
+
+  if (boxUnion != 0) mirroredCopy(++n, boxUnion);
 
   rt::writeFree(6, {" "});
   rt::write(6, "1X,'LIVE ELEMENTS: ',I6,'  LIVE WORK TABLES: ',I6",
