@@ -83,6 +83,8 @@ I4 crcind(cT text, cI length, cT character, I4 characterLength = 1);
 // significant bit first (width 1: the flag of position p is bit 7 - (p - 1) mod 8 of byte
 // (p - 1) div 8).  1 for a width or index outside the range (value untouched).
 I4 flalec(cV table, cI width, cI index, I value);
+// (L) Bit `bit` (0 the least significant) of the byte.
+I4 b1test(cV byte, cI bit);
 
 // The integer at the start of the first n characters: blanks, an optional sign, digits.
 // With a digit: value, used := the characters read (blanks and sign included), answer 0;
