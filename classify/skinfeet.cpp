@@ -5,7 +5,6 @@
 // their feet along the normal by the face's offset.
 
 #include <algorithm>
-#include <vector>
 
 #include "classify/classify.h"
 #include "platform/cdb.h"
@@ -290,18 +289,27 @@ class Feet {
   I4 best_ = 0;
 };
 
-// The n nearest of the count feet, in the order they were found, into slots 1 to n.
+// The n nearest of the count feet (the earlier on equal distances), in the order they were
+// found, into slots 1 to n.  No table: the n-th nearest is found first, then the slots up
+// to it are moved down in order.
 void keepNearest(Slots& slots, const R8* p, I4 count, I4 n) {
-  std::vector<I4> order(static_cast<std::size_t>(count));
-  std::vector<R8> d(static_cast<std::size_t>(count));
-  for (I4 k = 1; k <= count; ++k) {
-    order[std::size_t(k - 1)] = k;
-    d[std::size_t(k - 1)] = cadis(p, slots.point(k), 3);
+  auto d = [&](I4 k) { return cadis(p, slots.point(k), 3); };
+  auto before = [&](R8 da, I4 a, R8 db, I4 b) { return da < db || (da == db && a < b); };
+  R8 edge = 0;
+  I4 edgeSlot = 0;
+  for (I4 k = 1; k <= count && edgeSlot == 0; ++k) {
+    const R8 dk = d(k);
+    I4 rank = 0;
+    for (I4 j = 1; j <= count; ++j)
+      if (j != k && before(d(j), j, dk, k)) ++rank;
+    if (rank == n - 1) {
+      edge = dk;
+      edgeSlot = k;
+    }
   }
-  std::stable_sort(order.begin(), order.end(), [&](I4 a, I4 b) { return d[std::size_t(a - 1)] < d[std::size_t(b - 1)]; });
-  order.resize(static_cast<std::size_t>(n));
-  std::sort(order.begin(), order.end());
-  for (I4 k = 1; k <= n; ++k) slots.copy(order[std::size_t(k - 1)], k);
+  I4 m = 0;
+  for (I4 k = 1; k <= count && m < n; ++k)
+    if (!before(edge, edgeSlot, d(k), k)) slots.copy(k, ++m);
 }
 
 void feet(I4 mode, const R8* p, I4 element, I4 n, bool wantPoints, bool wantParameters, bool wantDerivatives,
