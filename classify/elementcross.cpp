@@ -241,9 +241,9 @@ class Crossing {
         I4 hitKind = 0;
         wxlncs(canonical, curveRecord_, limits_, bounded, freeFlag, tol_, points_, foot, n, scratch, scratch, hitKind,
                code);
-        if (code != 0) return {Flow::MemberEnd, code};
         if (n == 0) return {Flow::SurfaceDone, kNone};
         if (hitKind == 11 || hitKind == 12 || hitKind == 13) return {Flow::MemberEnd, kLineOnSurface};
+        if (code != 0) return {Flow::MemberEnd, code};
         n = std::min(n, kRoom);
         const auto l = rec::load<rec::LineRecord>(curveRecord_);
         for (I4 k = 0; k < n; ++k) {
@@ -280,8 +280,10 @@ class Crossing {
     recfon(face, support, kind);
     const std::byte* canonical = zone(support, kCanonicalZone);
     if (canonical == nullptr) return {Flow::SurfaceDone, kNone};
+    // a support that cannot be addressed gives this face nothing: the later faces of a skin
+    // are still visited
     I4 length = 0, record = 0, nu = 0, nv = 0;
-    if (adrsu3(support, length, record, nu, nv) != 1) return {Flow::CallEnd, ier::kReadFailed};
+    if (adrsu3(support, length, record, nu, nv) != 1) return {Flow::SurfaceDone, kNone};
     I4 iu[kRoom] = {}, iv[kRoom] = {}, hitKind = 0, own = 0, count = 0;
     R8 u[kRoom] = {}, v[kRoom] = {}, scratch[4 * kRoom] = {};
     wxlica(blk::zoneStart(record), canonical, curveRecord_, limits_, tol_, 4, 1, 2, points_, parameters_, scratch,

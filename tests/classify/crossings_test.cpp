@@ -16,6 +16,19 @@
 #include "platform/maths.h"
 #include "support/refusal.h"
 
+// The surface record of one element refused when a test asks (the others as the host
+// gives them).
+namespace {
+I4 refusedSurface = 0;
+}
+extern "C" {
+I4 __real_adrsu3(cI surface, I length, I record, I nu, I nv);
+I4 __wrap_adrsu3(cI surface, I length, I record, I nu, I nv) {
+  if (refusedSurface != 0 && surface == refusedSurface) return 0;
+  return __real_adrsu3(surface, length, record, nu, nv);
+}
+}
+
 namespace {
 
 using hostmodel::Ptr;
@@ -23,7 +36,11 @@ constexpr R8 kPi = std::numbers::pi;
 
 class Crossings : public ::testing::Test {
  protected:
-  void SetUp() override { host::reset(); }
+  void SetUp() override {
+    host::reset();
+    refusedSurface = 0;
+  }
+  void TearDown() override { refusedSurface = 0; }
 };
 
 struct Hits {
@@ -133,6 +150,26 @@ TEST_F(Crossings, PairsThatCannotCrossAndCurvesThatMissAnswerTheirCodes) {
   const Hits h = cross(hostmodel::line({-5, 5, 5}, {-1, 5, 5}).element, box.faces[0], false);
   EXPECT_EQ(h.ier, 0);
   EXPECT_EQ(h.count, 1);
+}
+
+// A slanted line through both discs of the drill, inside its band: each half of the band
+// finds nothing and is tried again on its support.  A support whose record cannot be had
+// there leaves that half without crossings, and the later faces are still visited (the walk
+// stopped there with 6).
+TEST_F(Crossings, ASupportRefusedOnTheSecondTryLeavesTheLaterFacesVisited) {
+  const auto drill = hostmodel::halvedCylinder({5, 5, -1}, {5, 5, 11}, 3);
+  const auto line = hostmodel::line({2, 7, -5}, {8, 7, 15});
+  for (const bool refuse : {false, true}) {
+    SCOPED_TRACE(refuse);
+    refusedSurface = refuse ? drill.surface : 0;
+    const Hits h = cross(line.element, drill.volume);
+    EXPECT_EQ(h.ier, 0);
+    ASSERT_EQ(h.count, 2);
+    std::vector<R8> z{h.at(0)[2], h.at(1)[2]};
+    std::sort(z.begin(), z.end());
+    EXPECT_NEAR(z[0], -1, 1e-9);
+    EXPECT_NEAR(z[1], 11, 1e-9);
+  }
 }
 
 // Six lines zigzagging through the box, one contour: twelve crossings, ten kept.
