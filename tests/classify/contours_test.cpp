@@ -13,6 +13,22 @@
 #include "host/hostlog.h"
 #include "shared/elemtypes.h"
 
+// The element number of every element after `numberlessAbove` refused when a test asks.
+namespace {
+I4 numberlessAbove = 0, refusedNumber = 0;
+}
+extern "C" {
+I4 __real_giurec(cI pointer, I number, I ier);
+I4 __wrap_giurec(cI pointer, I number, I ier) {
+  if (numberlessAbove != 0 && pointer > numberlessAbove) {
+    refusedNumber = pointer;
+    ier = 27;
+    return 1;
+  }
+  return __real_giurec(pointer, number, ier);
+}
+}
+
 namespace {
 
 using hostmodel::Ptr;
@@ -21,7 +37,11 @@ constexpr R8 kPi = std::numbers::pi;
 
 class Contours : public ::testing::Test {
  protected:
-  void SetUp() override { host::reset(); }
+  void SetUp() override {
+    host::reset();
+    numberlessAbove = refusedNumber = 0;
+  }
+  void TearDown() override { numberlessAbove = 0; }
 };
 
 // The lines of the box face z = 10 in its loop order (each as the box's lines run, from the
@@ -250,6 +270,23 @@ TEST_F(Contours, ARefusedCopyEndsTheWalkWithTheEarlierCopiesCounted) {
   ASSERT_EQ(c.count, 1);
   EXPECT_EQ(elemtype::resolvedType(lineGeometry(hostmodel::ptr(c.numbers[0]))), 246);
   EXPECT_EQ(c.numbers[1], 0);
+}
+
+// A copy whose element number cannot be had: it is erased and not counted (it was counted
+// with an undefined number and left in the model).
+TEST_F(Contours, ACopyWithoutANumberIsErasedAndNotCounted) {
+  const auto lines = topLines();
+  const Ptr contour = contourOf({lines[0].element, lines[1].element}, {0, 0});
+  numberlessAbove = hostmodel::point({0, 0, 0});
+  Copies c;
+  c.numbers.assign(8, -7);
+  ccvcla(hostmodel::num(contour), 1, c.count, c.numbers.data(), c.senses.data(), c.ier);
+  numberlessAbove = 0;
+  EXPECT_EQ(c.ier, 27);
+  EXPECT_EQ(c.count, 0);
+  EXPECT_EQ(c.numbers[0], -7);
+  ASSERT_NE(refusedNumber, 0);
+  EXPECT_FALSE(cdb::flags(refusedNumber).live);
 }
 
 }  // namespace
