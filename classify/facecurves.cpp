@@ -172,7 +172,7 @@ class CurveForm {
     auto copy = rec::load<rec::CanonicalCurveRecord>(conic);
     if (!bounded && !classRange(copy)) return ier::kReadFailed;
     I4 size = 0;
-    if (canal(&copy, 1, size) != 0 || size < 1) return ier::kReadFailed;
+    if (canal(&copy, bounded ? 1 : 0, size) != 0 || size < 1) return ier::kReadFailed;
     if (!work::allocateWords(table_, size)) return ier::kAllocationRefused;
     I4 length = size;
     if (cancrt(&copy, reference, curve(), limits, length) != 0) return ier::kReadFailed;
