@@ -108,7 +108,7 @@ TEST_F(Crossings, ALineThroughTheBoxMeetsItsTwoSidesAtParametersFiveAndFifteen) 
   EXPECT_NEAR(f.at(0)[0], 10, 1e-9);
 }
 
-TEST_F(Crossings, ALineThroughTheDrilledBoxMeetsItsSidesAndBothHalvesOfTheHole) {
+TEST_F(Crossings, ALineThroughTheDrilledBoxMeetsItsSidesAndTheHolesWallTwice) {
   const I4 d = differenceD();
   ASSERT_NE(d, 0);
   const auto line = hostmodel::line({-5, 6, 5}, {15, 6, 5});
