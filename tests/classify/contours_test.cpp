@@ -11,6 +11,7 @@
 #include "classify/facefixture.h"
 #include "construct/construct.h"
 #include "host/hostlog.h"
+#include "support/refusal.h"
 #include "shared/elemtypes.h"
 
 // The element number of every element after `numberlessAbove` refused when a test asks.
@@ -287,6 +288,20 @@ TEST_F(Contours, ACopyWithoutANumberIsErasedAndNotCounted) {
   EXPECT_EQ(c.numbers[0], -7);
   ASSERT_NE(refusedNumber, 0);
   EXPECT_FALSE(cdb::flags(refusedNumber).live);
+}
+
+// Each allocation of the copies refused in turn (the definitions' zones): the definer's 36,
+// no table left.
+TEST_F(Contours, EachRefusedAllocationOfTheCopiesEndsWithThirtySix) {
+  Ptr contour = 0;
+  const I4 requests = testsupport::refuseEachAllocationInTurn(
+      [&] {
+        host::reset();
+        const auto lines = topLines();
+        contour = contourOf({lines[0].element, lines[1].element}, {0, 0});
+      },
+      [&] { return copiesOf(contour, 1).ier; }, 36);
+  EXPECT_GE(requests, 1);
 }
 
 }  // namespace

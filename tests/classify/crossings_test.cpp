@@ -257,10 +257,24 @@ TEST_F(Crossings, EachRefusedTableEndsWithThirtySixAndLeavesNone) {
   struct Case {
     const char* what;
     std::function<std::pair<I4, I4>()> make;  // curve, surface
+    bool allocates = true;  // the drill's crossings take no table: they must succeed
   };
   const Case cases[] = {
       {"xelel2 through a face of 31 edges",
        [] { return std::pair{hostmodel::line({5, 5, 0}, {5, 5, 10}).element, polygonFace(31)}; }},
+      {"xelel2 through the drill: its band halves on their surface, its discs",
+       [] {
+         return std::pair{hostmodel::line({2, 7, -5}, {8, 7, 15}).element,
+                          hostmodel::halvedCylinder({5, 5, -1}, {5, 5, 11}, 3).volume};
+       },
+       false},
+      {"intcr4: a general curve across the drill's band",
+       [] {
+         const auto arcs = geotest::spaceCurve({geotest::segment({-5, 6, 5}, {5, 6, 6}), geotest::segment({5, 6, 6}, {15, 6, 5})});
+         return std::pair{hostmodel::curve(arcs, geomrec::edgeLimits(1, 2, 0, 1)).element,
+                          hostmodel::halvedCylinder({5, 5, -1}, {5, 5, 11}, 3).volume};
+       },
+       false},
       {"intci4: a circle against a surface",
        [] {
          return std::pair{hostmodel::conic(geomrec::canonicalRecord(0, 0, 0, 5, 0, 0, 2 * kPi),
@@ -293,7 +307,7 @@ TEST_F(Crossings, EachRefusedTableEndsWithThirtySixAndLeavesNone) {
           return h.ier;
         },
         36);
-    EXPECT_GE(requests, 1);
+    EXPECT_GE(requests, c.allocates ? 1 : 0);
   }
 }
 

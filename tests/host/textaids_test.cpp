@@ -120,6 +120,16 @@ TEST_F(TextAid, FlalecReadsPackedFieldsOfEveryWidth) {
   EXPECT_EQ(untouched, 9);
 }
 
+// One bit of a byte, numbered from the least significant, as a logical; no bit outside 0 .. 7.
+TEST_F(TextAid, B1testAnswersOneBitAsALogical) {
+  const std::uint8_t byte = 0xA5;  // bits 0, 2, 5, 7
+  for (I4 bit = 0; bit < 8; ++bit) EXPECT_EQ(b1test(&byte, bit) != 0, ((byte >> bit) & 1) != 0) << bit;
+  EXPECT_EQ(b1test(&byte, 7), kLogicalTrue);
+  EXPECT_EQ(b1test(&byte, 1), kLogicalFalse);
+  EXPECT_EQ(b1test(&byte, 8), kLogicalFalse);
+  EXPECT_EQ(b1test(&byte, -1), kLogicalFalse);
+}
+
 TEST_F(TextAid, Crci4ReadsTheIntegerAtTheStart) {
   struct Case {
     const char* text;
