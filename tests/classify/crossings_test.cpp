@@ -172,14 +172,15 @@ TEST_F(Crossings, ASupportRefusedOnTheSecondTryLeavesTheLaterFacesVisited) {
   }
 }
 
-// Six lines zigzagging through the box, one contour: twelve crossings, ten kept.
-TEST_F(Crossings, AContourMeetingTheBoxTwelveTimesKeepsTenWithFifty) {
+// Six lines zigzagging through the box, the last ending inside it, one contour: eleven
+// crossings, ten kept.
+TEST_F(Crossings, AContourMeetingTheBoxElevenTimesKeepsTenWithFifty) {
   const auto box = hostmodel::box({0, 0, 0}, {10, 10, 10});
   std::vector<I4> members;
   for (int k = 0; k < 6; ++k) {
     const R8 y = 1 + k / 2, y2 = 1 + (k + 1) / 2;
     members.push_back(k % 2 == 0 ? hostmodel::line({-5, y, 5}, {15, y, 5}).element
-                                 : hostmodel::line({15, y, 5}, {-5, y2, 5}).element);
+                                 : hostmodel::line({15, y, 5}, {k == 5 ? 5.0 : -5.0, y2, 5}).element);
   }
   const std::vector<std::int8_t> senses(6, 0);
   const I4 one = 1;

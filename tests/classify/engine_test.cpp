@@ -269,10 +269,20 @@ TEST_F(Engine, TheTopOfABoxIsOneClosedChainOfItsFourCorners) {
   for (I4 j = 0; j < 4; ++j) EXPECT_EQ(eng::pair(eng::kPieces, j).b, j == 3 ? 1 : -1);
   EXPECT_EQ(eng::faceEntry(1).a, 0);
   EXPECT_EQ(eng::faceEntry(1).b, 0);
+  // the face box: the union of the piece boxes, widened by the tolerance on every side
+  R8 pieces[4] = {1e9, -1e9, 1e9, -1e9};
+  for (I4 j = 0; j < 4; ++j) {
+    const I4 at = eng::pair(eng::kPieces, j).a;
+    pieces[0] = std::min(pieces[0], eng::real(eng::kPieces, at));
+    pieces[1] = std::max(pieces[1], eng::real(eng::kPieces, at + 1));
+    pieces[2] = std::min(pieces[2], eng::real(eng::kPieces, at + 2));
+    pieces[3] = std::max(pieces[3], eng::real(eng::kPieces, at + 3));
+  }
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(eng::real(eng::kFaceBoxes, k), pieces[k] + (k % 2 == 0 ? -tol : tol)) << k;
   R8 lo = 1e9, hi = -1e9;
   for (const P2& p : c) lo = std::min(lo, p.u), hi = std::max(hi, p.u);
-  EXPECT_NEAR(eng::real(eng::kFaceBoxes, 0), lo - tol, 1e-12);
-  EXPECT_NEAR(eng::real(eng::kFaceBoxes, 1), hi + tol, 1e-12);
+  EXPECT_NEAR(pieces[0], lo, 1e-12);
+  EXPECT_NEAR(pieces[1], hi, 1e-12);
 }
 
 TEST_F(Engine, PiecesRunningEitherWayJoinIntoOneChain) {
