@@ -120,16 +120,6 @@ TEST_F(TextAid, FlalecReadsPackedFieldsOfEveryWidth) {
   EXPECT_EQ(untouched, 9);
 }
 
-// One bit of a byte, numbered from the least significant, as a logical; no bit outside 0 .. 7.
-TEST_F(TextAid, B1testAnswersOneBitAsALogical) {
-  const std::uint8_t byte = 0xA5;  // bits 0, 2, 5, 7
-  for (I4 bit = 0; bit < 8; ++bit) EXPECT_EQ(b1test(&byte, bit) != 0, ((byte >> bit) & 1) != 0) << bit;
-  EXPECT_EQ(b1test(&byte, 7), kLogicalTrue);
-  EXPECT_EQ(b1test(&byte, 1), kLogicalFalse);
-  EXPECT_EQ(b1test(&byte, 8), kLogicalFalse);
-  EXPECT_EQ(b1test(&byte, -1), kLogicalFalse);
-}
-
 TEST_F(TextAid, Crci4ReadsTheIntegerAtTheStart) {
   struct Case {
     const char* text;
@@ -146,6 +136,16 @@ TEST_F(TextAid, Crci4ReadsTheIntegerAtTheStart) {
     EXPECT_EQ(used, c.used);
     EXPECT_EQ(value, c.value);
   }
+}
+
+TEST_F(TextAid, B1testAnswersOneBitOfAByteAsALogical) {
+  const std::uint8_t byte = 0x81;  // bits 0 and 7
+  const std::uint8_t bytes[2] = {0x00, 0xFF};
+  for (I4 bit = 0; bit < 8; ++bit) EXPECT_EQ(b1test(&byte, bit), bit == 0 || bit == 7 ? -1 : 0) << bit;
+  EXPECT_EQ(b1test(bytes + 1, 3), -1);  // only the byte given is read
+  EXPECT_EQ(b1test(bytes, 3), 0);
+  EXPECT_EQ(b1test(&byte, 8), 0);
+  EXPECT_EQ(b1test(&byte, -1), 0);
 }
 
 }  // namespace
