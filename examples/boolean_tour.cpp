@@ -4,8 +4,9 @@
 // the answer, each result element with its faces and volume, and the operation report;
 // a failed case says so, with the traces the library left.  Cylinders have their lateral
 // side as two half faces, as closed surfaces are made in this system.  At the end, where
-// three points lie against the drilled cube (in, on, out); last, the union of two boxes
-// copied, mirrored in the plane x = 0.
+// three points lie against the drilled cube (in, on, out), where a line across it meets its
+// faces, and the nearest foot of a point in its hole; last, the union of two boxes copied,
+// mirrored in the plane x = 0.
 //
 // Volumes are measured by reading each solid back face by face (tests/support/solidmeasure.h,
 // the divergence theorem along the edges), the way the tests measure them.
@@ -162,6 +163,30 @@ void classify(I4 volume, R8 x, R8 y, R8 z, const char* what) {
             {x, y, z, std::string(where), result, ier, std::string(what)});
 }
 
+// Where the line from (-5, 6, 5) to (15, 6, 5) meets the solid's faces.
+void crossLine(I4 volume) {
+  const auto line = hostmodel::line({-5, 6, 5}, {15, 6, 5});
+  const std::int8_t yes = -1;
+  I4 count = 0, ier = 0, arcs[10] = {}, faces[10] = {};
+  R8 points[30] = {}, parameters[10] = {};
+  xelmsh(line.element, volume, yes, yes, yes, count, ier, points, parameters, arcs, faces);
+  rt::write(6, "3X,'LINE (-5,6,5)-(15,6,5): ',I2,' POINTS, IER ',I4", {count, ier});
+  for (I4 k = 0; k < count; ++k)
+    rt::write(6, "5X,'(',F8.4,',',F8.4,',',F8.4,')  T ',F8.4,'  FACE ',I6",
+              {points[3 * k], points[3 * k + 1], points[3 * k + 2], parameters[k], numberOf(faces[k])});
+}
+
+// The nearest foot of a point on the solid's faces.
+void footOf(I4 volume, R8 x, R8 y, R8 z) {
+  const R8 point[3] = {x, y, z};
+  const std::int8_t yes = -1;
+  I4 count = 0, position = 0, ier = 0, pi = 0, pj = 0;
+  R8 foot[3] = {}, u = 0, v = 0, du[3] = {}, dv[3] = {};
+  proptsg(0, point, volume, 1, yes, yes, yes, count, position, foot, &u, &v, &pi, &pj, du, dv, ier);
+  rt::write(6, "3X,'FOOT OF (',F5.1,',',F5.1,',',F5.1,'): (',F8.4,',',F8.4,',',F8.4,')  FACE POSITION ',I3,', IER ',I4",
+            {x, y, z, foot[0], foot[1], foot[2], position, ier});
+}
+
 }  // namespace
 
 int main() {
@@ -226,6 +251,10 @@ int main() {
     classify(drilled, 5, 8.5, 5, "in its material");
     classify(drilled, 5, 8, 5, "on the drill's wall");
     classify(drilled, 5, 5, 5, "in the hole");
+    // a line across it: the two sides and the drill's wall twice; the foot of a point in
+    // the hole on the wall
+    crossLine(drilled);
+    footOf(drilled, 5, 6, 5);
   } else {
     rt::writeFree(6, {"   (no drilled cube: the difference failed)"});
   }
