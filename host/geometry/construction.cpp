@@ -24,8 +24,8 @@ namespace {
 using geo::Point3;
 using geo::Words;
 
-constexpr I4 kIerGeometry = 23, kIerKind = 27, kIerMissing = 201;
-constexpr I4 kCurve = 247, kEdge = 249, kComposite = 12;
+constexpr I4 kIerGeometry = 23, kIerKind = 27, kIerRefused = 200;
+constexpr I4 kLine = 246, kCurve = 247, kEdge = 249, kComposite = 12;
 constexpr R8 kCircleKind = 5.0;
 constexpr I4 kDescriptorZone = 45;
 constexpr I4 kNoSynonym = 1;
@@ -141,17 +141,31 @@ I4 cresyn(cI boundary, I synonym, I flag, I ier) {
       ier = 0;
       return 0;
     }
-    // an edge without a curve: its space curve made now, the geometry of its ring 124
-    I4 geometry = 0;
-    if (recbpl(p, geometry) == 0) {
-      ier = kIerMissing;
-      return 1;
+    I4 geometry = 0, ringed = 0;
+    const bool inRing = recbpl(p, geometry) == 0 && lecchi(122, geometry, 0, ringed) == 0 && ringed != geometry;
+    if (geometry != 0 && !inRing) {
+      // its geometry has no curve element: an owner (2 for a line, 3 otherwise) made on the
+      // geometry's 122 ring, which both uses of the model edge then reach
+      cdb::NewElement owner;
+      owner.type = geo::resolvedType(geometry) == kLine ? 2 : 3;
+      found = geo::createElement(owner, ier);
+      if (found == 0) return 1;
+      if (cdb::joinRing(122, found, geometry) != 0) {
+        supele(found);
+        ier = kIerRefused;
+        return 1;
+      }
+    } else {
+      // an edge without a curve (or whose geometry is held by a composite curve's ring): a
+      // curve element on its space curve, on the edge's ring 124 when it has no geometry,
+      // else recorded as the edge's synonym
+      const auto records = geo::curveRecords(p, ier);
+      const auto space = records ? geo::spaceCurveOf(*records, ier) : std::nullopt;
+      if (!space) return 1;
+      const rec::EdgeLimits whole{1, rec::load<rec::CurveHead>(space->data()).arcs, 0, 0.0, 1.0};
+      if (defcrv(0, I4(space->size()), space->data(), &whole, geometry == 0 ? p : 0, found, ier) != 0) return 1;
+      if (geometry != 0) cdb::setSynonym(p, found);
     }
-    const auto records = geo::curveRecords(p, ier);
-    const auto space = records ? geo::spaceCurveOf(*records, ier) : std::nullopt;
-    if (!space) return 1;
-    const rec::EdgeLimits whole{1, rec::load<rec::CurveHead>(space->data()).arcs, 0, 0.0, 1.0};
-    if (defcrv(0, I4(space->size()), space->data(), &whole, p, found, ier) != 0) return 1;
   }
   synonym = geo::numberOf(found);
   flag = 0;

@@ -128,13 +128,15 @@ I4 kuipar(const R8* point, cV curve, cV limits, R t, I arc, R8* foot, R8* tangen
     if (!box || extentDistance(*box, p) >= best) continue;
     const R8 mid = 0.5 * (i.a + i.b);
     consider(R8(i.k) + mid);
-    if (i.b - i.a <= 1e-9) continue;
+    // near the nearest point the distance is flat: intervals this small are left to the
+    // polish, which otherwise would be split by the ten thousand
+    if (i.b - i.a <= 1e-5) continue;
     open.push_back({i.k, i.a, mid});
     open.push_back({i.k, mid, i.b});
   }
   // polished on the found interval
   const geo::CurveFoot f = geo::refineOnCurve(*c, p, bestS);
-  if (f.distance2 < best * best) bestS = f.s;
+  if (f.distance2 <= best * best) bestS = f.s;
   deliver(answerAt(*c, bestS), t, arc, foot, tangent);
   return 0;
 }
