@@ -1159,10 +1159,12 @@ I4 crecr1(const R8* circle, const R8* frame, I curve, I ier);
 // Zone 45 of a general curve element (or its owner) from the given record and limits: the
 // length, the start point, the end point.  IER 27, or the element database's.
 I4 crvdes(cI element, cV curve, cV limits, I ier);
-// The synonym (its number) of the element (a number): recsyn's answer; for an edge without
-// a curve, a new curve element on its space curve, on the edge's ring 124.  flag 0 a synonym
-// given, 1 the element cannot have one (IER 0).  IER 14, 201 (an edge whose geometry has
-// no curve element), or the definers' codes.
+// The synonym (its number) of the element (a number): recsyn's answer; for an edge whose
+// geometry has no curve element, a new owner (2 or 3) on that geometry's ring 122 (a new
+// curve element on the edge's space curve, recorded as its synonym, when a composite curve's
+// ring holds the geometry); for an edge without geometry, a new curve element on its space
+// curve, on the edge's ring 124.  flag 0 a synonym given, 1 the element cannot have one (IER
+// 0).  IER 14, or the definers' codes.
 I4 cresyn(cI boundary, I synonym, I flag, I ier);
 // An empty composite curve (type 12 of subtype defa; zone 2 one word, no member).  defb is
 // not stored.
