@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry_fixture.h"
+#include "host/cdb_internal.h"
 #include "host/geometry/eval.h"
 #include "host/hosttest.h"
 #include "host/testmodel.h"
@@ -494,6 +495,30 @@ TEST_F(GeometryConstructElements, SynonymsOfBoundaryElements) {
   I4 g = 0;
   ASSERT_EQ(lecchn(122, found, 0, g), 0);
   EXPECT_NE(g, found);
+  // a line held by a composite curve: the composite's ring is left as it is, the edge gets a
+  // curve of its own
+  const auto member = hostmodel::line({0, 1, 7}, {2, 1, 7});
+  supele(member.element);
+  cdb::NewElement composite;
+  composite.type = 12;
+  composite.zones = {{2, Words(1, 0)}};
+  I4 made12 = cdb::create(composite, ier);
+  ASSERT_NE(made12, 0);
+  ASSERT_EQ(cdb::joinRing(122, member.geometry, made12), 0);
+  const I4 onMember = hostmodel::edge(support, geomrec::uvSegment(0, 1, 2, 1), geomrec::edgeLimits(1, 1, 0, 1),
+                                      member.geometry);
+  ASSERT_EQ(cresyn(num(onMember), synonym, flag, ier), 0);
+  EXPECT_EQ(flag, 0);
+  ASSERT_EQ(recsyn(onMember, found), 0);
+  EXPECT_EQ(num(found), synonym);
+  EXPECT_NE(found, made12);
+  I4 next = 0;
+  ASSERT_EQ(lecchn(122, made12, 0, next), 0);
+  EXPECT_EQ(next, member.geometry);
+  ASSERT_EQ(lecchn(122, member.geometry, 0, next), 0);
+  EXPECT_EQ(next, made12);  // still a ring of the two
+  ASSERT_EQ(tmnext(found, ends, ier), 0);
+  EXPECT_LT(dist(at(ends), {0, 1, 7}), 1e-12);
   // a face has no synonym; a number that does not convert
   ASSERT_EQ(cresyn(num(box.faces[0]), synonym, flag, ier), 0);
   EXPECT_EQ(flag, 1);
