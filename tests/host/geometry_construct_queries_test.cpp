@@ -240,6 +240,19 @@ TEST_F(GeometryConstructQueries, BoxesOfElements) {
   ASSERT_EQ(ysrxyz(num(point), lo, hi, ier), 0);
   EXPECT_NEAR(lo[1], 2 - t1, 1e-15);
   EXPECT_NEAR(hi[1], 2 + t1, 1e-15);
+  // a face: its stored box (zone 180), widened; none stored: a record missing
+  EXPECT_EQ(ysrxyz(num(box.faces[5]), lo, hi, ier), 1);
+  EXPECT_EQ(ier, 27);
+  rec::XyzBoxZone stored{1, 0, {0.0f, 2.0f, 0.0f, 3.0f, 4.0f, 4.0f}};
+  I4 address = 0;
+  const std::int8_t no = 0;
+  ASSERT_EQ(moddes(box.faces[5], 180, 4, &stored, no, address, ier), 0);
+  ASSERT_EQ(ysrxyz(num(box.faces[5]), lo, hi, ier), 0);
+  const double faceLo[3] = {0, 0, 4}, faceHi[3] = {2, 3, 4};
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_NEAR(lo[d], faceLo[d] - t1, 1e-12);
+    EXPECT_NEAR(hi[d], faceHi[d] + t1, 1e-12);
+  }
   // a number that does not convert; a volume
   EXPECT_EQ(ysrxyz(-1, lo, hi, ier), 1);
   EXPECT_EQ(ier, 14);
