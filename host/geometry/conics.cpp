@@ -13,6 +13,7 @@
 #include "host.h"
 #include "platform/geometry.h"
 #include "platform/records.h"
+#include "platform/sysserv.h"
 
 namespace {
 
@@ -269,6 +270,26 @@ I4 cancrt(cV record, cV frame, V curve, V limits, I length) {
   std::memcpy(curve, w.data(), w.size() * 8);
   if (limits) rec::store(limits, rec::EdgeLimits{1, I2(arcs->size()), 0, 0.0, 1.0});
   length = I4(w.size());
+  return 0;
+}
+
+I4 cancv3(cV canonical, cV frame, cI /*one*/, cV base, I scratch, I arcs, I words, I limits, I handle) {
+  host::ensureInit();
+  I4 size = 0;
+  if (canal(canonical, 1, size) != 0 || size <= 0) return 1;
+  I4 position = 0;
+  if (altes(base, 3, size, position, handle) != 0) return 1;
+  auto* table = static_cast<std::byte*>(const_cast<void*>(base)) + std::size_t(position - 1) * 8;
+  I4 length = 0;
+  if (cancrt(canonical, frame, table, table + std::size_t(size - rec::EdgeLimits::kWords) * 8, length) != 0) return 1;
+  // The limits follow the record directly.
+  if (length != size - rec::EdgeLimits::kWords)
+    std::memmove(table + std::size_t(length) * 8, table + std::size_t(size - rec::EdgeLimits::kWords) * 8,
+                 rec::EdgeLimits::kWords * 8);
+  arcs = position;
+  words = length;
+  limits = position + length;
+  scratch = size;
   return 0;
 }
 

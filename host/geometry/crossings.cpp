@@ -568,6 +568,74 @@ I4 rework(I4 type, cV support, cV curve1, cV limits1, cV curve2, cV limits2, I4*
   return ier == 0 ? 0 : 1;
 }
 
+// ---- self-crossings of one stretch (least form: its image sampled as a polyline) ----
+
+// Least distance of the segments a0-a1 and b0-b1 in space.
+R8 segmentDistance(const geo::Point3& a0, const geo::Point3& a1, const geo::Point3& b0, const geo::Point3& b1) {
+  R8 d1[3], d2[3], r[3];
+  for (int k = 0; k < 3; ++k) {
+    d1[k] = a1[k] - a0[k];
+    d2[k] = b1[k] - b0[k];
+    r[k] = a0[k] - b0[k];
+  }
+  const auto dot = [](const R8* x, const R8* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+  const R8 a = dot(d1, d1), e = dot(d2, d2), f = dot(d2, r), c = dot(d1, r), b = dot(d1, d2);
+  const R8 den = a * e - b * b;
+  R8 s = den > 1e-300 ? std::clamp((b * f - c * e) / den, 0.0, 1.0) : 0.0;
+  R8 t = e > 1e-300 ? (b * s + f) / e : 0.0;
+  if (t < 0.0) {
+    t = 0.0;
+    s = a > 1e-300 ? std::clamp(-c / a, 0.0, 1.0) : 0.0;
+  } else if (t > 1.0) {
+    t = 1.0;
+    s = a > 1e-300 ? std::clamp((b - c) / a, 0.0, 1.0) : 0.0;
+  }
+  R8 d2sum = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const R8 x = a0[k] + s * d1[k] - (b0[k] + t * d2[k]);
+    d2sum += x * x;
+  }
+  return std::sqrt(d2sum);
+}
+
+std::optional<std::vector<geo::Point3>> selfCrossings(cV support, I4 kind, cV curve, cV limits, R8 tolerance) {
+  const auto stretch = geo::uvStretch(curve, limits);
+  if (!stretch || !support) return std::nullopt;
+  constexpr int kSpans = 24;
+  std::vector<geo::Point3> poly;
+  for (const auto& u : stretch->used) {
+    for (int k = poly.empty() ? 0 : 1; k <= kSpans; ++k) {
+      const R8 t = u.t0 + (u.t1 - u.t0) * R8(k) / kSpans;
+      geo::Point3 p{};
+      I4 status = 0;
+      if (xptare(curve, I4(u.index) + 1, t, support, kind, p.data(), status) != 0) return std::nullopt;
+      poly.push_back(p);
+    }
+  }
+  std::vector<geo::Point3> found;
+  if (poly.size() < 2) return found;
+  const auto dist = [](const geo::Point3& a, const geo::Point3& b) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+  };
+  const std::size_t segments = poly.size() - 1;
+  const bool closes = dist(poly.front(), poly.back()) <= tolerance;
+  if (closes) found.push_back(poly.front());
+  // Pairs of segments that are not neighbours (nor the two ends of a closing stretch); a
+  // run of such pairs next to one another is one crossing.
+  std::vector<std::pair<std::size_t, std::size_t>> hits;
+  for (std::size_t i = 0; i < segments; ++i)
+    for (std::size_t j = i + 2; j < segments; ++j) {
+      if (closes && i == 0 && j == segments - 1) continue;
+      if (segmentDistance(poly[i], poly[i + 1], poly[j], poly[j + 1]) > tolerance) continue;
+      bool known = false;
+      for (const auto& h : hits)
+        if ((i + 1 >= h.first && i <= h.first + 1) && (j + 1 >= h.second && j <= h.second + 1)) known = true;
+      hits.emplace_back(i, j);
+      if (!known) found.push_back(poly[j]);
+    }
+  return found;
+}
+
 }  // namespace
 
 extern "C" {
@@ -604,6 +672,19 @@ I4 xarard(cI selector, cV support, cV curve1, cV limits1, cV curve2, cV limits2,
   }
   return rework(selector, support, curve1, limits1, curve2, limits2, arcs1, arcs2, params1, params2, points, count,
                 ier);
+}
+
+I4 xarapa(cV support, cI kind, cV curve, cV limits, cR tolerance, R8* points, I ier) {
+  host::ensureInit();
+  const auto found = selfCrossings(support, kind, curve, limits, std::max(tolerance, 1e-12));
+  if (!found) {
+    ier = 27;
+    return 0;
+  }
+  constexpr std::size_t kRoom = 10;
+  for (std::size_t k = 0; k < found->size() && k < kRoom && points; ++k) std::memcpy(points + 3 * k, (*found)[k].data(), 24);
+  ier = found->size() > kRoom ? 50 : 0;
+  return I4(found->size());
 }
 
 }  // extern "C"

@@ -38,6 +38,8 @@ I4 pnsur0(cV patch, cR u, cR v, cI /*one*/, R x, R y, R z) {
   return 0;
 }
 
+I4 tiroir(cV patch, cR u, cR v, cI one, R x, R y, R z) { return pnsur0(patch, u, v, one, x, y, z); }
+
 I4 pnsur2(cV surface, cR u, cR v, cI iu, cI iv, cI /*one*/, cR offset, R /*x*/, R /*y*/, R /*z*/, R xOut, R yOut,
           R zOut) {
   if (!surface) return 1;

@@ -1,6 +1,8 @@
-// Evaluation and kinds of elements by designation: ypreva, yprsup, ysrtyp, ytlfch, asurde.
+// Evaluation and kinds of elements by designation: ypreva, yprsup, ysrtyp, ytlfch, asurde;
+// the general form of a curve element: adrcr3.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -270,6 +272,63 @@ I4 ypreva(cI designation, const I4* cells, cI n, const R8* parameters, cI select
   if (!out.empty()) std::memcpy(results, out.data(), out.size() * sizeof(R8));
   ier = 0;
   return 0;
+}
+
+// Least form.  A line's and a conic's general form are made once and kept as zone 24 of
+// the geometric element: the curve record followed by its three limit words.
+I4 adrcr3(cI element, I length, I arcs, I limits, I limitsLength, I arcCount, I subtype) {
+  host::ensureInit();
+  length = arcs = limits = limitsLength = arcCount = subtype = 0;
+  constexpr I4 kLine = 246, kCurve = 247, kConic = 248, kKept = 24;
+  I4 g = element, type = 0, sub = 0;
+  lectyp(g, type, sub);
+  if (type == 232) type = sub;
+  if (type == 2 || type == 3) {
+    I4 linked = 0;
+    if (lecchn(122, element, 0, linked) != 0 || linked == 0) return 2;
+    g = linked;
+    lectyp(g, type, sub);
+  }
+  I4 a = 0, la = 0, b = 0, lb = 0;
+  if (type == kCurve) {
+    if (adres1(g, 2, a, la) != 0 || adres1(g, 3, b, lb) != 0) return 2;
+  } else if (type == kLine || type == kConic) {
+    if (adres1(g, kKept, a, la) != 0) {
+      I4 zone2 = 0, l2 = 0, zone3 = 0, l3 = 0;
+      if (adres1(g, 2, zone2, l2) != 0) return 2;
+      std::vector<std::uint64_t> words;
+      I4 made = 0;
+      rec::EdgeLimits lim{};
+      if (type == kLine) {
+        if (adres1(g, 3, zone3, l3) != 0) return 2;
+        words.assign(16, 0);
+        if (lncr1(blk::zoneStart(zone2), blk::zoneStart(zone3), made, words.data(), &lim) != 0) return 2;
+      } else {
+        I4 size = 0, frame = 0, lf = 0, support = 0, supportType = 0;
+        recfon(g, support, supportType);
+        if (adres1(support, 2, frame, lf) != 0 || canal(blk::zoneStart(zone2), 1, size) != 0) return 2;
+        words.assign(std::size_t(size) + 3, 0);
+        if (cancrt(blk::zoneStart(zone2), blk::zoneStart(frame), words.data(), &lim, made) != 0) return 2;
+      }
+      words.resize(std::size_t(made) + 3);
+      std::memcpy(&words[std::size_t(made)], &lim, sizeof lim);
+      I4 address = 0, e = 0;
+      if (moddes(g, kKept, I4(words.size()), words.data(), 0, address, e) != 0 || e != 0) return 2;
+      if (adres1(g, kKept, a, la) != 0) return 2;
+    }
+    b = a + la - 3;
+    la -= 3;
+    lb = 3;
+  } else {
+    return 0;
+  }
+  length = la;
+  arcs = a;
+  limits = b;
+  limitsLength = lb;
+  arcCount = rec::load<rec::CurveHead>(blk::zoneStart(a)).arcs;
+  subtype = sub;
+  return 1;
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/kernel.h"
 #include "maths/vec.h"
 #include "platform/maths.h"
 
@@ -231,6 +232,59 @@ I4 plnmoy(const R8* points, cI n, cI count, cR tol, R8* plane, I status) {
   rec::store(plane, rec::PlaneRecord{o.x, u.x, v.x, o.y, u.y, v.y, o.z, u.z, v.z});
   status = 0;
   return 0;
+}
+
+I4 plmoyn(const R8* points, cI n, cI count, cR tol, R a, R b, R c, R d, R deviation) {
+  if (n != 3 || count < 3) return 1;
+  const Principal p = principal(points, count);
+  if (spreadFromLine(points, count, p.centroid, p.axes[0]) <= tol) return 1;
+  Vec3 normal = p.axes[2];
+  if (dot(normal, newell(points, count)) < 0.0) normal = -normal;
+  a = normal.x;
+  b = normal.y;
+  c = normal.z;
+  d = -dot(normal, p.centroid);
+  deviation = spreadFromPlane(points, count, p.centroid, normal);
+  return 0;
+}
+
+I4 drmoyn(const R8* points, cI n, cI count, cR tol, R8* line) {
+  if (n != 3 || count < 2) return 1;
+  if (spreadFromPoint(points, count, Vec3::load(points)) <= tol) return 1;
+  const Principal p = principal(points, count);
+  Vec3 direction = p.axes[0];
+  if (dot(direction, Vec3::load(points + 3 * (count - 1)) - Vec3::load(points)) < 0.0) direction = -direction;
+  direction.store(line);
+  p.centroid.store(line + 3);
+  return 0;
+}
+
+I4 klyfa0(const R8* point, const R8* polygon, cI count, const R8* normal) {
+  const Vec3 nrm = Vec3::load(normal);
+  if (count < 3 || norm2(nrm) < kNullLength2) return 0;
+  // The polygon and the point in the plane of two unit vectors normal to n.
+  const Vec3 nz = nrm * (1.0 / norm(nrm));
+  const Vec3 e = std::fabs(nz.x) <= std::fabs(nz.y) && std::fabs(nz.x) <= std::fabs(nz.z) ? Vec3{1, 0, 0}
+                 : std::fabs(nz.y) <= std::fabs(nz.z)                                  ? Vec3{0, 1, 0}
+                                                                                        : Vec3{0, 0, 1};
+  Vec3 u = cross(nz, e);
+  u = u * (1.0 / norm(u));
+  const Vec3 v = cross(nz, u);
+  const Vec3 q = Vec3::load(point);
+  const R8 qx = dot(q, u), qy = dot(q, v), t = geo::tol(1);
+  bool inside = false;
+  for (I4 k = 0; k < count; ++k) {
+    const Vec3 a = Vec3::load(polygon + 3 * k), b = Vec3::load(polygon + 3 * ((k + 1) % count));
+    const R8 ax = dot(a, u), ay = dot(a, v), bx = dot(b, u), by = dot(b, v);
+    // Distance to the side: undecided on the boundary.
+    const R8 dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    R8 s = len2 > 0.0 ? ((qx - ax) * dx + (qy - ay) * dy) / len2 : 0.0;
+    s = std::clamp(s, 0.0, 1.0);
+    const R8 fx = ax + s * dx - qx, fy = ay + s * dy - qy;
+    if (fx * fx + fy * fy <= t * t) return 0;
+    if ((ay > qy) != (by > qy) && qx < ax + (qy - ay) * dx / dy) inside = !inside;
+  }
+  return inside ? 1 : -1;
 }
 
 }  // extern "C"

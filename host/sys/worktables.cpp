@@ -1,7 +1,9 @@
 // Work tables in the host memory, byte areas and the memory check.
 
+#include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/memory.h"
 #include "host.h"
@@ -103,6 +105,21 @@ I4 iaddr(cV x) {
   host::ensureInit();
   const auto offset = static_cast<I8>(reinterpret_cast<std::uintptr_t>(x) - host::regionStart());
   return static_cast<I4>(offset);
+}
+
+I4 crcinv(V area, cI itemBytes, cI count, V /*scratch*/, V /*area2*/) {
+  if (count <= 1 || itemBytes <= 0) return 0;
+  if (area == nullptr) return 1;
+  auto* bytes = static_cast<std::byte*>(area);
+  std::vector<std::byte> item(static_cast<std::size_t>(itemBytes));
+  for (I4 i = 0, j = count - 1; i < j; ++i, --j) {
+    std::byte* a = bytes + std::size_t(i) * std::size_t(itemBytes);
+    std::byte* b = bytes + std::size_t(j) * std::size_t(itemBytes);
+    std::memcpy(item.data(), a, item.size());
+    std::memcpy(a, b, item.size());
+    std::memcpy(b, item.data(), item.size());
+  }
+  return 0;
 }
 
 }  // extern "C"

@@ -267,6 +267,19 @@ I4 lncr1(cV line, cV parameters, I length, V curve, V limits);
 // TOL(1)/10; a branch shorter than TOL(2) gives the empty record (length 1).  limits out
 // (1, m, 0.0, 1.0).
 I4 cancrt(cV record, cV frame, V curve, V limits, I length);
+// The conic (its plane's PlaneRecord as frame) as a space curve followed by its limits (1,
+// m, 0.0, 1.0) in a table of the base: handle (0: a new table; the caller frees it), arcs
+// := the record's first word (from 1 in the base), words := its length, limits := the
+// limits' first word; scratch := the table's capacity.  1 for a record that is not a conic
+// or a table refused (a handle of 0 then stays 0).  The third argument is not read.
+I4 cancv3(cV canonical, cV frame, cI one, cV base, I scratch, I arcs, I words, I limits, I handle);
+// The general form of a curve element (a 2 or 3 owner through its geometry; 232 resolved):
+// answer 1 for a 247 (its zones 2 and 3), a 246 or a 248 (as a space curve, made once and
+// kept as the element's zone 24: the curve record followed by its three limit words); 2 for
+// a curve whose geometry or a zone is missing; 0 not a curve.  Outputs (adres1 addresses,
+// relative to decale[8]; all 0 unless the answer is 1): the record's length in words, the
+// record, the limits, the limits' length, the arc count, the geometry's subtype.
+I4 adrcr3(cI element, I length, I arcs, I limits, I limitsLength, I arcCount, I subtype);
 
 // Point of arc k (numbers up to 2A wrap) of a curve of kind 249 on a limited surface /
 // on a plane.  The scratch is not written.
@@ -508,6 +521,12 @@ I4 xarart(cV support, cV curve1, cV limits1, cV curve2, cV limits2, cR tolerance
           R8* params2, R8* points, I count, I ier, cI capacity);
 I4 xararp(cV support, cV curve1, cV limits1, cV curve2, cV limits2, cR tolerance, I4* arcs1, I4* arcs2, R8* params1,
           R8* params2, R8* points, I count, I ier, cI capacity);
+// The number of points where a stretch of kind 249 on its support (kind 4 plane, 5 limited
+// surface) meets itself within the tolerance: the crossings of arcs that are not neighbours,
+// and the closing point of a stretch that closes; the first ten in points (3 doubles each,
+// the closing point first).  IER 50 more than ten (the count is answered), 27 unreadable
+// records (count 0).
+I4 xarapa(cV support, cI kind, cV curve, cV limits, cR tolerance, R8* points, I ier = host::scratchI4());
 // The same, the first curve's arc boxes kept between the calls of one pass in a table of
 // data (handle, position, size: 0, 0 at the start of the pass; the caller frees it).
 // IER 36 that table refused.  IER is written on every call.
@@ -829,6 +848,8 @@ extern "C" {
 // One point of a patch cell at local (u, v) (the fourth argument, 1, is not read).  1 for an
 // unreadable patch.
 I4 pnsur0(cV patch, cR u, cR v, cI one, R x, R y, R z);
+// One point of a patch cell at local (u, v), as pnsur0 (the fourth argument is not read).
+I4 tiroir(cV patch, cR u, cR v, cI one, R x, R y, R z);
 // The point of cell (iu, iv) at (u, v) moved by offset along the unit normal (the limit
 // normal where Su x Sv vanishes), into xOut, yOut, zOut.  Arguments 8-10 are not read or
 // written (callers pass a point or scratch there); the sixth (1) is not read.  1 for a cell

@@ -250,6 +250,19 @@ I4 yngpns(cI n, cI count, const R8* points2d, cR tol, I kind, R8* centre, R radi
 // tol of the first, 2 collinear within tol, 5 count < 1, 3 n other than 3 (answer 1); the
 // plane is written for status 0 only.
 I4 plnmoy(const R8* points, cI n, cI count, cR tol, R8* plane, I status);
+// Least-squares plane a x + b y + c z + d = 0 of the points (principal axes; (a, b, c) the
+// unit normal, along the points' Newell normal when it has one), deviation = the largest
+// distance of a point from it.  1 when count < 3, n is not 3 or every point lies within tol
+// of one line (outputs then unchanged).
+I4 plmoyn(const R8* points, cI n, cI count, cR tol, R a, R b, R c, R d, R deviation);
+// Least-squares line as a LineRecord: unit direction along the largest principal axis,
+// from the first point towards the last; point = the centroid.  1 when count < 2, n is not 3
+// or every point lies within tol of the first.
+I4 drmoyn(const R8* points, cI n, cI count, cR tol, R8* line);
+// (!) The point against the planar polygon of count points (3 doubles each), both
+// projected along normal: 1 inside, -1 outside, 0 undecided (within TOL(1) of the
+// boundary, a null normal or fewer than 3 points).
+I4 klyfa0(const R8* point, const R8* polygon, cI count, const R8* normal);
 // Eigen-decomposition of a symmetric 3 x 3 matrix (columns) by cyclic Jacobi rotations:
 // values increasing, vectors the unit eigenvectors as columns, each with its largest
 // component positive.  1 when 50 sweeps do not converge or n is not 3.  work not read.

@@ -36,6 +36,9 @@ I4 crccop(cV source, cI bytes, V destination);  // copies bytes; areas may overl
 I4 crcmac(V destination, cI bytes, cI value);   // fills bytes with the low byte of value
 I4 altver();                                    // checks the guard words of the host memory
 I4 iaddr(cV x);                                 // byte offset of x from the start of data
+// Reverses the order of count items of itemBytes bytes from area, in place; scratch and
+// area2 are not used.  1 for a null area with items to move.
+I4 crcinv(V area, cI itemBytes, cI count, V scratch, V area2);
 
 // ---- sorting: rows of rowWords values, increasing on the value at key (from 1), stable ----
 I4 sorr8(V rows, cI rowWords, cI rowCount, cI key, V work);  // 8-byte doubles
