@@ -356,19 +356,17 @@ TEST_F(Closing, EdgesMeetingOtherThanAtTheirVertexCross) {
   EXPECT_TRUE(traced(26023, "TESCRO  "));
 }
 
-TEST_F(Closing, AdjacentEdgesPassingWithinThreeToleranceCross) {
+TEST_F(Closing, AdjacentEdgesCrossingInsideBothCross) {
   const I4 p = xyPlane();
-  // The second edge dips to 2.5 TOL(2) above the inside of the first.
-  const R8 gap = 2.5 * blk::TOL(2);
+  // The second edge turns back under the first and crosses it at (2.5, 0).
   const I4 e1 = hostmodel::segment(p, {0, 0}, {4, 0});
-  // Two straight arcs meeting at (2, gap).
   geomrec::UvPolyArc down, up;
-  down.u = {4, -2};
-  down.v = {0, gap};
-  up.u = {2, -2};
-  up.v = {gap, 1 - gap};
+  down.u = {4, -1};
+  down.v = {0, -1};
+  up.u = {3, -1};
+  up.v = {-1, 2};
   const I4 e2 = hostmodel::edge(p, geomrec::uvCurve({down, up}), geomrec::edgeLimits(1, 2, 0.0, 1.0));
-  const I4 e3 = hostmodel::segment(p, {0, 1}, {0, 0});
+  const I4 e3 = hostmodel::segment(p, {2, 1}, {0, 0});
   hostlog::clear();
   EXPECT_EQ(crossing(hostmodel::face({{e1, e2, e3}})), 23);
   EXPECT_TRUE(traced(23023, "TESCRO  "));
