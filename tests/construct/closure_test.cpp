@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "construct/construct.h"
+#include "host/cdb_internal.h"
 #include "host/geomrec.h"
 #include "host/host.h"
 #include "host/hostlog.h"
@@ -304,22 +305,27 @@ TEST_F(Closing, SideCodesOfAnEarlierCallAreNotKept) {
   EXPECT_EQ(g.codes, (std::array<I4, 4>{0, 0, 2, 2}));
 }
 
+std::size_t liveEdges() {
+  std::size_t n = 0;
+  cdb::forEachLive([&](I4 p) { n += elemtype::lectypRaw(p) == elemtype::kEdge ? 1 : 0; });
+  return n;
+}
+
 TEST_F(Closing, SurfaceClosureRefusedInTurnLeavesNoTableAndNoEdge) {
   const auto cyl = hostmodel::halvedCylinder({0, 0, 0}, {0, 0, 5}, 2.0);
-  I4 before = 0;
+  const std::size_t before = liveEdges();
   const I4 requests = testsupport::refuseEachAllocationInTurn(
-      [&] {
-        I4 n = 0;
-        lecnfi(cyl.surface, n);
-        before = n;
-      },
+      [] {},
       [&] {
         const Closure c = closure(cyl.surface);
         if (c.ier != 0) {
           EXPECT_EQ(c.sides, (std::array<I4, 4>{}));
-          I4 n = 0;
-          lecnfi(cyl.surface, n);
-          EXPECT_EQ(n, before);
+          EXPECT_EQ(liveEdges(), before) << "edges made on the surface left after a failure";
+        } else {
+          for (I4 e : c.sides) {
+            I4 ier = 0;
+            mbueff(e, ier);
+          }
         }
         return c.ier;
       },
