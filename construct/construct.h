@@ -152,8 +152,9 @@ void ytadml(cI element, I arcs, I words, I limits, I handle, I ier);
 // One new element from two that touch end to end (element pointers; a 2 / 3 element
 // stands for its geometry): two lines on one line a line on the first's record (toccll), two
 // arcs of one conic, the end of one at the start of the other, an arc (tocckk: the end
-// wrapped by 2 pi for circles and ellipses), two edges of one support an edge (toccee,
-// least form: refused with 999 after its checks), any other pair of lines and curves a
+// wrapped by 2 pi for circles and ellipses), two edges of one support an edge (toccee: the
+// repeated arcs of two closed edges dropped once, a closed join restricted to its
+// limits), any other pair of lines and curves a
 // general curve spliced by cctcrv (tocccc; mode 1 tries the end of the first against the
 // start of the second first).  toccll and tocckk leave done 0, with no element, when their
 // case does not apply.  IER 15 the ends do not meet within TOL(1), 89 a distance not

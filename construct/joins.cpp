@@ -264,38 +264,132 @@ I4 toccmm(cI mode, cI first, cI second, I newElement, I ier) {
 
 extern "C" {
 
-// Least form: the edges' data, their common support and their touching ends are checked;
-// the splice of two edges is not written (IER 999, stage 5).
 I4 toccee(const I4* pair, I newEdge, I ier) {
-  static I4 stage;
+  static I4 stage, joinedHandle, copyHandle;
   stage = 0;
   ier = 0;
   newEdge = 0;
-  const trace::Exit fail{stage, ier, ierTimesHundred, "TOCCEE  "};
+  joinedHandle = copyHandle = 0;
+  const auto fail = [&](I4 s, I4 code) -> I4 {
+    if (joinedHandle != 0) detes(joinedHandle);
+    if (copyHandle != 0) detes(copyHandle);
+    stage = s;
+    ier = code;
+    trace::failure(trace::ierHundred(ier, stage), "TOCCEE  ");
+    return 1;
+  };
   constexpr I4 kOtherSupports = 162;
-  I4 support[2] = {}, curve[2] = {}, limits[2] = {}, supportRecord[2] = {}, kind[2] = {};
+  const R8 t1 = blk::TOL(1), t1sq = t1 * t1;
+  I4 words[2] = {}, support[2] = {}, curve[2] = {}, limits[2] = {}, supportRecord[2] = {}, kind[2] = {};
   for (int k = 0; k < 2; ++k) {
-    I4 length = 0, limitsLength = 0, supportType = 0;
-    if (adrare(pair[k], length, curve[k], limits[k], limitsLength, supportRecord[k], kind[k]) != 1)
+    I4 limitsLength = 0, supportType = 0;
+    if (adrare(pair[k], words[k], curve[k], limits[k], limitsLength, supportRecord[k], kind[k]) != 1)
       return fail(1, ier::kAddressNotFound);
     recfon(pair[k], support[k], supportType);
   }
   if (support[0] != support[1]) return fail(2, kOtherSupports);
+  rec::CurveLimits lim[2];
   R8 p[2][2][3];
   for (int k = 0; k < 2; ++k) {
-    const auto lim = rec::load<rec::CurveLimits>(blk::zoneStart(limits[k]));
+    lim[k] = rec::load<rec::CurveLimits>(blk::zoneStart(limits[k]));
     I4 status = 0;
-    xptare(blk::zoneStart(curve[k]), lim.firstArc, lim.t1, blk::zoneStart(supportRecord[k]), kind[k], p[k][0], status);
-    xptare(blk::zoneStart(curve[k]), lim.lastArc, lim.t2, blk::zoneStart(supportRecord[k]), kind[k], p[k][1], status);
+    xptare(blk::zoneStart(curve[k]), lim[k].firstArc, lim[k].t1, blk::zoneStart(supportRecord[k]), kind[k], p[k][0],
+           status);
+    xptare(blk::zoneStart(curve[k]), lim[k].lastArc, lim[k].t2, blk::zoneStart(supportRecord[k]), kind[k], p[k][1],
+           status);
   }
   R8 r[2][2];
   if (!endDistances(p, r)) return fail(3, kEvaluation);
-  const R8 t1 = blk::TOL(1);
-  bool touching = false;
-  for (const auto& row : r)
-    for (R8 d : row) touching = touching || d <= t1 * t1;
-  if (!touching) return fail(4, kApart);
-  return fail(5, ier::kNotBuilt);
+  I4 touching = 0, i0 = 1, j0 = 1;
+  bool m[2][2] = {};
+  for (int a = 0; a < 2; ++a)
+    for (int b = 0; b < 2; ++b)
+      if (r[a][b] <= t1sq) {
+        m[a][b] = true;
+        ++touching;
+        i0 = a + 1;
+        j0 = b + 1;
+      }
+  if (touching == 0) return fail(4, kApart);
+  if (touching == 2 && m[1][0]) {
+    i0 = 2;
+    j0 = 1;
+  } else if (touching == 2 && m[1][1]) {
+    i0 = 2;
+    j0 = 2;
+  } else if (touching >= 2) {
+    nearest(r, i0, j0);
+  }
+  I4 reversal = i0 == j0 ? 2 : 0;
+  // Room for the two stretches as restricted copies (each may exceed its record).
+  constexpr I4 kRestrictionMargin = 34;
+  const I4 size = words[0] + words[1] + 2 * kRestrictionMargin + 1;
+  I4 joinedPosition = 0;
+  if (altes(blk::data().base, 3, size, joinedPosition, joinedHandle) != 0) return fail(5, ier::kAllocationRefused);
+  const int first = i0 == 1 ? 1 : 0, second = 1 - first;
+  if (i0 == 1 && reversal == 2) reversal = 1;
+  rec::CurveLimits joined{};
+  I4 joinedLength = 0, work1 = 0, work2 = 0, e = 0;
+  cctare(blk::zoneStart(curve[first]), &lim[first], words[first], blk::zoneStart(curve[second]), &lim[second],
+         words[second], blk::zoneStart(supportRecord[0]), reversal, work1, work2, blk::TOL(2),
+         blk::dataWord(joinedPosition), &joined, joinedLength, e);
+  if (e != 0) return fail(6, e);
+  std::byte* list = blk::dataWord(joinedPosition);
+  // Two closed edges: the joined list repeats the first edge's arcs at its end.
+  const auto arcAt = [&](I4 k) {
+    I4 position = 1;
+    adrarc(list, k, position);
+    return rec::word(list, position);
+  };
+  const auto equalArcs = [&](I4 x, I4 y) {
+    const std::byte* a = arcAt(x);
+    const std::byte* b = arcAt(y);
+    const I4 w = rec::load<rec::ArcHeader>(a).length;
+    if (w != rec::load<rec::ArcHeader>(b).length) return false;
+    const auto ca = rec::load<rec::UvArc>(a), cb = rec::load<rec::UvArc>(b);
+    if (ca.iu != cb.iu || ca.iv != cb.iv) return false;
+    for (I4 k = 3; k <= w; ++k)
+      if (std::fabs(rec::f64w(a, k) - rec::f64w(b, k)) > 1e-15) return false;
+    return true;
+  };
+  bool trimmed = false;
+  if (iferm(kEdge, blk::zoneStart(curve[0]), blk::zoneStart(supportRecord[0]), kind[0]) == 1 &&
+      iferm(kEdge, blk::zoneStart(curve[1]), blk::zoneStart(supportRecord[0]), kind[0]) == 1) {
+    const I4 na = rec::load<rec::CurveHead>(list).arcs;
+    I4 found = 0;
+    for (I4 k = 1; k <= na / 2 && found == 0; ++k)
+      if (equalArcs(k, na)) found = k;
+    if (found != 0) {
+      trimmed = true;
+      auto head = rec::load<rec::CurveHead>(list);
+      --head.arcs;
+      rec::store(list, head);
+      for (I4 k = found - 1; k >= 1; --k) {
+        if (!equalArcs(head.arcs, k)) return fail(7, kApart);
+        --head.arcs;
+        rec::store(list, head);
+      }
+      // The limits name only the arcs left.
+      joined.lastArc = std::min(joined.lastArc, head.arcs);
+      if (joined.lastArc == head.arcs) joined.t2 = 1.0;
+    }
+  }
+  const I4 arcCount = rec::load<rec::CurveHead>(list).arcs;
+  if (!trimmed && iferml(kEdge, list, blk::zoneStart(supportRecord[0]), kind[0], &joined) == 1 &&
+      joined.lastArc <= arcCount) {
+    I4 copyPosition = 0;
+    if (altes(blk::data().base, 3, size, copyPosition, copyHandle) != 0) return fail(8, ier::kAllocationRefused);
+    list = blk::dataWord(joinedPosition);
+    const rec::CurveLimits saved = joined;
+    std::memcpy(blk::dataWord(copyPosition), list, std::size_t(std::min(joinedLength, size)) * 8);
+    resaa1(blk::dataWord(copyPosition), &saved, list, &joined);
+  }
+  lonare(list, joinedLength);
+  if (defare(joinedLength, list, &joined, support[0], 0, newEdge, e) != 0 || e != 0)
+    return fail(11, e != 0 ? e : ier::kMissingOrWrongType);
+  if (joinedHandle != 0) detes(joinedHandle);
+  if (copyHandle != 0) detes(copyHandle);
+  return 0;
 }
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "geometry/fit.h"
 #include "geometry/kernel.h"
 #include "geometry/owner.h"
+#include "host.h"
 #include "platform/geometry.h"
+#include "platform/maths.h"
 #include "platform/records.h"
 
 namespace {
@@ -776,6 +779,79 @@ I4 elico1(cV curve, V /*scratch*/, cV limits, cV support, cI mode, cR tol1, cR t
   lengthOut = I4(out.size());
   if (limitsOut) rec::store(limitsOut, rec::EdgeLimits{I2(firstArc), I2(lastArc), 0, t1, t2});
   return 1;
+}
+
+// Least form.  Each stretch restricted to its limits (resaa1), reversed when the mode asks
+// (1 the first given, 2 the second: arcs in the other order, each arc's u and v
+// polynomials in 1 - t), the arcs of the first then those of the second written into
+// `table`; limits (1, m, 0.0, 1.0).  The junction is not checked nor merged.  IER 23 a
+// stretch that cannot be restricted; the work words and the tolerance are not read.
+I4 cctare(cV curve1, cV limits1, cI /*words1*/, cV curve2, cV limits2, cI /*words2*/, cV /*support*/, cI mode,
+          I /*work1*/, I /*work2*/, cR /*tolerance*/, V table, V limitsOut, I length, I ier) {
+  host::ensureInit();
+  ier = 0;
+  length = 0;
+  std::vector<std::vector<std::uint64_t>> arcs;
+  for (int k = 0; k < 2; ++k) {
+    const void* curve = k == 0 ? curve1 : curve2;
+    const void* limits = k == 0 ? limits1 : limits2;
+    const I4 words = rec::curveWords(curve);
+    if (words < 1) {
+      ier = 23;
+      return 1;
+    }
+    std::vector<std::uint64_t> cut(std::size_t(words) + 40, 0);
+    rec::EdgeLimits cutLimits{};
+    if (resaa1(curve, limits, cut.data(), &cutLimits) != 0) {
+      ier = 23;
+      return 1;
+    }
+    const I4 count = rec::load<rec::CurveHead>(cut.data()).arcs;
+    std::vector<std::vector<std::uint64_t>> own;
+    for (I4 a = 1, w = 2; a <= count; ++a) {
+      const I4 l = rec::load<rec::ArcHeader>(cut.data(), w).length;
+      own.emplace_back(cut.begin() + (w - 1), cut.begin() + (w - 1 + l));
+      w += l;
+    }
+    if (mode == k + 1) {
+      std::reverse(own.begin(), own.end());
+      for (auto& arc : own) {
+        const I4 n = rec::load<rec::ArcHeader>(arc.data()).order;
+        auto* coef = reinterpret_cast<R8*>(arc.data() + 2);
+        R8 scratch = 0.0;
+        fosfor(coef, coef, n, -1.0, 1.0, scratch);
+        fosfor(coef + n, coef + n, n, -1.0, 1.0, scratch);
+      }
+    }
+    for (auto& arc : own) arcs.push_back(std::move(arc));
+  }
+  auto* out = static_cast<std::uint64_t*>(table);
+  rec::CurveHead head{};
+  head.arcs = I2(arcs.size());
+  head.format = rec::CurveHead::kFormat;
+  rec::store(out, head);
+  I4 w = 1;
+  for (const auto& arc : arcs) {
+    std::memcpy(out + w, arc.data(), arc.size() * 8);
+    w += I4(arc.size());
+  }
+  length = w;
+  rec::store(limitsOut, rec::EdgeLimits{1, I2(arcs.size()), 0, 0.0, 1.0});
+  return 0;
+}
+
+// (!) 1 when the stretch closes: its two ends within TOL(1) in space on the support.
+I4 iferml(cI /*kind*/, cV curve, cV support, cI supportType, cV limits) {
+  host::ensureInit();
+  const auto lim = rec::load<rec::EdgeLimits>(limits);
+  R8 a[3] = {}, b[3] = {};
+  I4 status = 0;
+  if (xptare(curve, lim.firstArc, lim.t1, support, supportType, a, status) != 0 ||
+      xptare(curve, lim.lastArc, lim.t2, support, supportType, b, status) != 0)
+    return 0;
+  const R8 t = geo::tol(1);
+  const R8 d = (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]);
+  return d <= t * t ? 1 : 0;
 }
 
 }  // extern "C"

@@ -215,6 +215,14 @@ I4 l1sbor(cV curve, cI first, cI last, I arcs, I words, V destination, I ier);
 // 1 when the whole curve of kind 249 closes: arc 1 at 0 and arc A at 1 within TOL(1) in
 // space (a support type other than 4 or 5 is inferred); 0 otherwise.
 I4 iferm(cI kind, cV curve, cV support, cI supportType);
+// (!) 1 when the stretch (limits) of a curve of kind 249 closes: its two ends within TOL(1)
+// in space on its support.
+I4 iferml(cI kind, cV curve, cV support, cI supportType, cV limits);
+// Two stretches of kind 249 on one support spliced into `table`: the first given, reversed
+// when the mode is 1, then the second, reversed when it is 2; limits out (1, m, 0.0, 1.0),
+// length the words written.  IER 23 a stretch that cannot be restricted.
+I4 cctare(cV curve1, cV limits1, cI words1, cV curve2, cV limits2, cI words2, cV support, cI mode, I work1, I work2,
+          cR tolerance, V table, V limitsOut, I length, I ier);
 // 1 when a converted curve is suspect: a gap above TOL(1) between consecutive arcs of the
 // stretch, an arc leaving its cell by more than 1e-6 (mode 5), or a stretch shorter than
 // TOL(2); 0 otherwise.  Mode 4 plane, 5 limited surface.

@@ -27,6 +27,7 @@
 namespace {
 
 constexpr R8 kPi = std::numbers::pi;
+using hostmodel::UV;
 
 bool traced(I4 code, std::string_view name) {
   for (const auto& e : hostlog::entries())
@@ -254,6 +255,94 @@ TEST_F(Joining, PieceBoundCountsLinesConicsAndArcs) {
   prxmjo(bad, 2, bound, ier);
   EXPECT_EQ(ier, 27);
   EXPECT_TRUE(traced(2027, "PRXMJO; "));
+}
+
+// ---- edges ----
+
+I4 xyPlane() { return hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}); }
+
+struct EdgeJoin {
+  I4 answer = 0, ier = 0, edge = 0;
+};
+EdgeJoin joinEdges(I4 a, I4 b) {
+  EdgeJoin j;
+  const I4 pair[2] = {a, b};
+  j.answer = toccee(pair, j.edge, j.ier);
+  return j;
+}
+
+TEST_F(Joining, EdgesMeetingEndToStartOrEndToEndMakeOneEdge) {
+  const I4 p = xyPlane();
+  const I4 e1 = hostmodel::segment(p, {0, 0}, {2, 0});
+  struct Case {
+    UV from, to;
+  };
+  // The second from where the first ends, then drawn backwards (its end at the first's end).
+  for (const auto& c : {Case{{2, 0}, {2, 1}}, Case{{2, 1}, {2, 0}}}) {
+    const I4 e2 = hostmodel::segment(p, c.from, c.to);
+    const EdgeJoin j = joinEdges(e1, e2);
+    ASSERT_EQ(j.answer, 0) << j.ier;
+    const Ends e = ends(j.edge);
+    EXPECT_NEAR(e.p[0], 0.0, 1e-9);
+    EXPECT_NEAR(e.p[1], 0.0, 1e-9);
+    EXPECT_NEAR(e.p[3], 2.0, 1e-9);
+    EXPECT_NEAR(e.p[4], 1.0, 1e-9);
+  }
+  // Two edges closing a loop: the first's end to the second's start, the join closed.
+  geomrec::UvPolyArc arch;
+  arch.u = {2, -2, 0};
+  arch.v = {0, 4, -4};
+  const I4 back = hostmodel::edge(p, geomrec::uvCurve({arch}), geomrec::edgeLimits(1, 1, 0.0, 1.0));
+  const EdgeJoin loop = joinEdges(e1, back);
+  ASSERT_EQ(loop.answer, 0) << loop.ier;
+  const Ends le = ends(loop.edge);
+  EXPECT_NEAR(le.p[0], 0.0, 1e-9);
+  EXPECT_NEAR(le.p[3], 0.0, 1e-9);
+  I4 address = 0, length = 0;
+  adres1(loop.edge, 2, address, length);
+  EXPECT_EQ(rec::load<rec::CurveHead>(blk::zoneStart(address)).arcs, 2);
+}
+
+TEST_F(Joining, EdgesOnTwoSupportsAreRefused) {
+  const I4 e1 = hostmodel::segment(xyPlane(), {0, 0}, {2, 0});
+  const I4 e2 = hostmodel::segment(xyPlane(), {2, 0}, {2, 1});
+  hostlog::clear();
+  const EdgeJoin j = joinEdges(e1, e2);
+  EXPECT_EQ(j.ier, 162);
+  EXPECT_TRUE(traced(16202, "TOCCEE  "));
+  const Joined d = join(e1, e2);
+  EXPECT_EQ(d.ier, 162);
+  EXPECT_TRUE(traced(16206, "TOCCMM  "));
+}
+
+// Two closed edges of the same arcs meet at all four pairs of ends: the nearest pair (the
+// two starts) reverses the second, and the limits of the join name only its own arcs.
+TEST_F(Joining, TwoClosedEdgesJoinWithinTheirArcs) {
+  const I4 p = xyPlane();
+  std::vector<geomrec::UvPolyArc> square;
+  const UV c[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int k = 0; k < 4; ++k) {
+    geomrec::UvPolyArc a;
+    a.u = {c[k].u, c[(k + 1) % 4].u - c[k].u};
+    a.v = {c[k].v, c[(k + 1) % 4].v - c[k].v};
+    square.push_back(a);
+  }
+  const I4 e1 = hostmodel::edge(p, geomrec::uvCurve(square), geomrec::edgeLimits(1, 4, 0.0, 1.0));
+  const I4 e2 = hostmodel::edge(p, geomrec::uvCurve(square), geomrec::edgeLimits(1, 4, 0.0, 1.0));
+  const EdgeJoin j = joinEdges(e1, e2);
+  ASSERT_EQ(j.answer, 0) << j.ier;
+  I4 address = 0, length = 0;
+  adres1(j.edge, 2, address, length);
+  const I4 arcs = rec::load<rec::CurveHead>(blk::zoneStart(address)).arcs;
+  adres1(j.edge, 3, address, length);
+  EXPECT_LE(rec::load<rec::CurveLimits>(blk::zoneStart(address)).lastArc, 2 * arcs);
+}
+
+TEST_F(Joining, EdgeJoinRefusedInTurnLeavesNoTable) {
+  const I4 p = xyPlane();
+  const I4 e1 = hostmodel::segment(p, {0, 0}, {2, 0});
+  const I4 e2 = hostmodel::segment(p, {2, 0}, {2, 1});
+  testsupport::refuseEachAllocationInTurn([] {}, [&] { return joinEdges(e1, e2).ier; }, 36);
 }
 
 }  // namespace
