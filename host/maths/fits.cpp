@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/kernel.h"
 #include "maths/vec.h"
 #include "platform/maths.h"
+#include "shared/blocks.h"
 
 using namespace k7maths;
 
@@ -67,6 +67,15 @@ Vec3 newell(const R8* points, I4 count) {
     n = n + Vec3{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)};
   }
   return n;
+}
+
+// A principal direction turned to run from the first point towards the last (the second
+// point when they coincide).
+Vec3 along(const Vec3& axis, const R8* points, I4 count) {
+  const Vec3 first = Vec3::load(points);
+  Vec3 run = Vec3::load(points + 3 * I8(count - 1)) - first;
+  if (norm(run) == 0.0 && count > 1) run = Vec3::load(points + 3) - first;
+  return dot(axis, run) < 0.0 ? -axis : axis;
 }
 
 }  // namespace
@@ -234,57 +243,107 @@ I4 plnmoy(const R8* points, cI n, cI count, cR tol, R8* plane, I status) {
   return 0;
 }
 
+// ---- fits of solid construction ----
+
 I4 plmoyn(const R8* points, cI n, cI count, cR tol, R a, R b, R c, R d, R deviation) {
-  if (n != 3 || count < 3) return 1;
-  const Principal p = principal(points, count);
-  if (spreadFromLine(points, count, p.centroid, p.axes[0]) <= tol) return 1;
+  const I4 m = count;
+  if (n != 3 || m < 3) return 1;
+  const R8 t = tol;
+  const Principal p = principal(points, m);
+  if (spreadFromLine(points, m, p.centroid, p.axes[0]) <= t) return 1;
   Vec3 normal = p.axes[2];
-  if (dot(normal, newell(points, count)) < 0.0) normal = -normal;
+  if (dot(normal, newell(points, m)) < 0.0) normal = -normal;
+  const R8 spread = spreadFromPlane(points, m, p.centroid, normal);
   a = normal.x;
   b = normal.y;
   c = normal.z;
   d = -dot(normal, p.centroid);
-  deviation = spreadFromPlane(points, count, p.centroid, normal);
+  deviation = spread;
   return 0;
 }
 
 I4 drmoyn(const R8* points, cI n, cI count, cR tol, R8* line) {
-  if (n != 3 || count < 2) return 1;
-  if (spreadFromPoint(points, count, Vec3::load(points)) <= tol) return 1;
-  const Principal p = principal(points, count);
-  Vec3 direction = p.axes[0];
-  if (dot(direction, Vec3::load(points + 3 * (count - 1)) - Vec3::load(points)) < 0.0) direction = -direction;
+  const I4 m = count;
+  if (n != 3 || m < 2) return 1;
+  if (spreadFromPoint(points, m, Vec3::load(points)) <= tol) return 1;
+  const Principal p = principal(points, m);
+  const Vec3 direction = along(p.axes[0], points, m);
   direction.store(line);
   p.centroid.store(line + 3);
   return 0;
 }
 
-I4 klyfa0(const R8* point, const R8* polygon, cI count, const R8* normal) {
-  const Vec3 nrm = Vec3::load(normal);
-  if (count < 3 || norm2(nrm) < kNullLength2) return 0;
-  // The polygon and the point in the plane of two unit vectors normal to n.
-  const Vec3 nz = nrm * (1.0 / norm(nrm));
-  const Vec3 e = std::fabs(nz.x) <= std::fabs(nz.y) && std::fabs(nz.x) <= std::fabs(nz.z) ? Vec3{1, 0, 0}
-                 : std::fabs(nz.y) <= std::fabs(nz.z)                                  ? Vec3{0, 1, 0}
-                                                                                        : Vec3{0, 0, 1};
-  Vec3 u = cross(nz, e);
-  u = u * (1.0 / norm(u));
-  const Vec3 v = cross(nz, u);
-  const Vec3 q = Vec3::load(point);
-  const R8 qx = dot(q, u), qy = dot(q, v), t = geo::tol(1);
-  bool inside = false;
-  for (I4 k = 0; k < count; ++k) {
-    const Vec3 a = Vec3::load(polygon + 3 * k), b = Vec3::load(polygon + 3 * ((k + 1) % count));
-    const R8 ax = dot(a, u), ay = dot(a, v), bx = dot(b, u), by = dot(b, v);
-    // Distance to the side: undecided on the boundary.
-    const R8 dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    R8 s = len2 > 0.0 ? ((qx - ax) * dx + (qy - ay) * dy) / len2 : 0.0;
-    s = std::clamp(s, 0.0, 1.0);
-    const R8 fx = ax + s * dx - qx, fy = ay + s * dy - qy;
-    if (fx * fx + fy * fy <= t * t) return 0;
-    if ((ay > qy) != (by > qy) && qx < ax + (qy - ay) * dx / dy) inside = !inside;
+I4 ynlalh(cI n, cI count, const R8* points, cI /*option*/, cI mode, I answer, R8* point, R8* vectors, I ier) {
+  const I4 m = count, how = mode;
+  if (n != 3 || (how != 1 && how != 2) || m < 1) {
+    answer = 0;
+    ier = m < 1 && n == 3 && (how == 1 || how == 2) ? kTooFew : kBadArgument;
+    return 1;
   }
-  return inside ? 1 : -1;
+  const R8 t = blk::TOL(2);
+  if (spreadFromPoint(points, m, Vec3::load(points)) <= t) {
+    answer = 0;
+    ier = kTooFew;
+    return 1;
+  }
+  const Principal p = principal(points, m);
+  if (how == 1 || spreadFromLine(points, m, p.centroid, p.axes[0]) <= t) {
+    p.centroid.store(point);
+    along(p.axes[0], points, m).store(vectors);
+    answer = 1;
+    ier = how == 2 ? kParallel : 0;
+    return 0;
+  }
+  Vec3 u = p.axes[0], v = p.axes[1];
+  if (dot(cross(u, v), newell(points, m)) < 0.0) v = -v;
+  p.centroid.store(point);
+  u.store(vectors);
+  v.store(vectors + 3);
+  answer = 2;
+  ier = 0;
+  return 0;
+}
+
+I4 yngcoa(cI n, cI count, const R8* points, cI /*option*/, cI kind, const R8* point, const R8* vectors, cR tol,
+          I answer, I ier) {
+  const I4 m = count, k = kind;
+  if (n != 3 || m < 1 || (k != 1 && k != 2)) {
+    answer = 0;
+    ier = kBadArgument;
+    return 1;
+  }
+  const Vec3 c = Vec3::load(point);
+  const Vec3 axis = k == 1 ? Vec3::load(vectors) : cross(Vec3::load(vectors), Vec3::load(vectors + 3));
+  const R8 l = norm(axis);
+  if (!(l >= kNullLength)) {
+    answer = 0;
+    ier = kNullVector;
+    return 1;
+  }
+  const Vec3 unit = axis * (1.0 / l);
+  const R8 spread = k == 1 ? spreadFromLine(points, m, c, unit) : spreadFromPlane(points, m, c, unit);
+  answer = spread <= tol ? 1 : 0;
+  ier = 0;
+  return 0;
+}
+
+I4 ynrchh(cI n, const R8* point, const R8* vectors, R8* normal, R distance, I ier) {
+  if (n != 3) {
+    ier = kBadArgument;
+    return 1;
+  }
+  const Vec3 c = cross(Vec3::load(vectors), Vec3::load(vectors + 3));
+  const R8 l = norm(c);
+  if (!(l >= kNullLength)) {
+    ier = kNullVector;
+    return 1;
+  }
+  const Vec3 unit = c * (1.0 / l);
+  const R8 constant = -dot(unit, Vec3::load(point));
+  unit.store(normal);
+  distance = constant;
+  ier = 0;
+  return 0;
 }
 
 }  // extern "C"

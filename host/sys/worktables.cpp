@@ -1,9 +1,8 @@
 // Work tables in the host memory, byte areas and the memory check.
 
-#include <cstddef>
+#include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "core/memory.h"
 #include "host.h"
@@ -94,6 +93,17 @@ I4 crcmac(V destination, cI bytes, cI value) {
   return 0;
 }
 
+I4 crcinv(V area, cI itemBytes, cI count, V /*scratch*/, V /*area2*/) {
+  const I4 size = itemBytes, n = count;
+  if (size <= 0 || n <= 1) return 0;
+  if (area == nullptr) return 1;
+  auto* bytes = static_cast<unsigned char*>(area);
+  const std::size_t s = static_cast<std::size_t>(size);
+  for (std::size_t i = 0, j = static_cast<std::size_t>(n) - 1; i < j; ++i, --j)
+    std::swap_ranges(bytes + i * s, bytes + (i + 1) * s, bytes + j * s);
+  return 0;
+}
+
 I4 altver() {
   host::ensureInit();
   auto damaged = host::mem::damagedBlocks();
@@ -105,21 +115,6 @@ I4 iaddr(cV x) {
   host::ensureInit();
   const auto offset = static_cast<I8>(reinterpret_cast<std::uintptr_t>(x) - host::regionStart());
   return static_cast<I4>(offset);
-}
-
-I4 crcinv(V area, cI itemBytes, cI count, V /*scratch*/, V /*area2*/) {
-  if (count <= 1 || itemBytes <= 0) return 0;
-  if (area == nullptr) return 1;
-  auto* bytes = static_cast<std::byte*>(area);
-  std::vector<std::byte> item(static_cast<std::size_t>(itemBytes));
-  for (I4 i = 0, j = count - 1; i < j; ++i, --j) {
-    std::byte* a = bytes + std::size_t(i) * std::size_t(itemBytes);
-    std::byte* b = bytes + std::size_t(j) * std::size_t(itemBytes);
-    std::memcpy(item.data(), a, item.size());
-    std::memcpy(a, b, item.size());
-    std::memcpy(b, item.data(), item.size());
-  }
-  return 0;
 }
 
 }  // extern "C"
