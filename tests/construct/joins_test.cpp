@@ -132,6 +132,18 @@ TEST_F(Joining, ArcsOfOneCircleMakeOneArcWrappedPastTwoPi) {
   EXPECT_NEAR(d.t2, 5 * kPi / 2, 1e-15);
 }
 
+// Two arcs whose ends meet (the second's end on the first's end) run over one another: not
+// an arc of the conic from the first's start to the second's end.
+TEST_F(Joining, ArcsMeetingEndToEndAreNotJoinedAsOneArc) {
+  const auto first = arc(plane, 0.0, kPi / 2), second = arc(plane, kPi / 4, kPi / 2);
+  const I4 pair[2] = {geometryOf(first.element), geometryOf(second.element)};
+  I4 made = 0, done = -1, ier = -1;
+  EXPECT_EQ(tocckk(pair, made, done, ier), 0);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(ier, 0);
+}
+
 TEST_F(Joining, ArcsOfCirclesApartByAFractionOfATenthOfAMicronGoToTheGeneralJoin) {
   const auto first = arc(plane, kPi, 2 * kPi), second = arc(plane, 0.0, kPi / 2, 1e-12);
   const Joined j = join(first.element, second.element);
