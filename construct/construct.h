@@ -175,4 +175,12 @@ I4 toccee(const I4* pair, I newEdge, I ier);
 // 1) or zone 2 (3), 27 another type (2).  Trace "PRXMJO; ", stage x 1000 + IER.
 void prxmjo(const I4* elements, cI count, I bound, I ier);
 
+// Least form.  The junctions along a chain (element numbers) whose tangents turn by more
+// than the threshold: between the arcs of a general curve and, when closed is 1, from its
+// end to its start; a line or canonical curve alone has none.  Chains of more than one
+// element are refused (IER 999, stage 6); no junction records are written (the five header
+// words stay 0).  IER 14 a number (stage 2), 202 no geometry (3) or another type (29), 201
+// / 27 no general form (8, 9), 27 an angle (10, 20).  Trace "YTCOTG  ", stage x 1000 + IER.
+void ytcotg(const I4* numbers, cI n, cI closed, cR threshold, cI mode, I count, V tableBase, I4* header, I ier);
+
 }  // extern "C"

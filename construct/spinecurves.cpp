@@ -1,13 +1,15 @@
 // The curve data of a sweep's spine and member curves (ytadml): any line, general or
 // canonical curve (or a curve element standing for one) in general form, its limits and
-// arcs in a table the caller owns.
+// arcs in a table the caller owns.  The tangent breaks along a spine (ytcotg, least form).
 
 #include <cstring>
+#include <vector>
 
 #include "construct/construct.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/gutil.h"
+#include "platform/maths.h"
 #include "platform/records.h"
 #include "platform/rt.h"
 #include "platform/sysserv.h"
@@ -116,6 +118,74 @@ void ytadml(cI element, I arcs, I words, I limits, I handle, I ier) {
   }
   limits = position - base;
   arcs = position + 3 - base;
+}
+
+// Least form: a chain of one element (the spine); the senses of a longer chain are not
+// computed here (IER 999, stage 6), and mode 1 writes no junction records (the header
+// stays 0).
+void ytcotg(const I4* numbers, cI n, cI closed, cR threshold, cI, I count, V, I4* header, I ier) {
+  static I4 stage;
+  stage = 0;
+  ier = 0;
+  count = 0;
+  for (int k = 0; k < 5; ++k) header[k] = 0;
+  const trace::Exit fail{stage, ier, trace::stageThousand, "YTCOTG  "};
+  std::vector<I4> pointers, types;
+  const auto finish = [&](I4 s, I4 code) {
+    for (I4 p : pointers) supdst(p, 0);
+    if (s != 0) fail(s, code);
+  };
+  for (I4 i = 0; i < n; ++i) {
+    I4 pointer = 0, e = 0, type = 0, subtype = 0;
+    if (giucnz(numbers[i], pointer, e) != 0 || e != 0) return finish(2, ier::kReadFailed);
+    pointers.push_back(pointer);
+    typeOf(pointer, type, subtype);
+    if (type == 2 || type == 3) {
+      I4 linked = 0;
+      if (lecchn(elemtype::kLinkComponents, pointer, 0, linked) != 0 || linked == 0)
+        return finish(3, ier::kAddressNotFound);
+      pointer = linked;
+      type = type == 2 ? kLine : elemtype::lectypRaw(linked);
+    }
+    if (type != kLine && type != kGeneralCurve && type != kCanonicalCurve) return finish(29, ier::kAddressNotFound);
+    pointers.back() = pointer;
+    types.push_back(type);
+  }
+  if (n == 1 && types[0] != kGeneralCurve) return finish(0, 0);
+  if (n > 1) return finish(6, ier::kNotBuilt);
+  // One general curve: the junctions between its arcs, and its closing junction when asked.
+  I4 length = 0, arcs = 0, limits = 0, limitsLength = 0, arcCount = 0, subtype = 0;
+  const I4 answer = adrcr3(pointers[0], length, arcs, limits, limitsLength, arcCount, subtype);
+  if (answer == 2) return finish(8, 201);
+  if (answer != 1) return finish(9, ier::kMissingOrWrongType);
+  if (arcCount == 1 && closed != 1) return finish(0, 0);
+  const std::byte* record = blk::zoneStart(arcs);
+  const auto lim = rec::load<rec::CurveLimits>(blk::zoneStart(limits));
+  const auto tangent = [&](I4 arc, R8 t, R8* out) {
+    I4 position = 1;
+    adrarc(record, arc, position);
+    appor(rec::word(record, position), t, out, 3, 1);
+  };
+  R8 start[3] = {}, previousEnd[3] = {}, here[3] = {};
+  for (I4 j = lim.firstArc; j <= lim.lastArc; ++j) {
+    tangent(j, j == lim.firstArc ? lim.t1 : 0.0, here);
+    if (j == lim.firstArc) {
+      std::memcpy(start, here, sizeof start);
+    } else {
+      R8 angle = 0;
+      I4 e = 0;
+      if (ynvrvv(3, here, previousEnd, angle, e) != 0 || e != 0) return finish(10, ier::kMissingOrWrongType);
+      if (angle > threshold) ++count;
+    }
+    tangent(j, j == lim.lastArc ? lim.t2 : 1.0, previousEnd);
+  }
+  if (closed == 1) {
+    R8 angle = 0;
+    I4 e = 0;
+    if (ynvrvv(3, start, previousEnd, angle, e) != 0 || e != 0) return finish(20, ier::kMissingOrWrongType);
+    if (angle > threshold) ++count;
+  }
+  finish(0, 0);
 }
 
 }  // extern "C"

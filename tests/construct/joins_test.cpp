@@ -357,4 +357,40 @@ TEST_F(Joining, EdgeJoinRefusedInTurnLeavesNoTable) {
   testsupport::refuseEachAllocationInTurn([] {}, [&] { return joinEdges(e1, e2).ier; }, 36);
 }
 
+// ---- tangent breaks ----
+
+I4 breaks(std::vector<I4> elements, I4& ier) {
+  std::vector<I4> numbers;
+  for (I4 e : elements) numbers.push_back(hostmodel::num(e));
+  I4 count = -1, header[5] = {1, 1, 1, 1, 1};
+  ytcotg(numbers.data(), I4(numbers.size()), 0, blk::TOL(10), 0, count, nullptr, header, ier);
+  for (I4 w : header) EXPECT_EQ(w, 0);
+  return count;
+}
+
+TEST_F(Joining, TangentBreaksOfASpine) {
+  const auto a = hostmodel::line({0, 0, 0}, {5, 0, 0});
+  I4 ier = -1;
+  EXPECT_EQ(breaks({a.element}, ier), 0);
+  EXPECT_EQ(ier, 0);
+  // A square corner: one break.
+  const auto up = hostmodel::line({5, 0, 0}, {5, 5, 0});
+  const Joined corner = join(a.element, up.element);
+  ASSERT_EQ(corner.answer, 0);
+  EXPECT_EQ(breaks({corner.element}, ier), 1);
+  EXPECT_EQ(ier, 0);
+  // A quarter circle of radius 5 tangent to the line: no break.
+  const auto bend = arc(plane, -kPi / 2, 0.0, 5.0);  // from (5, -5) to (10, 0), centre (5, 0)
+  const auto lead = hostmodel::line({0, -5, 0}, {5, -5, 0});
+  const Joined smooth = join(lead.element, bend.element);
+  ASSERT_EQ(smooth.answer, 0) << smooth.ier;
+  EXPECT_EQ(breaks({smooth.element}, ier), 0);
+  EXPECT_EQ(ier, 0);
+  // Chains of several elements: their senses are not computed by the least form.
+  hostlog::clear();
+  breaks({a.element, up.element}, ier);
+  EXPECT_EQ(ier, 999);
+  EXPECT_TRUE(traced(6999, "YTCOTG  "));
+}
+
 }  // namespace
