@@ -133,24 +133,33 @@ I4 addressOf(I4 element, I4 zone, I4& length) {
   return adres1(element, zone, address, length) == 0 ? address : 0;
 }
 
-// The 248's general form kept as its zone 24 (a 247 record followed by its three limit
-// words), made from the conic when the zone is absent; false when it cannot be made.
-bool conicGeneralForm(I4 conic, GeneralForm& g) {
+// The general form of a line (246) or conic (248) kept as its zone 24 (a 247 record
+// followed by its three limit words), made from the element when the zone is absent: a
+// line as one order-2 arc (`lncr1`), a conic by its exact arcs; false when it cannot be made.
+bool keptGeneralForm(I4 element, I4 type, GeneralForm& g) {
   I4 words = 0;
-  I4 address = addressOf(conic, kGeneralFormZone, words);
+  I4 address = addressOf(element, kGeneralFormZone, words);
   if (address == 0) {
     I4 ier = 0;
-    const auto c = geo::curveRecords(conic, ier);
-    const auto curve = c ? geo::conicCurve(c->z2, c->support) : std::nullopt;
-    if (!curve) return false;
-    Words zone = *curve;
-    const I2 arcs = rec::load<rec::CurveHead>(curve->data()).arcs;
-    const Words limits = geomrec::words(rec::EdgeLimits{1, arcs, 0, 0.0, 1.0});
-    zone.insert(zone.end(), limits.begin(), limits.end());
+    const auto c = geo::curveRecords(element, ier);
+    if (!c) return false;
+    Words zone;
+    if (type == kConic) {
+      const auto curve = geo::conicCurve(c->z2, c->support);
+      if (!curve) return false;
+      zone = *curve;
+      const I2 arcs = rec::load<rec::CurveHead>(curve->data()).arcs;
+      const Words limits = geomrec::words(rec::EdgeLimits{1, arcs, 0, 0.0, 1.0});
+      zone.insert(zone.end(), limits.begin(), limits.end());
+    } else {
+      zone.assign(11 + rec::EdgeLimits::kWords, 0);
+      I4 length = 0;
+      if (lncr1(c->z2, c->z3, length, zone.data(), zone.data() + 11) != 0 || length != 11) return false;
+    }
     I4 at = 0;
     const std::int8_t no = 0;
-    if (moddes(conic, kGeneralFormZone, I4(zone.size()), zone.data(), no, at, ier) != 0) return false;
-    address = addressOf(conic, kGeneralFormZone, words);
+    if (moddes(element, kGeneralFormZone, I4(zone.size()), zone.data(), no, at, ier) != 0) return false;
+    address = addressOf(element, kGeneralFormZone, words);
     if (address == 0) return false;
   }
   const std::byte* record = blk::zoneStart(address);
@@ -176,12 +185,12 @@ GeneralForm generalForm(I4 element) {
     element = geometry;
     type = geo::resolvedType(element);
   }
-  if (type != kCurve && type != kConic) return g;
+  if (type != kCurve && type != kConic && type != kLine) return g;
   I4 storedType = 0, subtype = 0;
   lectyp(element, storedType, subtype);
   g.answer = kMissing;
-  if (type == kConic) {
-    if (!conicGeneralForm(element, g)) return GeneralForm{kMissing};
+  if (type == kConic || type == kLine) {
+    if (!keptGeneralForm(element, type, g)) return GeneralForm{kMissing};
   } else {
     I4 limitsWords = 0;
     g.arcs = addressOf(element, 2, g.length);

@@ -1019,10 +1019,10 @@ I4 ysrxyz(cI number, R8* minimum, R8* maximum, I ier);
 // canlon, an edge longa2 on its support).  IER 14, 27.
 I4 ysismp(cI designation, R value, I ier);
 // The general form of a curve element (a 2 or 3 owner, its 247 or 248 geometry; 232
-// resolved): answer 1 for a 247 (its zones 2 and 3) and for a 248 (its conic as a space
-// curve, made once and kept as the 248's zone 24: the curve record followed by its three
-// limit words); 2 for a curve whose geometry or a zone is missing; 0 for a line or not a
-// curve.  Outputs (adres1 addresses, relative to decale[8]; all 0 unless the answer is 1):
+// resolved): answer 1 for a 247 (its zones 2 and 3), for a 248 (its conic as a space
+// curve) and for a 246 (its segment as one straight arc), each of the last two made once and
+// kept as the element's zone 24: the curve record followed by its three limit words; 2 for a
+// curve whose geometry or a zone is missing; 0 for what is not a curve.  Outputs (adres1 addresses, relative to decale[8]; all 0 unless the answer is 1):
 // the record's length in words, the record, the limits, the limits' length, the arc count,
 // the geometry's subtype.  adrcrv is the same routine.
 I4 adrcr3(cI element, I length, I arcs, I limits, I limitsLength, I arcCount, I subtype);

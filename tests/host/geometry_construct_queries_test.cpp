@@ -298,9 +298,21 @@ TEST_F(GeometryConstructQueries, GeneralForms) {
   EXPECT_EQ(limits, z3);
   EXPECT_EQ(limitsWords, z3Words);
   EXPECT_EQ(count, 2);
-  // a line has no general form, nor has a plane; a curve without its limits is missing one
-  EXPECT_EQ(adrcr3(c.line.element, words, arcs, limits, limitsWords, count, subtype), 0);
-  EXPECT_EQ(arcs, 0);
+  // a line: one straight arc from its start to its end, kept as zone 24 (the general join
+  // splices lines too); a plane has no general form; a curve without its limits is missing one
+  ASSERT_EQ(adrcr3(c.line.element, words, arcs, limits, limitsWords, count, subtype), 1);
+  ASSERT_EQ(adres1(c.line.geometry, 24, address, zoneWords), 0);
+  EXPECT_EQ(arcs, address);
+  EXPECT_EQ(words, 11);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(limitsWords, 3);
+  for (int k = 0; k <= 4; ++k) {
+    const std::byte* straight = blk::zoneStart(arcs);
+    const Point3 p = spacePoint(Words(reinterpret_cast<const std::uint64_t*>(straight),
+                                      reinterpret_cast<const std::uint64_t*>(straight) + words),
+                                1, k / 4.0);
+    EXPECT_LT(dist(p, {3 * k / 4.0, 4 * k / 4.0, 0}), 1e-12) << k;
+  }
   EXPECT_EQ(adrcr3(c.plane, words, arcs, limits, limitsWords, count, subtype), 0);
   const auto bare = hostmodel::curve(spaceCurve({segment({0, 0, 0}, {1, 0, 0})}), geomrec::edgeLimits(1, 1, 0, 1));
   I4 ier = 0;
