@@ -1,3 +1,5 @@
+#include <cstdio>  // DBGTMP
+#include <cstdlib>  // DBGTMP
 // Crossings and common pieces of two curves on one support: xarart, xararp, xaratf,
 // xarapf, xarard.
 
@@ -63,47 +65,69 @@ std::optional<Curve> curveOf(const void* support, I4 type, const void* curve, co
   return c;
 }
 
-// The nearest point of a curve's stretch to p: from the nearest of 16 samples per arc,
-// Newton on that arc's parameter (kept in the used range).
+// The nearest point of a curve's stretch to p: on each arc from the nearest of 16 samples,
+// Newton on that arc's parameter (kept in the used range); the nearest of the arcs' feet.
+// Each arc that may hold the nearest point is refined (its nearest sample less its largest
+// sample step not beyond the nearest sample of all): near a joint of two arcs, or beside an
+// arc used over one point, the nearest sample may lie on an arc whose foot is not the nearest.
 struct Foot {
   R8 distance;
   std::size_t k;
   R8 t;
 };
 Foot footOn(const Curve& c, const Point3& p) {
-  Foot best{std::numeric_limits<R8>::infinity(), 0, 0};
-  bool allStraight = true;
+  struct Start {
+    Foot sample;
+    R8 step;
+  };
+  std::vector<Start> starts;
+  starts.reserve(c.arcs());
+  R8 nearest = std::numeric_limits<R8>::infinity();
   for (std::size_t k = 0; k < c.arcs(); ++k) {
+    const R8 t0 = c.lo(k), t1 = c.hi(k);
     if (geo::uvArcStraight(c.support, c.arc(k))) {
       // A segment: the projection, kept in the used range.
-      const R8 t0 = c.lo(k), t1 = c.hi(k);
       const Point3 a = c.point(k, t0), d = geo::sub(c.point(k, t1), a);
       const R8 dd = geo::dot(d, d);
       const R8 s = dd > 1e-300 ? std::clamp(geo::dot(geo::sub(p, a), d) / dd, 0.0, 1.0) : 0.0;
-      const R8 t = t0 + s * (t1 - t0), dist = geo::distance(c.point(k, t), p);
-      if (dist < best.distance) best = {dist, k, t};
+      const R8 t = t0 + s * (t1 - t0);
+      starts.push_back({{geo::distance(c.point(k, t), p), k, t}, -1});
+      nearest = std::min(nearest, starts.back().sample.distance);
       continue;
     }
-    allStraight = false;
+    Start st{{std::numeric_limits<R8>::infinity(), k, t0}, 0};
+    Point3 prev = c.point(k, t0);
     for (int j = 0; j <= 16; ++j) {
-      const R8 t = c.lo(k) + (c.hi(k) - c.lo(k)) * j / 16.0;
-      const R8 d = geo::distance(c.point(k, t), p);
-      if (d < best.distance) best = {d, k, t};
+      const R8 t = t0 + (t1 - t0) * j / 16.0;
+      const Point3 q = c.point(k, t);
+      st.step = std::max(st.step, geo::distance(prev, q));
+      prev = q;
+      const R8 d = geo::distance(q, p);
+      if (d < st.sample.distance) st.sample = {d, k, t};
     }
+    nearest = std::min(nearest, st.sample.distance);
+    starts.push_back(st);
   }
-  if (allStraight) return best;
-  R8 t = best.t;
-  for (int it = 0; it < 30; ++it) {
-    const Point3 r = geo::sub(c.point(best.k, t), p), d = c.derivative(best.k, t);
-    const R8 dd = geo::dot(d, d);
-    if (!(dd > 1e-300)) break;
-    const R8 step = -geo::dot(r, d) / dd;
-    const R8 next = std::clamp(t + step, c.lo(best.k), c.hi(best.k));
-    if (std::fabs(next - t) < 1e-15) break;
-    t = next;
+  Foot best{std::numeric_limits<R8>::infinity(), 0, 0};
+  for (const Start& st : starts) {
+    Foot f = st.sample;
+    if (st.step >= 0 && st.sample.distance - st.step <= nearest) {
+      const std::size_t k = f.k;
+      const R8 t0 = c.lo(k), t1 = c.hi(k);
+      R8 t = f.t;
+      for (int it = 0; it < 30 && t1 > t0; ++it) {
+        const Point3 r = geo::sub(c.point(k, t), p), d = c.derivative(k, t);
+        const R8 dd = geo::dot(d, d);
+        if (!(dd > 1e-300)) break;
+        const R8 next = std::clamp(t - geo::dot(r, d) / dd, t0, t1);
+        if (std::fabs(next - t) < 1e-15) break;
+        t = next;
+      }
+      const R8 d = geo::distance(c.point(k, t), p);
+      if (d <= f.distance) f = {d, k, t};
+    }
+    if (f.distance < best.distance) best = f;
   }
-  const R8 d = geo::distance(c.point(best.k, t), p);
-  if (d <= best.distance) best = {d, best.k, t};
   return best;
 }
 
@@ -135,6 +159,25 @@ std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta,
     tb = nb;
     if (done) break;
   }
+  // One parameter held at an end of its range: the joint steps barely move the other one
+  // (their solve still counts the held direction), so the other is refined alone, to the
+  // foot of the held point.
+  auto alone = [](const Curve& c, std::size_t k, R8& t, const Point3& p) {
+    for (int it = 0; it < 30; ++it) {
+      const Point3 r = geo::sub(c.point(k, t), p), d = c.derivative(k, t);
+      const R8 dd = geo::dot(d, d);
+      if (!(dd > 1e-300)) break;
+      const R8 next = std::clamp(t - geo::dot(r, d) / dd, c.lo(k), c.hi(k));
+      const bool done = std::fabs(next - t) < 1e-15;
+      t = next;
+      if (done) break;
+    }
+  };
+  const bool heldA = ta == a.lo(i) || ta == a.hi(i), heldB = tb == b.lo(j) || tb == b.hi(j);
+  if (heldB && !heldA)
+    alone(a, i, ta, b.point(j, tb));
+  else if (heldA && !heldB)
+    alone(b, j, tb, a.point(i, ta));
   const Point3 pa = a.point(i, ta), pb = b.point(j, tb);
   if (!std::isfinite(pa[0]) || !std::isfinite(pb[0])) return std::nullopt;
   return Root{i, j, ta, tb, geo::scale(geo::add(pa, pb), 0.5), a.position(i, ta)};
@@ -391,6 +434,8 @@ Answer classify(const Curve& a, const Curve& b, std::vector<Root> roots, R8 tol)
       const Point3 e = b.point(kb, tb);
       if (geo::distance(e, p) > 2 * tol) continue;
       const Foot g = footOn(a, e);
+      if (std::getenv("DBGX"))  // DBGTMP
+        std::printf("DBGTMP snap last %d e %.9f %.9f dist %g foot %g pos %.12f inside %.12f outside %.12f\n", int(last), e[0], e[1], geo::distance(e, p), g.distance, a.position(g.k, g.t), inside, outside);
       if (g.distance > tol) continue;
       const R8 s = a.position(g.k, g.t);
       if ((s - std::min(inside, outside)) < -1e-12 || (s - std::max(inside, outside)) > 1e-12) continue;
@@ -403,6 +448,8 @@ Answer classify(const Curve& a, const Curve& b, std::vector<Root> roots, R8 tol)
     return {k1, f.k, t1, f.t, p, lo};
   };
   Answer out;
+  if (std::getenv("DBGX"))  // DBGTMP
+    for (const Root& r : roots) std::printf("DBGTMP root s1 %.12f k2 %zu t2 %.12f p %.9f %.9f\n", r.s1, r.k2, r.t2, r.p[0], r.p[1]);
   std::size_t i = 0;
   while (i < roots.size()) {
     std::size_t j = i;
@@ -501,6 +548,21 @@ I4 run(I4 type, cV support, cV curve1, cV limits1, cV curve2, cV limits2, R8 tol
     }
   } else {
     boxes = Crossings::imageBoxes(*a);
+  }
+  if (std::getenv("DBGX")) {  // DBGTMP
+    for (const Curve* c : {&*a, &*b}) {
+      std::printf("DBGTMP curve arcs %zu:", c->arcs());
+      R8 worst = 0;
+      for (std::size_t k = 0; k < c->arcs(); ++k) {
+        std::printf(" [%g %g]", c->st.used[k].t0, c->st.used[k].t1);
+        for (int j = 0; j <= 64; ++j) {
+          const Point3 q = c->point(k, c->lo(k) + (c->hi(k) - c->lo(k)) * j / 64.0);
+          const R8 d = std::fabs(std::hypot(q[0] - 2, q[1] - 1.5) - 1);
+          worst = std::max(worst, d);
+        }
+      }
+      std::printf(" off circle %g\n", worst);
+    }
   }
   Crossings search(*a, *b, tol);
   search.search(boxes);
