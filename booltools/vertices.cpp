@@ -1,4 +1,3 @@
-#include <cstdio>  // DBGTMP
 // The vertices on an edge sorted along its piece and cleaned: vertices within the tolerance
 // merged, those before the start or after the end merged into that end or erased, vertices
 // already chained to a neighbour folded in; with a face, stray vertices of the face's other
@@ -656,8 +655,6 @@ void Sorter::dump() const {
     rt::write(6, "(I3,A,I5,A,A,I5,A,I3,A,F15.8)",
               {++number, " ISOM: ", v, label, "    IEXT ", ext, "    IARC ", I4(read ? span.secondArc : 0), "   W ",
                read ? span.secondParameter : 0.0});
-    R8 xyzDbg[3] = {};  // DBGTMP
-    if (isPoint(v) && place(v, xyzDbg)) std::printf("   DBGTMP xyz %.9f %.9f %.9f\n", xyzDbg[0], xyzDbg[1], xyzDbg[2]);
   };
   line(start_, " SOMMET DEBUT");
   forList(e_, [&](I4 v) {

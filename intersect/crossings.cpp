@@ -1,5 +1,3 @@
-#include <cstdio>  // DBGTMP
-#include <cstdlib>  // DBGTMP
 // Two stretches of pieces on one support cut into crossing points and common stretches
 // (overlaps), each recorded as an EXT point on both pieces: isgwxd, isgwxa, isgwxb.
 
@@ -70,14 +68,6 @@ void cross(Call& c, const EdgeArcRange& span1, const EdgeArcRange& span2, R8 tol
   else
     (plane ? xararp : xarart)(support, curve1, &span1, curve2, &span2, tolerance, col.arcs1, col.arcs2, col.t1,
                               col.t2, col.scratch, count, ier, capacity);
-  if (std::getenv("DBGX")) {  // DBGTMP
-    std::printf("DBGTMP cross tol %g span1 %d %.9f - %d %.9f span2 %d %.9f - %d %.9f count %d ier %d\n", tolerance,
-                span1.firstArc, span1.firstParameter, span1.secondArc, span1.secondParameter, span2.firstArc, span2.firstParameter, span2.secondArc, span2.secondParameter,
-                count, ier);
-    for (I4 k = 0; k < count % 100 + count / 100 && k < capacity; ++k)
-      std::printf("DBGTMP   %d: %d %.9f | %d %.9f | %.9f %.9f %.9f\n", k, col.arcs1[k], col.t1[k], col.arcs2[k],
-                  col.t2[k], col.scratch[3 * k], col.scratch[3 * k + 1], col.scratch[3 * k + 2]);
-  }
 }
 
 // (u, v) of a point (arc, t) of a curve in a support's parameters: the arc's cells plus its

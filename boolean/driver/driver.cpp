@@ -1,5 +1,3 @@
-#include <cstdio>  // DBGTMP
-#include <cstdlib>  // DBGTMP
 // The Boolean driver (iss000): loads the operands, lets the box test answer when it can,
 // runs phase 1 (again without the operands it emptied), phase 2, one or two passes of phase
 // 3 or 4 each followed by phase 5 (or phase 6 for code 400), reports the produced and
@@ -32,13 +30,6 @@
 #include "workbase/workbase.h"
 
 namespace {
-void dbgFaces(const char* when) {  // DBGTMP
-  if (!std::getenv("DBGF")) return;
-  std::printf("DBGTMP faces %s:", when);
-  for (I4 f = 1; f <= wb::facTable().NBX; ++f)
-    if (wb::fac(f).I4FSUI >= 0) std::printf(" %d(%d/%d)", f, wb::fac(f).IFJEL, wb::fac(f).IFJELO);
-  std::printf("\n");
-}
 
 // Steps of a failure, traced step + 100 x IER.
 constexpr I4 kStepOperand1 = 1;  // loading operand 1; reports, migration, growing the result list
@@ -123,7 +114,6 @@ class Driver {
       I4 e = 0;
       bd::phases().phase1(operands1(), r_.count1, operands2(), r_.count2, none, opcode::phase1Code(opcode_),
                           options_, r_.twinFaces, r_.edgeCells, r_.vertexCells, r_.block, e);
-      dbgFaces("after phase 1");
       if (e == 0) break;
       if (e != ier::kOperandEmptied || !bothModels()) return fail(kStepPhase1, e);
       const I4 k1 = keepLoaded(list1_, r_.count1, r_.operands1), k2 = keepLoaded(list2_, r_.count2, r_.operands2);
@@ -139,7 +129,6 @@ class Driver {
     {
       I4 e = 0;
       bd::phases().phase2(operands1(), r_.count1, operands2(), r_.count2, opcode_, r_.block, e);
-      dbgFaces("after phase 2");
       if (e != 0) return fail(kStepPhase2, e);
     }
     if (End f = passes(); f.step || f.finished) return f;
@@ -227,7 +216,6 @@ class Driver {
       auto* skins = r_.phase4 != 0 ? bd::phases().phase4 : bd::phases().phase3;
       skins(r_.block, operands1(), r_.count1, operands2(), r_.count2, r_.twinFaces, opcode::phase3Code(code),
             options_, result_, r_.produced, r_.passCounts, e);
-      dbgFaces("after phase 3");
       if (e != 0) return fail(kStepPhase3, e);
       if (opcode_ == opcode::kSeamCurves) {
         bd::phases().phase6(r_.block, options_, operands1(), r_.count1, operands2(), r_.count2,

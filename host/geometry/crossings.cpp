@@ -1,5 +1,3 @@
-#include <cstdio>  // DBGTMP
-#include <cstdlib>  // DBGTMP
 // Crossings and common pieces of two curves on one support: xarart, xararp, xaratf,
 // xarapf, xarard.
 
@@ -159,19 +157,22 @@ std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta,
     tb = nb;
     if (done) break;
   }
-  // One parameter held at an end of its range: the joint steps barely move the other one
-  // (their solve still counts the held direction), so the other is refined alone, to the
-  // foot of the held point.
+  // One parameter held at an end of its range: the joint steps, solved as if it could still
+  // move, barely move the other one where the curves run together (the step along their
+  // common tangent is spent on the held one), so the other is refined alone to the foot of
+  // the held point; kept when it brings the two points closer.
   auto alone = [](const Curve& c, std::size_t k, R8& t, const Point3& p) {
+    R8 s = t;
     for (int it = 0; it < 30; ++it) {
-      const Point3 r = geo::sub(c.point(k, t), p), d = c.derivative(k, t);
+      const Point3 r = geo::sub(c.point(k, s), p), d = c.derivative(k, s);
       const R8 dd = geo::dot(d, d);
       if (!(dd > 1e-300)) break;
-      const R8 next = std::clamp(t - geo::dot(r, d) / dd, c.lo(k), c.hi(k));
-      const bool done = std::fabs(next - t) < 1e-15;
-      t = next;
+      const R8 next = std::clamp(s - geo::dot(r, d) / dd, c.lo(k), c.hi(k));
+      const bool done = std::fabs(next - s) < 1e-15;
+      s = next;
       if (done) break;
     }
+    if (geo::distance(c.point(k, s), p) <= geo::distance(c.point(k, t), p)) t = s;
   };
   const bool heldA = ta == a.lo(i) || ta == a.hi(i), heldB = tb == b.lo(j) || tb == b.hi(j);
   if (heldB && !heldA)
@@ -434,8 +435,6 @@ Answer classify(const Curve& a, const Curve& b, std::vector<Root> roots, R8 tol)
       const Point3 e = b.point(kb, tb);
       if (geo::distance(e, p) > 2 * tol) continue;
       const Foot g = footOn(a, e);
-      if (std::getenv("DBGX"))  // DBGTMP
-        std::printf("DBGTMP snap last %d e %.9f %.9f dist %g foot %g pos %.12f inside %.12f outside %.12f\n", int(last), e[0], e[1], geo::distance(e, p), g.distance, a.position(g.k, g.t), inside, outside);
       if (g.distance > tol) continue;
       const R8 s = a.position(g.k, g.t);
       if ((s - std::min(inside, outside)) < -1e-12 || (s - std::max(inside, outside)) > 1e-12) continue;
@@ -448,8 +447,6 @@ Answer classify(const Curve& a, const Curve& b, std::vector<Root> roots, R8 tol)
     return {k1, f.k, t1, f.t, p, lo};
   };
   Answer out;
-  if (std::getenv("DBGX"))  // DBGTMP
-    for (const Root& r : roots) std::printf("DBGTMP root s1 %.12f k2 %zu t2 %.12f p %.9f %.9f\n", r.s1, r.k2, r.t2, r.p[0], r.p[1]);
   std::size_t i = 0;
   while (i < roots.size()) {
     std::size_t j = i;
@@ -548,21 +545,6 @@ I4 run(I4 type, cV support, cV curve1, cV limits1, cV curve2, cV limits2, R8 tol
     }
   } else {
     boxes = Crossings::imageBoxes(*a);
-  }
-  if (std::getenv("DBGX")) {  // DBGTMP
-    for (const Curve* c : {&*a, &*b}) {
-      std::printf("DBGTMP curve arcs %zu:", c->arcs());
-      R8 worst = 0;
-      for (std::size_t k = 0; k < c->arcs(); ++k) {
-        std::printf(" [%g %g]", c->st.used[k].t0, c->st.used[k].t1);
-        for (int j = 0; j <= 64; ++j) {
-          const Point3 q = c->point(k, c->lo(k) + (c->hi(k) - c->lo(k)) * j / 64.0);
-          const R8 d = std::fabs(std::hypot(q[0] - 2, q[1] - 1.5) - 1);
-          worst = std::max(worst, d);
-        }
-      }
-      std::printf(" off circle %g\n", worst);
-    }
   }
   Crossings search(*a, *b, tol);
   search.search(boxes);

@@ -462,10 +462,14 @@ void runCylinderCase(const CylinderCase& c, Tally& t) {
 }
 
 TEST(Layouts, BoxAndHalvedCylinder) {
-  // The cases of the kind first met: the showcase hole and the disc covering a bar's end.
+  // The cases of the kind first met: the showcase hole, the disc covering a bar's end, and a
+  // hole whose discs lie on the box's bottom and top (their half circles meet the section's
+  // circles, tangent, at their ends: those crossings once came out up to TOL(1) along the
+  // circle, the result's twins 1e-5 apart).
   Tally t;
   runCylinderCase({"through", {{0, 0, 0}, {10, 10, 10}}, 5, 5, 3, -1, 11}, t);
   runCylinderCase({"disc covering a bar's end", {{0, 0, 0}, {4, 2, 4}}, 1, 1, 1.5, 2, 6}, t);
+  runCylinderCase({"through, flush ends", {{0, 0, 0}, {5, 5, 7.5}}, 2, 1.5, 1, 0, 7.5}, t);
   Rng g{0xc1d0c1d0beefULL};
   const Hole holes[] = {Hole::Through, Hole::FlushThrough, Hole::Blind,         Hole::FlushBlind,
                         Hole::Cavity,  Hole::PartlyOutside, Hole::BarEnd};
@@ -485,44 +489,4 @@ TEST(Layouts, ExactAreasOfADiscInARectangle) {
   EXPECT_NEAR(discInRectangle(0, 0, 2, {-5, 5}, {1, 5}), segment, 1e-12);
 }
 
-}  // namespace
-
-namespace {
-TEST(DebugTmp, One) {
-  const char* lv = std::getenv("DBGLEVEL");
-  const double r = std::getenv("DBGR") ? std::atof(std::getenv("DBGR")) : 1;
-  CylinderCase c{"dbg", {{0, 0, 0}, {5, 5, 7.5}}, 2, 1.5, r, 0, 7.5};
-  if (std::getenv("DBGBIG")) c = CylinderCase{"dbg", {{0, 0, 0}, {10, 10, 10}}, 5, 5, 3, 0, 10};
-  const I4 op = std::getenv("DBGOP") ? std::atoi(std::getenv("DBGOP")) : 2;
-  host::reset();
-  const I4 box0 = hostmodel::box(c.box.lo, c.box.hi).volume;
-  const I4 cyl0 = hostmodel::halvedCylinder({c.cx, c.cy, c.z0}, {c.cx, c.cy, c.z1}, c.r).volume;
-  {
-    I4 level = lv ? std::atoi(lv) : 0, ier = 0;
-    toudiss(1, 1, level, ier);
-  }
-  std::vector<I4> res;
-  const I4 ier0 = runSweope(op, box0, cyl0, res);
-  {
-    I4 level = 0, ier = 0;
-    toudiss(1, 1, level, ier);
-  }
-  std::printf("ier %d results %zu\n", ier0, res.size());
-  for (const I4 r0 : res) {
-    const auto rd = testsupport::readSolid(r0, false);
-    for (const auto& u : rd.uses)
-      std::printf("use edge %d face %d loop %d sense %d (%.9f %.9f %.9f) -> (%.9f %.9f %.9f)\n", u.edge, u.face, u.loop,
-                  u.sense, u.start[0], u.start[1], u.start[2], u.end[0], u.end[1], u.end[2]);
-  }
-  Outcome o = run(op, [&] {
-    const I4 box = hostmodel::box(c.box.lo, c.box.hi).volume;
-    const I4 cyl = hostmodel::halvedCylinder({c.cx, c.cy, c.z0}, {c.cx, c.cy, c.z1}, c.r).volume;
-    I4 level = lv ? std::atoi(lv) : 0, ier = 0;
-    toudiss(1, 1, level, ier);
-    return std::pair<I4, I4>{box, cyl};
-  });
-  I4 level = 0, ier = 0;
-  toudiss(1, 1, level, ier);
-  std::printf("volume %g\n", o.volume);
-}
 }  // namespace
