@@ -21,6 +21,9 @@ struct ServiceState {
   I4 fr2vcxFinding = 0, fr2vcxIer = 0;
   // The face output switch (tofaof, tofaon): new faces are displayed while it is on.
   bool faceOutput = true;
+  // Intersections of two supports computed (wxplpl, wxplsrd, wxbouc, xrplca,
+  // ysxjj1, tosrsr), whatever their answer.
+  I4 supportSections = 0;
 };
 ServiceState& services();
 

@@ -39,6 +39,8 @@ struct Axes {
 };
 Axes axesOf(const Piece& c, const Frame& f);
 Point3 pointOf(const Piece& c, const Frame& f, R8 t);
+// The same from the conic's axes in space (axesOf), made once for many points.
+Point3 pointOn(const Piece& c, const Axes& x, R8 t);
 // The PlaneSectionRecord of a piece (a segment with the straight tag).
 Section9 recordOf(const Piece& c);
 
