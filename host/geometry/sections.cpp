@@ -458,7 +458,9 @@ std::vector<Piece> trimAngular(const Piece& c, const Frame& f, const Revolution&
 
 // Samples of a piece at which the chord error stays below TOL(1)/8 and the turning below
 // pi/32, with the parameters t.
-std::vector<R8> sampling(const Piece& c, const Frame& f) {
+std::vector<R8> sampling(const Piece& c, const Frame& f) { return sampling(c, f, geo::tol(1) / 8); }
+
+std::vector<R8> sampling(const Piece& c, const Frame& f, R8 chord) {
   struct Split {
     const Piece& c;
     const Axes axes;
@@ -478,7 +480,7 @@ std::vector<R8> sampling(const Piece& c, const Frame& f) {
       ts.push_back(b);
     }
   };
-  Split s{c, c.straight ? Axes{} : axesOf(c, f), geo::tol(1) / 8, {c.t1}};
+  Split s{c, c.straight ? Axes{} : axesOf(c, f), chord, {c.t1}};
   s.run(c.t1, pointOn(c, s.axes, c.t1), c.t2, pointOn(c, s.axes, c.t2), 0);
   return std::move(s.ts);
 }
@@ -614,9 +616,12 @@ class PieceSide {
   }
 
   // The feet of the samples, values next to a cell border put on it, and a coordinate that
-  // does not vary along the piece made exactly constant.
+  // does not vary along the piece made exactly constant.  On a grid the samples only find
+  // the cells the piece crosses and start the feet between them (the arcs are checked
+  // densely on their own): the turning bounds their step, not the chord.
   bool sample() {
-    for (const R8 t : sampling(c_, f_)) {
+    const R8 chord = s_.isPlane ? geo::tol(1) / 8 : std::numeric_limits<R8>::infinity();
+    for (const R8 t : sampling(c_, f_, chord)) {
       const auto n = nodeAt(t);
       if (!n) return false;
       nodes_.push_back(*n);
