@@ -19,8 +19,13 @@ struct ServiceState {
   // fr2vcx): their IER and finding.
   I4 tcrcotIer = 0;
   I4 fr2vcxFinding = 0, fr2vcxIer = 0;
+  // The answer of the edge merge's callback (sobr14).
+  I4 sobr14Ier = 0;
   // The face output switch (tofaof, tofaon): new faces are displayed while it is on.
   bool faceOutput = true;
+  // The arc switch of the curve library (wlisnbi): 1 makes wlarc4 write one space arc per
+  // arc of the curve it carries.
+  I4 arcSwitch = 0;
   // Intersections of two supports computed (wxplpl, wxplsrd, wxbouc, xrplca,
   // ysxjj1, tosrsr), whatever their answer.
   I4 supportSections = 0;
