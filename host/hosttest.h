@@ -56,6 +56,9 @@ void setGiufinReports(bool reports);
 void setOperatorLimit(I4 limit);
 void setEnsorFlag(bool on);
 I4 operatorCalls();
+// Intersections of two supports computed by the host since the last reset (every call of
+// wxplpl, wxplsrd, wxbouc, xrplca, ysxjj1, tosrsr).
+I4 supportSections();
 // IER of tcrcot (0 at reset; 111 is the special answer of the family transformation) and
 // the finding and IER of fr2vcx (0, 0 at reset).
 void setTcrcotIer(I4 ier);

@@ -243,7 +243,7 @@ class Dump {
 // The title lines of the framed dumps: the caller text's characters before its first ';'
 // (at most 59) after one blank, blank-filled to 60 columns.
 inline std::array<std::string, 3> titleTexts(cT caller, I4 callerLength) {
-  const std::string title = padded(" " + textBefore(caller, callerLength, 59), 60);
+  const std::string title = padded(std::string(1, ' ').append(textBefore(caller, callerLength, 59)), 60);
   return {rt::format("' ',62('=')"), rt::format("' |',A60,'|'", {title}), rt::format("' +',60('-'),'+'")};
 }
 

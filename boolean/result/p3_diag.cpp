@@ -149,8 +149,8 @@ void iss3d1(cT name, WorkAreaBlock& block, cT switches, cI count1, cI count2, cI
   const std::string title(name, std::size_t(nameLength < 8 ? (nameLength > 0 ? nameLength : 0) : 8));
   const std::string chosen(switches, std::size_t(switchesLength > 0 ? (switchesLength < 5 ? switchesLength : 5) : 0));
   auto on = [&](std::size_t k) { return k < chosen.size() && chosen[k] == '1'; };
-  line({" " + std::string(45, '-')});
-  line({" DUMP DANS " + title + " " + std::string(18, '-')});
+  line({std::string(" ").append(45, '-')});
+  line({std::string(" DUMP DANS ").append(title).append(" ").append(18, '-')});
   if (on(0)) {
     line({" ARETES :"});
     for (I4 a = 1; a <= t.edgeCount() && a <= wb::areTable().NBX; ++a)
@@ -168,11 +168,11 @@ void iss3d1(cT name, WorkAreaBlock& block, cT switches, cI count1, cI count2, cI
             s.forced, s.keep});
       std::string faces = "  FACES:", edges = "  ARETES:";
       forEachSkinFace(t, k, [&](I4 f) {
-        faces += " " + std::to_string(f);
+        faces.append(" ").append(std::to_string(f));
         return true;
       });
       forEachBoundaryEdge(t, k, [&](I4 e) {
-        edges += " " + std::to_string(e);
+        edges.append(" ").append(std::to_string(e));
         return true;
       });
       line({faces});
@@ -184,7 +184,7 @@ void iss3d1(cT name, WorkAreaBlock& block, cT switches, cI count1, cI count2, cI
     for (I4 s = 1; s <= superCount; ++s) {
       std::string members;
       forEachSuperMember(t, s, [&](I4 k) {
-        members += " " + std::to_string(k);
+        members.append(" ").append(std::to_string(k));
         return true;
       });
       line({" ", s, t.super(s).firstSkin, t.super(s).kind, members});
@@ -196,12 +196,12 @@ void iss3d1(cT name, WorkAreaBlock& block, cT switches, cI count1, cI count2, cI
       const bool first = operandOf(t.skin(k)) == 1;
       const I4 from = first ? count1 : 0, rows = first ? count2 : count1;
       std::string row;
-      for (I4 r = 0; r < rows; ++r) row += " " + std::to_string(t.position(I8(from + r) * skinCount + k));
+      for (I4 r = 0; r < rows; ++r) row.append(" ").append(std::to_string(t.position(I8(from + r) * skinCount + k)));
       line({" ", k, row});
     }
   }
-  line({" " + std::string(22, '-') + " FIN DUMP DANS " + title});
-  line({" " + std::string(45, '-')});
+  line({std::string(" ").append(22, '-').append(" FIN DUMP DANS ").append(title)});
+  line({std::string(" ").append(45, '-')});
 }
 
 void iss3d2(cT, WorkAreaBlock&, cI, cI, cI, cI, cI, I4* displayDescriptor, cI) {

@@ -349,7 +349,7 @@ std::string describe(I4 element) {
   }
   o << " model " << e->model << " parts [";
   for (std::size_t k = 0; k < e->parts.size(); ++k)
-    o << (k ? " " : "") << e->parts[k].pointer << (e->parts[k].kind ? ":" + std::to_string(e->parts[k].kind) : "");
+    o << (k ? " " : "") << e->parts[k].pointer << (e->parts[k].kind ? std::string(":").append(std::to_string(e->parts[k].kind)) : std::string());
   o << "] users " << e->users.size();
   if (e->support) o << " support " << e->support;
   o << " rings [";

@@ -92,7 +92,7 @@ I4 lecide(cI pointer, cI, V identifier, cI length) {
     writeBlankPadded(identifier, length, {});
     return 1;
   }
-  writeBlankPadded(identifier, length, e->identifier.empty() ? "E" + std::to_string(e->number) : e->identifier);
+  writeBlankPadded(identifier, length, e->identifier.empty() ? std::string("E").append(std::to_string(e->number)) : e->identifier);
   return 0;
 }
 

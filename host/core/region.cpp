@@ -292,6 +292,7 @@ void setTol(I4 k, R8 value) {
 void setExtvs(I4 value) { host::services().extvs = value; }
 void setOperatorLimit(I4 limit) { host::services().operatorLimit = limit; }
 I4 operatorCalls() { return host::services().operatorCalls; }
+I4 supportSections() { return host::services().supportSections; }
 void setEnsorFlag(bool on) {
   host::ensureInit();
   // Logical byte 34 + decalv[3] of ensor.

@@ -26,6 +26,9 @@ struct ServiceState {
   // The arc switch of the curve library (wlisnbi): 1 makes wlarc4 write one space arc per
   // arc of the curve it carries.
   I4 arcSwitch = 0;
+  // Intersections of two supports computed (wxplpl, wxplsrd, wxbouc, xrplca,
+  // ysxjj1, tosrsr), whatever their answer.
+  I4 supportSections = 0;
 };
 ServiceState& services();
 

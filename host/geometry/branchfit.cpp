@@ -138,10 +138,10 @@ class RunFitter {
     const R8 total = t.back();
     if (!(total > 0)) return true;  // one point: nothing to write
     for (auto& x : t) x /= total;
-    std::vector<R8> us, vs;
-    for (const auto& r : run) {
-      us.push_back(r.u);
-      vs.push_back(r.v);
+    std::vector<R8> us(run.size()), vs(run.size());
+    for (std::size_t k = 0; k < run.size(); ++k) {
+      us[k] = run[k].u;
+      vs[k] = run[k].v;
     }
     const EndFixedFit fits(t, us, vs);
     std::vector<R8> cu, cv;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "geometry/eval.h"
 #include "geometry/general.h"
 #include "geometry/intersect.h"
 #include "geometry/kernel.h"
@@ -216,12 +217,14 @@ class Crossings {
   // are not searched.
   Crossings(const Curve& a, const Curve& b, R8 tol, std::function<bool(std::size_t, std::size_t)> skip = {})
       : a_(a), b_(b), tol_(tol), skip_(std::move(skip)), dims_(a.space() ? 3 : 2) {
-    if (a.support.type == geo::kLimitedSurface) {
-      const auto sheet = geo::ix::sheetOf(a.support.record, geo::kLimitedSurface);
-      if (sheet) {
-        periodic_[0] = sheet->closedU ? sheet->nu : 0;
-        periodic_[1] = sheet->closedV ? sheet->nv : 0;
-      }
+    // the grid's closure alone (as its sheet would tell, without the sheet's cell hulls)
+    const void* r = a.support.record;
+    if (a.support.type == geo::kLimitedSurface && r && geo::supportType(r, geo::kLimitedSurface) != geo::kPlane &&
+        rec::surfaceWords(r) > 0) {
+      const auto head = rec::load<rec::PatchSurfaceRecord>(r);
+      const I4 closure = geo::gridClosure(r, geo::tol(1) / 10);
+      periodic_[0] = (closure & 1) != 0 ? head.nu : 0;
+      periodic_[1] = (closure & 2) != 0 ? head.nv : 0;
     }
   }
 

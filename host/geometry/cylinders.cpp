@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/state.h"
 #include "geometry/define.h"
 #include "geometry/intersect.h"
 #include "geometry/kernel.h"
@@ -163,6 +164,7 @@ I4 catcat(cV buffer, V base, I handle, I index, I length, I ier) {
 I4 ysxjj1(cI designation1, cI designation2, cI /*zero*/, V base1, I handle1, I position1, I end1, I capacity1, V base2,
           I handle2, I position2, I end2, I capacity2, I n, I ier) {
   host::ensureInit();
+  ++host::services().supportSections;
   ier = 0;
   n = 0;
   const I4 p1 = geo::elementOfNumber(designation1, ier);

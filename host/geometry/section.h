@@ -39,6 +39,8 @@ struct Axes {
 };
 Axes axesOf(const Piece& c, const Frame& f);
 Point3 pointOf(const Piece& c, const Frame& f, R8 t);
+// The same from the conic's axes in space (axesOf), made once for many points.
+Point3 pointOn(const Piece& c, const Axes& x, R8 t);
 // The PlaneSectionRecord of a piece (a segment with the straight tag).
 Section9 recordOf(const Piece& c);
 
@@ -66,8 +68,10 @@ Section section(const void* planeRecord, const void* description);
 // angular range (the piece's own parameter range [lo, hi] searched for the first).
 std::vector<Piece> trimAxial(const Piece& c, const Frame& f, const Revolution& r, R8 lo, R8 hi);
 std::vector<Piece> trimAngular(const Piece& c, const Frame& f, const Revolution& r);
-// Parameters along a piece with chord error below TOL(1)/8 and turning below pi/64.
+// Parameters along a piece with chord error below `chord` (TOL(1)/8 by default) and
+// turning below pi/64.
 std::vector<R8> sampling(const Piece& c, const Frame& f);
+std::vector<R8> sampling(const Piece& c, const Frame& f, R8 chord);
 // The piece as curves of kind 249 on both sides of the pair, each within TOL(2)/100 of the
 // piece: on a plane the conic in its parameters (order 10 per quarter turn of a closed
 // conic, a segment straight); on a grid the feet of the piece cut at the cell borders, each

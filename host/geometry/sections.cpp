@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/state.h"
 #include "geometry/define.h"
 #include "geometry/eval.h"
 #include "geometry/fit.h"
@@ -42,7 +43,11 @@ Axes axesOf(const Piece& c, const Frame& f) {
 
 Point3 pointOf(const Piece& c, const Frame& f, R8 t) {
   if (c.straight) return geo::add(c.p, geo::scale(c.d, t));
-  const Axes x = axesOf(c, f);
+  return pointOn(c, axesOf(c, f), t);
+}
+
+Point3 pointOn(const Piece& c, const Axes& x, R8 t) {
+  if (c.straight) return geo::add(c.p, geo::scale(c.d, t));
   const auto l = local(c, t);
   return geo::add(x.centre, geo::add(geo::scale(x.e1, l[0]), geo::scale(x.e2, l[1])));
 }
@@ -453,22 +458,31 @@ std::vector<Piece> trimAngular(const Piece& c, const Frame& f, const Revolution&
 
 // Samples of a piece at which the chord error stays below TOL(1)/8 and the turning below
 // pi/32, with the parameters t.
-std::vector<R8> sampling(const Piece& c, const Frame& f) {
-  const R8 limit = geo::tol(1) / 8;
-  std::vector<R8> ts{c.t1};
-  std::function<void(R8, R8, int)> split = [&](R8 a, R8 b, int depth) {
-    const Point3 pa = pointOf(c, f, a), pb = pointOf(c, f, b), pm = pointOf(c, f, 0.5 * (a + b));
-    const R8 chord = geo::distance(pm, geo::scale(geo::add(pa, pb), 0.5));
-    const R8 turn = geo::angleBetween(geo::sub(pm, pa), geo::sub(pb, pm));
-    if (depth < 30 && (chord > limit || turn > kPi / 64 || depth < 2)) {
-      split(a, 0.5 * (a + b), depth + 1);
-      split(0.5 * (a + b), b, depth + 1);
-      return;
+std::vector<R8> sampling(const Piece& c, const Frame& f) { return sampling(c, f, geo::tol(1) / 8); }
+
+std::vector<R8> sampling(const Piece& c, const Frame& f, R8 chord) {
+  struct Split {
+    const Piece& c;
+    const Axes axes;
+    const R8 limit;
+    std::vector<R8> ts;
+    // [a, b] with its ends' points
+    void run(R8 a, const Point3& pa, R8 b, const Point3& pb, int depth) {
+      const R8 m = 0.5 * (a + b);
+      const Point3 pm = pointOn(c, axes, m);
+      const R8 chord = geo::distance(pm, geo::scale(geo::add(pa, pb), 0.5));
+      const R8 turn = geo::angleBetween(geo::sub(pm, pa), geo::sub(pb, pm));
+      if (depth < 30 && (chord > limit || turn > kPi / 64 || depth < 2)) {
+        run(a, pa, m, pm, depth + 1);
+        run(m, pm, b, pb, depth + 1);
+        return;
+      }
+      ts.push_back(b);
     }
-    ts.push_back(b);
   };
-  split(c.t1, c.t2, 0);
-  return ts;
+  Split s{c, c.straight ? Axes{} : axesOf(c, f), chord, {c.t1}};
+  s.run(c.t1, pointOn(c, s.axes, c.t1), c.t2, pointOn(c, s.axes, c.t2), 0);
+  return std::move(s.ts);
 }
 
 namespace {
@@ -496,7 +510,7 @@ R8 offPiece(const Piece& c, const Frame& f, const Point3& x, R8 t) {
   const Axes ax = axesOf(c, f);
   auto along = [&](const std::array<R8, 2>& l) { return geo::add(geo::scale(ax.e1, l[0]), geo::scale(ax.e2, l[1])); };
   for (int it = 0; it < 12; ++it) {
-    const Point3 r = geo::sub(pointOf(c, f, t), x);
+    const Point3 r = geo::sub(pointOn(c, ax, t), x);
     const Point3 d1 = along(localDerivative(c, t, 1)), d2 = along(localDerivative(c, t, 2));
     R8 h = geo::dot(d1, d1) + geo::dot(r, d2);
     if (!(h > 0)) h = geo::dot(d1, d1);
@@ -505,7 +519,7 @@ R8 offPiece(const Piece& c, const Frame& f, const Point3& x, R8 t) {
     t += step;
     if (std::fabs(step) <= 1e-15 * (1 + std::fabs(t))) break;
   }
-  return geo::distance(pointOf(c, f, t), x);
+  return geo::distance(pointOn(c, ax, t), x);
 }
 
 // True when the polynomial stays in [-1e-9, 1 + 1e-9] over [0, 1].
@@ -530,7 +544,7 @@ bool inCell(const std::vector<R8>& c) {
 class PieceSide {
  public:
   PieceSide(const Piece& piece, const Frame& frame, const ix::Sheet& sheet, R8 limit)
-      : c_(piece), f_(frame), s_(sheet), limit_(limit) {}
+      : c_(piece), f_(frame), s_(sheet), limit_(limit), axes_(piece.straight ? Axes{} : axesOf(piece, frame)) {}
 
   std::optional<Words> write() {
     if (!sample()) return std::nullopt;
@@ -595,16 +609,19 @@ class PieceSide {
         hint = {p.x[0] + g * (it->x[0] - p.x[0]), p.x[1] + g * (it->x[1] - p.x[1])};
       }
     }
-    const Point3 x = pointOf(c_, f_, t);
+    const Point3 x = pointOn(c_, axes_, t);
     const auto foot = nodes_.empty() && !s_.isPlane ? ix::footAnywhere(s_, x) : ix::footFrom(s_, x, hint[0], hint[1]);
     if (!foot || !(foot->distance <= limit_)) return std::nullopt;
     return Node{t, {foot->U, foot->V}};
   }
 
   // The feet of the samples, values next to a cell border put on it, and a coordinate that
-  // does not vary along the piece made exactly constant.
+  // does not vary along the piece made exactly constant.  On a grid the samples only find
+  // the cells the piece crosses and start the feet between them (the arcs are checked
+  // densely on their own): the turning bounds their step, not the chord.
   bool sample() {
-    for (const R8 t : sampling(c_, f_)) {
+    const R8 chord = s_.isPlane ? geo::tol(1) / 8 : std::numeric_limits<R8>::infinity();
+    for (const R8 t : sampling(c_, f_, chord)) {
       const auto n = nodeAt(t);
       if (!n) return false;
       nodes_.push_back(*n);
@@ -769,6 +786,7 @@ class PieceSide {
   const Frame& f_;
   const ix::Sheet& s_;
   const R8 limit_;
+  const Axes axes_;
   std::vector<Node> nodes_;
   std::optional<R8> constant_[2];
 };
@@ -893,6 +911,7 @@ I4 cancal(cV header, const R8* frame, I planeElement, V record, I ier) {
 I4 xrplca(cV plane, cV zone51, cV zone2, cI /*one*/, I n, I kind, V baseC, I handleC, I positionC, I capacityC, V baseP,
           I handleP, I positionP, I endP, I capacityP, V baseS, I handleS, I positionS, I endS, I capacityS, I ier) {
   host::ensureInit();
+  ++host::services().supportSections;
   n = 0;
   kind = kCircle;
   ier = 0;

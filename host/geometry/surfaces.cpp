@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/state.h"
 #include "geometry/eval.h"
 #include "geometry/intersect.h"
 #include "geometry/kernel.h"
@@ -85,6 +86,7 @@ extern "C" {
 I4 wxplpl(cV plane1, cV plane2, V base1, I handle1, I position1, I end1, I capacity1, V base2, I handle2, I position2,
           I end2, I capacity2, I ier) {
   host::ensureInit();
+  ++host::services().supportSections;
   ier = 0;
   if (!plane1 || !plane2) {
     ier = kIerKind;
@@ -146,6 +148,7 @@ I4 wxplpl(cV plane1, cV plane2, V base1, I handle1, I position1, I end1, I capac
 I4 wxplsrd(cV surface, cI hasLimits, cV zone45, cV plane, const I4* /*pair*/, V baseS, I handleS, I positionS, I endS,
            I capacityS, V baseP, I handleP, I positionP, I endP, I capacityP, I n, I ier) {
   host::ensureInit();
+  ++host::services().supportSections;
   ier = 0;
   n = 0;
   auto s = ix::sheetOf(surface, geo::kLimitedSurface);
@@ -170,6 +173,7 @@ I4 wxplsrd(cV surface, cI hasLimits, cV zone45, cV plane, const I4* /*pair*/, V 
 I4 wxbouc(cV surface, cV plane, const I4* /*pair*/, cI /*typeS*/, cI /*typeP*/, cR tolerance, V baseS, I handleS,
           I positionS, I endS, I capacityS, V baseP, I handleP, I positionP, I endP, I capacityP, I n, I ier) {
   host::ensureInit();
+  ++host::services().supportSections;
   ier = 0;
   if (!surface || !plane || n < 0) {
     ier = kIerKind;
@@ -230,6 +234,7 @@ I4 wxbouc(cV surface, cV plane, const I4* /*pair*/, cI /*typeS*/, cI /*typeP*/, 
 I4 tosrsr(cV surface1, cI flag1, const R4* box1, cV surface2, cI flag2, const R4* box2, V base1, I handle1, I position1,
           I end1, I capacity1, V base2, I handle2, I position2, I end2, I capacity2, I n, I ier) {
   host::ensureInit();
+  ++host::services().supportSections;
   ier = 0;
   n = 0;
   auto a = ix::sheetOf(surface1, geo::kLimitedSurface);

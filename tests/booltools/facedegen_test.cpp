@@ -41,7 +41,9 @@ TEST_F(FaceDegeneracy, PlanarFacesByTheirMeanWidth) {
   const I4 holed = faces.face({{{0, 0}, {3, 0}, {3, 1}, {0, 1}}, {{1, 0.25}, {1, 0.75}, {2, 0.5}}});
   EXPECT_EQ(degenerate(holed, 100.0), 0);
   // An edge without its model edge: not tested.
-  wb::are(loopEdges(wb::fac(small).I4FLPR)[1]).IAJEL = 0;
+  const auto smallEdges = loopEdges(wb::fac(small).I4FLPR);
+  ASSERT_GE(smallEdges.size(), 2u);
+  wb::are(smallEdges[1]).IAJEL = 0;
   EXPECT_EQ(degenerate(small, 1.8), 0);
 }
 

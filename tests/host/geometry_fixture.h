@@ -136,6 +136,8 @@ inline std::array<std::vector<double>, 3> segment(Point3 p, Point3 q) {
 
 // Point of a curve record's arc k (space arcs) at t, by its coefficients.
 inline Point3 spacePoint(const Words& curve, int arc, double t) {
+  // no curve: no point (NaN fails every distance check)
+  if (curve.empty()) return {std::nan(""), std::nan(""), std::nan("")};
   int w = 2;
   for (int k = 1; k < arc; ++k) w += rec::load<rec::ArcHeader>(curve.data(), w).length;
   const std::byte* a = rec::word(curve.data(), w);

@@ -108,6 +108,7 @@ TEST_F(GeometrySurfaces, WxplsrdCutsTheTorusThroughItsAxisInTwoTubeCircles) {
     EXPECT_NEAR(circle.rMax, r, t1);
     centres.push_back(c[1]);
   }
+  ASSERT_EQ(centres.size(), 2u);
   EXPECT_NE(centres[0], centres[1]);
   // The surface limited by its zone 45 to the half y > 0 (columns 1 and 2: angles 0 to pi):
   // the same plane meets it in one of the two circles.

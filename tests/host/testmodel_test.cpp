@@ -166,7 +166,9 @@ TEST_F(Model, CylinderSupportsAndLoops) {
   EXPECT_EQ(recfon(c.faces[0], support, type), 0);
   EXPECT_EQ(support, c.surface);
   EXPECT_EQ(type, 5);
-  EXPECT_EQ(rec::i16at(zoneOf(c.surface, 51), 0), 7);
+  const std::byte* canonical = zoneOf(c.surface, 51);
+  ASSERT_NE(canonical, nullptr);
+  EXPECT_EQ(rec::i16at(canonical, 0), 7);
   const auto grid = rec::load<rec::PatchSurfaceRecord>(zoneOf(c.surface, 2));
   EXPECT_EQ(grid.nu, 4);
   EXPECT_EQ(grid.nv, 1);
@@ -199,6 +201,7 @@ TEST_F(Model, CylinderSupportsAndLoops) {
   // the disc faces: one loop of two edges of two arcs of order 10
   for (const I4 f : {c.faces[2], c.faces[3]}) {
     const std::byte* loops = zoneOf(f, 2);
+    ASSERT_NE(loops, nullptr);
     EXPECT_EQ(rec::FaceLoopTable::loops(loops), 1);
     EXPECT_EQ(rec::FaceLoopTable::edges(loops, 1), 2);
   }

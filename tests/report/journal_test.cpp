@@ -26,7 +26,7 @@ std::string show(const std::vector<Entry>& entries) {
     for (int n : e.first) s += std::to_string(n) + " ";
     s += "] [";
     for (int n : e.second) s += std::to_string(n) + " ";
-    s += "]" + std::string(e.infoWasNull ? "" : " info") + "\n";
+    s.append("]").append(e.infoWasNull ? "" : " info").append("\n");
   }
   return s;
 }

@@ -55,7 +55,7 @@ inline std::string describe(const ZORRptElemSpec& e) {
 
 inline std::string describeList(int n, const ZORRptElemSpec* designations) {
   std::string s;
-  for (int i = 0; i < n; ++i) s += (i == 0 ? "" : ",") + describe(designations[i]);
+  for (int i = 0; i < n; ++i) s.append(i == 0 ? "" : ",").append(describe(designations[i]));
   return s;
 }
 

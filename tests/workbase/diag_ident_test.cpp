@@ -17,7 +17,7 @@ using diagtest::listing;
 using wbtest::WorkBase;
 using Lines = std::vector<std::string>;
 
-std::string idOf(I4 pointer) { return "E" + std::to_string(hostmodel::num(pointer)); }
+std::string idOf(I4 pointer) { return std::string("E").append(std::to_string(hostmodel::num(pointer))); }
 
 std::string identity(I4 pointer, I4 type, I4 subtype, I4 parts, I4 uses, const std::string& caption, bool first) {
   const std::string id = pointer != 0 ? idOf(pointer) : "";

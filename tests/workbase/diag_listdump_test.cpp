@@ -68,8 +68,8 @@ class ListDump : public WorkBase {
 TEST_F(ListDump, EmptyListsStillHaveTheirSections) {
   const Built b = build(0);
   ASSERT_EQ(b.result, 0);
-  EXPECT_EQ(b.text(), (Lines{" " + std::string(62, '='), " | LISTES                                                     |",
-                             " +" + std::string(60, '-') + "+",
+  EXPECT_EQ(b.text(), (Lines{std::string(" ").append(62, '='), " | LISTES                                                     |",
+                             std::string(" +").append(60, '-').append("+"),
                              "                  LISTE DES   0 SOUS-BLOC(S)                   ", kSep, kBlank,
                              "                   LISTE DES   0 BLOC(S)                       ", kSep, kBlank,
                              "                  LISTE DES   0 EXTREMITES                     ", kSep, kBlank,
@@ -195,14 +195,14 @@ TEST_F(ListDump, FramedDumpOfTheLists) {
 
 TEST_F(WorkBase, TriplesWithTheirCaption) {
   const R8 t[6] = {1.0, -2.5, 1.0e6, 0.25, 0.0, 3.0};
-  const std::string rule = " " + std::string(60, '%');
+  const std::string rule = std::string(" ").append(60, '%');
   EXPECT_EQ(listing([&] { dum3r8(t, 2, "TRIPLES;X", 9); }),
-            (Lines{"", rule, " TRIPLES" + std::string(53, ' '),
+            (Lines{"", rule, std::string(" TRIPLES").append(53, ' '),
                    " TRIPLET   1 :       1.000000       -2.500000  1000000.000000  ",
                    " TRIPLET   2 :       0.250000        0.000000        3.000000  ", rule}));
-  EXPECT_EQ(listing([&] { dum3r8(t, 0, "NONE", 4); }), (Lines{"", rule, " NONE" + std::string(56, ' '), rule}));
+  EXPECT_EQ(listing([&] { dum3r8(t, 0, "NONE", 4); }), (Lines{"", rule, std::string(" NONE").append(56, ' '), rule}));
   const std::string long70(70, 'L');
-  EXPECT_EQ(listing([&] { dum3r8(t, -1, long70.data(), 70); })[2], " " + std::string(59, 'L') + " ");
+  EXPECT_EQ(listing([&] { dum3r8(t, -1, long70.data(), 70); })[2], std::string(" ").append(59, 'L').append(" "));
 }
 
 }  // namespace

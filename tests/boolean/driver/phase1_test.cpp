@@ -188,12 +188,15 @@ TEST_F(Phase1, OverlappingBoxesGiveSixFacePairsEachOneTwinCarrierPair) {
 
 // Each plane of the box meets both half faces of the cylinder: four face pairs, each with
 // its carrier, the whole circle where the plane meets the cylinder's surface (laid onto
-// the half face later).
+// the half face later).  The half faces share one support: two plane sections computed,
+// the other two pairs served from the store.
 TEST_F(Phase1, ACylinderThroughABoxGivesAClosedCircleCarrierPerFacePair) {
   vol1 = load(hostmodel::box({0, 0, 0}, {10, 10, 10}).volume);
   vol2 = load(hostmodel::cylinder({5, 5, -1}, {5, 5, 11}, 3).volume);
   keepCarriers();
+  const I4 sections = hosttest::supportSections();
   faceLoop();
+  EXPECT_EQ(hosttest::supportSections() - sections, 2);
   EXPECT_EQ(theLog.facePairs.size(), 4u);
   ASSERT_EQ(theLog.carriers.size(), 4u);
   for (const auto& [a, b] : theLog.carriers) {
