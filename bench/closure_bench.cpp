@@ -70,4 +70,27 @@ void JoinOfLinesAndArcs(benchmark::State& state) {
 }
 BENCHMARK(JoinOfLinesAndArcs)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// The same chain as guides of a sweep spine: decomposed into copies (the half circles,
+// drawn against the chain, reversed), joined, tested for tangent breaks (the half circles
+// meet the lines square: the spine is erased, nothing is left from one call to the next).
+void SpineOfLinesAndArcs(benchmark::State& state) {
+  host::reset();
+  const I4 n = I4(state.range(0));
+  const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 24);
+  std::vector<I4> guides;
+  R8 x = 0.0;
+  for (I4 k = 0; k < n; ++k, x += 1) {
+    const I4 element = k % 2 == 0 ? hostmodel::line({x, 0, 0}, {x + 1, 0, 0}).element
+                                  : hostmodel::conic(geomrec::canonicalRecord(0.0, x + 0.5, 0.0, 0.5, 0.0, 0.0, kPi),
+                                                     plane).element;
+    guides.push_back(hostmodel::num(element));
+  }
+  for (auto _ : state) {
+    I4 spine = 0, flag = 0, ier = 0;
+    ytcrsp(guides.data(), n, 0, spine, flag, ier);
+    benchmark::DoNotOptimize(flag);
+  }
+}
+BENCHMARK(SpineOfLinesAndArcs)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
 }  // namespace

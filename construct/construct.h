@@ -188,4 +188,45 @@ void prxmjo(const I4* elements, cI count, I bound, I ier);
 // / 27 no general form (8, 9), 27 an angle (10, 20).  Trace "YTCOTG  ", stage x 1000 + IER.
 void ytcotg(const I4* numbers, cI n, cI closed, cR threshold, cI mode, I count, V tableBase, I4* header, I ier);
 
+// The curves (element numbers of 2 / 3 elements, by contour: `groups` counts) made to run
+// their given way: every curve whose sign is -1 reversed in place with every edge on its
+// geometry's ring 124 (trace "RI143267 ARETE INVERSEE:OK" per edge): a line through its ends
+// the other way, a general curve with its description zone 45 made again, a canonical curve
+// on its support plane with V turned round (an equal plane, else a new one).  The senses of
+// a planar face on the contours (plane not 0) are not built: IER 999 (stage 4).  IER 36 a
+// table refused (1, 13, 33), 27 a number (2, 10) or another type (3), 202 a zone missing,
+// 23 a line not made again (26), or that of the rewriting call.  Curves reversed before a
+// failure stay reversed.  Trace "CONSEN;", stage x 1000 + IER.
+void consen(cI groups, const I4* counts, const I4* curves, const I4* signs, cI plane, I ier);
+
+// The pieces of a sweep's guide chain: PieceDescriptor of the PieceTable (in the caller's
+// area from `base`: section 1 the pieces' element numbers, 2 their senses, 3 their pointers,
+// NMAX words each), every piece a new copy running the chain's way.
+struct PieceDescriptor {
+  I4 handle;  // of the PieceTable, 0 when none
+  I4 start;   // entry k of the table is 32-bit word start + k from base (base word 1)
+  I4 length;  // 3 x NMAX
+  I4 count;   // the pieces
+};
+static_assert(sizeof(PieceDescriptor) == 16);
+// A contour yields oriented copies of its members (ccvcla), any other element a duplicate;
+// senses by sensco, the pieces of sense -1 reversed (consen).  IER 36 (stages 1, 4), 14 a
+// number (2, 6, 9, 11), prxmjo's (3), ccvcla's (5), dupels' (10), sensco's (7), consen's
+// (8).  The copies are counted in the descriptor as they are made, also when a later copy
+// fails (the caller erases them and releases the table).
+// Trace "YTDECC  ", stage x 1000 + IER.
+void ytdecc(const I4* guides, cI n, cV base, PieceDescriptor& pieces, I ier);
+// The spine of a sweep from a guide chain: its pieces joined one after another (toccmm,
+// mode 1), optionally laid on the relimiting plane moved to the spine's first end point (a
+// plane 4; a line 246, or a 2 leading to one: the plane normal to it through its origin).  A
+// general curve with tangent breaks (above TOL(10)) is erased: flag 1, spine 0, IER 0,
+// trace "IDIAG YTCOTG SPINE KO".  Only the spine (or nothing) is left; spine 0 after any
+// failure.  IER 14 the relimiting element unknown (1) or of another type (19) or a piece
+// (4); 202 the plane's zone (2), 90 the line (18, 20); 36 a table (3, 21, 24); an empty
+// chain 27 (17); ytdecc's (17), toccmm's (5), ytadml's (8), dfcva1's (13), ytcotg's (15);
+// 27 a piece's box (6) or the erasure of a broken spine (16); the laying on the plane 26
+// (nothing left, 26), 23 (25, 28) or elicou's (29); tmnext's (27).  Trace "YTCRSP  ",
+// stage x 1000 + IER.
+void ytcrsp(const I4* guides, cI n, cI relimiting, I spine, I breakFlag, I ier);
+
 }  // extern "C"

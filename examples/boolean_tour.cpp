@@ -6,7 +6,7 @@
 // side as two half faces, as closed surfaces are made in this system.  At the end, where
 // three points lie against the drilled cube (in, on, out), where a line across it meets its
 // faces, and the nearest foot of a point in its hole; last, the union of two boxes copied,
-// mirrored in the plane x = 0.
+// mirrored in the plane x = 0, and a sweep spine along a slot path (kind, length, flag).
 //
 // Volumes are measured by reading each solid back face by face (tests/support/solidmeasure.h,
 // the divergence theorem along the edges), the way the tests measure them.
@@ -19,11 +19,15 @@
 #include "boolean/driver/driver.h"
 #include "boundaries/boundaries.h"
 #include "classify/classify.h"
+#include "construct/construct.h"
+#include "host/geomrec.h"
 #include "host/host.h"
 #include "host/hostlog.h"
 #include "host/hosttest.h"
 #include "host/testmodel.h"
 #include "platform/cdb.h"
+#include "platform/geometry.h"
+#include "platform/records.h"
 #include "platform/report.h"
 #include "platform/rt.h"
 #include "platform/sysserv.h"
@@ -187,6 +191,36 @@ void footOf(I4 volume, R8 x, R8 y, R8 z) {
             {x, y, z, foot[0], foot[1], foot[2], position, ier});
 }
 
+// A sweep's spine along a slot path: a line, a tangent quarter circle of radius 5 and a
+// line, joined into one curve; its geometry's kind, its length and the tangent-break flag.
+void slotSpine() {
+  const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 24);
+  const auto in = hostmodel::line({-10, -5, 0}, {0, -5, 0});
+  const auto bend = hostmodel::conic(geomrec::canonicalRecord(0.0, 0.0, 0.0, 5.0, 0.0, 3 * kPi / 2, 2 * kPi), plane);
+  const auto out = hostmodel::line({5, 0, 0}, {5, 10, 0});
+  const I4 guides[3] = {numberOf(in.element), numberOf(bend.element), numberOf(out.element)};
+  I4 spine = 0, flag = 0, ier = 0;
+  ytcrsp(guides, 3, 0, spine, flag, ier);
+  I4 kind = 0;
+  R8 length = 0.0;
+  I4 pointer = 0, e = 0;
+  if (ier == 0 && spine != 0 && giucnz(spine, pointer, e) == 0) {
+    I4 g = 0, z2 = 0, l2 = 0, z3 = 0, l3 = 0;
+    lecchn(122, pointer, 0, g);
+    I4 subtype = 0;
+    if (g != 0) lectyp(g, kind, subtype);
+    if (adres1(g, 2, z2, l2) == 0 && adres1(g, 3, z3, l3) == 0 && kind == 247) {
+      std::vector<R8> work(64);
+      length = longa(blk::zoneStart(z2), blk::zoneStart(z3), work.data());
+    }
+  }
+  rt::writeFree(6, {" "});
+  rt::writeFree(6, {" ==== A SWEEP SPINE ===="});
+  rt::write(6, "3X,'SLOT PATH (LINE, QUARTER CIRCLE R 5, LINE): KIND ',I3,', LENGTH ',F8.4,', FLAG ',I1,', IER ',I4",
+            {kind, length, flag, ier});
+  rt::write(6, "3X,'(20 + 5 PI / 2 = ',F8.4,')'", {20 + 5 * kPi / 2});
+}
+
 }  // namespace
 
 int main() {
@@ -260,6 +294,7 @@ int main() {
   }
 
   if (boxUnion != 0) mirroredCopy(++n, boxUnion);
+  slotSpine();
 
   rt::writeFree(6, {" "});
   rt::write(6, "1X,'LIVE ELEMENTS: ',I6,'  LIVE WORK TABLES: ',I6",

@@ -98,6 +98,8 @@ TEST(Example, ClassifiesThePointsAndLeavesNoTable) {
   EXPECT_NE(out.find(") ON   (PPTVOL  0, IER    0): on the drill's wall"), std::string::npos);
   EXPECT_NE(out.find(") OUT  (PPTVOL  1, IER    0): in the hole"), std::string::npos);
   EXPECT_NE(out.find("LIVE WORK TABLES:      0"), std::string::npos);
+  EXPECT_NE(out.find("SLOT PATH (LINE, QUARTER CIRCLE R 5, LINE): KIND 247, LENGTH  27.8540, FLAG 0, IER    0"),
+            std::string::npos);
   EXPECT_EQ(out.find("THE BOOLEAN FAILED"), std::string::npos);
   EXPECT_EQ(out.find("THE COPY FAILED"), std::string::npos);
   EXPECT_EQ(out.find("did not read back cleanly"), std::string::npos);
