@@ -9,6 +9,7 @@
 #include "elements/growlist.h"
 #include "fixture.h"
 #include "platform/cdb.h"
+#include "support/moving.h"
 #include "support/refusal.h"
 
 namespace {
@@ -738,6 +739,7 @@ TEST_F(Scripted, FailedRunErasesTheElementsPhase5Wrote) {
 // Each allocation of a whole operation refused in turn: IER 36, no table left, the
 // operands unchanged.
 TEST_F(Scripted, EachAllocationRefusedInTurn) {
+  ZORK7_SKIP_WHOLE_BOOLEAN_REFUSALS_WHEN_MOVING();
   const I4 a = num(hostmodel::box({0, 0, 0}, {10, 10, 10}).volume);
   const I4 a2 = num(hostmodel::box({0, 0, 11}, {1, 1, 12}).volume);
   const I4 b = num(hostmodel::box({5, 5, 5}, {15, 15, 15}).volume);

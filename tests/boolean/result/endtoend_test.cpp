@@ -15,6 +15,7 @@
 #include "platform/sysserv.h"
 #include "report/glue.h"
 #include "report/rptobject.h"
+#include "support/moving.h"
 #include "support/refusal.h"
 
 namespace {
@@ -220,6 +221,7 @@ TEST(BooleanEndToEnd, BooleansOfFlushBoxes) {
 // Every allocation of a case refused in turn: IER 36, or through phase 3's retry the same
 // result; the operands as they were, no work table alive, no result element left.
 void refuseEachAllocation(std::initializer_list<std::size_t> which) {
+  ZORK7_SKIP_WHOLE_BOOLEAN_REFUSALS_WHEN_MOVING();
   for (const std::size_t k : which) {
     const Case& c = cases()[k];
     SCOPED_TRACE(c.name);

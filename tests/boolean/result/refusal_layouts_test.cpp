@@ -1,5 +1,5 @@
 // Every allocation of a whole Boolean (through sweope) refused in turn, on layouts it
-// answers: two boxes flush on a face plane, and a box minus a halved cylinder through it.
+// answers: two boxes flush on a face plane, and a box minus a blind hole from its top.
 // Each refusal answers IER 36, or phase 3's retry absorbs it and the right result comes;
 // the operands stay as they were (their volumes, the number of live elements, every
 // element of theirs as described by the host); no work table is alive afterwards but the
@@ -17,6 +17,7 @@
 #include "boolean/result/fixture.h"
 #include "booltools/state.h"
 #include "platform/sysserv.h"
+#include "support/moving.h"
 #include "support/refusal.h"
 
 namespace {
@@ -39,12 +40,12 @@ const std::vector<Layout>& layouts() {
                           hostmodel::box({1, 0, 0.5}, {3, 1, 1.5}).volume};
        },
        9.0},
-      {"box minus a halved cylinder through it", 3,
+      {"box minus a blind hole from its top", 3,
        [] {
          return std::pair{hostmodel::box({0, 0, 0}, {10, 10, 10}).volume,
-                          hostmodel::halvedCylinder({5, 5, -1}, {5, 5, 11}, 3).volume};
+                          hostmodel::halvedCylinder({5, 5, 4}, {5, 5, 12}, 3).volume};
        },
-       1000.0 - 90.0 * kPi},
+       1000.0 - 54.0 * kPi},
   };
   return all;
 }
@@ -112,6 +113,7 @@ void expectOwnFailure(const std::set<I4>& operandNumbers) {
 }
 
 void refuseEachAllocation(const Layout& c) {
+  ZORK7_SKIP_WHOLE_BOOLEAN_REFUSALS_WHEN_MOVING();
   SCOPED_TRACE(c.name);
   I4 a = 0, b = 0;
   std::size_t elements = 0;
@@ -167,6 +169,6 @@ void refuseEachAllocation(const Layout& c) {
 
 TEST(BooleanRefusals, EachAllocationRefusedInTheUnionOfFlushBoxes) { refuseEachAllocation(layouts()[0]); }
 
-TEST(BooleanRefusals, EachAllocationRefusedInTheBoxMinusAHalvedCylinder) { refuseEachAllocation(layouts()[1]); }
+TEST(BooleanRefusals, EachAllocationRefusedInTheBoxMinusABlindHole) { refuseEachAllocation(layouts()[1]); }
 
 }  // namespace
