@@ -5,8 +5,10 @@
 // [0,10]^3 minus a cylinder of radius 3 through it (its lateral side two half faces, as
 // closed surfaces are made in this system).  For each it
 // prints the answer, the result elements with their faces, the operation report and the
-// traces; then where three points lie against the drilled cube (in, on, out).
+// traces; then where three points lie against the drilled cube (in, on, out) and which way
+// each of its faces' normals points.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -78,6 +80,20 @@ void classify(I4 volume, R8 x, R8 y, R8 z) {
             {x, y, z, std::string(where), result, ier});
 }
 
+// Whether the support's normal of each face of a solid's first domain points out of it.
+void orientations(I4 volume) {
+  std::vector<I4> faces;
+  I4 cursor = 0, flag = 0, part = 0;
+  while (lecpas(volume, cursor, cursor, flag, part) == 0)
+    if (flag == 0) faces.push_back(part);
+  std::vector<std::int8_t> out(faces.size(), 0);
+  I4 ier = 0;
+  ornvo1(faces.data(), static_cast<I4>(faces.size()), out.data(), ier);
+  for (std::size_t k = 0; k < faces.size(); ++k)
+    rt::write(6, "1X,'FACE ',I8,'  NORMAL ',A8", {hostmodel::num(faces[k]), std::string((out[k] & 1) != 0 ? "OUTWARD" : "INWARD")});
+  rt::write(6, "1X,'(ORNVO1 IER ',I4,')'", {ier});
+}
+
 }  // namespace
 
 int main() {
@@ -119,6 +135,9 @@ int main() {
   classify(drilled, 5, 8.5, 5);
   classify(drilled, 5, 8, 5);
   classify(drilled, 5, 5, 5);
+  // Its faces: the box's six outward, the drill's two half bands inward.
+  rt::writeFree(6, {" ---- FACE ORIENTATIONS OF THE DRILLED CUBE ----"});
+  orientations(drilled);
 
   rt::write(6, "1X,'LIVE ELEMENTS: ',I6,'  LIVE TABLES: ',I6",
             {static_cast<I4>(hosttest::liveCount()), static_cast<I4>(hosttest::liveTableCount())});
