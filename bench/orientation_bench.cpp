@@ -10,6 +10,7 @@
 #include "host/geomrec.h"
 #include "host/host.h"
 #include "host/testmodel.h"
+#include "platform/cdb.h"
 #include "platform/gutil.h"
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
