@@ -1,5 +1,5 @@
 // Orientation of faces against their volume and of all the faces of a volume or skin
-// (ornfac, ornvo1, ornsk1, ornski), on solids and on Boolean results; the face as loops and
+// (ornfac, orncap, ornvo1, ornsk1, ornski), on solids and on Boolean results; the face as loops and
 // signed edges (tofaed).
 
 #include <gtest/gtest.h>
@@ -69,14 +69,15 @@ TEST_F(FaceOrientation, TheFacesOfSolidsPointOut) {
   const std::vector<I4> faces(holed.faces.begin(), holed.faces.end());
   EXPECT_EQ(orientVolume(faces, ier), (std::vector<std::int8_t>{T, T, T, T, T, T, F, F}));
   EXPECT_EQ(ier, 0);
-  // ornfac agrees, face by face.
-  for (std::size_t i = 0; i < faces.size(); ++i) {
-    SCOPED_TRACE(i);
-    std::int8_t orient = 5;
-    ornfac(faces.data(), I4(faces.size()), faces[i], orient, ier);
-    EXPECT_EQ(ier, 0);
-    EXPECT_EQ(orient, i < 6 ? T : F);
-  }
+  // ornfac and orncap agree, face by face.
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    for (const bool cap : {false, true}) {
+      SCOPED_TRACE(testing::Message() << i << (cap ? " orncap" : " ornfac"));
+      std::int8_t orient = 5;
+      (cap ? orncap : ornfac)(faces.data(), I4(faces.size()), faces[i], orient, ier);
+      EXPECT_EQ(ier, 0);
+      EXPECT_EQ(orient, i < 6 ? T : F);
+    }
   // ornsk1: the first face is true whatever its normal.
   std::vector<I4> holeFirst{faces[6]};
   holeFirst.insert(holeFirst.end(), faces.begin(), faces.begin() + 6);
