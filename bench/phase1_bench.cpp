@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "boolean/driver/facelists.h"
+#include "shared/facelists.h"
 #include "host/host.h"
 #include "host/testmodel.h"
 #include "intersect/intersect.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "boolean/driver/driver.h"
+#include "boolean/driver/calls.h"
 #include "booltools/booltools.h"
 #include "booltools/fail.h"
 #include "booltools/state.h"

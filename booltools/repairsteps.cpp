@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "boolean/driver/driver.h"
+#include "boolean/driver/calls.h"
 #include "booltools/booltools.h"
 #include "booltools/edgework.h"
 #include "booltools/walks.h"

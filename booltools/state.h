@@ -7,14 +7,13 @@
 
 #include "platform/types.h"
 #include "workbase/records.h"
+#include "booltools/freelists.h"
 #include "workbase/state.h"
 
 namespace bt {
 
 // Heads of the lists of released ARE and PNT records (0: empty).  A released ARE links to the
 // next through IAJEL, a released PNT through I4PSUI.
-extern I4 AreFreeList;
-extern I4 PntFreeList;
 
 inline constexpr int kDebugSwitches = 8;
 // Switches 1 to 8 at DebugSwitchTable[0..7]; set by the host through toudiss.

@@ -1,15 +1,18 @@
-// A program that loads the topology library and its host, builds boxes and a cylinder in
-// the host's element database and runs the operand-list Boolean (sweope) on them: the
-// union of a box with a cylinder apart from it (answered by their boxes), then the box
-// [0,10]^3 with the box [5,15]^3 by union, intersection and difference, and the box
-// [0,10]^3 minus a cylinder of radius 3 through it (its lateral side two half faces, as
-// closed surfaces are made in this system).  For each it
-// prints the answer, the result elements with their faces, the operation report and the
-// traces; then where three points lie against the drilled cube (in, on, out) and which way
-// each of its faces' normals points.
+// A program that loads the topology library and its host, builds boxes and cylinders in
+// the host's element database and runs the operand-list Boolean (sweope) on them.  For each
+// case it prints a heading, the operands (element, type, faces, the volume they enclose),
+// the answer, each result element with its faces and volume, and the operation report;
+// a failed case says so, with the traces the library left.  Cylinders have their lateral
+// side as two half faces, as closed surfaces are made in this system.  At the end, where
+// three points lie against the drilled cube (in, on, out) and which way each of its faces'
+// normals points.
+//
+// Volumes are measured by reading each solid back face by face (tests/support/solidmeasure.h,
+// the divergence theorem along the edges), the way the tests measure them.
 
 #include <cstdint>
 #include <cstdio>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -26,8 +29,17 @@
 #include "report/rptobject.h"
 #include "shared/blocks.h"
 #include "shared/growlist.h"
+#include "tests/support/solidmeasure.h"
 
 namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+std::string volumeText(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6f", v);
+  return text;
+}
 
 I4 numberOf(I4 pointer) {
   I4 number = 0, ier = 0;
@@ -35,49 +47,100 @@ I4 numberOf(I4 pointer) {
   return number;
 }
 
-void describe(const char* name, I4 pointer) {
+// The volume a solid encloses, read back as the loader reads it; operands are read as
+// the test models they are, results as the library wrote them.
+double volumeOf(I4 pointer, bool operand) {
+  const int before = testsupport::readFailures();
+  const double v = testsupport::readSolid(pointer, operand).volume;
+  if (testsupport::readFailures() != before)
+    rt::writeFree(6, {"   (this solid did not read back cleanly: the volume may be wrong)"});
+  return v;
+}
+
+void describe(const char* role, I4 pointer, bool operand) {
   I4 type = 0, subtype = 0, parts = 0;
   lectyp(pointer, type, subtype);
   lectp0(pointer, parts);
-  rt::write(6, "3X,A,' ELEMENT ',I6,'  TYPE ',I4,'  FACES ',I4", {std::string(name), numberOf(pointer), type, parts});
+  rt::write(6, "3X,A8,' ELEMENT ',I6,'  TYPE ',I4,'  FACES ',I4,'  VOLUME ',F14.6",
+            {std::string(role), numberOf(pointer), type, parts, volumeOf(pointer, operand)});
 }
 
-// Runs the Boolean and prints what it made; answers its first result element (0: none).
-I4 booleanOf(const char* title, I4 opcode, I4 box, I4 cylinder) {
-  rt::writeFree(6, {" ----", title, "----"});
+// The operation report as its dump writes it, without the zero byte that closes the dump.
+void printReport() {
+  std::string dump;
+  ZORKRMOutput buffer(dump);
+  ZORRptObject::DumpReport(buffer);
+  while (!dump.empty() && dump.back() == '\0') dump.pop_back();
+  std::size_t start = 0;
+  while (start < dump.size()) {
+    std::size_t end = dump.find('\n', start);
+    if (end == std::string::npos) end = dump.size();
+    std::string line = dump.substr(start, end - start);
+    for (char& c : line)
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) c = ' ';
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    rt::writeFree(6, {"   " + line});
+    start = end + 1;
+  }
+}
+
+struct Operand {
+  const char* role;
+  I4 volume;
+};
+
+// Runs one case and prints it; answers its first result element (0: none).
+I4 booleanOf(int number, const char* title, const std::string& expected, I4 opcode, Operand a, Operand b) {
+  rt::writeFree(6, {" "});
+  rt::write(6, "1X,'==== ',I1,'. ',A,' ===='", {number, std::string(title)});
+  rt::writeFree(6, {" EXACT ANSWER: " + std::string(expected)});
+  rt::writeFree(6, {" OPERANDS:"});
+  describe(a.role, a.volume, true);
+  describe(b.role, b.volume, true);
+
   hostlog::clear();
   ZORRptObject::BeginReport();
-  I4 list1[1] = {numberOf(box)}, list2[1] = {numberOf(cylinder)};
+  I4 list1[1] = {numberOf(a.volume)}, list2[1] = {numberOf(b.volume)};
   I4 count1 = 1, count2 = 1, ier = 0;
   I4* result = hosttest::area<I4>(1);
   GrowList header{};
   const I4 answer = sweope(opcode, count1, list1, count2, list2, result, header, ier);
-  rt::write(6, "1X,'SWEOPE ANSWERS ',I2,'  IER ',I6,'  RESULT ELEMENTS ',I4", {answer, ier, header.count});
+  if (answer == 0)
+    rt::write(6, "1X,'SWEOPE ANSWERS ',I2,', IER ',I4,': DONE, ',I2,' RESULT ELEMENT(S)'", {answer, ier, header.count});
+  else if (ier == 6)
+    rt::write(6, "1X,'SWEOPE ANSWERS ',I2,', IER ',I4,': THE RESULT IS EMPTY'", {answer, ier});
+  else
+    rt::write(6, "1X,'SWEOPE ANSWERS ',I2,', IER ',I4,': THE BOOLEAN FAILED'", {answer, ier});
+
   I4 first = 0;
   for (I4 k = 1; k <= header.count; ++k) {
     I4 pointer = 0, e = 0;
     giucnz(growlist::entryAtPosition<I4>(result, header, k), pointer, e);
-    describe("RESULT", pointer);
+    describe("RESULT", pointer, false);
     if (k == 1) first = pointer;
   }
-  ZORKRMOutput unit6;
-  ZORRptObject::DumpReport(unit6);
-  for (const auto& e : hostlog::entries())
-    if (e.kind == hostlog::Kind::Trace || e.kind == hostlog::Kind::Warning)
-      rt::write(6, "1X,A8,1X,A12,' CODE ',I8,1X,'''',A,''''", {hostlog::kindName(e.kind), e.routine, e.code, e.text});
+  rt::writeFree(6, {" OPERATION REPORT (MODIFICATION: old -> new, ABSORPTION: absorbed -> the element that took it in, "
+                    "DELETION: erased; each element as number(type)):"});
+  printReport();
   ZORRptObject::EndReport();
+  if (answer != 0) {
+    rt::writeFree(6, {" TRACES THE LIBRARY LEFT (routine, code, text):"});
+    for (const auto& e : hostlog::entries())
+      if (e.kind == hostlog::Kind::Trace || e.kind == hostlog::Kind::Warning)
+        rt::write(6, "3X,A12,' CODE ',I8,1X,'''',A,''''", {e.routine, e.code, e.text});
+  }
   if (header.handle != 0) detes(header.handle);
   return first;
 }
 
 // Where a point lies against a solid, by ray casting.
-void classify(I4 volume, R8 x, R8 y, R8 z) {
+void classify(I4 volume, R8 x, R8 y, R8 z, const char* what) {
   const R8 point[3] = {x, y, z};
   I4 result = 0, ier = 0;
   pptvol(volume, point, result, ier);
   const char* where = result < 0 ? "IN" : result == 0 ? "ON" : "OUT";
-  rt::write(6, "1X,'POINT (',F5.1,',',F5.1,',',F5.1,') ',A3,'  (PPTVOL ',I2,', IER ',I4,')'",
-            {x, y, z, std::string(where), result, ier});
+  rt::write(6, "3X,'POINT (',F5.1,',',F5.1,',',F5.1,') ',A3,'  (PPTVOL ',I2,', IER ',I4,'): ',A",
+            {x, y, z, std::string(where), result, ier, std::string(what)});
 }
 
 // Whether the support's normal of each face of a solid's first domain points out of it.
@@ -90,57 +153,83 @@ void orientations(I4 volume) {
   I4 ier = 0;
   ornvo1(faces.data(), static_cast<I4>(faces.size()), out.data(), ier);
   for (std::size_t k = 0; k < faces.size(); ++k)
-    rt::write(6, "1X,'FACE ',I8,'  NORMAL ',A8", {hostmodel::num(faces[k]), std::string((out[k] & 1) != 0 ? "OUTWARD" : "INWARD")});
-  rt::write(6, "1X,'(ORNVO1 IER ',I4,')'", {ier});
+    rt::write(6, "3X,'FACE ',I8,'  NORMAL ',A8", {hostmodel::num(faces[k]), std::string((out[k] & 1) != 0 ? "OUTWARD" : "INWARD")});
+  rt::write(6, "3X,'(ORNVO1 IER ',I4,')'", {ier});
 }
 
 }  // namespace
 
 int main() {
   host::init();
+  rt::writeFree(6, {" BOOLEANS OF SOLIDS THROUGH SWEOPE (1 UNION, 2 INTERSECTION, 3 DIFFERENCE)"});
   rt::write(6, "1X,'HOST MEMORY: ',I12,' BYTES; DISTANCE TOLERANCE TOL(1) = ',R14.6",
             {static_cast<I8>(host::regionBytes()), blk::TOL(1)});
 
-  const auto box = hostmodel::box({0, 0, 0}, {2, 1, 1});
-  const auto apart = hostmodel::cylinder({4, 0.5, -1}, {4, 0.5, 2}, 0.5);
-  describe("BOX", box.volume);
-  describe("CYLINDER APART", apart.volume);
-  booleanOf("UNION OF THE BOX AND THE CYLINDER APART", 1, box.volume, apart.volume);
-
-  // Two boxes overlapping in the cube [5,10]^3.  Union: one volume of 12 faces enclosing
-  // 1875; intersection: 6 faces enclosing 125; difference: 9 faces enclosing 875.
-  struct Case {
-    const char* title;
-    I4 opcode;
-  };
-  for (const Case& c : {Case{"UNION OF TWO BOXES", 1}, Case{"INTERSECTION OF TWO BOXES", 2},
-                        Case{"THE FIRST BOX MINUS THE SECOND", 3}}) {
-    const auto first = hostmodel::box({0, 0, 0}, {10, 10, 10});
-    const auto second = hostmodel::box({5, 5, 5}, {15, 15, 15});
-    describe("FIRST BOX", first.volume);
-    describe("SECOND BOX", second.volume);
-    booleanOf(c.title, c.opcode, first.volume, second.volume);
+  int n = 0;
+  {
+    const auto box = hostmodel::box({0, 0, 0}, {2, 1, 1});
+    const auto apart = hostmodel::cylinder({4, 0.5, -1}, {4, 0.5, 2}, 0.5);
+    booleanOf(++n, "UNION OF A BOX AND A CYLINDER APART (ANSWERED BY THEIR BOXES)",
+              "both solids as they are, 2 and 0.75 pi = 2.356194", 1, {"BOX", box.volume},
+              {"CYLINDER", apart.volume});
   }
 
-  // One volume of 8 faces enclosing 1000 - 90 pi = 717.2567: the box's four sides, its top
-  // and bottom each with a hole, and the two half bands of the drill turned inwards.
+  // Two boxes overlapping in the cube [5,10]^3.
+  struct Case {
+    const char* title;
+    const char* expected;
+    I4 opcode;
+  };
+  for (const Case& c : {Case{"UNION OF TWO BOXES", "one volume of 12 faces, 1875", 1},
+                        Case{"INTERSECTION OF TWO BOXES", "one volume of 6 faces, 125", 2},
+                        Case{"THE FIRST BOX MINUS THE SECOND", "one volume of 9 faces, 875", 3}}) {
+    const auto first = hostmodel::box({0, 0, 0}, {10, 10, 10});
+    const auto second = hostmodel::box({5, 5, 5}, {15, 15, 15});
+    booleanOf(++n, c.title, c.expected, c.opcode, {"BOX", first.volume}, {"BOX", second.volume});
+  }
+
+  {
+    // An L of two boxes of equal height: their tops and bottoms on one plane each.
+    const auto first = hostmodel::box({0, 0, 0}, {10, 10, 10});
+    const auto second = hostmodel::box({5, 5, 0}, {15, 15, 10});
+    booleanOf(++n, "UNION OF TWO FLUSH BOXES (TOPS AND BOTTOMS ON SHARED PLANES)",
+              "one volume, 1750", 1, {"BOX", first.volume}, {"BOX", second.volume});
+  }
+
+  {
+    // A cylinder of radius 3 standing 5 out of the box's top, its lower disc inside the box.
+    const auto box = hostmodel::box({0, 0, 0}, {10, 10, 10});
+    const auto post = hostmodel::cylinder({5, 5, 5}, {5, 5, 15}, 3);
+    booleanOf(++n, "UNION OF A BOX AND A CYLINDER STANDING OUT OF ITS TOP",
+              "one volume, 1000 + 45 pi = " + volumeText(1000 + 45 * kPi),
+              1, {"BOX", box.volume}, {"CYLINDER", post.volume});
+  }
+
+  // The box's four sides, its top and bottom each with a hole, and the two half bands of
+  // the drill turned inwards.
   const auto cube = hostmodel::box({0, 0, 0}, {10, 10, 10});
   const auto drill = hostmodel::cylinder({5, 5, -1}, {5, 5, 11}, 3);
-  describe("CUBE", cube.volume);
-  describe("DRILL", drill.volume);
-  const I4 drilled = booleanOf("THE CUBE MINUS THE DRILL", 3, cube.volume, drill.volume);
+  const std::string drilledVolume = "one volume of 8 faces, 1000 - 90 pi = " + volumeText(1000 - 90 * kPi);
+  const I4 drilled = booleanOf(++n, "A CUBE MINUS A DRILL THROUGH IT", drilledVolume, 3,
+                               {"CUBE", cube.volume}, {"DRILL", drill.volume});
 
-  // Three points of the drilled cube: in its material, on the drill's wall, in the hole.
-  rt::writeFree(6, {" ---- POINTS OF THE DRILLED CUBE ----"});
-  classify(drilled, 5, 8.5, 5);
-  classify(drilled, 5, 8, 5);
-  classify(drilled, 5, 5, 5);
-  // Its faces: the box's six outward, the drill's two half bands inward.
-  rt::writeFree(6, {" ---- FACE ORIENTATIONS OF THE DRILLED CUBE ----"});
-  orientations(drilled);
+  rt::writeFree(6, {" "});
+  rt::writeFree(6, {" ==== POINTS AGAINST THE DRILLED CUBE ===="});
+  if (drilled != 0) {
+    classify(drilled, 5, 8.5, 5, "in its material");
+    classify(drilled, 5, 8, 5, "on the drill's wall");
+    classify(drilled, 5, 5, 5, "in the hole");
+    // Its faces: the box's six outward, the drill's two half bands inward.
+    rt::writeFree(6, {" "});
+    rt::writeFree(6, {" ==== FACE ORIENTATIONS OF THE DRILLED CUBE ===="});
+    orientations(drilled);
+  } else {
+    rt::writeFree(6, {"   (no drilled cube: the difference failed)"});
+  }
 
-  rt::write(6, "1X,'LIVE ELEMENTS: ',I6,'  LIVE TABLES: ',I6",
+  rt::writeFree(6, {" "});
+  rt::write(6, "1X,'LIVE ELEMENTS: ',I6,'  LIVE WORK TABLES: ',I6",
             {static_cast<I4>(hosttest::liveCount()), static_cast<I4>(hosttest::liveTableCount())});
   rt::flush(6);
-  return 0;
+  return testsupport::readFailures() == 0 ? 0 : 1;
 }

@@ -60,6 +60,8 @@ I4 operatorCalls();
 // the finding and IER of fr2vcx (0, 0 at reset).
 void setTcrcotIer(I4 ier);
 void setFr2vcx(I4 finding, I4 ier);
+// IER of sobr14, the edge merge's callback (0 at reset; non-zero stops the merge).
+void setSobr14Ier(I4 ier);
 // The face output switch that tofaof and tofaon save and set (on at reset).
 bool faceOutput();
 

@@ -72,6 +72,23 @@ Ptr vel(const std::vector<std::vector<std::pair<Ptr, int>>>& domains, I4 type = 
 Ptr solidWithForm(I4 solidType, const std::vector<Ptr>& faces);
 // 253/50 with the points as parts and zone 2 the Fr0Record (their box grown by TOL(1)).
 Ptr fr0(const std::vector<Ptr>& points);
+// Type 12: zone 2 the composite record (the member count, then one sense bit per member,
+// set for a sense -1); the members joined on link 122 in order after the contour, each a
+// geometric element (246, 247, 248) in composite-member form as the library chains it (zone
+// 3 of a line or general curve its three words twice, zone 2 of a canonical curve its seven
+// words and words 6, 7 again, zone 3 of every edge on its 124 ring its three words twice).
+// A member given as a line or curve element (type 2 or 3: a Wire's element) stands for the
+// geometric element on its 122 ring, and a geometric element given with such an element
+// on its ring is taken alike: the geometric element leaves that ring, since an element
+// belongs to one ring of a link, and the line or curve element is erased, as the library's
+// composite-curve creation erases the elements it replaces (it must not be a part of
+// another element; edges that name it as their synonym keep the name).
+Ptr contour(const std::vector<Ptr>& members, const std::vector<int>& senses);
+// Type 255 of the subtype: parts the contours' elements, contour after contour (kind 0);
+// zone 14 the words given, zero-filled as far as the record needs, with, for subtypes 4 and
+// 10, the contour count at byte 144 (4) or 120 (10) and one part count per contour after it
+// (rec::ContourProfile: a prism profile's option, axis and planes come with the words).
+Ptr profile(I4 subtype, const std::vector<std::vector<Ptr>>& contours, Words extraZone14Words = {});
 Ptr raw(const cdb::NewElement& element);
 
 // ---- ready-made solids; closed, every face's loops running counter-clockwise about the

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "boolean/driver/driver.h"
-#include "boolean/driver/facelists.h"
+#include "shared/facelists.h"
 #include "booltools/booltools.h"
 #include "intersect/intersect.h"
 #include "platform/rt.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "report/graphreport.h"
-#include "report/rptinternal.h"
+#include "report/allocgate.h"
 
 namespace {
 

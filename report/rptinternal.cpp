@@ -1,4 +1,4 @@
-// Allocation gate, whole records, records held while the report is frozen, trace level.
+// Whole records, records held while the report is frozen, trace level.
 
 #include <cctype>
 #include <climits>
@@ -10,37 +10,10 @@
 
 namespace {
 
-struct Gate {
-  int refuseAt = 0;  // request number to refuse; 0 none
-  int requests = 0;
-  bool given = false;
-};
-
-Gate& gate() {
-  static Gate g;
-  return g;
-}
-
 int wholeDepth = 0;
 ZORListPtrZORRptObject* held = nullptr;  // records made while frozen, oldest first
 
 }  // namespace
-
-// ---- allocation gate ----
-
-bool rpt::allocationGranted() {
-  Gate& g = gate();
-  ++g.requests;
-  if (g.refuseAt != 0 && g.requests == g.refuseAt) {
-    g.given = true;
-    return false;
-  }
-  return true;
-}
-
-void rpt::test::refuseAllocation(int n) { gate() = Gate{n, 0, false}; }
-bool rpt::test::refusalGiven() { return gate().given; }
-int rpt::test::allocationRequests() { return gate().requests; }
 
 // ---- whole records ----
 

@@ -1,37 +1,14 @@
 // Internals of the report layer shared by its sources (and its tests): the allocation
-// gate, records held back while the report is frozen, the end of a freeze, the reading of
+// gate (allocgate.h), records held back while the report is frozen, the end of a freeze, the reading of
 // the trace level and the set-up at load and unload.
 #pragma once
 
-#include <new>
-#include <utility>
+#include "report/allocgate.h"
 
 class ZORRptObject;
 class ZORRptElemSpec;
 
 namespace rpt {
-
-// ---- allocations of the report layer ----
-// Every record, element array, list and graph node is allocated through here, so that a
-// refused allocation can be simulated.  Counts one request; false when it is refused.
-bool allocationGranted();
-
-template <class T, class... A>
-T* tryNew(A&&... args) {
-  return allocationGranted() ? new (std::nothrow) T(std::forward<A>(args)...) : nullptr;
-}
-
-template <class T>
-T* tryNewArray(int n) {
-  return allocationGranted() ? new (std::nothrow) T[static_cast<unsigned>(n)] : nullptr;
-}
-
-namespace test {
-// The n-th next allocation request of the report layer (counted from 1) is refused; 0 disarms.
-void refuseAllocation(int n);
-bool refusalGiven();
-int allocationRequests();  // since the last refuseAllocation call
-}  // namespace test
 
 // ---- whole records ----
 // While one lives, records keep their elements even though the report is frozen (they

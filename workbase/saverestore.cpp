@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "booltools/state.h"
+#include "booltools/freelists.h"
 #include "elements/growlist.h"
 #include "platform/sysserv.h"
 #include "shared/copy.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "booltools/state.h"
+#include "booltools/freelists.h"
 #include "platform/sysserv.h"
 #include "shared/copy.h"
 #include "shared/trace.h"

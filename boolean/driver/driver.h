@@ -10,8 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "boolean/driver/calls.h"
 #include "boolean/driver/request.h"
 #include "platform/types.h"
+#include "shared/facelists.h"
 #include "shared/growlist.h"
 #include "shared/workarea.h"
 #include "workbase/records.h"
@@ -71,12 +73,7 @@ void iss150(const I4* list1, cI count1, const I4* list2, cI count2, cI code, V o
 // support, 3 the face boxes).
 I4 issz01(cI volume1, cI volume2, WorkAreaBlock& block, I ier);
 
-// The next live face of an operand's phase-1 face list after the entry at `position`
-// (entry number within the list; 0 from its head): next := its entry number, entry := its
-// absolute data word; answers 1 at the end of the list (next 0).  Faces whose FacRecord is
-// deleted (I4FSUI -1) or outside FAC are passed over; the walk stays within the list's
-// words in use.
-I4 issz02(const WorkArea& list, cI position, I next, I entry);
+// issz02, the walk of a face list, is declared with the lists' layout (shared/facelists.h).
 
 // The complete face list of the n volumes.  IER 36 (trace 3601 "ISSZ03;").
 I4 issz03(const I4* volumes, cI n, OperandFaceList& list, I ier);
@@ -231,31 +228,8 @@ void iss160(const I4* list1, cI count1, const I4* list2, cI count2, I4* edgeCell
 void iss119(const I4* list1, cI count1, const I4* list2, cI count2, I4* edgeCells, I4* vertexCells, WorkArea* pair,
             cI level, cI code, I answer, I ier);
 
-// Takes edge e out of its loop: its neighbours are linked to each other, a loop that began
-// with it begins with its successor (0 when it was alone), and e is left linked to itself
-// with loop 0.  The first argument is not read.  IER 161 for e outside ARE (trace 16101).
-I4 isbdch(cV unused, cI e, I ier);
 
-// Splits edge e at vertex p (on e: I4PARE e, at the head of its pending list I4APPR), and
-// its twin at the twin's vertex for p: mode 1 gives e's start (in loop order) to a new part
-// before e, mode 2 its end to a new part after e, the twin the other way; any other mode
-// puts both new parts after their edges.  The old end vertices are released (istdps).  A
-// twin without piece gets a part without piece or ends (-1).  made: e's new part, 0 when
-// e has no twin (nothing split).  IER 475 p not on e (stage 1), else the failing call's;
-// trace "ISFR39  ", stage x 1000 + IER.
-I4 isfr39(cI e, cI p, cI mode, I made, I ier);
-
-// Carries vertex `vertex` of edge `base` (bounded by base1, base2) over onto edge `target`
-// (its piece between the points of target1, target2): the vertex's own point when both lie
-// on one piece and mode is 1, else the point of the first equivalent vertex on the target
-// piece within the bounds (mode 0: none is made when one lies on target itself), else the
-// point marched over (projectOnly 0 and sense 1) or projected.  made: the new vertex, in
-// the ring of `vertex` after it, on target (target's I2AZT 1); 0 when none.  Trace
-// "ISS118;", stage + 100 x IER (1 istnps, 2 the projection after a march, 3 the point, 4
-// the projection, 5 a sense test).  At debug level 2, in mode 1, the arguments and the
-// point are checked on the standard output (" ISS118 WARNING ...", " ISS118 KO").
-void iss118(cI base, cI base1, cI base2, cI vertex, cI target, cI target1, cI target2, cI sense, cI projectOnly,
-            cI mode, I made, I ier);
+// isbdch, isfr39 and iss118, which the toolkit calls, are declared in boolean/driver/calls.h.
 
 // ======== phase 1: the seam laid on a face pair (carrier against face, confusion edges) =// Work-area arguments are WorkAreas (handle, start, capacity, count); lists of edges hold
 // 32-bit numbers two to an 8-byte word.  Boxes are XyzRecords (six floats).  A pointer

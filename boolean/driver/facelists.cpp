@@ -1,7 +1,7 @@
 // The operands' phase-1 face lists: the pruned list of a volume pair (issz01), the walk
 // (issz02) and the complete list of a set of volumes (issz03).
 
-#include "boolean/driver/facelists.h"
+#include "shared/facelists.h"
 
 #include <algorithm>
 

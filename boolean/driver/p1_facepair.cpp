@@ -7,7 +7,7 @@
 #include <string>
 
 #include "boolean/driver/driver.h"
-#include "boolean/driver/facelists.h"
+#include "shared/facelists.h"
 #include "boolean/driver/phase1.h"
 #include "boolean/driver/state.h"
 #include "boundaries/boundaries.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "boolean/driver/driver.h"
-#include "boolean/driver/facelists.h"
+#include "shared/facelists.h"
 #include "boolean/driver/phase1.h"
 #include "boolean/driver/state.h"
 #include "booltools/booltools.h"

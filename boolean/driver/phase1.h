@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "boolean/driver/facelists.h"
+#include "shared/facelists.h"
 #include "booltools/booltools.h"
 #include "platform/rt.h"
 #include "platform/types.h"

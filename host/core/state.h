@@ -19,6 +19,8 @@ struct ServiceState {
   // fr2vcx): their IER and finding.
   I4 tcrcotIer = 0;
   I4 fr2vcxFinding = 0, fr2vcxIer = 0;
+  // The answer of the edge merge's callback (sobr14).
+  I4 sobr14Ier = 0;
   // The face output switch (tofaof, tofaon): new faces are displayed while it is on.
   bool faceOutput = true;
 };

@@ -345,6 +345,23 @@ I4 mbufa1(cI element, I ier) {
   return 0;
 }
 
+I4 mbusel(const std::int8_t& on, cI element) {
+  host::ensureInit();
+  const bool set = (on & 1) != 0;
+  Entry* e = obtainEntry(element);
+  if (!e) return 1;
+  e->highlighted = set;
+  return 0;
+}
+
+I4 mbures(cI element) {
+  host::ensureInit();
+  Entry* e = obtainEntry(element);
+  if (!e) return 1;
+  e->highlighted = false;
+  return 0;
+}
+
 I4 mbushp(const std::int8_t& shown, cI element) {
   host::ensureInit();
   Entry* e = obtainEntry(element);

@@ -6,6 +6,7 @@
 
 #include "maths/vec.h"
 #include "platform/maths.h"
+#include "shared/blocks.h"
 
 using namespace k7maths;
 
@@ -66,6 +67,15 @@ Vec3 newell(const R8* points, I4 count) {
     n = n + Vec3{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)};
   }
   return n;
+}
+
+// A principal direction turned to run from the first point towards the last (the second
+// point when they coincide).
+Vec3 along(const Vec3& axis, const R8* points, I4 count) {
+  const Vec3 first = Vec3::load(points);
+  Vec3 run = Vec3::load(points + 3 * I8(count - 1)) - first;
+  if (norm(run) == 0.0 && count > 1) run = Vec3::load(points + 3) - first;
+  return dot(axis, run) < 0.0 ? -axis : axis;
 }
 
 }  // namespace
@@ -230,6 +240,109 @@ I4 plnmoy(const R8* points, cI n, cI count, cR tol, R8* plane, I status) {
   const Vec3 o = p.centroid;
   rec::store(plane, rec::PlaneRecord{o.x, u.x, v.x, o.y, u.y, v.y, o.z, u.z, v.z});
   status = 0;
+  return 0;
+}
+
+// ---- fits of solid construction ----
+
+I4 plmoyn(const R8* points, cI n, cI count, cR tol, R a, R b, R c, R d, R deviation) {
+  const I4 m = count;
+  if (n != 3 || m < 3) return 1;
+  const R8 t = tol;
+  const Principal p = principal(points, m);
+  if (spreadFromLine(points, m, p.centroid, p.axes[0]) <= t) return 1;
+  Vec3 normal = p.axes[2];
+  if (dot(normal, newell(points, m)) < 0.0) normal = -normal;
+  const R8 spread = spreadFromPlane(points, m, p.centroid, normal);
+  a = normal.x;
+  b = normal.y;
+  c = normal.z;
+  d = -dot(normal, p.centroid);
+  deviation = spread;
+  return 0;
+}
+
+I4 drmoyn(const R8* points, cI n, cI count, cR tol, R8* line) {
+  const I4 m = count;
+  if (n != 3 || m < 2) return 1;
+  if (spreadFromPoint(points, m, Vec3::load(points)) <= tol) return 1;
+  const Principal p = principal(points, m);
+  const Vec3 direction = along(p.axes[0], points, m);
+  direction.store(line);
+  p.centroid.store(line + 3);
+  return 0;
+}
+
+I4 ynlalh(cI n, cI count, const R8* points, cI /*option*/, cI mode, I answer, R8* point, R8* vectors, I ier) {
+  const I4 m = count, how = mode;
+  if (n != 3 || (how != 1 && how != 2) || m < 1) {
+    answer = 0;
+    ier = m < 1 && n == 3 && (how == 1 || how == 2) ? kTooFew : kBadArgument;
+    return 1;
+  }
+  const R8 t = blk::TOL(2);
+  if (spreadFromPoint(points, m, Vec3::load(points)) <= t) {
+    answer = 0;
+    ier = kTooFew;
+    return 1;
+  }
+  const Principal p = principal(points, m);
+  if (how == 1 || spreadFromLine(points, m, p.centroid, p.axes[0]) <= t) {
+    p.centroid.store(point);
+    along(p.axes[0], points, m).store(vectors);
+    answer = 1;
+    ier = how == 2 ? kParallel : 0;
+    return 0;
+  }
+  Vec3 u = p.axes[0], v = p.axes[1];
+  if (dot(cross(u, v), newell(points, m)) < 0.0) v = -v;
+  p.centroid.store(point);
+  u.store(vectors);
+  v.store(vectors + 3);
+  answer = 2;
+  ier = 0;
+  return 0;
+}
+
+I4 yngcoa(cI n, cI count, const R8* points, cI /*option*/, cI kind, const R8* point, const R8* vectors, cR tol,
+          I answer, I ier) {
+  const I4 m = count, k = kind;
+  if (n != 3 || m < 1 || (k != 1 && k != 2)) {
+    answer = 0;
+    ier = kBadArgument;
+    return 1;
+  }
+  const Vec3 c = Vec3::load(point);
+  const Vec3 axis = k == 1 ? Vec3::load(vectors) : cross(Vec3::load(vectors), Vec3::load(vectors + 3));
+  const R8 l = norm(axis);
+  if (!(l >= kNullLength)) {
+    answer = 0;
+    ier = kNullVector;
+    return 1;
+  }
+  const Vec3 unit = axis * (1.0 / l);
+  const R8 spread = k == 1 ? spreadFromLine(points, m, c, unit) : spreadFromPlane(points, m, c, unit);
+  answer = spread <= tol ? 1 : 0;
+  ier = 0;
+  return 0;
+}
+
+I4 ynrchh(cI n, const R8* point, const R8* vectors, R8* normal, R distance, I ier) {
+  if (n != 3) {
+    ier = kBadArgument;
+    return 1;
+  }
+  const Vec3 c = cross(Vec3::load(vectors), Vec3::load(vectors + 3));
+  const R8 l = norm(c);
+  if (!(l >= kNullLength)) {
+    ier = kNullVector;
+    return 1;
+  }
+  const Vec3 unit = c * (1.0 / l);
+  const R8 constant = -dot(unit, Vec3::load(point));
+  unit.store(normal);
+  distance = constant;
+  ier = 0;
   return 0;
 }
 

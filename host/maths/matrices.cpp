@@ -262,4 +262,48 @@ I4 ynmdsy(cI n, const R8* symmetric, R8* vectors, R8* values, R8* /*work*/) {
   return converged ? 0 : 1;
 }
 
+// ---- placements of solid construction ----
+
+I4 inmat3(const R8* M, R8* inverse, I e) {
+  const Affine a = Affine::load(M);
+  if (!finite12(M) || a.singular()) {
+    e = kSingularMatrix;
+    return 1;
+  }
+  a.inverse().store(inverse);
+  e = 0;
+  return 0;
+}
+
+I4 matppe(const R8* fromPlane, const R8* direction, const R8* toPlane, R8* M, I ier) {
+  const Vec3 n1 = Vec3::load(fromPlane), n2 = Vec3::load(toPlane), dir = Vec3::load(direction);
+  const R8 d1 = fromPlane[3], d2 = toPlane[3];
+  const R8 s1 = dot(n1, dir), s2 = dot(n2, dir), ld = norm(dir);
+  if (!(std::fabs(s1) > kSingular * norm(n1) * ld) || !(std::fabs(s2) > kSingular * norm(n2) * ld)) {
+    ier = kSingularMatrix;
+    return 1;
+  }
+  // p' = p + dir (g . p + h) with g = n1 / (n1 . dir) - n2 / (n2 . dir), h = d1 / (n1 . dir)
+  // - d2 / (n2 . dir): the difference of p's parameters along dir to the two planes.
+  const Vec3 g = n1 * (1.0 / s1) - n2 * (1.0 / s2);
+  const R8 h = d1 / s1 - d2 / s2;
+  const Affine m{Vec3{1, 0, 0} + dir * g.x, Vec3{0, 1, 0} + dir * g.y, Vec3{0, 0, 1} + dir * g.z, dir * h};
+  m.store(M);
+  ier = 0;
+  return 0;
+}
+
+I4 trpl(const R8* planeIn, const R8* M, R8* planeOut, I ier) {
+  const PlaneFrame f = PlaneFrame::load(planeIn);
+  const Affine a = Affine::load(M);
+  const Vec3 o = a.point(f.origin), u = a.linear(f.u), v = a.linear(f.v);
+  if (!(norm(cross(u, v)) > kSingular * norm(u) * norm(v))) {
+    ier = kSingularMatrix;
+    return 1;
+  }
+  rec::store(planeOut, rec::PlaneRecord{o.x, u.x, v.x, o.y, u.y, v.y, o.z, u.z, v.z});
+  ier = 0;
+  return 0;
+}
+
 }  // extern "C"

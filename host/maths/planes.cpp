@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "maths/vec.h"
 #include "platform/maths.h"
+#include "shared/blocks.h"
 
 using namespace k7maths;
 
@@ -261,6 +263,79 @@ I4 ynuklo(const R8* eccentricityAndSize, cI /*mode*/, cR t, R value, I ier) {
   value = r;
   ier = 0;
   return 0;
+}
+
+// ---- planes of solid construction ----
+
+I4 eparmp(cR a, cR b, cR c, cR d, R8* plane) {
+  const Vec3 raw{a, b, c};
+  const R8 dd = d;
+  const R8 length = norm(raw);
+  if (!(length >= kNullLength) || !std::isfinite(length)) {
+    for (int k = 0; k < 9; ++k) plane[k] = 0.0;
+    return 1;
+  }
+  const Vec3 n = raw * (1.0 / length);
+  const Vec3 o = n * (-dd / length);
+  // The coordinate axis most nearly in the plane (the first on ties).
+  const R8 m[3] = {std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)};
+  int k = 0;
+  for (int i = 1; i < 3; ++i)
+    if (m[i] < m[k]) k = i;
+  const Vec3 e{k == 0 ? 1.0 : 0.0, k == 1 ? 1.0 : 0.0, k == 2 ? 1.0 : 0.0};
+  const Vec3 w = e - n * dot(e, n);
+  const Vec3 u = w * (1.0 / norm(w));
+  const Vec3 v = cross(n, u);
+  rec::store(plane, rec::PlaneRecord{o.x, u.x, v.x, o.y, u.y, v.y, o.z, u.z, v.z});
+  return 0;
+}
+
+I4 xplpln(const R8* plane1, const R8* plane2, R8* line, I ier) {
+  const PlaneFrame f1 = PlaneFrame::load(plane1), f2 = PlaneFrame::load(plane2);
+  const Vec3 c1 = cross(f1.u, f1.v), c2 = cross(f2.u, f2.v);
+  const R8 l1 = norm(c1), l2 = norm(c2);
+  if (!(l1 >= kNullLength) || !(l2 >= kNullLength)) {
+    ier = kNullVector;
+    return 1;
+  }
+  const Vec3 n1 = c1 * (1.0 / l1), n2 = c2 * (1.0 / l2);
+  const Vec3 d = cross(n1, n2);
+  const R8 s = norm(d);
+  if (s <= kSingular) {
+    const R8 gap = std::fabs(dot(f2.origin - f1.origin, n1));
+    ier = gap <= 1e-9 * (1.0 + norm(f2.origin)) ? 7 : 6;
+    return 1;
+  }
+  // The point of both planes in the span of the normals: the line's point nearest the origin.
+  const R8 h1 = dot(n1, f1.origin), h2 = dot(n2, f2.origin), c = dot(n1, n2), g = s * s;
+  const Vec3 p = (n1 * (h1 - h2 * c) + n2 * (h2 - h1 * c)) * (1.0 / g);
+  const Vec3 direction = d * (1.0 / s);
+  direction.store(line);
+  p.store(line + 3);
+  ier = 0;
+  return 0;
+}
+
+I4 klyfa0(const R8* point, const R8* polygon, cI count, const R8* normal) {
+  const I4 m = count;
+  const Vec3 nn = Vec3::load(normal);
+  const R8 ln = norm(nn);
+  if (m < 3 || !(ln >= kNullLength)) return 0;
+  // A frame of the plane normal to `normal`.
+  R8 frame[9];
+  if (eparmp(nn.x, nn.y, nn.z, 0.0, frame) != 0) return 0;
+  const PlaneFrame f = PlaneFrame::load(frame);
+  std::vector<R8> flat(2 * std::size_t(m));
+  for (I4 k = 0; k < m; ++k) {
+    const Vec3 q = Vec3::load(polygon + 3 * I8(k));
+    flat[2 * std::size_t(k)] = dot(q, f.u);
+    flat[2 * std::size_t(k) + 1] = dot(q, f.v);
+  }
+  const Vec3 p = Vec3::load(point);
+  const R8 at[2] = {dot(p, f.u), dot(p, f.v)};
+  I4 result2[2] = {};
+  const I4 side = kpolpt(at, flat.data(), 2, 2, m, result2, blk::TOL(1));
+  return side == -1 ? 1 : side == 1 ? -1 : 0;
 }
 
 }  // extern "C"

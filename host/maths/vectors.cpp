@@ -1,5 +1,6 @@
 // Vectors and distances: squared distances and lengths, dot, cross and triple products,
 // unit vectors and the split of a vector along an axis.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -174,6 +175,45 @@ I4 ynvavv(cI n, const R8* n1, const R8* n2, const R8* axis, R angle, I ier) {
   if (value <= -std::numbers::pi) value = std::numbers::pi;
   angle = value;
   ier = 0;
+  return 0;
+}
+
+// ---- angles and unit vectors of solid construction ----
+
+R8 darcos(cR x) { return std::acos(std::clamp(x, -1.0, 1.0)); }
+
+R8 parcos(cR c, cR eps, I status) {
+  const R8 v = c;
+  status = std::fabs(v) <= 1.0 + eps ? 0 : 1;
+  return std::acos(std::clamp(v, -1.0, 1.0));
+}
+
+I4 yntrnr(cI n, const R8* v, cI /*norm*/, R8* unit, R length, I ier) { return ynvuvv(n, v, unit, length, ier); }
+
+I4 ynvrvv(cI n, const R8* u, const R8* v, R angle, I ier) {
+  const I4 dimension = n;
+  if (dimension != 2 && dimension != 3) {
+    ier = kBadArgument;
+    return 1;
+  }
+  const Vec3 a{u[0], u[1], dimension == 3 ? u[2] : 0.0}, b{v[0], v[1], dimension == 3 ? v[2] : 0.0};
+  if (!(norm(a) >= kNullLength) || !(norm(b) >= kNullLength)) {
+    ier = kNullVector;
+    return 1;
+  }
+  angle = std::atan2(norm(cross(a, b)), dot(a, b));
+  ier = 0;
+  return 0;
+}
+
+I4 neslin(const R8* u, const R8* v, cR angleTol) {
+  const Vec3 a = Vec3::load(u), b = Vec3::load(v);
+  const R8 tol = angleTol;
+  if (!(norm(a) >= kNullLength) || !(norm(b) >= kNullLength)) return 2;
+  // The angle between the two lines, in [0, pi / 2].
+  const R8 angle = std::atan2(norm(cross(a, b)), std::fabs(dot(a, b)));
+  if (angle <= tol) return 1;
+  if (std::numbers::pi / 2 - angle <= tol) return 2;
   return 0;
 }
 

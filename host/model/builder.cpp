@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -294,6 +295,119 @@ Ptr fr0(const std::vector<Ptr>& points) {
   record.points = I4(points.size());
   record.box = geo::outwardBox(box, blk::TOL(1));
   e.zones = {{2, geomrec::words(record)}};
+  return make(e);
+}
+
+// ---- contours and profiles ----
+
+namespace {
+
+constexpr I4 kLink122 = 122, kLink124 = 124;
+
+I4 storedType(Ptr p) {
+  I4 type = 0, subtype = 0;
+  lectyp(p, type, subtype);
+  return type == 232 ? subtype : type;
+}
+
+// A zone's first `keep` words followed by `extra` of them again (composite-member form).
+void widen(Ptr element, I4 zone, I4 keep, I4 firstRepeated, I4 repeated) {
+  I4 length = 0;
+  const std::byte* z = cdb::zone(element, zone, length);
+  if (!z || length < keep) throw std::invalid_argument("hostmodel::contour: a member's zone is too short");
+  if (length >= keep + repeated) return;  // already in composite-member form
+  Words w(std::size_t(keep + repeated), 0);
+  std::memcpy(w.data(), z, std::size_t(keep) * 8);
+  std::memcpy(w.data() + keep, z + std::size_t(firstRepeated - 1) * 8, std::size_t(repeated) * 8);
+  I4 address = 0, ier = 0;
+  if (moddes(element, zone, I4(w.size()), w.data(), 0, address, ier) != 0)
+    throw std::runtime_error("hostmodel::contour: zone " + std::to_string(zone) + " refused");
+}
+
+// The geometric element a member stands for, and the line or curve element it shares its
+// ring of link 122 with (0 when none); nothing is changed yet.
+struct Taken {
+  Ptr geometry = 0, owner = 0;
+};
+Taken memberOfContour(Ptr member) {
+  const I4 t = storedType(member);
+  Taken m{member, 0};
+  if (t == 2 || t == 3) {
+    m.owner = member;
+    if (lecchn(kLink122, member, 0, m.geometry) != 0) throw std::invalid_argument("hostmodel::contour: no geometry");
+  } else if (t != 246 && t != 247 && t != 248) {
+    throw std::invalid_argument("hostmodel::contour: a member is not a curve");
+  }
+  const I4 gt = storedType(m.geometry);
+  if (gt != 246 && gt != 247 && gt != 248) throw std::invalid_argument("hostmodel::contour: no geometric element");
+  Ptr other = 0;
+  if (m.owner == 0 && lecchn(kLink122, m.geometry, 0, other) == 0) {
+    const I4 ot = storedType(other);
+    if (ot != 2 && ot != 3) throw std::invalid_argument("hostmodel::contour: the member is on another ring");
+    m.owner = other;
+  }
+  if (m.owner != 0) {
+    if (I4 ring = 0; nomeci(kLink122, m.geometry, ring) > 2)
+      throw std::invalid_argument("hostmodel::contour: the member's ring holds more than its element");
+    if (I4 uses = 0; lecnfi(m.owner, uses) != 0)
+      throw std::invalid_argument("hostmodel::contour: the member's line or curve element is used");
+  }
+  return m;
+}
+
+}  // namespace
+
+Ptr contour(const std::vector<Ptr>& members, const std::vector<int>& senses) {
+  if (members.size() != senses.size()) throw std::invalid_argument("hostmodel::contour: one sense per member");
+  std::vector<Taken> taken;
+  for (const Ptr m : members) {
+    const Taken t = memberOfContour(m);
+    for (const Taken& before : taken)
+      if (before.geometry == t.geometry) throw std::invalid_argument("hostmodel::contour: a member given twice");
+    taken.push_back(t);
+  }
+  using C = rec::CompositeCurveRecord;
+  const I4 n = I4(members.size());
+  Words record = detail::zeroed(C::words(n));
+  C::setMembers(record.data(), n);
+  for (I4 p = 1; p <= n; ++p) C::setReversed(record.data(), p, senses[std::size_t(p - 1)] < 0);
+  cdb::NewElement e;
+  e.type = 12;
+  e.zones = {{2, std::move(record)}};
+  const Ptr c = make(e);
+  for (const Taken& t : taken) {
+    if (t.owner != 0) supele(t.owner);  // the geometric element leaves its ring with it
+    join(kLink122, t.geometry, c);
+    switch (storedType(t.geometry)) {
+      case 246:
+      case 247:
+        widen(t.geometry, 3, 3, 1, 3);
+        break;
+      default:  // 248: its range repeated after its seven words
+        widen(t.geometry, 2, 7, 6, 2);
+        break;
+    }
+    for (Ptr x = 0; lecchn(kLink124, t.geometry, x, x) == 0;)
+      if (storedType(x) == 249) widen(x, 3, 3, 1, 3);
+  }
+  return c;
+}
+
+Ptr profile(I4 subtype, const std::vector<std::vector<Ptr>>& contours, Words extraZone14Words) {
+  using P = rec::ContourProfile;
+  const bool counted = subtype == 4 || subtype == 10;
+  Words zone = std::move(extraZone14Words);
+  if (counted && zone.size() < std::size_t(P::words(subtype, I4(contours.size()))))
+    zone.resize(std::size_t(P::words(subtype, I4(contours.size()))), 0);
+  cdb::NewElement e;
+  e.type = 255;
+  e.subtype = subtype;
+  if (counted) P::setContours(zone.data(), subtype, I4(contours.size()));
+  for (std::size_t k = 0; k < contours.size(); ++k) {
+    if (counted) P::setParts(zone.data(), subtype, I4(k + 1), I4(contours[k].size()));
+    for (const Ptr part : contours[k]) e.parts.push_back({part, 0});
+  }
+  if (!zone.empty()) e.zones = {{14, std::move(zone)}};
   return make(e);
 }
 

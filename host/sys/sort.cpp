@@ -64,4 +64,17 @@ I4 sori4(V rows, cI rowWords, cI rowCount, cI key, V) {
   return sortRows<I4>("SORI4", rows, rowWords, rowCount, key, beforeI4);
 }
 
+I4 kictri(I4* table, I count) {
+  const I4 n = count;
+  if (n < 0) return 1;
+  if (n <= 1) return 0;
+  if (table == nullptr) return 1;
+  std::vector<I4> values(table, table + n);
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  std::copy(values.begin(), values.end(), table);
+  count = I4(values.size());
+  return 0;
+}
+
 }  // extern "C"

@@ -1,11 +1,15 @@
 // Host steps the library calls around its own work: the host's part of a family
-// transformation (tcrcot), the saturation notice of a skin transformation (satur) and the
-// pre-check of an FR2 (fr2vcx).  Their answers are settable for tests (hosttest).
+// transformation (tcrcot), the saturation notice of a skin transformation (satur), the
+// pre-check of an FR2 (fr2vcx) and the callback of the edge merge (sobr14).  Their answers
+// are settable for tests (hosttest).
+
+#include <string>
 
 #include "core/state.h"
 #include "host.h"
 #include "hostlog.h"
 #include "hosttest.h"
+#include "platform/records.h"
 #include "platform/sysserv.h"
 
 extern "C" {
@@ -33,9 +37,29 @@ I4 fr2vcx(cI fr2Number, I count, I finding, cV /*referenceArea*/, I4* /*growList
   return ier == 0 ? 0 : 1;
 }
 
+void sobr14(cV table, cI count, I ier) {
+  host::ensureInit();
+  const I4 n = count;
+  std::string pairs;
+  for (I4 k = 0; k < n && table; ++k) {
+    const auto pair = rec::load<rec::MergePair>(table, k + 1);
+    if (!pairs.empty()) pairs += ' ';
+    pairs += std::to_string(pair.oldNumber) + '>' + std::to_string(pair.newNumber);
+  }
+  const I4 e = host::services().sobr14Ier;
+  hostlog::add(hostlog::Kind::Callback, "SOBR14", n, 0, pairs);
+  ier = e;
+}
+
 }  // extern "C"
 
 namespace hosttest {
+
+void setSobr14Ier(I4 ier) {
+  host::ensureInit();
+  host::services().sobr14Ier = ier;
+}
+
 
 void setTcrcotIer(I4 ier) {
   host::ensureInit();

@@ -75,6 +75,12 @@ I4 flalec(cV table, cI width, cI index, I value) {
   return 0;
 }
 
+I4 b1test(cV byte, cI bit) {
+  const I4 b = bit;
+  if (!byte || b < 0 || b > 7) return kLogicalFalse;
+  return (*static_cast<const std::uint8_t*>(byte) >> b) & 1u ? kLogicalTrue : kLogicalFalse;
+}
+
 I4 crci4(cT text, cI n, I used, I value, cI /*mode*/) {
   host::ensureInit();
   const I4 length = text == nullptr ? 0 : std::max<I4>(n, 0);

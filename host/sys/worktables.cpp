@@ -1,5 +1,6 @@
 // Work tables in the host memory, byte areas and the memory check.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -89,6 +90,17 @@ I4 crcmac(V destination, cI bytes, cI value) {
   if (bytes <= 0) return 0;
   if (destination == nullptr) return 1;
   std::memset(destination, value & 0xFF, static_cast<std::size_t>(bytes));
+  return 0;
+}
+
+I4 crcinv(V area, cI itemBytes, cI count, V /*scratch*/, V /*area2*/) {
+  const I4 size = itemBytes, n = count;
+  if (size <= 0 || n <= 1) return 0;
+  if (area == nullptr) return 1;
+  auto* bytes = static_cast<unsigned char*>(area);
+  const std::size_t s = static_cast<std::size_t>(size);
+  for (std::size_t i = 0, j = static_cast<std::size_t>(n) - 1; i < j; ++i, --j)
+    std::swap_ranges(bytes + i * s, bytes + (i + 1) * s, bytes + j * s);
   return 0;
 }
 

@@ -982,3 +982,41 @@ I4 ordpt(cI n, R8* points, I close);
 I4 canal(cV record, cI bounded, I size);
 
 }  // extern "C"
+
+// ======== Solid construction, part 2: splines turned into polynomial arcs ========
+// The spline table (host/geometry/splinetable.h): a utility table of 8-byte rows: row 1 the
+// i32 dimension and NP, row 2 the i32 degree and K = NP + degree + 1, row 3 the i32
+// rational flag (1 with weights) and 0, rows 4 .. 3 + K the knots, then the NP control
+// points point after point (dimension doubles each), then the NP weights (1.0 without
+// weights).  Its arcs are the knot intervals of positive length between knots degree + 1 and
+// NP + 1 (counted from 1), as rbclcp counts them.
+
+extern "C" {
+
+// table := a new utility table holding the spline of NP control points (dimension 1 to 3,
+// doubles point after point) of that degree (0 to 20) on its K knots; aux1 its NP weights,
+// or none when aux1 is null or its first double is <= 0.  IER 27 fewer than degree + 1
+// points, a bad dimension or degree, knots that decrease or are not finite, a weight that is
+// not positive; 36 the table refused (table := 0 on any failure).  The other arguments are
+// not read.
+I4 rbcstr(cI dimension, cI np, const R8* points, cI k4, cR k5, cI degree, cV aux1, cI k8, cI k9, cV aux2,
+          const R8* knots, I table, I ier);
+// Arc k (as rbclcp counts) of the spline in the table contents, in the power basis over its
+// interval mapped to [0, 1]: m = degree + 1 coefficients per coordinate, constant first, the
+// coordinates one after the other (u then v).  A rational arc is interpolated at order m
+// and must lie within TOL(1)/10 of the spline (else IER 23).  IER 27 contents that are not a
+// spline table, another degree than the table's, k outside 1 .. the arc count.  k5 is not
+// read.
+I4 rbcpol(cV contents, cI k, cI degree, R8* coefficients, cI k5, I ier);
+// The arc (counted as rbclcp counts) and local parameter in [0, 1] of the spline parameter
+// t, from the knot vector of `count` knots of a spline of order m: t in [knot m, knot
+// count - m + 1] (within 1e-12 of its length); a knot shared by two arcs starts the later
+// one, the last knot ends the last arc.  IER 23 for t outside, 27 for knots that decrease or
+// leave no arc.  The fourth argument is not read.
+I4 parpnu(cI m, const R8* knots, cI count, cI k4, I arc, R local, cR t, I ier);
+// first := the smallest i with mult(1) + ... + mult(i) > degree (the first knot interval a
+// support direction uses); IER 27 when there is none.  The knots are not read.
+I4 idebvn(cI degree, cI distinctKnots, const R8* knots, const I4* multiplicities, I first, I ier);
+
+}  // extern "C"
+// ======== end of solid construction, part 2 ========

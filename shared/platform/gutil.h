@@ -133,4 +133,51 @@ I4 axsvis(cI element, cV record);
 // Marks a new face, volume, skin or curve displayed; 1 with IER 27 for an unknown element.
 I4 mbufa1(cI element, I ier);
 
+// ==== Solid construction, part 2 ====
+// ---- composite curves (type 12) ----
+// (!) The member after `cursor` (0: the first) on the composite curve's ring of link 122:
+// answer 0 with member (as in the ring, a geometric element), kind (1 line 246, 2 general
+// curve 247, 3 canonical curve 248; 232 counts as its subtype), g = the address of its zone
+// 2, l = that of its limits (zone 3 of a line or general curve, zone 2 of a canonical
+// curve, whose words 6 and 7 are the limits), x = the zone 2 of a
+// canonical curve's support plane (else 0), sense = 0xFF when the composite curve runs
+// through the member from its end to its start (bit 0x80 >> (p - 1) mod 8 of byte
+// 2 + (p - 1) div 8 of its zone 2 for member p), else 0; w5, w8, w10, w11 := 0.  Answer 1,
+// every output 0, after the last member, for a cursor that is not a member, a member of
+// another kind or a missing zone, or an element that is not a composite curve.
+I4 adsccv(cI compositeCurve, cI cursor, I member, I kind, I w5, I g, I l, I w8, I x, I w10, I w11,
+          std::int8_t& sense);
+
+// ---- highlight marks ----
+// Sets (bit 0 of on) or clears the element's highlight mark; 1 for an unknown element.
+I4 mbusel(const std::int8_t& on, cI element);
+// Clears the element's highlight mark; 1 for an unknown element.
+I4 mbures(cI element);
+
+// ---- axis systems ----
+// The environment of an axis-system creation: w1 = 0 (no temporary context), w2 = 0 (no
+// axis-mode bracket), w3 = 0, IER 0.
+I4 girenv(I w1, I w2, I w3, I ier);
+// The axis-mode bracket (phase 0 before, 1 after) and the temporary context: nothing to do
+// but a Callback entry of the host log; IER 0.
+I4 gicaxm(cI phase, I ier);
+I4 gictem(I ier);
+// A new axis-system element (type 8, subtype 0, CurrentModel) named by the first 8
+// characters of name (its identifier, as lecide answers it), zone 2 the 12-double
+// placement X = unit(xAxis), Y = unit(yAxis - (yAxis . X) X), Z = X x Y, origin.  element
+// := its pointer.  IER 27 for null or parallel axes, the database's code (200, 36) when the
+// definition is refused.  mode is not read.
+I4 gcwaxs(const char* name, const R8* origin, const R8* xAxis, const R8* yAxis, cI mode, I element, I ier,
+          I4 nameLength = 8);
+
+// ---- parameter lists ----
+// Replaces the part at `position` of the element by `replacement` (the part's kind word
+// kept, the users of both updated); changed and other := 0 (no list of the caller needs
+// majtab).  IER 27 for an unknown element or replacement, or a position outside the parts.
+// list is not read.
+I4 modpa5(cI element, cI list, cI position, cI replacement, I changed, I other, I ier);
+// Brings a caller's list up to date after modpa5 asked for it: never needed; answers 0.
+I4 majtab(cI scratchPosition, I4* list, cI other, cI changed);
+// ==== end of solid construction, part 2 ====
+
 }  // extern "C"

@@ -275,4 +275,97 @@ I4 fr1rco(cI k1, cI k2, cI curve, cI k4, cI k5, cI rowCount, cV rows, I countOut
           I ier);
 // ==== end of explicit boundaries, copies, checks and mass properties ====
 
+// ==== Solid construction, part 2: roots against a value, angles, unit vectors, planes and
+// their common line, the point in a polygon, fits, placements, spline arcs ====
+// ---- roots of a polynomial block against a value c over [t0, t1] ----
+// d0 = P(t0) - c and d1 = P(t1) - c are the caller's, read and never written.  IER 0 with
+// t = T, P(T) = c; IER 1 without a root; 4721 when the iteration runs out; answer 1 unless
+// IER is 0.
+// coupla: a crossing strictly inside: none (IER 1) when |d0| <= eps, |d1| <= eps or
+// d0 d1 > 0; else the bracket is narrowed (false position, Illinois, with bisection) until
+// |P(T) - c| <= eps or it is shorter than 1e-15.
+I4 coupla(const R8* block, cI m, cR c, cR t0, cR t1, R d0, R d1, cR eps, I ier, R t);
+// toucou: a crossing at an end: |d0| <= eps refines T from t0 by at most maxIter Newton
+// steps kept in [t0, t1] (likewise from t1 when |d1| <= eps); otherwise, with d0 d1 < 0,
+// as coupla within maxIter steps (4721 beyond them); IER 1 when there is no crossing.
+I4 toucou(const R8* block, cI m, cI maxIter, cR c, cR t0, cR t1, R d0, R d1, cR eps, I ier, R t);
+
+// ---- angles and unit vectors ----
+R8 darcos(cR x);  // arccos of x clamped to [-1, 1], in [0, pi]
+// The angle in [0, pi] of the cosine c; status 0 when |c| exceeds 1 by at most eps, else 1
+// (c clamped either way).
+R8 parcos(cR c, cR eps, I status);
+// As ynvuvv: unit = v / |v|, length = |v|; null v: 4702.  norm (2: Euclidean) is not read.
+I4 yntrnr(cI n, const R8* v, cI norm, R8* unit, R length, I ier);
+// The unsigned angle in [0, pi] between u and v, atan2(|u x v|, u . v) (n = 2 or 3, else
+// 4701); a null vector: 4702.
+I4 ynvrvv(cI n, const R8* u, const R8* v, R angle, I ier);
+// (!) 1 when the lines of u and v make an angle at most angleTol (either sense); 2 when
+// they are perpendicular within angleTol or either is null; 0 otherwise.
+I4 neslin(const R8* u, const R8* v, cR angleTol);
+
+// ---- planes, their common line, the point in a polygon ----
+// The PlaneRecord of a x + b y + c z + d = 0: n = unit(a, b, c), O the foot of the model
+// origin, U = unit(e - (e . n) n) with e the coordinate axis of the smallest |n_k| (the
+// first on ties), V = n x U (so U x V = n).  1 with the record zeroed when (a, b, c) is null.
+I4 eparmp(cR a, cR b, cR c, cR d, R8* plane);
+// The common line of two PlaneRecords as a LineRecord: direction unit(n1 x n2), point the
+// line's point nearest the model origin.  Planes that do not meet: answer 1 with IER 6
+// (parallel and distinct) or 7 (coincident: unit normals parallel within 1e-12, the second
+// origin within 1e-9 (1 + |O2|) of the first plane); a null normal: 4702.
+I4 xplpln(const R8* plane1, const R8* plane2, R8* line, I ier);
+// (!) The point against the planar polygon of count points (3 doubles each), both
+// projected along normal: 1 inside, -1 outside, 0 undecided (within TOL(1) of the
+// boundary, a null normal or fewer than 3 points).
+I4 klyfa0(const R8* point, const R8* polygon, cI count, const R8* normal);
+
+// ---- fits (n, the dimension, must be 3: else 4701) ----
+// Least-squares plane a x + b y + c z + d = 0 of the points (principal axes; (a, b, c) the
+// unit normal, along the points' Newell normal when it has one), deviation = the largest
+// distance of a point from it.  1 when count < 3, n is not 3 or every point lies within tol
+// of one line (outputs then unchanged).
+I4 plmoyn(const R8* points, cI n, cI count, cR tol, R a, R b, R c, R d, R deviation);
+// Least-squares line as a LineRecord: unit direction along the largest principal axis,
+// from the first point towards the last; point = the centroid.  1 when count < 2, n is not 3
+// or every point lies within tol of the first.
+I4 drmoyn(const R8* points, cI n, cI count, cR tol, R8* line);
+// Mode 2 (plane fit): points spanning a plane (not all within TOL(2) of their best line):
+// answer 2, IER 0, point = the centroid, vectors = two orthonormal principal axes with
+// vectors[0..2] x vectors[3..5] along the points' Newell normal; points on a line: answer
+// 1, IER 4717 (answer 0 of the routine), the line: point and vectors[0..2] (from the first
+// point towards the last).  Mode 1 (line fit): answer 1, IER 0, the line.  Fewer than 2
+// points apart by more than TOL(2): 4716; another mode or n: 4701; answer := 0 on failure.
+// option is not read.
+I4 ynlalh(cI n, cI count, const R8* points, cI option, cI mode, I answer, R8* point, R8* vectors, I ier);
+// answer := 1 when every point lies within tol of the fit (kind 2: the plane through point
+// spanned by vectors[0..5]; kind 1: the line through point along vectors[0..2]), else 0.
+// Another kind, n or a count below 1: 4701; a null direction or normal: 4702 (answer 0).
+I4 yngcoa(cI n, cI count, const R8* points, cI option, cI kind, const R8* point, const R8* vectors, cR tol,
+          I answer, I ier);
+// A plane fit (point, two vectors) as a normal and a constant: normal = unit(v1 x v2),
+// distance = -normal . point, so that normal . x + distance = 0 (eparmp's a, b, c, d);
+// a null normal: 4702.
+I4 ynrchh(cI n, const R8* point, const R8* vectors, R8* normal, R distance, I ier);
+
+// ---- placements (TransformMatrix) ----
+// inverse := the inverse TransformMatrix (may be M); e 0, or 4703 when M is singular or
+// not finite (nothing written).
+I4 inmat3(const R8* M, R8* inverse, I e);
+// M := the shear along `direction` that carries the plane a1 x + b1 y + c1 z + d1 = 0
+// (fromPlane) onto the plane of toPlane (a point p goes along the direction by the
+// difference of its parameters to the two planes); its linear part has determinant 1.
+// The direction within 1e-12 (relative) of either plane: 4703.
+I4 matppe(const R8* fromPlane, const R8* direction, const R8* toPlane, R8* M, I ier);
+// The PlaneRecord's image: origin by the affine map, axes by the linear part (not
+// renormalised); planeOut may be planeIn.  Axes that become parallel: 4703.
+I4 trpl(const R8* planeIn, const R8* M, R8* planeOut, I ier);
+
+// ---- splines (the table of rbcstr, platform/geometry.h) ----
+// arcCount := the number of knot intervals of positive length between knots degree + 1 and
+// np + 1 of the spline in the table contents (its first word as yuttab locates it); 1
+// (count 0) for contents that are not such a table.  k3, k5, aux1 and k8 are not read; np
+// and degree are the table's.
+I4 rbclcp(cV contents, I arcCount, cI k3, cI np, cI k5, cI degree, cV aux1, cI k8);
+// ==== end of solid construction, part 2 ====
+
 }  // extern "C"

@@ -671,11 +671,47 @@ struct GroupedProfile {
 
 // Subtypes 4 and 10: the i16 contour count at byte 144 (subtype 4) or 120 (subtype 10),
 // then one i16 part count per contour; the contours' parts are the profile's from the first.
+// A prism profile (subtype 4) also holds an i16 option at byte 20, the axis in words 4-6,
+// the bounding planes 1 and 2 as equations (a, b, c, d) in words 7-10 and 11-14 and the
+// profile plane's equation in words 15-18.
 struct ContourProfile {
+  static constexpr std::size_t kOptionByte = 20;
+  static constexpr I8 kAxisWord = 4, kPlane1Word = 7, kPlane2Word = 11, kProfilePlaneWord = 15;
   static constexpr std::size_t contoursByte(I4 subtype) { return subtype == 4 ? 144 : 120; }
+  static constexpr std::size_t partsByte(I4 subtype, I4 contour) {
+    return contoursByte(subtype) + 2 * std::size_t(contour);
+  }
+  // Words of a record of that many contours.
+  static constexpr I4 words(I4 subtype, I4 contours) { return I4((partsByte(subtype, contours) + 2 + 7) / 8); }
   static I4 contours(const void* z, I4 subtype) { return i16at(z, contoursByte(subtype)); }
-  static I4 parts(const void* z, I4 subtype, I4 contour) {
-    return i16at(z, contoursByte(subtype) + 2 * std::size_t(contour));
+  static I4 parts(const void* z, I4 subtype, I4 contour) { return i16at(z, partsByte(subtype, contour)); }
+  static void setContours(void* z, I4 subtype, I4 n) { setI16(z, contoursByte(subtype), I2(n)); }
+  static void setParts(void* z, I4 subtype, I4 contour, I4 n) { setI16(z, partsByte(subtype, contour), I2(n)); }
+};
+
+// ---- the edge merge's table of replaced elements (one 8-byte word per pair) ----
+
+struct MergePair {
+  I4 oldNumber, newNumber;
+};
+static_assert(sizeof(MergePair) == 8 && offsetof(MergePair, oldNumber) == 0 && offsetof(MergePair, newNumber) == 4);
+
+// ---- composite curves (zone 2 of type 12) ----
+
+// The i16 member count at byte 0, then one sense bit per member in ring order: member p at
+// byte 2 + (p - 1) div 8 under the mask 0x80 >> (p - 1) mod 8, set when the composite curve
+// runs through the member from its end to its start.  (n + 15) div 64 + 1 words.
+struct CompositeCurveRecord {
+  static constexpr std::size_t kCountByte = 0, kSensesByte = 2;
+  static constexpr I4 words(I4 members) { return (members + 15) / 64 + 1; }
+  static constexpr std::size_t senseByte(I4 p) { return kSensesByte + std::size_t(p - 1) / 8; }
+  static constexpr std::uint8_t senseMask(I4 p) { return std::uint8_t(0x80u >> ((p - 1) % 8)); }
+  static I4 members(const void* z) { return i16at(z, kCountByte); }
+  static void setMembers(void* z, I4 n) { setI16(z, kCountByte, I2(n)); }
+  static bool reversed(const void* z, I4 p) { return (get<std::uint8_t>(z, senseByte(p)) & senseMask(p)) != 0; }
+  static void setReversed(void* z, I4 p, bool on) {
+    const std::uint8_t b = get<std::uint8_t>(z, senseByte(p));
+    put<std::uint8_t>(z, senseByte(p), std::uint8_t(on ? b | senseMask(p) : b & ~senseMask(p)));
   }
 };
 

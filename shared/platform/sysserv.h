@@ -36,10 +36,16 @@ I4 crccop(cV source, cI bytes, V destination);  // copies bytes; areas may overl
 I4 crcmac(V destination, cI bytes, cI value);   // fills bytes with the low byte of value
 I4 altver();                                    // checks the guard words of the host memory
 I4 iaddr(cV x);                                 // byte offset of x from the start of data
+// Reverses the order of count items of itemBytes bytes from area, in place; scratch and
+// area2 are not used.  1 for a null area with items to move.
+I4 crcinv(V area, cI itemBytes, cI count, V scratch, V area2);
 
 // ---- sorting: rows of rowWords values, increasing on the value at key (from 1), stable ----
 I4 sorr8(V rows, cI rowWords, cI rowCount, cI key, V work);  // 8-byte doubles
 I4 sori4(V rows, cI rowWords, cI rowCount, cI key, V work);  // 32-bit integers
+// The count 32-bit integers of table in increasing order with repeats dropped; count :=
+// the distinct values left.  1 for a negative count.
+I4 kictri(I4* table, I count);
 
 // ---- stacks of 4- or 8-byte items ----
 I4 inipil(cI itemBytes, I handle);
@@ -83,6 +89,8 @@ I4 crcind(cT text, cI length, cT character, I4 characterLength = 1);
 // significant bit first (width 1: the flag of position p is bit 7 - (p - 1) mod 8 of byte
 // (p - 1) div 8).  1 for a width or index outside the range (value untouched).
 I4 flalec(cV table, cI width, cI index, I value);
+// (L) Bit `bit` (0 the least significant) of one byte; false for a bit outside 0 .. 7.
+I4 b1test(cV byte, cI bit);
 
 // The integer at the start of the first n characters: blanks, an optional sign, digits.
 // With a digit: value, used := the characters read (blanks and sign included), answer 0;
@@ -96,6 +104,12 @@ I4 tcrcot(cI n, const I4* familyTable, cI one, cI twelve, cV transformation, I i
 void satur();  // saturation notice of a skin transformation: logged
 // Pre-check of an FR2: count := 0, finding and IER as set (0, 0); answer 1 when IER is set.
 I4 fr2vcx(cI fr2Number, I count, I finding, cV referenceArea, I4* growList, I ier);
+
+// The callback of the edge merge: the count MergePairs of the table (i32 old, i32 new
+// element number, one pair per word) go into a Callback entry of the host log ("old>new"
+// separated by blanks), then IER := the settable answer (hosttest::setSobr14Ier, 0 at
+// reset).  It starts nothing else.
+void sobr14(cV table, cI count, I ier);
 
 // ---- random numbers: Lehmer generator, number in (-1, 1) ----
 I4 randu(I seedA, I seedB, R number);

@@ -9,7 +9,9 @@
 #include "host/host.h"
 #include "host/hostlog.h"
 #include "host/hosttest.h"
+#include "host/testmodel.h"
 #include "platform/cdb.h"
+#include "platform/geometry.h"
 #include "platform/records.h"
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
@@ -285,6 +287,46 @@ I4 contourOf(const std::vector<I4>& curves) {
   const I4 c = fx::make(12, 0);
   for (I4 g : curves) cdb::joinRing(122, g, c);
   return c;
+}
+
+// The test builder's prism profile: a rectangle of four defined lines as one contour
+// element, a defined circle as the second contour; zone 14 read back by soclpgt.
+TEST_F(Profiles, SoclpgtReadsTheBuildersPrismProfile) {
+  auto line = [](rec::Point3 p, rec::Point3 q) {
+    const R8 record[6] = {q[0] - p[0], q[1] - p[1], q[2] - p[2], p[0], p[1], p[2]}, limits[3] = {0, 1, 0};
+    I4 owner = 0, ier = -1;
+    EXPECT_EQ(defln(0, record, limits, 0, owner, ier), 0);
+    return owner;
+  };
+  const std::vector<I4> lines = {line({0, 0, 0}, {10, 0, 0}), line({10, 5, 0}, {10, 0, 0}),
+                                 line({10, 5, 0}, {0, 5, 0}), line({0, 5, 0}, {0, 0, 0})};
+  const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 24);
+  const R8 circle[7] = {0.0, 5.0, 2.5, 1.0, 0.0, 0.0, 2 * 3.141592653589793};
+  I4 conic = 0, ier = -1;
+  ASSERT_EQ(defcan(0, circle, plane, 0, conic, ier), 0);
+  const I4 rectangle = hostmodel::contour(lines, {1, -1, 1, 1});
+  using CP = rec::ContourProfile;
+  fx::Words words(19, 0);
+  const R8 frame[15] = {0, 0, 1, 0, 0, 1, 0, 0, 0, 1, -4, 0, 0, 1, 0};
+  for (int k = 0; k < 15; ++k) rec::setF64w(words.data(), CP::kAxisWord + k, frame[k]);
+  const I4 profile = hostmodel::profile(4, {{rectangle}, {conic}}, words);
+  Lists l;
+  ASSERT_EQ(soclpgt(profile, 0, l.flag, l.contours, l.sizesBase, l.sizes, l.curvesBase, l.curves, l.ier), 0);
+  EXPECT_EQ(l.contours, 2);
+  EXPECT_EQ(l.sizeEntries(), (std::vector<I4>{1, 1}));
+  EXPECT_EQ(l.curveEntries(), (std::vector<I4>{rectangle, conic}));
+  l.release();
+  // The contour's members are the four lines, each longer than TOL(2).
+  I4 count = -1;
+  EXPECT_EQ(sonscp(rectangle, count, ier), 0);
+  EXPECT_EQ(count, 4);
+  // Words 4-18: the axis and the three plane equations, as the prism routines read them.
+  I4 address = 0, length = 0;
+  ASSERT_EQ(adres1(profile, 14, address, length), 0);
+  const std::byte* z = blk::zoneStart(address);
+  EXPECT_EQ(rec::f64w(z, CP::kAxisWord + 2), 1.0);
+  EXPECT_EQ(rec::f64w(z, CP::kPlane2Word + 3), -4.0);
+  EXPECT_EQ(rec::i16at(z, CP::contoursByte(4)), 2);
 }
 
 TEST_F(Profiles, SonscpCountsCurvesLongerThanTheTolerance) {

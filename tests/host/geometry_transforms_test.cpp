@@ -237,6 +237,71 @@ TEST_F(GeometryTransforms, MorgonKeepsTheDescriptionTiedToTheCarriedGrid) {
   EXPECT_EQ(ier, 23);
 }
 
+// The cylinder of a prism face carried by the copy's maps: axis ends mapped, radii times
+// the scale, the reference by M made unit; under a mirror the angles change sign, so that a
+// part cylinder (0.5 .. 2 rad) still starts where its carried grid starts (swapping start and
+// end would put the start at the other side); a shear gives no description.
+TEST_F(GeometryTransforms, MorgonCarriesAPartCylinderDescription) {
+  const geomrec::Surface part = geomrec::cylinder({1, 0, 0}, {1, 0, 3}, 2.0, 0.5, 2.0, {1, 0, 0});
+  const auto in = rec::load<rec::CylinderDescription>(part.zone51.data());
+  for (const Transform& t : xftest::similarities()) {
+    Words out(part.zone51.size(), 0);
+    I4 ier = -1;
+    ASSERT_EQ(morgon(part.zone51.data(), t.m.data(), out.data(), ier), 0) << t.name;
+    const auto d = rec::load<rec::CylinderDescription>(out.data());
+    EXPECT_LT(dist(at(d.a), t.point(at(in.a))), 1e-12) << t.name;
+    EXPECT_LT(dist(at(d.b), t.point(at(in.b))), 1e-12) << t.name;
+    EXPECT_NEAR(d.radiusA, 2.0 * t.scale, 1e-12) << t.name;
+    EXPECT_NEAR(d.radiusB, 2.0 * t.scale, 1e-12) << t.name;
+    EXPECT_LT(dist(at(d.reference), unit(t.direction(at(in.reference)))), 1e-12) << t.name;
+    EXPECT_EQ(d.theta0, t.mirror ? -0.5 : 0.5) << t.name;
+    EXPECT_EQ(d.theta1, t.mirror ? -2.0 : 2.0) << t.name;
+    // The carried grid's first corner is the description's point at its start angle.
+    Words grid(part.grid.size(), 0);
+    ASSERT_EQ(isosur(t.m.data(), part.grid.data(), grid.data()), 0);
+    R8 p = 0, q = 0;
+    I4 status = -1;
+    const Point3 corner = *geo::patchPoint(grid.data(), 1, 1, 0.0, 0.0);
+    ASSERT_EQ(ptsucb(corner.data(), out.data(), 1e-9, p, q, status), 0) << t.name;
+    EXPECT_NEAR(std::remainder(p - d.theta0, 2 * kPi), 0.0, 1e-9) << t.name;
+  }
+  Words untouched(part.zone51.size(), 7);
+  I4 ier = 0;
+  EXPECT_EQ(morgon(part.zone51.data(), xftest::shear().m.data(), untouched.data(), ier), 1);
+  EXPECT_EQ(ier, 23);
+  EXPECT_EQ(untouched[1], 7u);
+}
+
+// A circle of radius 2 carried onto another plane as the prism's circle step does it: a
+// rigid map keeps the radius and answers an existing equal plane of subtype 24, a scale by 2
+// doubles it.  A shear gives an ellipse, as for isconi, and succeeds: the prism's circle
+// step carries its circle onto a tilted cap by the shear of matppe and fails when trconi
+// does, and the copy of a conic under a map that is not a similarity takes trconi.
+TEST_F(GeometryTransforms, TrconiCarriesACircleAndReusesAnEqualPlane) {
+  const Words plane = geomrec::planeRecord({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const rec::CanonicalCurveRecord circle{0.0, 3.0, 1.0, 2.0, 0.0, 0.0, 2 * kPi};
+  for (const Transform& t : xftest::similarities()) {
+    // The image plane, defined first when the map is rigid.
+    const Point3 o = t.point({0, 0, 0}), u = unit(t.direction({1, 0, 0})), v = unit(t.direction({0, 1, 0}));
+    const I4 shared = t.scale == 1.0 ? hostmodel::plane({o[0], o[1], o[2]}, {u[0], u[1], u[2]}, {v[0], v[1], v[2]}, 24) : 0;
+    rec::CanonicalCurveRecord out{};
+    rec::PlaneRecord planeOut{};
+    I4 element = -5, success = 0;
+    ASSERT_EQ(trconi(-1, t.m.data(), &circle, plane.data(), &out, &planeOut, element, success), 0) << t.name;
+    EXPECT_EQ(success, -1) << t.name;
+    EXPECT_EQ(out.e, 0.0) << t.name;
+    EXPECT_NEAR(out.a, 2.0 * t.scale, 1e-12) << t.name;
+    EXPECT_EQ(element, shared) << t.name;
+    EXPECT_LT(dist(*geo::conicPoint(&out, &planeOut, out.t1), t.point({5, 1, 0})), 1e-12) << t.name;
+  }
+  rec::CanonicalCurveRecord out{};
+  rec::PlaneRecord planeOut{};
+  I4 element = 0, success = 0;
+  ASSERT_EQ(trconi(-1, xftest::shear().m.data(), &circle, plane.data(), &out, &planeOut, element, success), 0);
+  EXPECT_EQ(success, -1);
+  EXPECT_GT(out.e, 0.0);
+}
+
 TEST_F(GeometryTransforms, Trad51CarriesZone51OrDropsItForAShear) {
   const Shape cylinder = shapes()[0];
   const I4 surface = hostmodel::surface(cylinder.record);

@@ -118,4 +118,23 @@ TEST_F(Sort, NoRowsOrOneRowIsAlreadySorted) {
   }
 }
 
+TEST_F(Sort, KictriSortsNumbersAndDropsRepeats) {
+  struct Case {
+    std::vector<I4> in, out;
+  };
+  for (const Case& c : {Case{{1000007, 1000003, 1000007, 1000001, 1000003}, {1000001, 1000003, 1000007}},
+                        Case{{5, 5, 5}, {5}}, Case{{9}, {9}}, Case{{}, {}}, Case{{-2, 3, -2, 0}, {-2, 0, 3}}}) {
+    std::vector<I4> table = c.in;
+    table.push_back(77);  // beyond the count: untouched
+    I4 count = I4(c.in.size());
+    EXPECT_EQ(kictri(table.data(), count), 0);
+    ASSERT_EQ(count, I4(c.out.size()));
+    EXPECT_EQ(std::vector<I4>(table.begin(), table.begin() + count), c.out);
+    EXPECT_EQ(table.back(), 77);
+  }
+  I4 negative = -1;
+  EXPECT_EQ(kictri(nullptr, negative), 1);
+  EXPECT_EQ(negative, -1);
+}
+
 }  // namespace

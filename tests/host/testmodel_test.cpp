@@ -254,4 +254,77 @@ TEST_F(Model, ARefusedCreationThrows) {
   EXPECT_THROW(hostmodel::box({0, 0, 0}, {1, 1, 1}), std::runtime_error);
 }
 
+TEST_F(Model, ContourRingHoldsTheWiresGeometryInCompositeMemberForm) {
+  const auto l1 = hostmodel::line({0, 0, 0}, {10, 0, 0}), l2 = hostmodel::line({10, 5, 0}, {10, 0, 0});
+  const auto l3 = hostmodel::line({10, 5, 0}, {0, 5, 0}), l4 = hostmodel::line({0, 5, 0}, {0, 0, 0});
+  const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const I4 edge = hostmodel::segment(plane, {0, 0}, {10, 0}, l1.geometry);
+  // Members as Wire elements or as geometric elements that still share a ring with theirs.
+  const I4 c = hostmodel::contour({l1.element, l2.geometry, l3.element, l4.element}, {1, -1, 1, 1});
+  EXPECT_EQ(typeOf(c), 12);
+  I4 length = 0;
+  const std::byte* z = zoneOf(c, 2, &length);
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(length, 1);
+  using C = rec::CompositeCurveRecord;
+  EXPECT_EQ(C::members(z), 4);
+  EXPECT_EQ(rec::get<std::uint8_t>(z, 2), 0x40);  // member 2 reversed
+  // The contour's ring holds the contour and its members only; the line elements are gone.
+  EXPECT_EQ(ringOf(122, c), (std::vector<I4>{l1.geometry, l2.geometry, l3.geometry, l4.geometry}));
+  for (const I4 owner : {l1.element, l2.element, l3.element, l4.element}) EXPECT_EQ(lecefa(owner), -1);
+  // Composite-member form: the limits twice, on the line and on its edge.
+  for (const I4 e : {l2.geometry, edge}) {
+    const std::byte* limits = zoneOf(e, 3, &length);
+    ASSERT_NE(limits, nullptr);
+    EXPECT_EQ(length, 6);
+    EXPECT_EQ(std::memcmp(limits, limits + 24, 24), 0);
+  }
+  EXPECT_EQ(ringOf(124, l1.geometry), std::vector<I4>{edge});
+  EXPECT_EQ(hosttest::checkStore(), std::vector<std::string>{});
+
+  // A conic keeps its range after its seven words.
+  const I4 shared = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 24);
+  const auto circle = hostmodel::conic(geomrec::words(rec::CanonicalCurveRecord{0, 4, 2, 2, 0, 0.5, 6.0}), shared);
+  const I4 round = hostmodel::contour({circle.element}, {1});
+  const std::byte* canonical = zoneOf(circle.geometry, 2, &length);
+  EXPECT_EQ(length, 9);
+  EXPECT_EQ(rec::f64w(canonical, 8), 0.5);
+  EXPECT_EQ(rec::f64w(canonical, 9), 6.0);
+  EXPECT_EQ(ringOf(122, round), std::vector<I4>{circle.geometry});
+
+  // A prism profile: the contour and the circle as its two contours, the axis and planes in
+  // words 4-18, the counts at byte 144.
+  using P = rec::ContourProfile;
+  hostmodel::Words words(19, 0);
+  rec::setI16(words.data(), P::kOptionByte, 3);
+  const R8 frame[15] = {0, 0, 1, 0, 0, 1, 0, 0, 0, 1, -4, 0, 0, 1, 0};  // axis, z = 0, z = 4, profile z = 0
+  for (int k = 0; k < 15; ++k) rec::setF64w(words.data(), P::kAxisWord + k, frame[k]);
+  const I4 prism = hostmodel::profile(4, {{c}, {round}}, words);
+  EXPECT_EQ(typeOf(prism), 255);
+  EXPECT_EQ(partsOf(prism), (std::vector<I4>{c, round}));
+  const std::byte* record = zoneOf(prism, 14, &length);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(length, 19);
+  EXPECT_EQ(P::contours(record, 4), 2);
+  EXPECT_EQ(P::parts(record, 4, 1), 1);
+  EXPECT_EQ(P::parts(record, 4, 2), 1);
+  EXPECT_EQ(rec::i16at(record, P::kOptionByte), 3);
+  EXPECT_EQ(rec::f64w(record, P::kPlane2Word + 3), -4.0);
+  EXPECT_EQ(rec::f64w(record, P::kProfilePlaneWord + 2), 1.0);
+  // Subtype 10 with the lines of one contour: the count at byte 120.
+  const auto m1 = hostmodel::line({0, 0, 0}, {1, 0, 0}), m2 = hostmodel::line({1, 0, 0}, {0, 1, 0});
+  const I4 flat = hostmodel::profile(10, {{m1.element, m2.element}});
+  record = zoneOf(flat, 14, &length);
+  EXPECT_EQ(length, P::words(10, 1));
+  EXPECT_EQ(P::contours(record, 10), 1);
+  EXPECT_EQ(P::parts(record, 10, 1), 2);
+  EXPECT_EQ(hosttest::checkStore(), std::vector<std::string>{});
+
+  // A used line element cannot give up its geometry; a face is no member.
+  EXPECT_THROW(hostmodel::contour({m1.element}, {1}), std::invalid_argument);
+  EXPECT_THROW(hostmodel::contour({hostmodel::squareFace({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1)}, {1}),
+               std::invalid_argument);
+  EXPECT_THROW(hostmodel::contour({m2.geometry, m2.geometry}, {1, 1}), std::invalid_argument);
+}
+
 }  // namespace

@@ -138,4 +138,14 @@ TEST_F(TextAid, Crci4ReadsTheIntegerAtTheStart) {
   }
 }
 
+TEST_F(TextAid, B1testAnswersOneBitOfAByteAsALogical) {
+  const std::uint8_t byte = 0x81;  // bits 0 and 7
+  const std::uint8_t bytes[2] = {0x00, 0xFF};
+  for (I4 bit = 0; bit < 8; ++bit) EXPECT_EQ(b1test(&byte, bit), bit == 0 || bit == 7 ? -1 : 0) << bit;
+  EXPECT_EQ(b1test(bytes + 1, 3), -1);  // only the byte given is read
+  EXPECT_EQ(b1test(bytes, 3), 0);
+  EXPECT_EQ(b1test(&byte, 8), 0);
+  EXPECT_EQ(b1test(&byte, -1), 0);
+}
+
 }  // namespace

@@ -285,6 +285,26 @@ TEST_F(WorkTable, ByteAreaServices) {
   EXPECT_EQ(crcmac(area, -3, 0), 0);
 }
 
+TEST_F(WorkTable, CrcinvReversesItemsInPlace) {
+  struct Case {
+    I4 itemBytes, count;
+  };
+  // 24-byte points (the closure test's sides), 4-byte entries (piece lists), odd and even
+  // counts, a single item and a byte size that is no power of two.
+  for (const Case& c : {Case{24, 5}, Case{24, 4}, Case{4, 7}, Case{4, 1}, Case{3, 6}, Case{1, 9}}) {
+    std::vector<unsigned char> area(std::size_t(c.itemBytes * c.count) + 8, 0xEE), expected = area;
+    for (std::size_t b = 0; b < std::size_t(c.itemBytes * c.count); ++b) area[b] = static_cast<unsigned char>(b);
+    for (I4 k = 0; k < c.count; ++k)
+      for (I4 b = 0; b < c.itemBytes; ++b)
+        expected[std::size_t(k * c.itemBytes + b)] = area[std::size_t((c.count - 1 - k) * c.itemBytes + b)];
+    I4 scratch = 0;
+    EXPECT_EQ(crcinv(area.data(), c.itemBytes, c.count, &scratch, area.data()), 0);
+    EXPECT_EQ(area, expected) << c.itemBytes << " x " << c.count;  // the bytes after stay 0xEE
+  }
+  EXPECT_EQ(crcinv(nullptr, 4, 3, nullptr, nullptr), 1);
+  EXPECT_EQ(crcinv(nullptr, 4, 0, nullptr, nullptr), 0);
+}
+
 TEST_F(WorkTable, IaddrIsTheByteOffsetFromData) {
   EXPECT_EQ(iaddr(blk::data().base), 0);
   EXPECT_EQ(iaddr(blk::topolo()), 0x1000);

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "boolean/driver/driver.h"
-#include "boolean/driver/facelists.h"
+#include "shared/facelists.h"
 #include "booltools/booltools.h"
 #include "fixture.h"
 #include "platform/rt.h"

@@ -92,3 +92,14 @@ inline void mergeUvBox(rec::UvBox& into, const rec::UvBox& from) {
 }
 
 }  // namespace facelist
+
+extern "C" {
+
+// The next live face of an operand's phase-1 face list after the entry at `position`
+// (entry number within the list; 0 from its head): next := its entry number, entry := its
+// absolute data word; answers 1 at the end of the list (next 0).  Faces whose FacRecord is
+// deleted (I4FSUI -1) or outside FAC are passed over; the walk stays within the list's
+// words in use.  Built in boolean/driver/facelists.cpp; the seam calls it too.
+I4 issz02(const WorkArea& list, cI position, I next, I entry);
+
+}  // extern "C"
