@@ -153,7 +153,8 @@ void orientations(I4 volume) {
   I4 ier = 0;
   ornvo1(faces.data(), static_cast<I4>(faces.size()), out.data(), ier);
   for (std::size_t k = 0; k < faces.size(); ++k)
-    rt::write(6, "3X,'FACE ',I8,'  NORMAL ',A8", {hostmodel::num(faces[k]), std::string((out[k] & 1) != 0 ? "OUTWARD" : "INWARD")});
+    rt::write(6, "3X,'FACE ',I8,'  NORMAL ',A8",
+              {hostmodel::num(faces[k]), std::string((out[k] & 1) != 0 ? "OUTWARD" : "INWARD")});
   rt::write(6, "3X,'(ORNVO1 IER ',I4,')'", {ier});
 }
 
