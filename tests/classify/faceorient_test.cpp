@@ -133,6 +133,42 @@ TEST_F(FaceOrientation, FacesThatMeetNowhereAreNotReached) {
   }
 }
 
+// The three faces of the unit cube's corner at the origin on x = 0, y = 0, z = 0, each
+// counter-clockwise in its plane's parameters ((y, z), (z, x), (x, y)); the two uses of each
+// axis run alike, from the origin outwards, but with `twisted` face z = 0's use of the x
+// axis runs the other way: the faces no longer agree around the corner.
+std::vector<I4> corner(bool twisted) {
+  const auto ax = hostmodel::line({0, 0, 0}, {1, 0, 0}), ay = hostmodel::line({0, 0, 0}, {0, 1, 0}),
+             az = hostmodel::line({0, 0, 0}, {0, 0, 1});
+  const I4 px = hostmodel::plane({0, 0, 0}, {0, 1, 0}, {0, 0, 1}), py = hostmodel::plane({0, 0, 0}, {0, 0, 1}, {1, 0, 0}),
+           pz = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  using hostmodel::segment;
+  // In each plane: the first axis from (0, 0) to (1, 0), two free sides, the second axis
+  // from (0, 0) to (0, 1).
+  auto square = [&](I4 p, I4 first, I4 second, bool reversedFirst) {
+    const I4 a = reversedFirst ? segment(p, {1, 0}, {0, 0}, first) : segment(p, {0, 0}, {1, 0}, first);
+    return hostmodel::face({{a, segment(p, {1, 0}, {1, 1}), segment(p, {1, 1}, {0, 1}), segment(p, {0, 0}, {0, 1}, second)}});
+  };
+  return {square(px, ay.geometry, az.geometry, false), square(py, az.geometry, ax.geometry, false),
+          square(pz, ax.geometry, ay.geometry, twisted)};
+}
+
+TEST_F(FaceOrientation, ADisagreementAcrossALongEdgeIsNoSuccess) {
+  std::vector<std::int8_t> flags(3, 5);
+  I4 ier = -1;
+  const auto agreeing = corner(false);
+  ornsk1(agreeing.data(), 3, flags.data(), ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(flags, (std::vector<std::int8_t>{T, T, T}));
+  const auto twisted = corner(true);
+  hostlog::clear();
+  ornsk1(twisted.data(), 3, flags.data(), ier);
+  EXPECT_EQ(ier, 37);
+  ASSERT_NE(hostlog::last(hostlog::Kind::Trace), nullptr);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 3706);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, "ORNVO1  ");
+}
+
 I4 skinOf(const std::vector<I4>& faces, const std::vector<I4>& kinds = {}) {
   cdb::NewElement e;
   e.type = 13;
