@@ -2,8 +2,7 @@
 // The loop-closure check of a face (clncoc1) and the diagnostic hook torgra.
 // Face linking through shared edges (ytlkf2b, ytlkf2), sharp-edge classification in a
 // least form (tpcrvi, ytviac, tpviar), iso-line regeneration in a least form (ytvito), the
-// transformation of a polyhedral record in a least form (trapol) and the sort of integer
-// tables on key columns (tousor).
+// sort of integer tables on key columns (tousor) and the search of a key in them (toupos).
 //
 // C linkage, every argument by reference, IER last.
 #pragma once
@@ -43,9 +42,11 @@ I4 ytvito(cI n, const I4* elements, cI isoMode, cR step1, cR step2, cI further, 
 // outside the row: IER 161 (2161).  The table is unchanged on failure.
 I4 tousor(cI nk, const I4* cols, cI ld, cI n, I4* table, I ier);
 
-// Least form: transforms the box (words 3-5, XyzBox) of a polyhedral record in place by a
-// TransformMatrix (12 doubles); the record is passed in every record position.
-I4 trapol(V record, V r2, V r3, const R8* matrix, V r5, V r6, V r7, I ier);
+// The run of rows first .. last of a table of n rows of ld words, sorted ascending on
+// column keycol, whose key column holds key (last - first + 1 rows).  A key absent between
+// the first and last keys: first the next larger row, last = first - 1; a key outside them
+// or no rows: 0, -1.
+void toupos(cI ld, cI n, cI keycol, const I4* table, cI key, I first, I last);
 
 // The loop closure of a face (pointer): every loop a closed chain of its edges, each edge
 // meeting the next end to end within tolerance + 0.0001, the ends found by distance (the

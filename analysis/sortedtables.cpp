@@ -1,4 +1,5 @@
-// Sorting a table of integer rows into lexicographic order of chosen key columns.
+// Sorting a table of integer rows into lexicographic order of chosen key columns, and the
+// search of the run of rows holding a key in a table sorted on one column.
 
 #include "analysis/analysis.h"
 #include "platform/sysserv.h"
@@ -50,6 +51,34 @@ I4 tousor(cI nk, const I4* cols, cI ld, cI n, I4* table, I ier) {
     }
   }
   return 0;
+}
+
+void toupos(cI ld, cI n, cI keycol, const I4* table, cI key, I first, I last) {
+  const I4 width = ld, rows = n, column = keycol, wanted = key;
+  auto keyOf = [&](I4 r) { return table[I8(r - 1) * width + (column - 1)]; };
+  if (rows <= 0 || wanted < keyOf(1) || wanted > keyOf(rows)) {
+    first = 0;
+    last = -1;
+    return;
+  }
+  I4 lo = 0, hi = rows + 1;
+  while (hi > lo + 1) {  // the first row whose key is at least the key
+    const I4 mid = (lo + hi) / 2;
+    if (keyOf(mid) >= wanted) hi = mid;
+    else lo = mid;
+  }
+  const I4 from = hi;
+  lo = from;
+  hi = rows + 1;
+  while (hi > lo + 1) {  // the last row whose key is at most the key
+    const I4 mid = (lo + hi) / 2;
+    if (wanted >= keyOf(mid)) lo = mid;
+    else hi = mid;
+  }
+  I4 to = lo;
+  if (from == to && keyOf(from) != wanted) to = from - 1;
+  first = from;
+  last = to;
 }
 
 }  // extern "C"

@@ -61,9 +61,127 @@ I4 slxvoz(cI vel, cL skin, V record, I2* head, I4* faces, I4* second, I n, I new
 void expfr2(cI element, I skins, V sizeArea, GrowList& sizes, V faceArea, GrowList& faces, V senseArea,
             GrowList& senses, I ier);
 
-// Least form.  A visible copy of model face `face` for display, listed with the caller's
-// name (colour: the copy's colour, or negative for an option list): the caller's name and
-// the face are listed on unit 6; no copy is made (copy 0).
-void kldcfa(cI face, cI colour, cT caller, I copy, cI callerLength);
+// The display copy of a face (element number, pointer in pointer mode): a new face on a
+// copy of its support (a plane by defpl, another surface by defsur and surdes with its zone
+// 51), bounded by copies of its edges, in the colour, drawn (contour, 3 x 3 iso curves) and
+// listed on unit 6 in three lines with the caller's name.  The second argument is the
+// colour, or when negative the option list: minus its length, then pairs (1 colour, 2 value
+// 0 not visible, 3 value 1 pointer mode).  No IER: a failure answers new face 0, erases
+// what the call defined and traces IER x 100 + stage with "KLDCFA  ".
+void kldcfa(cI face, cI colourOrList, cT caller, I newFace, I4 callerLength);
+// The same with an option text ("/COL=" n, "/MODE=IGRA" pointer mode, "/VISU=YES" / "NO",
+// at most 200 characters); support: a given support (0: the face's copied), given back.
+void kldcfac(cI face, cT options, cT caller, I support, I newFace, I4 optionsLength, I4 callerLength);
+
+// The keyword parser of option texts (keywords' trailing blanks not significant): each
+// option found is taken out of the text and length lowered.  parli4: the integer after
+// the keyword (0 absent, missing or negative); paripo: the keyword's position (0 absent);
+// parexi: flag set by the keyword's presence F and the mode (0 F, 1 F or flag, 2 not F, 3
+// not F and flag); parlch: as parexi, and the value up to the separator's first character
+// or the text's end, at most valueLength characters, blank-padded.  Answer 1 when the
+// length is 0 or less on entry, else 0.
+I4 parli4(char* text, I length, cT keyword, I value, I4 textLength, I4 keywordLength);
+I4 paripo(char* text, I length, cT keyword, I position, I4 textLength, I4 keywordLength);
+I4 parexi(char* text, I length, cT keyword, cI mode, I flag, I4 textLength, I4 keywordLength);
+I4 parlch(char* text, I length, cT keyword, cT separator, cI mode, I flag, cI valueLength, char* value,
+          I4 textLength, I4 keywordLength, I4 separatorLength, I4 valueTextLength);
+
+
+// The faceted record (boundaries/records.h) transformed by a TransformMatrix: points
+// mapped, the box of the new points, every plane's normal mapped by the normal matrix and
+// made unit (times its length when that is at most 1e-6), under a mirror every index list
+// reversed.  in and out may be one record; the second and third views of each are not read.
+// Everything is checked before anything is written, so a failure leaves out as it was: IER
+// as the normal matrix (4703) or the box (no points) answers, 1 a plane block or index list
+// running past the record or its block.
+I4 trapol(V in, V in32, V in16, const R8* matrix, V out, V out32, V out16, I ier);
+
+// The stored surface record carried into destination (isosur); unless skip, every patch
+// reworked in the patch buffer (garer(scale) in scale mode, else gares) and its head
+// written back, row by row.  1 when the carrying or a patch's rework fails.
+I4 trsurf(cL skip, cL scaleMode, cR scale, const R8* matrix, cV source, V destination);
+
+// Torus fit of n spine stations of a canal surface: pa, pb the boundary points (cross
+// parameters 0 and 1), pc the cross-sections' centres (n x 3 doubles each), tol, the tube
+// radius r.  ok 1 and record (16 words, zeroed on entry) the kind-11 description: centre,
+// |r|, major radius, unit axis, reference point, 0, extent about the axis, tube range;
+// angles snapped to quarter turns within TOL(5).  ok 0 when the boundaries are not
+// circles of different radii in parallel planes about one axis, the spine is nearer the
+// axis than r, or an angle is not a number; IER as a failing host routine left it (36 a
+// refused table), 0 otherwise.
+void wtoru1(cI n, const R8* pa, const R8* pb, const R8* pc, cR tol, cR r, I ok, R8* record, I ier);
+
+// The canal description (zone 51) of a surface (pointer) against the surface: mode 0
+// checks (result 1 inconsistent: a NaN, a type-4 range wider than pi with the radii
+// reversed, a corner sample off the ranges, a radius not above 0), mode 1 repairs (result
+// 2 rewritten: types 2 and 3 by vercan, type 4 on other than 2 x 2 patches by the torus
+// fit; 3 deleted).  Result 0 without a zone 51 or a canal type.  IER 4712 a bad mode, else
+// as the failing host routine set it (36 a refused station table); trace the IER with
+// " CANCLN ", answer 1.
+I4 cancln(cI surf, cI mode, I result, I ier);
+// The axis of a revolution description (kind 6): mode 0 result 1 when it runs against the
+// surface's sense of rotation, mode 1 turns it over; other kinds are left.  Trace the stage
+// alone with "REVCLN;" (1 giurec, 2 klgvdi, 3 ypreva, 4 a bad mode).
+void revcln(cI surf, cI mode, I result);
+
+// Transformed copy under a TransformMatrix (12 doubles; determinant 0 refused, negative a
+// mirror) of a volume, skin, VEL (253, 254), face or support (4, 5): every face with its
+// support and its edges with their curves, shared supports, edges and (in a list) faces
+// copied once, twins on a 124 ring; under the identity a shared plane (subtype 24) or an
+// equal one is used as it is.  Under a mirror the supports of a volume, skin or VEL (in
+// ytelf2 of anything) are reversed.  supports (numbers, by position among the source's
+// components) replace the faces' own when supportsSwitch is not 0.  A temporary VEL gets
+// a new VEL; a permanent one is redefined in place on the new faces (new element 0; shift
+// and threshold as ajopar moved pointers).  ytelfx mode 0, ytelf2 1, ytelf3 / ytelf4 a
+// list of VELs, ytelf5 a VEL into a skin (flag) or volume.  A failure erases everything the
+// call made and puts redefined VELs back; trace IER x 100 + stage with "YTELFX  " (2
+// coplanar vectors, 70 not a VEL in a list, 3, 4, 75, 76 tables refused ...).
+void ytelfx(cI element, const R8* matrix, const I4* supports, cI supportsSwitch, I newElement, I shift, I threshold,
+            I ier);
+void ytelf2(cI element, const R8* matrix, const I4* supports, cI supportsSwitch, I newElement, I shift, I threshold,
+            I ier);
+void ytelf3(cI n, const I4* elements, const R8* matrix, const I4* supports, cI supportsSwitch, I4* newElements,
+            I shift, I threshold, I ier);
+void ytelf4(cI n, const I4* elements, const R8* matrix, const I4* supports, cI supportsSwitch, cI unread,
+            I4* newElements, I shift, I threshold, I ier);
+void ytelf5(cI element, cL skin, const R8* matrix, const I4* supports, cI supportsSwitch, I newElement, I shift,
+            I threshold, I ier);
+// Progress points: CopyTables of more than 999, 9999, 99999 keys; keys raised after a shift.
+void ytelfp3();
+void ytelfp4();
+void ytelfp5();
+void ytelfpd();
+// ytelfx without given supports (trace stage 1 x 1000 + IER, "DPELFX  "); dpelfn for
+// types 7, 6, 13, 5, 4 only (27 otherwise, stage 1; a failed copy stage 2; "DPELFN  ").
+I4 dpelfx(cI element, const R8* matrix, I newElement, I shift, I threshold, I ier);
+I4 dpelfn(cI element, const R8* matrix, I newElement, I ier);
+
+// A family of elements (a ring through their work-zone words, head `family`) transformed
+// in place: component rings of its VELs spliced in, then dupob3 and the host's own steps
+// (iscr24, tcrcot, rimgtra).  IER 208 no member or a broken ring, 36 a table refused, 4
+// tcrcot's special answer, else the callee's.  repfel answers as rpffam: 1 on failure.
+I4 repfel(const R8* matrix, cI family, cI unread, I ier);
+I4 rpffam(const R8* matrix, cI family, I ier);
+// The n elements transformed in place by type: geometric records carried, zone-4 points
+// moved (an item shorter than a word ends its walk), zone 13 carried or dropped, a VEL's
+// senses (volumes' senses, skins' signs) turned over under a mirror, faceted records by
+// trapol, explicit boundaries' boxes mapped where their records keep them; then each VEL's
+// box from its faces (failing that, its own box mapped).  IER 107 no data mode, 110 a zone
+// missing or refused, 36, or the callee's.
+I4 dupob3(const I4* list, cI n, const R8* matrix, I ier);
+// The sense bytes of a volume (zone 2) or VEL (zone 59) complemented; the face signs of a
+// skin (zone 31) negated.  IER 142 (traced "TRSVOL  ", "TRSSKI  ") without the zone, without
+// a positive count, or with counts that do not fit in the zone.
+I4 trsvol(cI element, I ier);
+I4 trsski(cI skin, I ier);
+
+// The display curve of an edge (number) of a skin-trim scar: a copy of the edge on a copy
+// of its support (kldta1; a plane or a limited surface) or on its own support (kldtac),
+// its curve in space defined and listed ("KLDTAC : IDENTIFICATEUR DE COURBE : " and the
+// identifier), in the colour, shown; curve := its number.  No IER: a failure answers 0,
+// erases what the call defined and traces error x 100 + stage with "KLDTAC" (7205 an edge
+// that does not convert or has no curve, 36 a copy refused, 202 a zone missing).
+void kldta1(cI edge, cI colour, I curve);
+void kldtac(cI edge, cI colour, I curve);
 
 }  // extern "C"

@@ -247,15 +247,139 @@ void pptvol(cI volume, const R8* point, I result, I ier);
 void pptvo1(const I4* faces, cI count, const R8* point, I result, I ier);
 void pptvo2(const I4* faces, cI count, const R8* point, const R8* direction, I result, I nearest, I ier);
 
-// ---- the projection engine (least forms: never opened) ----
-// Declines (0): the caller decides.  Writes the point's global parameters at utili2 byte
-// 1040 and state := the engine's state word.
+// ---- the projection engine ----
+// ypofas, yfrens: least forms (the engine is never opened).  ypofas declines (0): the
+// caller decides; it writes the point's global parameters at utili2 byte 1040 and state :=
+// the engine's state word.
 I4 ypofas(cV support, cR u, cR v, cV area, cI n, const I4* curves, const I4* limits, const I4* senses, cI sensesGiven,
           const I4* refuse, cI inPlane, cI iu0, cI iv0, const R8* tolerances, I result, cI slot, I state);
 // The engine's state word, 22197 while open: 0.
 void yfrens(I state);
-// Prepares nothing: ier := 0, answers 0.
+// Named area k (1 to 6: "22197  k") of the engine block: yfexis inquires it (its size 0
+// when absent; answers 0), yfalis obtains or grows it to the block's recorded size with
+// items of the kind, keeping its content (1 refused).
+I4 yfexis(cI k, V block);
+I4 yfalis(V block, cI kind, cI k);
+// One boundary piece into area 1 at IPIECE (utili2): its box, then one record per arc (the
+// arc re-expressed on its stretch, in global parameters, its end points and its control
+// hull).  base: 8-byte words from 1; list: the word of the arc list (its first i16 the arc
+// count; arc numbers wrap), lim: the word of the piece's limits (first and last arc, start
+// and end parameter).  1 when area 1 is refused or an arc has no or more than 21
+// coefficients.
+I4 ynoyar(cV base, cI list, cI lim);
+// The convex hull of the n points (u, v) in their order, eps the collinearity threshold on
+// the cross product: m vertices (hull room n + 1; a copy of vertex 1 follows them when more
+// than three points were examined).
+void yvexes(R8* hull, const R8* points, I m, cI n, cR eps);
+// The chain builder: yaccus appends an arc record's chord points (ends: start u, v, end u,
+// v; j its ordinal in its piece) to the current chain (area 2) and the piece's ends to area
+// 3 (1 an area refused); yclos joins the newest piece to the chain at its nearer open end
+// (mode2d 1 in the parameter plane, 0 in space on the support record; tols the squared
+// merge and join tolerances); yacver ends a chain, handing a piece that belongs to the next
+// chain over to it.
+I4 yaccus(const R8* ends, cI j);
+I4 yclos(cI mode2d, cV support, const R8* tols);
+I4 yacver();
+// The engine's cache of face `face` (from 1; face 1 starts the cache, later faces append):
+// its n pieces (list, lim as ynoyar; refuse non-zero refuses one), their chains, its face
+// table entry (area 6) and its box widened by tol (area 4).  kind 5: a patch surface,
+// chains joined in space and, for face 1, tol := tolard of the support; otherwise in the
+// parameter plane and tol := TOL(2).  joinTol: the join tolerance.  1 on failure (a piece
+// refused or without arcs, an area refused): the face box not written.
+I4 yvolis(cV support, cV base, cI n, const I4* list, const I4* lim, const I4* refuse, cI face, cI kind,
+          cR joinTol, R tol);
+// One piece of the edge (element pointer) into area 1 at the piece counter, as ynoyar.
+// IER 36 area 1 refused, 27 an arc of no or more than 21 coefficients (answer 1); an edge
+// that does not convert: nothing built, IER 0.
 I4 ycons(cV base, cI element, cI curve, cI limits, I ier);
+
+// ---- curves against surfaces and faces ----
+// One curve against one surface-like element, at most ten crossings with their curve
+// parameters.  cls (in/out): 5 a plane (surface its PlaneRecord), 6 a limited surface
+// (surface its record), 7 a face on a surface, 9 a face on a plane (support the face's
+// support record, area the base of the geometric records, edges the face's edge count,
+// curves and limits their zone addresses); intln4, intci4 and intcr4 turn 9 into 5.  A
+// face's crossings stay when the point-in-face tests (TOL(1)) keep them; bounded keeps
+// those within the curve's limits; offset moves a face along its normal.  IER 0 (n may be
+// 0), 6 none left (and any code not passed on), 7 and 368 (intln4: the line in the plane,
+// touching), 50 more than ten (the first ten kept), 129 passed on from the geometry; 14
+// (answer 1) a class not served or a conic record refused (an open conic's size not
+// positive when unbounded), 36 (answer 1) a table refused.  intln4: a LineRecord and its
+// LineParameters; a bounded segment that stops short of a plane within tol meets it at its
+// end's foot, with the foot's parameter.  intcr4: a general curve and its CurveLimits,
+// crossings with arc numbers.  intci4 (a circle) and intca4 (another conic): the conic's
+// seven words and its plane's record; unbounded, circles and ellipses over 0 .. 2 pi,
+// hyperbolas over +-ln(2 TOL(3) / a), parabolas over +-sqrt(TOL(3) / a).  intci4 fills
+// points and parameters always, intca4 as asked.
+I4 intln4(cV line, cV limits, cV surface, I cls, cV support, cV area, cI edges, const I4* curves,
+          const I4* limitsOfEdges, cL wantPoints, cL bounded, cR tol, cR offset, I n, R8* points, R8* parameters,
+          I ier);
+I4 intci4(cV conic, cV reference, cV surface, I cls, cV support, cV area, cI edges, const I4* curves,
+          const I4* limitsOfEdges, cL wantPoints, cL wantParameters, cL bounded, cR tol, cR offset, I n, R8* points,
+          R8* parameters, I ier);
+I4 intca4(cV conic, cV reference, cV surface, I cls, cV support, cV area, cI edges, const I4* curves,
+          const I4* limitsOfEdges, cL wantPoints, cL wantParameters, cL bounded, cR tol, cR offset, I n, R8* points,
+          R8* parameters, I ier);
+I4 intcr4(cV curve, cV limits, cV surface, I cls, cV support, cV area, cI edges, const I4* curves,
+          const I4* limitsOfEdges, cL wantPoints, cL wantParameters, cL bounded, cR tol, cR offset, I n, R8* points,
+          I4* arcs, R8* parameters, I ier);
+// The points where a curve-like element (a line, general curve or conic, a line or curve
+// element, or a contour of them: member after member) meets a surface-like element (a
+// plane, limited surface, face, or the faces of a skin, volume or VEL: face after face,
+// each with its skin offset), in either order (element pointers).  count (at most ten) and
+// from position 1 the points (want points), the curve parameters and arc numbers (0 for
+// lines and conics; want parameters); xelmsh also each point's surface element (the face
+// of a skin), xelet2 each point's unit tangent (want tangents).  bounded: the curves within
+// their limits.  Tolerance TOL(2), xelet2 its own.  The caller's arrays hold ten entries.
+// IER 0 (count 0 too: nothing met on the faces of a set), 6 nothing met on a single
+// surface, 7 the line in the plane, 8 the same element twice, 14 a type not taken or a
+// record not found, 27 two surfaces or a curve side of another kind, 36 a table refused,
+// 50 more than ten points, 129 the curve in a plane (or in planes parallel to the faces,
+// and nothing met), 368 / 403 a line / another curve on the surface.
+void xelel2(cI first, cI second, cL wantPoints, cL wantParameters, cL bounded, I count, I ier, R8* points,
+            R8* parameters, I4* arcs);
+void xelmsh(cI first, cI second, cL wantPoints, cL wantParameters, cL bounded, I count, I ier, R8* points,
+            R8* parameters, I4* arcs, I4* surfaces);
+void xelet2(cI first, cI second, cL wantPoints, cL wantParameters, cL wantTangents, cR tol, cL bounded, I count, I ier,
+            R8* points, R8* parameters, I4* arcs, R8* tangents);
+
+// ---- feet of a point on a skin ----
+// The feet of the perpendiculars from the point onto a plane, limited surface or face, or
+// the faces of a skin, volume or VEL (element pointer), inside their faces: count (at most
+// n, 1 to 10) feet with their points, u, v and cells, and the support's derivatives along u
+// and v, each output as wanted.  With n = 1 the nearest (a later one on a tie within
+// TOL(3)), and, face position 0 on entry, the position of its face among the element's
+// components (0 for an element taken as itself); a face position k > 0 examines only the
+// k-th component.  More than ten feet found: the n nearest, in the order found.  Skin
+// faces (zone 31 with a non-zero head) move their feet along the normal by their offsets.
+// mode units digit 1: the projection with the tolerance pair (TOL(1), TOL(1)) (soupex);
+// propts: always the plain one.  IER 26 no foot, 27 a type not taken, n outside 1 .. 10,
+// a record not found or no k-th component, 36 a table refused.
+void proptsg(cI mode, const R8* point, cI element, cI n, cL wantPoints, cL wantParameters, cL wantDerivatives, I count,
+             I facePosition, R8* points, R8* u, R8* v, I4* pi, I4* pj, R8* du, R8* dv, I ier);
+void propts(const R8* point, cI element, cI n, cL wantPoints, cL wantParameters, cL wantDerivatives, I count,
+            I facePosition, R8* points, R8* u, R8* v, I4* pi, I4* pj, R8* du, R8* dv, I ier);
+
+// ---- contours ----
+// One sense (+1 / -1) per member (element pointers, in contour order) so that each starts
+// where the one before it ends within tolerance; a member may be a contour (from its first
+// non-null member's start to its last member's end in its senses) or a line or curve
+// element (its geometric element).  The first two members' nearest pair of ends decides
+// (a closed pair keeps the first forward), a third of three that meets only the first
+// junction turns the first two round.  IER 15 members that do not meet (stages 9, 10,
+// 15), 27 a member of another kind or without geometry, an empty contour (4), 202 a zone
+// missing, 23 an edge's ends not found (14); trace "SENSCO  " with IER x 100 + stage; the
+// senses written so far stay.
+void sensco(const I4* members, cI n, I4* senses, cR tolerance, I ier);
+// Copies of the contour's (element number) members: a new line, canonical curve (on its
+// support, or on a copy of it when the support is an overlay plane or not permanent) or
+// general curve each, their numbers and their senses in the contour times the mode (1 the
+// ring read by lecchn, else by lecchi); members shorter than 0.001 in parameter (a conic:
+// its limits both 0) passed over.  The caller's arrays hold one entry per member.  IER 27
+// not a contour (2), a member of another type (10), a copy without a number (11, erased);
+// 202 a zone missing (3, 4, 5, 8); a definition's code (6, 7, 9).  The copies made before a
+// failure stay counted; trace "CCVCLA;" with stage x 1000 + IER.
+void ccvcla(cI contour, cI mode, I count, I4* numbers, I4* senses, I ier);
 
 // ---- the toolkit's loops of curve stretches.  A loop is given by the word numbers, in
 // `data`, of each edge's curve record in its support's parameters and of its EdgeLimits,

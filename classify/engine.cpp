@@ -1,7 +1,6 @@
-// The projection engine's entries the classification calls, in their least forms: the
-// engine is never opened and keeps no description of faces, so it declines every point
-// (the caller walks the boundary itself), reports itself closed, and prepares nothing for
-// an edge.
+// The projection engine's point-in-face entry and its state word, in their least forms:
+// the engine is never opened, so it declines every point (the caller walks the boundary
+// itself) and reports itself closed.
 
 #include "classify/classify.h"
 #include "classify/workarea.h"
@@ -22,10 +21,5 @@ I4 ypofas(cV, cR u, cR v, cV, cI, const I4*, const I4*, const I4*, cI, const I4*
 }
 
 void yfrens(I state) { state = kClosed; }
-
-I4 ycons(cV, cI, cI, cI, I ier) {
-  ier = 0;
-  return 0;
-}
 
 }  // extern "C"

@@ -70,6 +70,11 @@ I4 senare(cI first, cI second, I sense, I ier);
 // "CRECCV; ", stage x 1000 + IER.
 void creccv(cI count, const I4* members, const std::int8_t* senses, cI groups, const I4* starts, cI a, cI b,
             I4* results, I ier);
+// reversed := the sense bit of the member (element pointer) in the composite curve: bit
+// 7 - (p - 1) mod 8 of byte 2 + (p - 1) div 8 of its zone 2, p the member's position on the
+// curve's ring 122 (a logical byte, true when the curve runs it from its end).  1 with
+// reversed unwritten when the member is not on the ring or zone 2 is missing.
+I4 ccvsen(cI curve, cI member, std::int8_t& reversed);
 // Least form.  The curve element of an arc list (a curve of kind 249 and its limits) on its
 // support (mode 0 a limited surface, else a plane; support its record): cleaned by elicou
 // (IER 142 when nothing is left, stage 1), carried into space (wlarcr, wtapcp; stage 2),

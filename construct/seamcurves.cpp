@@ -1,5 +1,6 @@
-// Curves of the Boolean's seam: the relative sense of two edges or curves (senare) and a
-// least form of the composite curves (creccv).
+// Curves of the Boolean's seam: the relative sense of two edges or curves (senare), a
+// least form of the composite curves (creccv) and the sense of a composite's member
+// (ccvsen).
 
 #include <algorithm>
 #include <cstring>
@@ -186,6 +187,21 @@ void creccv(cI count, const I4* members, const std::int8_t* senses, cI groups, c
       if (ajochn(elemtype::kLinkComponents, member, curve) != 0) return fail(2, ier::kMissingOrWrongType);
     }
   }
+}
+
+I4 ccvsen(cI curve, cI member, std::int8_t& reversed) {
+  I4 cursor = 0, position = 0, next = 0;
+  while (lecchn(elemtype::kLinkComponents, curve, cursor, next) == 0) {
+    ++position;
+    if (next == member) break;
+    cursor = next;
+  }
+  if (next != member || position == 0) return 1;
+  I4 address = 0, length = 0;
+  if (adres1(curve, 2, address, length) != 0) return 1;
+  const std::byte* flags = blk::zoneStart(address) + 2 + (position - 1) / 8;
+  reversed = std::int8_t(b1test(flags, 7 - (position - 1) % 8));
+  return 0;
 }
 
 }  // extern "C"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "analysis/analysis.h"
+#include "boundaries/boundaries.h"
 #include "shared/elemtypes.h"
 #include "elements/forms.h"
 #include "platform/cdb.h"

@@ -4,8 +4,9 @@
 // the answer, each result element with its faces and volume, and the operation report;
 // a failed case says so, with the traces the library left.  Cylinders have their lateral
 // side as two half faces, as closed surfaces are made in this system.  At the end, where
-// three points lie against the drilled cube (in, on, out) and which way each of its faces'
-// normals points.
+// three points lie against the drilled cube (in, on, out), where a line across it meets its
+// faces, the nearest foot of a point in its hole, and which way each of its faces' normals
+// points; last, the union of two boxes copied, mirrored in the plane x = 0.
 //
 // Volumes are measured by reading each solid back face by face (tests/support/solidmeasure.h,
 // the divergence theorem along the edges), the way the tests measure them.
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "boolean/driver/driver.h"
+#include "boundaries/boundaries.h"
 #include "classify/classify.h"
 #include "host/host.h"
 #include "host/hostlog.h"
@@ -133,6 +135,25 @@ I4 booleanOf(int number, const char* title, const std::string& expected, I4 opco
   return first;
 }
 
+// The copy of a solid mirrored in the plane x = 0 (ytelfx), printed as a case of its own.
+void mirroredCopy(int number, I4 volume) {
+  rt::writeFree(6, {" "});
+  rt::write(6, "1X,'==== ',I1,'. ',A,' ===='", {number, std::string("THE UNION OF TWO BOXES COPIED, MIRRORED IN THE PLANE X = 0")});
+  rt::writeFree(6, {" EXACT ANSWER: one volume, 1875"});
+  rt::writeFree(6, {" OPERANDS:"});
+  describe("UNION", volume, false);
+  const R8 mirror[12] = {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const I4 none = 0;
+  I4 copy = 0, shift = 0, threshold = 0, ier = 0;
+  ytelfx(volume, mirror, &none, 0, copy, shift, threshold, ier);
+  if (ier == 0 && copy != 0) {
+    rt::write(6, "1X,'YTELFX ANSWERS IER ',I4,': DONE'", {ier});
+    describe("RESULT", copy, false);
+  } else {
+    rt::write(6, "1X,'YTELFX ANSWERS IER ',I4,': THE COPY FAILED'", {ier});
+  }
+}
+
 // Where a point lies against a solid, by ray casting.
 void classify(I4 volume, R8 x, R8 y, R8 z, const char* what) {
   const R8 point[3] = {x, y, z};
@@ -141,6 +162,30 @@ void classify(I4 volume, R8 x, R8 y, R8 z, const char* what) {
   const char* where = result < 0 ? "IN" : result == 0 ? "ON" : "OUT";
   rt::write(6, "3X,'POINT (',F5.1,',',F5.1,',',F5.1,') ',A3,'  (PPTVOL ',I2,', IER ',I4,'): ',A",
             {x, y, z, std::string(where), result, ier, std::string(what)});
+}
+
+// Where the line from (-5, 6, 5) to (15, 6, 5) meets the solid's faces.
+void crossLine(I4 volume) {
+  const auto line = hostmodel::line({-5, 6, 5}, {15, 6, 5});
+  const std::int8_t yes = -1;
+  I4 count = 0, ier = 0, arcs[10] = {}, faces[10] = {};
+  R8 points[30] = {}, parameters[10] = {};
+  xelmsh(line.element, volume, yes, yes, yes, count, ier, points, parameters, arcs, faces);
+  rt::write(6, "3X,'LINE (-5,6,5)-(15,6,5): ',I2,' POINTS, IER ',I4", {count, ier});
+  for (I4 k = 0; k < count; ++k)
+    rt::write(6, "5X,'(',F8.4,',',F8.4,',',F8.4,')  T ',F8.4,'  FACE ',I6",
+              {points[3 * k], points[3 * k + 1], points[3 * k + 2], parameters[k], numberOf(faces[k])});
+}
+
+// The nearest foot of a point on the solid's faces.
+void footOf(I4 volume, R8 x, R8 y, R8 z) {
+  const R8 point[3] = {x, y, z};
+  const std::int8_t yes = -1;
+  I4 count = 0, position = 0, ier = 0, pi = 0, pj = 0;
+  R8 foot[3] = {}, u = 0, v = 0, du[3] = {}, dv[3] = {};
+  proptsg(0, point, volume, 1, yes, yes, yes, count, position, foot, &u, &v, &pi, &pj, du, dv, ier);
+  rt::write(6, "3X,'FOOT OF (',F5.1,',',F5.1,',',F5.1,'): (',F8.4,',',F8.4,',',F8.4,')  FACE POSITION ',I3,', IER ',I4",
+            {x, y, z, foot[0], foot[1], foot[2], position, ier});
 }
 
 // Whether the support's normal of each face of a solid's first domain points out of it.
@@ -154,7 +199,7 @@ void orientations(I4 volume) {
   ornvo1(faces.data(), static_cast<I4>(faces.size()), out.data(), ier);
   for (std::size_t k = 0; k < faces.size(); ++k)
     rt::write(6, "3X,'FACE ',I8,'  NORMAL ',A8",
-              {hostmodel::num(faces[k]), std::string((out[k] & 1) != 0 ? "OUTWARD" : "INWARD")});
+              {numberOf(faces[k]), std::string((out[k] & 1) != 0 ? "OUTWARD" : "INWARD")});
   rt::write(6, "3X,'(ORNVO1 IER ',I4,')'", {ier});
 }
 
@@ -181,12 +226,14 @@ int main() {
     const char* expected;
     I4 opcode;
   };
+  I4 boxUnion = 0;
   for (const Case& c : {Case{"UNION OF TWO BOXES", "one volume of 12 faces, 1875", 1},
                         Case{"INTERSECTION OF TWO BOXES", "one volume of 6 faces, 125", 2},
                         Case{"THE FIRST BOX MINUS THE SECOND", "one volume of 9 faces, 875", 3}}) {
     const auto first = hostmodel::box({0, 0, 0}, {10, 10, 10});
     const auto second = hostmodel::box({5, 5, 5}, {15, 15, 15});
-    booleanOf(++n, c.title, c.expected, c.opcode, {"BOX", first.volume}, {"BOX", second.volume});
+    const I4 made = booleanOf(++n, c.title, c.expected, c.opcode, {"BOX", first.volume}, {"BOX", second.volume});
+    if (c.opcode == 1) boxUnion = made;
   }
 
   {
@@ -220,6 +267,10 @@ int main() {
     classify(drilled, 5, 8.5, 5, "in its material");
     classify(drilled, 5, 8, 5, "on the drill's wall");
     classify(drilled, 5, 5, 5, "in the hole");
+    // a line across it: the two sides and the drill's wall twice; the foot of a point in
+    // the hole on the wall
+    crossLine(drilled);
+    footOf(drilled, 5, 6, 5);
     // Its faces: the box's six outward, the drill's two half bands inward.
     rt::writeFree(6, {" "});
     rt::writeFree(6, {" ==== FACE ORIENTATIONS OF THE DRILLED CUBE ===="});
@@ -227,6 +278,8 @@ int main() {
   } else {
     rt::writeFree(6, {"   (no drilled cube: the difference failed)"});
   }
+
+  if (boxUnion != 0) mirroredCopy(++n, boxUnion);
 
   rt::writeFree(6, {" "});
   rt::write(6, "1X,'LIVE ELEMENTS: ',I6,'  LIVE WORK TABLES: ',I6",

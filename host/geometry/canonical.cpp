@@ -213,8 +213,17 @@ I4 orisca(cV zone2, cV canonical, std::int8_t& g1, std::int8_t& g2) {
     const auto e1 = geo::unit({c.reference[0], c.reference[1], c.reference[2]});
     if (!spine || !e1) return 1;
     const auto e = s->at(0.5 * s->nu, 0.5 * s->nv);
-    const R8 cu = std::fabs(geo::dot(*spine, e.su)) / std::max(1e-300, geo::norm(e.su));
-    const R8 cv = std::fabs(geo::dot(*spine, e.sv)) / std::max(1e-300, geo::norm(e.sv));
+    // The spine's direction where it is compared: type 4's spine is a circle, its tangent
+    // at the middle of the grid turned from the one at the spine point.
+    Point3 tangent = *spine;
+    if (kind == rec::CanonicalSurfaceRecord::kCanal4 && c.radius2 > 0) {
+      const Point3 axis = geo::cross(*e1, *spine);
+      const Point3 centre = geo::sub({c.spinePoint[0], c.spinePoint[1], c.spinePoint[2]}, geo::scale(*e1, c.radius2));
+      const Point3 w = geo::sub(e.p, centre);
+      if (const auto t = geo::unit(geo::cross(axis, geo::sub(w, geo::scale(axis, geo::dot(w, axis)))))) tangent = *t;
+    }
+    const R8 cu = std::fabs(geo::dot(tangent, e.su)) / std::max(1e-300, geo::norm(e.su));
+    const R8 cv = std::fabs(geo::dot(tangent, e.sv)) / std::max(1e-300, geo::norm(e.sv));
     const bool alongU = cu >= cv;
     g1 = alongU ? kTrue : kFalse;
     const Point3 across = alongU ? e.sv : e.su;

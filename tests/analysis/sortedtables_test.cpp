@@ -1,5 +1,6 @@
 // Sorting integer rows on key columns (tousor): lexicographic order of the keys in their
-// list's order, checked against an ordinary sort of the same rows.
+// list's order, checked against an ordinary sort of the same rows; the run of rows holding
+// a key (toupos), checked against a linear count.
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,42 @@ TEST_F(SortedTables, WideRowsTakeAScratchRow) {
       36);
   for (I4 r = 0; r < rows; ++r) EXPECT_EQ(sorted[std::size_t(r * width)], (r + 1) * 1000);
   EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
+// The run of a key in one column of two-word rows: the answers named for the keys
+// 1, 3, 3, 3, 5, and for random sorted tables a run whose length is the number of rows
+// holding the key.
+TEST_F(SortedTables, RunOfAKey) {
+  const std::vector<I4> table = {9, 1, 9, 3, 9, 3, 9, 3, 9, 5};  // column 2 the key
+  struct Case {
+    I4 key, first, last;
+  } cases[] = {{3, 2, 4}, {4, 5, 4}, {6, 0, -1}, {0, 0, -1}, {1, 1, 1}, {5, 5, 5}, {2, 2, 1}};
+  for (const Case& c : cases) {
+    I4 first = 99, last = 99;
+    toupos(2, 5, 2, table.data(), c.key, first, last);
+    EXPECT_EQ(first, c.first) << c.key;
+    EXPECT_EQ(last, c.last) << c.key;
+  }
+  I4 first = 99, last = 99;
+  toupos(2, 0, 2, table.data(), 3, first, last);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, -1);
+
+  std::mt19937 random(7);
+  for (int round = 0; round < 50; ++round) {
+    std::vector<I4> keys(std::size_t(1 + random() % 40));
+    for (I4& k : keys) k = I4(random() % 21) - 10;
+    std::sort(keys.begin(), keys.end());
+    for (I4 key = -12; key <= 12; ++key) {
+      toupos(1, I4(keys.size()), 1, keys.data(), key, first, last);
+      const auto count = std::count(keys.begin(), keys.end(), key);
+      EXPECT_EQ(last - first + 1, count);
+      if (count > 0) {
+        EXPECT_EQ(keys[std::size_t(first - 1)], key);
+        EXPECT_TRUE(first == 1 || keys[std::size_t(first - 2)] < key);
+      }
+    }
+  }
 }
 
 }  // namespace

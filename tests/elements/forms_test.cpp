@@ -14,6 +14,7 @@
 #include "platform/cdb.h"
 #include "platform/records.h"
 #include "shared/blocks.h"
+#include "support/polyhedral.h"
 
 namespace {
 
@@ -243,8 +244,7 @@ TEST_F(Forms, FailedSofrlxLeavesTheFormAsItWas) {
 }
 
 TEST_F(Forms, SotrfrTransformsTheBoxOfAPolyhedralRecord) {
-  fx::Words zone(5, 0);
-  rec::store(zone.data(), rec::XyzBox{0, 1, 0, 2, 0, 3}, 3);
+  const fx::Words zone = polytest::record(polytest::corners({0, 0, 0}, {1, 2, 3}), {});
   const I4 e = fx::make(16, 0, {}, {{2, zone}});
   const R8 shift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30};
   I4 w1 = 5, w2 = 5, ier = 0;

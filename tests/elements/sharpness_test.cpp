@@ -17,6 +17,7 @@
 #include "platform/cdb.h"
 #include "platform/records.h"
 #include "platform/sysserv.h"
+#include "support/polyhedral.h"
 #include "support/refusal.h"
 
 namespace {
@@ -104,8 +105,7 @@ TEST_F(Sharpness, SohafaWithoutAnExactFormChangesNothing) {
 }
 
 TEST_F(Sharpness, SotrfrRefusals) {
-  fx::Words zone(5, 0);
-  rec::store(zone.data(), rec::XyzBox{0, 1, 0, 1, 0, 1}, 3);
+  const fx::Words zone = polytest::record(polytest::corners({0, 0, 0}, {1, 1, 1}), {});
   I4 e = 0;
   const R8 shift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1};
   testsupport::refuseEachAllocationInTurn([&] { e = fx::make(16, 0, {}, {{2, zone}}); },

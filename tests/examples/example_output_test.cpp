@@ -50,13 +50,14 @@ TEST(Example, PrintsTheExactVolumes) {
   const double pi = std::numbers::pi;
   const std::map<int, std::vector<double>> operands = {
       {1, {2, 0.75 * pi}}, {2, {1000, 1000}}, {3, {1000, 1000}}, {4, {1000, 1000}},
-      {5, {1000, 1000}},   {6, {1000, 90 * pi}}, {7, {1000, 108 * pi}}};
+      {5, {1000, 1000}},   {6, {1000, 90 * pi}}, {7, {1000, 108 * pi}}, {8, {1875}}};
   const std::map<int, std::vector<double>> results = {
       {1, {2, 0.75 * pi}}, {2, {1875}}, {3, {125}}, {4, {875}},
-      {5, {1750}},         {6, {1000 + 45 * pi}}, {7, {1000 - 90 * pi}}};
+      {5, {1750}},         {6, {1000 + 45 * pi}}, {7, {1000 - 90 * pi}}, {8, {1875}}};
   std::map<int, std::vector<double>> seenOperands, seenResults;
   const std::regex heading(R"(^ ==== (\d+)\. )"), line(R"(^   (\S+) +ELEMENT .* VOLUME +(\S+)$)");
   const std::regex answer(R"(^ SWEOPE ANSWERS +(-?\d+), IER +(-?\d+): )");
+  const std::regex copied(R"(^ YTELFX ANSWERS IER +(-?\d+): )");
   int current = 0;
   std::size_t start = 0;
   const std::string& out = example().output;
@@ -71,6 +72,8 @@ TEST(Example, PrintsTheExactVolumes) {
     } else if (std::regex_search(text, m, answer)) {
       EXPECT_EQ(m[1], "0") << "case " << current << ": " << text;
       EXPECT_EQ(m[2], "0") << "case " << current << ": " << text;
+    } else if (std::regex_search(text, m, copied)) {
+      EXPECT_EQ(m[1], "0") << "case " << current << ": " << text;
     } else if (std::regex_search(text, m, line)) {
       (m[1] == "RESULT" ? seenResults : seenOperands)[current].push_back(std::stod(m[2]));
     }
@@ -96,6 +99,7 @@ TEST(Example, ClassifiesThePointsAndLeavesNoTable) {
   EXPECT_NE(out.find(") OUT  (PPTVOL  1, IER    0): in the hole"), std::string::npos);
   EXPECT_NE(out.find("LIVE WORK TABLES:      0"), std::string::npos);
   EXPECT_EQ(out.find("THE BOOLEAN FAILED"), std::string::npos);
+  EXPECT_EQ(out.find("THE COPY FAILED"), std::string::npos);
   EXPECT_EQ(out.find("did not read back cleanly"), std::string::npos);
 }
 

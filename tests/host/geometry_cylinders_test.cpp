@@ -262,6 +262,24 @@ TEST_F(GeometryCylinders, OriscaAndCylconTellHowTheGridCarriesItsDescription) {
   }
   std::int8_t a = 0, b = 0, third = 0;
   EXPECT_EQ(cylcon(torus.grid.data(), torus.zone51.data(), a, b, third), 1);
+  // A half torus described as a canal of type 4 (a circular spine): the spine runs along u,
+  // also where the grid's middle lies a quarter turn from the spine point.
+  const auto half = geomrec::torus({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 5, 1, 0, kPi, 0, kPi / 2);
+  rec::CanalDescription canal{};
+  canal.head.kind = rec::CanonicalSurfaceRecord::kCanal4;
+  canal.spinePoint[0] = 5;
+  canal.radius = 1;
+  canal.radius2 = 5;
+  canal.spineDirection[1] = 1;
+  canal.reference[0] = 1;
+  canal.a1 = kPi;
+  canal.b1 = kPi / 2;
+  Words described(16, 0);
+  rec::store(described.data(), canal);
+  ASSERT_EQ(orisca(half.grid.data(), described.data(), a, b), 0);
+  EXPECT_EQ(a, -1);
+  ASSERT_EQ(orisca(turned(half.grid, 4).data(), described.data(), a, b), 0);
+  EXPECT_EQ(a, 0);
 }
 
 TEST_F(GeometryCylinders, WlicanListsTheKnotsOfBothParameters) {
