@@ -6,6 +6,8 @@
 // C linkage, every argument by reference, IER last; result 0 on success and 1 on failure.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/types.h"
 #include "shared/growlist.h"
 
@@ -82,5 +84,108 @@ I4 ccvsen(cI curve, cI member, std::int8_t& reversed);
 // (0: none).  The kind and the auxiliary word are not read (the plain forms only; no
 // composite members).  newCurve 0 until made.  Trace "DFCVA1;", stage x 1000 + IER.
 I4 dfcva1(cI kind, cI mode, cI edge, cI words, cV arcs, cV limits, cV support, cV aux, I newCurve, I ier);
+
+// ---- closure and self-crossing tests of a profile face ----
+// The edges of a face of one loop of at most four edges in slot order: the face's own
+// cyclic order, counter-clockwise in its support's parameters (old slots 3, 2, 1, 4, each
+// reversed, when the loop turns the other way), and with fewer than four edges the widest
+// gap between the end of slot 3 (slot 2 with two edges) and the start of slot 1.  Per
+// slot the adres1 addresses of zones 2 and 3 of the edge and its sense (sensfa); n the edge
+// count; edges the slots 1 to n.  IER 27 a zone refused, 371 not one loop, 319 more than
+// four edges (lrtrai: also fewer than three), or that of sensfa / pptfax.  Trace "LRTRAI  ",
+// IER itself.  lrtrai moves the caller's four words with the slots and returns no edges.
+void lrtraj(cI face, cV ignored, I4* curves, I4* limits, I4* senses, I n, I4* edges, I ier);
+void lrtrai(cI face, cV ignored, I4* callerData, I4* curves, I4* limits, I4* senses, I n, I ier);
+// One side (edge pointer) of a boundary sampled into npts points (each arc's sampling hint,
+// arcdip with `mode`, on the patch cells of the surface record or on the plane record when
+// the edge's support is a plane); with planarity: code 0 one point, 3 no plane (straight),
+// 1 planar within 0.5 TOL(2) (else IER 23, stage 3).  IER 27 zone 2 / 3 refused (stage 1,
+// 2).  Trace "CLOTU6;", the stage.
+I4 clotu6(cV surfaceRecord, cI edge, cL planarity, cI mode, I npts, R8* points, I code, I ier);
+// The final side codes (0 to 6) of up to four boundary sides from the side point table
+// (header words 1 to j: the table words of each processed side's first and last points;
+// the points from word 5) and the chain area: closed sides 4, consecutive open sides in one
+// plane 4, a side that does not fit 1, straight sides keep 3, absent ones 2; clotu7 nests
+// two closed coplanar sides.  notCoplanar: the used corners not in one plane.  IER 23 no
+// plane through a chain (stage 2), a third planar side of two used (5), more groups than
+// sides (6); clotu7's (3), clotu5's (4).  Trace "CLOTU4;", the stage.
+I4 clotu4(V points, V header, R8* chain, const I4* npts, cV ignored, cL closed, cL sides13, cL sides24, I4* codes,
+          std::int8_t& notCoplanar, I ier);
+// The processed side at which clotu4's walk starts when the n corners lie on one line, from
+// the two extreme corners along the line's dominant axis.  IER 23 no mean line (stage 1),
+// extreme corners 2 and 4 (stage 2).  The corners are not changed.  Trace "CLOTU5  ;".
+I4 clotu5(cR tolerance, R8* corners, R8* sameCorners, cI n, I start, I ier);
+// Of the first two closed sides, in one plane within 0.5 tolerance, the enclosing one gets
+// 6 and the enclosed one 5 (codes by processed side).  IER 23 planar sides present (stage
+// 4), no plane (2), nesting undecided (3).  Trace "CLOTU7;".
+I4 clotu7(cR tolerance, const I4* closedList, const I4* planarList, cI planarCount, R8* chain, cV points, cV header,
+          const I4* npts, I4* codes, I ier);
+// The closure coding of a face (6, or 232 of subtype 6) or of a surface taken whole, as up
+// to four sides: absent, codes (clotu4), closed / sides 1-3 closed / sides 2-4 closed
+// (surface only), not coplanar, the side elements (a face's edges in lrtraj's order,
+// rotated one step unless keepOrder for four edges; a surface's iso-line edges, made by
+// dftare) and n (the face's edge count; a surface's last side found).  Stages traced alone,
+// "TESCLO;": 1 no surface record (202), 3 / 12 tables refused (36), 4-7 dftare, 8 support
+// zone (27), 10 / 11 side zones (27), 13 clotu6 (23), 15 clotu4, 16 lrtraj (a face of more
+// than four edges 319, nothing listed), 17 giurec (14), 18 surclo.  On failure the edges
+// made on the surface are erased.
+I4 tesclo(cI element, cL keepOrder, std::int8_t* absent, I4* codes, std::int8_t& closed, std::int8_t& sides13,
+          std::int8_t& sides24, std::int8_t& notCoplanar, I4* sides, I n, I ier);
+
+// IER 23 when two edges of one loop of the face (6, or 232 of subtype 6) meet other than
+// at the vertex of consecutive edges (the first and the last of a loop consecutive): a
+// point closer than TOL(2) on non-adjacent edges (stage 22), inside both edges within 3
+// TOL(2) (23), a common piece in mode 1 (26; passed in another mode), an edge meeting
+// itself (xarapa; in a loop of one edge beyond its closing point) (9).  IER 27 not a face
+// (1), no face records (2), an edge's records (5), a support neither plane nor limited
+// surface when a pair is intersected (14); 14 no edges (3), other than the edge count
+// walked (6); 36 the edge table refused (4); the intersections' 50 as 23 (10, 12), their
+// other codes (11, 13); tmnext's (19, 20).  Trace "TESCRO  ", stage x 1000 + IER.
+void tescro(cI face, cI mode, I ier);
+
+// ---- sweep spines ----
+// A line, general or canonical curve (or a 2 / 3 element, through link 122) in general
+// form in a table of data the caller frees (handle, 0 on entry): the CurveLimits at
+// `limits`, the arc list (`words` long) at `arcs`, both word numbers relative to
+// decale[8].  Prints " IGRA element type subtype" on unit 6 once the type is known.  IER 36
+// a handle not 0 (stage 6, nothing printed) or the table refused (4); 202 link 122 (1),
+// zone 2 of a general curve (3), a zone or the general form of a line or conic (5); 27
+// another type (2).  Trace "YTADML  ", stage x 1000 + IER.
+void ytadml(cI element, I arcs, I words, I limits, I handle, I ier);
+
+// ---- joining two curve elements ----
+// One new element from two that touch end to end (element pointers; a 2 / 3 element
+// stands for its geometry): two lines on one line a line on the first's record (toccll), two
+// arcs of one conic, the end of one at the start of the other, an arc (tocckk: the end
+// wrapped by 2 pi for circles and ellipses), two edges of one support an edge (toccee: the
+// repeated arcs of two closed edges dropped once, a closed join restricted to its
+// limits), any other pair of lines and curves a
+// general curve spliced by cctcrv (tocccc; mode 1 tries the end of the first against the
+// start of the second first).  toccll and tocckk leave done 0, with no element, when their
+// case does not apply.  IER 15 the ends do not meet within TOL(1), 89 a distance not
+// evaluated, 202 data missing, 304 a kind without general form or an edge paired with
+// another kind, 162 edges on different supports, 36 a table refused, or that of the
+// definer.  Traces IER x 100 + stage: "TOCCMM  " (1 link 122, 2 / 3 kinds, 4-7 the member's
+// failure), "TOCCLL  ", "TOCCKK  ", "TOCCCC  ", "TOCCEE  ".
+I4 toccmm(cI mode, cI first, cI second, I newElement, I ier);
+I4 toccll(const I4* pair, I newElement, I done, I ier);
+I4 tocckk(const I4* pair, I newElement, I done, I ier);
+I4 tocccc(cI mode, const I4* pair, I newElement, I ier);
+I4 toccee(const I4* pair, I newEdge, I ier);
+
+// An upper bound of the pieces of the profile elements (pointers, in order): a line (2 or
+// 246) 1, a canonical curve 2, a general curve its arc count, a curve element (3) by its
+// geometry (another geometry 1), a contour the sum over its members (246, 247, 248), a
+// 24 of subtype 103 or 3 the count at the head of its zone 2.  IER 202 no geometry (stage
+// 1) or zone 2 (3), 27 another type (2).  Trace "PRXMJO; ", stage x 1000 + IER.
+void prxmjo(const I4* elements, cI count, I bound, I ier);
+
+// Least form.  The junctions along a chain (element numbers) whose tangents turn by more
+// than the threshold: between the arcs of a general curve and, when closed is 1, from its
+// end to its start; a line or canonical curve alone has none.  Chains of more than one
+// element are refused (IER 999, stage 6); no junction records are written (the five header
+// words stay 0).  IER 14 a number (stage 2), 202 no geometry (3) or another type (29), 201
+// / 27 no general form (8, 9), 27 an angle (10, 20).  Trace "YTCOTG  ", stage x 1000 + IER.
+void ytcotg(const I4* numbers, cI n, cI closed, cR threshold, cI mode, I count, V tableBase, I4* header, I ier);
 
 }  // extern "C"

@@ -23,6 +23,9 @@ struct ServiceState {
   I4 sobr14Ier = 0;
   // The face output switch (tofaof, tofaon): new faces are displayed while it is on.
   bool faceOutput = true;
+  // The arc switch of the curve library (wlisnbi): 1 makes wlarc4 write one space arc per
+  // arc of the curve it carries.
+  I4 arcSwitch = 0;
 };
 ServiceState& services();
 

@@ -1,6 +1,6 @@
 // Points of arcs, sampling hints and iso-parameter lines: appar, appas, appor, aretat,
-// aretan, aretap, wptcrv, uvare, xptare, propan, arcdip, arcdiv, arcbir, noges, cadias, areti1, teta1,
-// teta3, tetar, areiso, areis2, facdia, facdi1.
+// aretan, aretap, wptcrv, uvare, xptare, propan, arcdip, arcdiv, arcbir, noges, nages, cadias, cadiap,
+// areti1, teta1, teta3, tetar, areiso, areis2, facdia, facdi1.
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ namespace {
 
 using geo::Point3;
 
-constexpr I4 kIerKind = 27;
+constexpr I4 kIerKind = 27, kIerHeader = 161;
 
 void put3(R8* out, const Point3& p) { std::memcpy(out, p.data(), sizeof(R8) * 3); }
 
@@ -288,6 +288,32 @@ I2 noges(cV arc, V /*scratch*/, cR scale, cI /*dimension*/, cV surface, cR t0, c
   const I2 hint = uvHint({surface, geo::kLimitedSurface}, arc, t0, t1);
   const R8 scaled = std::ceil(R8(hint) * (scale > 0.0 ? scale : 1.0) - 1e-9);
   return I2(std::clamp(scaled, 2.0, 50.0));
+}
+
+I2 nages(cV arc, cI /*zero*/, cR scale, cI /*dimension*/, cI /*zero2*/, cR t0, cR t1) {
+  if (!arc || !geo::uvArcReadable(arc)) return 2;
+  // turning and length in the parameter plane: those of the arc on any orthonormal plane
+  const rec::PlaneRecord flat{0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0};
+  const I2 hint = uvHint({&flat, geo::kPlane}, arc, t0, t1);
+  const R8 scaled = std::ceil(R8(hint) * (scale > 0.0 ? scale : 1.0) - 1e-9);
+  return I2(std::clamp(scaled, 2.0, 50.0));
+}
+
+I4 cadiap(cV plane, V curve, cV /*limits*/, I ier) {
+  const auto arcs = curve && plane ? geo::arcList(curve) : std::nullopt;
+  if (!arcs) {
+    ier = kIerHeader;
+    return 1;
+  }
+  for (const auto& a : *arcs) {
+    std::byte* arc = rec::word(curve, a.word);
+    auto h = rec::load<rec::ArcHeader>(arc);
+    if (h.samples != 0 || !geo::uvArcReadable(arc)) continue;
+    h.samples = nages(arc, 0, 1.0, 2, 0, 0.0, 1.0);
+    rec::store(arc, h);
+  }
+  ier = 0;
+  return 0;
 }
 
 I4 cadias(cV surface, V curve) {

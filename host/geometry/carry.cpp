@@ -1,6 +1,8 @@
 // Curves carried between supports and forms, into work tables: wtapcp, wlarcr, wpcrpl,
 // wpcrsr, wpcrs2, wpcrs4, mnpare.
 
+#include "geometry/carry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -21,19 +23,6 @@ using geo::Words;
 constexpr I4 kIerRefused = 36, kIerHeader = 161, kIerGeometry = 23;
 constexpr I4 kStatusRefused = 36;
 
-// The stretch of a curve as a curve of its own (arcs limited to their used parts).
-std::optional<Words> relimited(const void* curve, const void* limits, bool space) {
-  if (!curve || !limits) return std::nullopt;
-  const I4 length = rec::curveWords(curve);
-  if (length < 1 || rec::load<rec::CurveHead>(curve).arcs < 1) return std::nullopt;
-  Words out(std::size_t(length + rec::SpaceArc::words(rec::kMaxArcOrder) + 1), 0);
-  std::uint64_t l[3] = {};
-  const I4 r = space ? resat1(curve, limits, out.data(), l) : resaa1(curve, limits, out.data(), l);
-  if (r != 0) return std::nullopt;
-  out.resize(std::size_t(rec::curveWords(out.data())));
-  return out;
-}
-
 // The sampling hint of a UvArc on its support.
 I2 hintOn(const geo::Support& s, const void* arc) {
   const I4 n = rec::load<rec::ArcHeader>(arc).order;
@@ -51,17 +40,9 @@ void setHint(void* arc, I2 hint) {
   rec::store(arc, h);
 }
 
-// Delivers a record and its whole-curve limits; false (the caller answers 36) on refusal.
-bool deliverCurve(const Words& record, cV base, I& handle, I& position, I& count, I& length, V limitsOut) {
-  if (!geo::deliver(record, base, handle, position, count)) return false;
-  length = I4(record.size());
-  if (limitsOut) rec::store(limitsOut, rec::EdgeLimits{1, rec::load<rec::CurveHead>(record.data()).arcs, 0, 0.0, 1.0});
-  return true;
-}
-
 // The curve of the arcs into the caller's table: IER 0, or 36 on refusal.
 I4 deliverArcs(const std::vector<Words>& arcs, cV base, I handle, I position, I count, I length, V limitsOut, I ier) {
-  if (!deliverCurve(geo::curveRecord(arcs), base, handle, position, count, length, limitsOut)) {
+  if (!geo::deliverCurve(geo::curveRecord(arcs), base, handle, position, count, length, limitsOut)) {
     ier = kIerRefused;
     return 1;
   }
@@ -69,48 +50,138 @@ I4 deliverArcs(const std::vector<Words>& arcs, cV base, I handle, I position, I 
   return 0;
 }
 
-// ---- a space curve projected on a plane ----
+}  // namespace
 
-struct PlaneProjection {
-  Words record;
-  bool inPlane;  // every point of the stretch within TOL(1) of the plane
-  R8 length;
-};
+namespace geo {
+
+std::optional<Words> relimited(const void* curve, const void* limits, bool space) {
+  if (!curve || !limits) return std::nullopt;
+  const I4 length = rec::curveWords(curve);
+  if (length < 1 || rec::load<rec::CurveHead>(curve).arcs < 1) return std::nullopt;
+  Words out(std::size_t(length + rec::SpaceArc::words(rec::kMaxArcOrder) + 1), 0);
+  std::uint64_t l[3] = {};
+  const I4 r = space ? resat1(curve, limits, out.data(), l) : resaa1(curve, limits, out.data(), l);
+  if (r != 0) return std::nullopt;
+  out.resize(std::size_t(rec::curveWords(out.data())));
+  return out;
+}
+
+bool deliverCurve(const Words& record, const void* base, I4& handle, I4& position, I4& count, I4& length,
+                  void* limitsOut) {
+  if (!deliver(record, base, handle, position, count)) return false;
+  length = I4(record.size());
+  if (limitsOut) rec::store(limitsOut, rec::EdgeLimits{1, rec::load<rec::CurveHead>(record.data()).arcs, 0, 0.0, 1.0});
+  return true;
+}
+
+std::optional<std::vector<Words>> planeCurveInSpace(const void* plane, const void* curve, const void* limits,
+                                                     bool whole, I4& ier) {
+  std::optional<Words> w;
+  if (whole) {
+    const I4 words = curve ? rec::curveWords(curve) : -1;
+    if (words >= 1 && rec::load<rec::CurveHead>(curve).arcs >= 1) {
+      w = Words(std::size_t(words));
+      std::memcpy(w->data(), curve, std::size_t(words) * 8);
+    }
+  } else {
+    w = relimited(curve, limits, false);
+  }
+  const auto arcs = w ? arcList(w->data()) : std::nullopt;
+  if (!plane || !arcs) {
+    ier = kIerHeader;
+    return std::nullopt;
+  }
+  const auto f = geo::plane(plane);
+  const Point3 o = f.origin(), axisU = f.u(), axisV = f.v();
+  std::vector<Words> out;
+  for (const auto& a : *arcs) {
+    if (arcKind(a.arc) != ArcKind::Uv) {
+      ier = kIerHeader;
+      return std::nullopt;
+    }
+    const I4 n = std::clamp<I4>(a.order, 1, rec::kMaxArcOrder);
+    Words arc(std::size_t(rec::SpaceArc::words(rec::kMaxArcOrder)), 0);
+    rec::store(arc.data(), rec::ArcHeader{I2(rec::SpaceArc::words(n)), I2(n), 0, 0});
+    for (I4 k = 1; k <= n; ++k) {
+      const R8 u = rec::f64w(a.arc, rec::UvArc::uWord(k)), v = rec::f64w(a.arc, rec::UvArc::vWord(n, k));
+      Point3 x = add(scale(axisU, u), scale(axisV, v));
+      if (k == 1) x = add(x, o);
+      for (I4 c = 0; c < 3; ++c) rec::setF64w(arc.data(), rec::SpaceArc::coefWord(n, c, k), x[std::size_t(c)]);
+    }
+    arc.resize(std::size_t(rec::SpaceArc::words(n)));
+    finishSpaceArc(arc.data());
+    out.push_back(std::move(arc));
+  }
+  ier = 0;
+  return out;
+}
+
+std::optional<std::vector<Words>> surfaceCurveInSpace(const void* surface, const void* curve, const void* limits,
+                                                       R8 limit, bool oneEach, I4& ier) {
+  const auto w = relimited(curve, limits, false);
+  const auto arcs = w ? arcList(w->data()) : std::nullopt;
+  if (!surface || !arcs || rec::surfaceWords(surface) <= 0) {
+    ier = kIerHeader;
+    return std::nullopt;
+  }
+  const Support s{surface, kLimitedSurface};
+  std::vector<Words> out;
+  for (const auto& a : *arcs) {
+    const auto h = rec::load<rec::UvArc>(a.arc);
+    if (arcKind(a.arc) != ArcKind::Uv || rec::patchWord(surface, h.iu, h.iv) == 0) {
+      ier = kIerHeader;
+      return std::nullopt;
+    }
+    auto pieces = fitSpaceArcs([&](R8 t) { return uvImage(s, a.arc, t, 0).value_or(Point3{}); }, 0.0, 1.0, limit,
+                               oneEach ? 0 : 12);
+    if (pieces.empty()) {
+      ier = kIerGeometry;
+      return std::nullopt;
+    }
+    for (auto& p : pieces) out.push_back(std::move(p));
+  }
+  ier = 0;
+  return out;
+}
 
 std::optional<PlaneProjection> projectOnPlane(const void* curve, const void* limits, const void* plane) {
   const auto w = relimited(curve, limits, true);
   if (!w || !plane) return std::nullopt;
-  const auto arcs = geo::arcList(w->data());
+  const auto arcs = arcList(w->data());
   if (!arcs) return std::nullopt;
   const auto f = geo::plane(plane);
   const Point3 o = f.origin(), axisU = f.u(), axisV = f.v();
-  const auto n = geo::unit(geo::cross(axisU, axisV));
+  const auto n = unit(cross(axisU, axisV));
   if (!n) return std::nullopt;
-  const geo::Support s{plane, geo::kPlane};
+  const Support s{plane, kPlane};
   std::vector<Words> out;
   bool inPlane = true;
   R8 length = 0.0;
   for (const auto& a : *arcs) {
-    if (geo::arcKind(a.arc) != geo::ArcKind::Space) return std::nullopt;
+    if (arcKind(a.arc) != ArcKind::Space) return std::nullopt;
     const I4 order = std::clamp<I4>(a.order, 1, rec::kMaxArcOrder);
     Words arc(std::size_t(rec::UvArc::words(rec::kMaxArcOrder)), 0);
     rec::store(arc.data(), rec::UvArc{{I2(rec::UvArc::words(order)), I2(order), 0, 0}, 1, 1, 0});
     for (I4 k = 1; k <= order; ++k) {
       Point3 c{};
       for (I4 m = 0; m < 3; ++m) c[std::size_t(m)] = rec::f64w(a.arc, rec::SpaceArc::coefWord(order, m, k));
-      if (k == 1) c = geo::sub(c, o);
-      rec::setF64w(arc.data(), rec::UvArc::uWord(k), geo::dot(c, axisU));
-      rec::setF64w(arc.data(), rec::UvArc::vWord(order, k), geo::dot(c, axisV));
+      if (k == 1) c = sub(c, o);
+      rec::setF64w(arc.data(), rec::UvArc::uWord(k), dot(c, axisU));
+      rec::setF64w(arc.data(), rec::UvArc::vWord(order, k), dot(c, axisV));
     }
     for (I4 m = 0; m <= 32 && inPlane; ++m)
-      inPlane = std::fabs(geo::dot(geo::sub(geo::spaceArcEval(a.arc, R8(m) / 32), o), *n)) <= geo::tol(1);
+      inPlane = std::fabs(dot(sub(spaceArcEval(a.arc, R8(m) / 32), o), *n)) <= tol(1);
     arc.resize(std::size_t(rec::UvArc::words(order)));
     setHint(arc.data(), hintOn(s, arc.data()));
-    length += geo::uvArcLength(s, arc.data(), 0.0, 1.0);
+    length += uvArcLength(s, arc.data(), 0.0, 1.0);
     out.push_back(std::move(arc));
   }
-  return PlaneProjection{geo::curveRecord(out), inPlane, length};
+  return PlaneProjection{curveRecord(out), inPlane, length};
 }
+
+}  // namespace geo
+
+namespace {
 
 // ---- a space curve projected on a patch grid ----
 
@@ -427,7 +498,7 @@ I4 toSurface(cV curve, cV limits, cV surface, cV base, I handle, I position, I c
     status = 0;
     return 0;
   }
-  if (!deliverCurve(*record, base, handle, position, count, length, limitsOut)) {
+  if (!geo::deliverCurve(*record, base, handle, position, count, length, limitsOut)) {
     status = kStatusRefused;
     return 1;
   }
@@ -448,71 +519,26 @@ I4 toSurface(cV curve, cV limits, cV surface, cV base, I handle, I position, I c
 extern "C" {
 
 I4 wtapcp(cV plane, cV curve, cV limits, cV base, I handle, I position, I count, I length, V limitsOut, I ier) {
-  const auto w = relimited(curve, limits, false);
-  const auto arcs = w ? geo::arcList(w->data()) : std::nullopt;
-  if (!plane || !arcs) {
-    ier = kIerHeader;
-    return 1;
-  }
-  const auto f = geo::plane(plane);
-  const Point3 o = f.origin(), axisU = f.u(), axisV = f.v();
-  std::vector<Words> out;
-  for (const auto& a : *arcs) {
-    if (geo::arcKind(a.arc) != geo::ArcKind::Uv) {
-      ier = kIerHeader;
-      return 1;
-    }
-    const I4 n = std::clamp<I4>(a.order, 1, rec::kMaxArcOrder);
-    Words arc(std::size_t(rec::SpaceArc::words(rec::kMaxArcOrder)), 0);
-    rec::store(arc.data(), rec::ArcHeader{I2(rec::SpaceArc::words(n)), I2(n), 0, 0});
-    for (I4 k = 1; k <= n; ++k) {
-      const R8 u = rec::f64w(a.arc, rec::UvArc::uWord(k)), v = rec::f64w(a.arc, rec::UvArc::vWord(n, k));
-      Point3 x = geo::add(geo::scale(axisU, u), geo::scale(axisV, v));
-      if (k == 1) x = geo::add(x, o);
-      for (I4 c = 0; c < 3; ++c) rec::setF64w(arc.data(), rec::SpaceArc::coefWord(n, c, k), x[std::size_t(c)]);
-    }
-    arc.resize(std::size_t(rec::SpaceArc::words(n)));
-    geo::finishSpaceArc(arc.data());
-    out.push_back(std::move(arc));
-  }
-  return deliverArcs(out, base, handle, position, count, length, limitsOut, ier);
+  const auto arcs = geo::planeCurveInSpace(plane, curve, limits, false, ier);
+  if (!arcs) return 1;
+  return deliverArcs(*arcs, base, handle, position, count, length, limitsOut, ier);
 }
 
 I4 wlarcr(cV surface, cV curve, cV limits, cV base, I handle, I position, I count, I length, V limitsOut, I ier) {
   host::ensureInit();
-  const auto w = relimited(curve, limits, false);
-  const auto arcs = w ? geo::arcList(w->data()) : std::nullopt;
-  if (!surface || !arcs || rec::surfaceWords(surface) <= 0) {
-    ier = kIerHeader;
-    return 1;
-  }
-  const geo::Support s{surface, geo::kLimitedSurface};
-  std::vector<Words> out;
-  for (const auto& a : *arcs) {
-    const auto h = rec::load<rec::UvArc>(a.arc);
-    if (geo::arcKind(a.arc) != geo::ArcKind::Uv || rec::patchWord(surface, h.iu, h.iv) == 0) {
-      ier = kIerHeader;
-      return 1;
-    }
-    auto pieces = geo::fitSpaceArcs([&](R8 t) { return geo::uvImage(s, a.arc, t, 0).value_or(Point3{}); }, 0.0, 1.0,
-                                    geo::tol(1) / 10);
-    if (pieces.empty()) {
-      ier = kIerGeometry;
-      return 1;
-    }
-    for (auto& p : pieces) out.push_back(std::move(p));
-  }
-  return deliverArcs(out, base, handle, position, count, length, limitsOut, ier);
+  const auto arcs = geo::surfaceCurveInSpace(surface, curve, limits, geo::tol(1) / 10, false, ier);
+  if (!arcs) return 1;
+  return deliverArcs(*arcs, base, handle, position, count, length, limitsOut, ier);
 }
 
 I4 wpcrpl(cV curve, cV limits, cV plane, cV base, I handle, I position, I count, I length, V limitsOut, I status) {
   host::ensureInit();
-  const auto p = projectOnPlane(curve, limits, plane);
+  const auto p = geo::projectOnPlane(curve, limits, plane);
   if (!p || !(p->length >= geo::tol(2))) {
     status = 0;
     return p ? 0 : 1;
   }
-  if (!deliverCurve(p->record, base, handle, position, count, length, limitsOut)) {
+  if (!geo::deliverCurve(p->record, base, handle, position, count, length, limitsOut)) {
     status = kStatusRefused;
     return 1;
   }
@@ -522,7 +548,7 @@ I4 wpcrpl(cV curve, cV limits, cV plane, cV base, I handle, I position, I count,
 
 I4 mnpare(cI /*kind*/, cV curve, cV limits, cV plane, I length, V destination, V span) {
   host::ensureInit();
-  const auto p = projectOnPlane(curve, limits, plane);
+  const auto p = geo::projectOnPlane(curve, limits, plane);
   if (!p || !p->inPlane || !destination) return 1;
   std::memcpy(destination, p->record.data(), p->record.size() * 8);
   length = I4(p->record.size());

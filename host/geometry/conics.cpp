@@ -9,6 +9,7 @@
 
 #include "geometry/feet.h"
 #include "geometry/fit.h"
+#include "geometry/general.h"
 #include "geomrec.h"
 #include "host.h"
 #include "platform/geometry.h"
@@ -186,6 +187,22 @@ std::optional<std::vector<Words>> conicArcs(const void* record, const void* fram
 
 }  // namespace
 
+std::optional<R8> geo::conicLength(const void* canonical) {
+  const auto k = canonical ? Conic::of(canonical) : std::nullopt;
+  if (!k || !std::isfinite(k->c.t1) || !std::isfinite(k->c.t2)) return std::nullopt;
+  if (k->c.e == 0.0) return k->c.a * std::fabs(k->c.t2 - k->c.t1);
+  const rec::PlaneRecord flat{0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0};
+  return geo::integrate([&](R8 t) { return geo::norm(geo::conicDerivative(canonical, &flat, t).value_or(Point3{})); },
+                        std::min(k->c.t1, k->c.t2), std::max(k->c.t1, k->c.t2), 1e-12);
+}
+
+std::optional<Words> geo::conicCurve(const void* canonical, const void* frame) {
+  if (!canonical || !frame) return std::nullopt;
+  const auto arcs = conicArcs(canonical, frame);
+  if (!arcs) return std::nullopt;
+  return geo::curveRecord(*arcs);
+}
+
 extern "C" {
 
 I4 canpt(cV record, cV frame, cR t, R8* point) {
@@ -263,12 +280,11 @@ I4 cancrt(cV record, cV frame, V curve, V limits, I length) {
     const rec::LineParameters t{s->t0, s->t1, 0.0};
     return lncr1(&l, &t, length, curve, limits);
   }
-  const auto arcs = conicArcs(record, frame);
-  if (!arcs) return 1;
-  const Words w = geo::curveRecord(*arcs);
-  std::memcpy(curve, w.data(), w.size() * 8);
-  if (limits) rec::store(limits, rec::EdgeLimits{1, I2(arcs->size()), 0, 0.0, 1.0});
-  length = I4(w.size());
+  const auto w = geo::conicCurve(record, frame);
+  if (!w) return 1;
+  std::memcpy(curve, w->data(), w->size() * 8);
+  if (limits) rec::store(limits, rec::EdgeLimits{1, rec::load<rec::CurveHead>(w->data()).arcs, 0, 0.0, 1.0});
+  length = I4(w->size());
   return 0;
 }
 

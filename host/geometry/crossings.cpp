@@ -1,13 +1,16 @@
 // Crossings and common pieces of two curves on one support: xarart, xararp, xaratf,
-// xarapf, xarard.
+// xarapf, xarard; the crossings of a stretch with itself, xarapa, and of two curves in
+// space, xelel1.
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
 
+#include "geometry/general.h"
 #include "geometry/intersect.h"
 #include "geometry/kernel.h"
 #include "host.h"
@@ -21,17 +24,26 @@ using geo::Point3;
 
 constexpr I4 kIerRoom = 50, kIerKind = 27, kIerMemory = 36;
 
-// A stretch of a curve of kind 249 on its support, read by stretch position: arc k (from 0
-// in the stretch) over [t0, t1] is positions k .. k + 1.
+// A stretch of a curve of kind 249 on its support, or of a space curve (no support record),
+// read by stretch position: arc k (from 0 in the stretch) over [t0, t1] is positions
+// k .. k + 1.
 struct Curve {
   geo::Support support;
   geo::Stretch st;
   I4 firstArc = 1;
 
+  bool space() const { return support.record == nullptr; }
   std::size_t arcs() const { return st.used.size(); }
   const std::byte* arc(std::size_t k) const { return st.arcs[st.used[k].index].arc; }
-  Point3 point(std::size_t k, R8 t) const { return geo::uvImage(support, arc(k), t, 0).value_or(Point3{}); }
-  Point3 derivative(std::size_t k, R8 t) const { return geo::uvImage(support, arc(k), t, 1).value_or(Point3{}); }
+  Point3 point(std::size_t k, R8 t) const {
+    return space() ? geo::spaceArcEval(arc(k), t) : geo::uvImage(support, arc(k), t, 0).value_or(Point3{});
+  }
+  Point3 derivative(std::size_t k, R8 t) const {
+    return space() ? geo::spaceArcEval(arc(k), t, 1) : geo::uvImage(support, arc(k), t, 1).value_or(Point3{});
+  }
+  bool straight(std::size_t k) const {
+    return space() ? rec::load<rec::ArcHeader>(arc(k)).order <= 2 : geo::uvArcStraight(support, arc(k));
+  }
   R8 lo(std::size_t k) const { return std::min(st.used[k].t0, st.used[k].t1); }
   R8 hi(std::size_t k) const { return std::max(st.used[k].t0, st.used[k].t1); }
   R8 position(std::size_t k, R8 t) const {
@@ -63,6 +75,13 @@ std::optional<Curve> curveOf(const void* support, I4 type, const void* curve, co
   return c;
 }
 
+// A stretch of a space curve; nullopt for an unusable record or no arc.
+std::optional<Curve> spaceCurveOf(const void* curve, const void* limits) {
+  auto st = geo::spaceStretch(curve, limits);
+  if (!st || st->used.empty()) return std::nullopt;
+  return Curve{{nullptr, 0}, std::move(*st), rec::load<rec::EdgeLimits>(limits).firstArc};
+}
+
 // The nearest point of a curve's stretch to p: from the nearest of 16 samples per arc,
 // Newton on that arc's parameter (kept in the used range).
 struct Foot {
@@ -74,7 +93,7 @@ Foot footOn(const Curve& c, const Point3& p) {
   Foot best{std::numeric_limits<R8>::infinity(), 0, 0};
   bool allStraight = true;
   for (std::size_t k = 0; k < c.arcs(); ++k) {
-    if (geo::uvArcStraight(c.support, c.arc(k))) {
+    if (c.straight(k)) {
       // A segment: the projection, kept in the used range.
       const R8 t0 = c.lo(k), t1 = c.hi(k);
       const Point3 a = c.point(k, t0), d = geo::sub(c.point(k, t1), a);
@@ -140,14 +159,19 @@ std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta,
   return Root{i, j, ta, tb, geo::scale(geo::add(pa, pb), 0.5), a.position(i, ta)};
 }
 
-// Parameter box of an arc over [a, b] in global coordinates, widened.
+// Box of an arc over [a, b], widened: in global parameters on a support (two coordinates),
+// in space for a space curve (three).
 struct Box {
-  R8 lo[2], hi[2];
+  R8 lo[3], hi[3];
 };
+using Widening = std::array<R8, 3>;
 
 class Crossings {
  public:
-  Crossings(const Curve& a, const Curve& b, R8 tol) : a_(a), b_(b), tol_(tol) {
+  // Pairs of arcs (i of the first curve, j of the second) for which `skip` answers true
+  // are not searched.
+  Crossings(const Curve& a, const Curve& b, R8 tol, std::function<bool(std::size_t, std::size_t)> skip = {})
+      : a_(a), b_(b), tol_(tol), skip_(std::move(skip)), dims_(a.space() ? 3 : 2) {
     if (a.support.type == geo::kLimitedSurface) {
       const auto sheet = geo::ix::sheetOf(a.support.record, geo::kLimitedSurface);
       if (sheet) {
@@ -162,9 +186,8 @@ class Crossings {
     const auto boxesB = imageBoxes(b_);
     for (std::size_t i = 0; i < a_.arcs(); ++i)
       for (std::size_t j = 0; j < b_.arcs(); ++j) {
-        if (!overlap3(boxesA[i], boxesB[j])) continue;
-        if (geo::uvArcStraight(a_.support, a_.arc(i)) && geo::uvArcStraight(b_.support, b_.arc(j)) && segments(i, j))
-          continue;
+        if ((skip_ && skip_(i, j)) || !overlap3(boxesA[i], boxesB[j])) continue;
+        if (a_.straight(i) && b_.straight(j) && segments(i, j)) continue;
         const auto wa = widening(a_, i), wb = widening(b_, j);
         subdivide(i, a_.lo(i), a_.hi(i), wa, j, b_.lo(j), b_.hi(j), wb, 0);
       }
@@ -175,7 +198,7 @@ class Crossings {
     std::vector<geo::Extent> out;
     for (std::size_t k = 0; k < c.arcs(); ++k) {
       geo::Extent e = geo::emptyExtent();
-      if (geo::uvArcStraight(c.support, c.arc(k))) {
+      if (c.straight(k)) {
         geo::widen(e, c.point(k, c.lo(k)));
         geo::widen(e, c.point(k, c.hi(k)));
         out.push_back(e);
@@ -210,9 +233,10 @@ class Crossings {
     return true;
   }
 
-  // tol / speed of an arc's cell along each parameter (sampled), the widening of its boxes.
-  std::array<R8, 2> widening(const Curve& c, std::size_t k) const {
-    if (c.support.type == geo::kPlane) return {tol_, tol_};
+  // tol / speed of an arc's cell along each parameter (sampled), the widening of its boxes;
+  // the tolerance itself in a plane's parameters and in space.
+  Widening widening(const Curve& c, std::size_t k) const {
+    if (c.space() || c.support.type == geo::kPlane) return {tol_, tol_, tol_};
     const auto h = rec::load<rec::UvArc>(c.arc(k));
     R8 su = std::numeric_limits<R8>::infinity(), sv = su;
     for (int i = 0; i <= 2; ++i)
@@ -223,22 +247,32 @@ class Crossings {
         if (dv) sv = std::min(sv, geo::norm(*dv));
       }
     auto w = [&](R8 s) { return s > 1e-9 ? std::min(1.0, tol_ / s) : 1.0; };
-    return {w(su), w(sv)};
+    return {w(su), w(sv), 0.0};
   }
 
-  std::optional<Box> box(const Curve& c, std::size_t k, R8 a, R8 b, const std::array<R8, 2>& w) const {
+  std::optional<Box> box(const Curve& c, std::size_t k, R8 a, R8 b, const Widening& w) const {
+    if (c.space()) {
+      const auto e = geo::spaceArcExtent(c.arc(k), a, b);
+      if (!e) return std::nullopt;
+      Box x{};
+      for (int d = 0; d < 3; ++d) {
+        x.lo[d] = (*e)[std::size_t(2 * d)] - w[std::size_t(d)];
+        x.hi[d] = (*e)[std::size_t(2 * d + 1)] + w[std::size_t(d)];
+      }
+      return x;
+    }
     const auto range = geo::uvArcRange(c.arc(k), a, b);
     if (!range) return std::nullopt;
     const auto& r = *range;
     const auto h = rec::load<rec::UvArc>(c.arc(k));
     const R8 off[2] = {c.support.type == geo::kPlane ? 0.0 : R8(h.iu - 1),
                        c.support.type == geo::kPlane ? 0.0 : R8(h.iv - 1)};
-    return Box{{off[0] + r[0].first - w[0], off[1] + r[1].first - w[1]},
-               {off[0] + r[0].second + w[0], off[1] + r[1].second + w[1]}};
+    return Box{{off[0] + r[0].first - w[0], off[1] + r[1].first - w[1], 0.0},
+               {off[0] + r[0].second + w[0], off[1] + r[1].second + w[1], 0.0}};
   }
 
   bool overlap(const Box& x, const Box& y) const {
-    for (int d = 0; d < 2; ++d) {
+    for (int d = 0; d < dims_; ++d) {
       bool any = false;
       const R8 p = periodic_[d];
       for (int m = p > 0 ? -1 : 0; m <= (p > 0 ? 1 : 0) && !any; ++m)
@@ -248,8 +282,16 @@ class Crossings {
     return true;
   }
 
-  void subdivide(std::size_t i, R8 a0, R8 a1, const std::array<R8, 2>& wa, std::size_t j, R8 b0, R8 b1,
-                 const std::array<R8, 2>& wb, int depth) {
+  // The box's largest extent without its widening, and the largest widening.
+  R8 span(const Box& x, const Widening& w) const {
+    R8 s = 0.0;
+    for (int d = 0; d < dims_; ++d) s = std::max(s, x.hi[d] - x.lo[d] - 2 * w[std::size_t(d)]);
+    return s;
+  }
+  R8 widest(const Widening& w) const { return dims_ == 3 ? std::max({w[0], w[1], w[2]}) : std::max(w[0], w[1]); }
+
+  void subdivide(std::size_t i, R8 a0, R8 a1, const Widening& wa, std::size_t j, R8 b0, R8 b1, const Widening& wb,
+                 int depth) {
     if (--budget_ < 0) return;
     const auto bx = box(a_, i, a0, a1, wa), by = box(b_, j, b0, b1, wb);
     if (!bx || !by) {
@@ -258,10 +300,9 @@ class Crossings {
     }
     const Box &x = *bx, &y = *by;
     if (!overlap(x, y)) return;
-    const R8 sa = std::max(x.hi[0] - x.lo[0] - 2 * wa[0], x.hi[1] - x.lo[1] - 2 * wa[1]);
-    const R8 sb = std::max(y.hi[0] - y.lo[0] - 2 * wb[0], y.hi[1] - y.lo[1] - 2 * wb[1]);
-    const bool small = (a1 - a0 <= (a_.hi(i) - a_.lo(i)) / 32 || sa <= 2 * std::max(wa[0], wa[1])) &&
-                       (b1 - b0 <= (b_.hi(j) - b_.lo(j)) / 32 || sb <= 2 * std::max(wb[0], wb[1]));
+    const R8 sa = span(x, wa), sb = span(y, wb);
+    const bool small = (a1 - a0 <= (a_.hi(i) - a_.lo(i)) / 32 || sa <= 2 * widest(wa)) &&
+                       (b1 - b0 <= (b_.hi(j) - b_.lo(j)) / 32 || sb <= 2 * widest(wb));
     if (small || depth >= 30) {
       newton(i, 0.5 * (a0 + a1), j, 0.5 * (b0 + b1));
       return;
@@ -331,7 +372,9 @@ class Crossings {
   const Curve& a_;
   const Curve& b_;
   R8 tol_;
-  R8 periodic_[2] = {0, 0};
+  std::function<bool(std::size_t, std::size_t)> skip_;
+  int dims_;
+  R8 periodic_[3] = {0, 0, 0};
   int budget_ = 400000;
 };
 
@@ -568,9 +611,87 @@ I4 rework(I4 type, cV support, cV curve1, cV limits1, cV curve2, cV limits2, I4*
   return ier == 0 ? 0 : 1;
 }
 
+// The points where a stretch of kind 249 meets itself: crossings of arcs that are not
+// neighbours (arcs of one piece, and arcs that share an end, are not paired), and, for a
+// stretch that closes within the tolerance, its closing point; the closing point first,
+// then the crossings along the stretch.
+std::optional<std::vector<Point3>> selfCrossings(const void* support, I4 type, const void* curve, const void* limits,
+                                                 R8 tol) {
+  const auto c = curveOf(support, type, curve, limits);
+  if (!c) return std::nullopt;
+  const std::size_t n = c->arcs();
+  const Point3 start = c->point(0, c->st.used.front().t0), end = c->point(n - 1, c->st.used.back().t1);
+  bool closed = geo::distance(start, end) <= tol;
+  if (closed) {
+    bool leaves = false;
+    for (std::size_t k = 0; k < n && !leaves; ++k)
+      for (int j = 0; j <= 16 && !leaves; ++j) leaves = geo::distance(c->pointAt(R8(k) + j / 16.0), start) > tol;
+    closed = leaves;
+  }
+  Crossings search(*c, *c, tol, [](std::size_t i, std::size_t j) { return j < i + 2; });
+  search.search(Crossings::imageBoxes(*c));
+  if (search.unreadable) return std::nullopt;
+  std::vector<Root> roots = search.roots;
+  std::sort(roots.begin(), roots.end(), [](const Root& x, const Root& y) { return x.s1 < y.s1; });
+  std::vector<Point3> out;
+  if (closed) out.push_back(start);
+  for (const Root& r : roots) {
+    bool known = false;
+    for (const Point3& q : out) known = known || geo::distance(q, r.p) <= tol;
+    if (!known) out.push_back(r.p);
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" {
+
+I4 xarapa(cV support, cI kind, cV curve, cV limits, cR tolerance, R8* points, I ier) {
+  host::ensureInit();
+  const I4 type = kind == geo::kPlane || kind == geo::kLimitedSurface ? I4(kind) : geo::supportType(support, kind);
+  const auto found = selfCrossings(support, type, curve, limits, std::max(tolerance, 1e-12));
+  if (!found) {
+    ier = kIerKind;
+    return 0;
+  }
+  constexpr std::size_t kRoom = 10;
+  for (std::size_t k = 0; k < found->size() && k < kRoom && points; ++k)
+    std::memcpy(points + 3 * k, (*found)[k].data(), 24);
+  ier = found->size() > kRoom ? kIerRoom : 0;
+  return I4(found->size());
+}
+
+I4 xelel1(cI element1, cI element2, cL, cL, cL, cL, cL, cL, I count, I ier) {
+  host::ensureInit();
+  count = 0;
+  std::optional<geo::Words> space[2];
+  const I4 elements[2] = {element1, element2};
+  for (int k = 0; k < 2; ++k) {
+    const auto c = geo::curveRecords(elements[k], ier);
+    if (!c) return 1;
+    space[k] = geo::spaceCurveOf(*c, ier);
+    if (!space[k]) return 1;
+  }
+  rec::EdgeLimits whole[2]{};
+  for (int k = 0; k < 2; ++k) whole[k] = {1, rec::load<rec::CurveHead>(space[k]->data()).arcs, 0, 0.0, 1.0};
+  const auto a = spaceCurveOf(space[0]->data(), &whole[0]), b = spaceCurveOf(space[1]->data(), &whole[1]);
+  if (!a || !b) {
+    ier = 0;
+    return 0;
+  }
+  const R8 tol = geo::tol(1);
+  Crossings search(*a, *b, tol);
+  search.search(Crossings::imageBoxes(*a));
+  if (search.unreadable) {
+    ier = kIerKind;
+    return 1;
+  }
+  const Answer found = classify(*a, *b, search.roots, tol);
+  count = I4(found.single.size() + found.pieces.size());
+  ier = 0;
+  return 0;
+}
 
 I4 xarart(cV support, cV curve1, cV limits1, cV curve2, cV limits2, cR tolerance, I4* arcs1, I4* arcs2, R8* params1,
           R8* params2, R8* points, I count, I ier, cI capacity) {

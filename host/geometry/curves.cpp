@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/fit.h"
+#include "geometry/general.h"
 #include "geometry/kernel.h"
 #include "geometry/owner.h"
 #include "platform/geometry.h"
@@ -300,8 +301,9 @@ I4 ownerType(const void* record) {
 
 void storeBox(void* box, const geo::Extent& e, R8 margin) { rec::store(box, geo::outwardBox(e, margin)); }
 
-// Exact box of a conic over its range.
-std::optional<geo::Extent> conicExtent(const void* canonical, const void* plane) {
+}  // namespace
+
+std::optional<geo::Extent> geo::conicExtent(const void* canonical, const void* plane) {
   const auto c = rec::load<rec::CanonicalCurveRecord>(canonical);
   if (!geo::conicPoint(canonical, plane, c.t1) || !geo::conicPoint(canonical, plane, c.t2)) return std::nullopt;
   const R8 lo = std::min(c.t1, c.t2), hi = std::max(c.t1, c.t2);
@@ -330,6 +332,21 @@ std::optional<geo::Extent> conicExtent(const void* canonical, const void* plane)
     if (t >= lo && t <= hi) geo::widen(e, *geo::conicPoint(canonical, plane, t));
   return e;
 }
+
+std::optional<geo::Extent> geo::spaceStretchExtent(const void* curve, const void* limits) {
+  const auto arcs = curve && limits ? geo::arcList(curve) : std::nullopt;
+  const auto used = arcs ? geo::stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size())) : std::nullopt;
+  if (!used || !curveOfKind(curve, ArcKind::Space)) return std::nullopt;
+  geo::Extent e = geo::emptyExtent();
+  for (const auto& u : *used) {
+    const auto x = geo::spaceArcExtent((*arcs)[u.index].arc, u.t0, u.t1);
+    if (!x) return std::nullopt;
+    geo::widen(e, *x);
+  }
+  return e;
+}
+
+namespace {
 
 // The edge-limits check: the first arc of the stretch shorter than arcTol (fault 1) or
 // followed by a gap longer than gapTol (fault 2), arc numbers as the stretch counts them.
@@ -665,14 +682,9 @@ I4 volcol(cV curve, cV limits, V box) {
   const bool isCurve = owner == kSpaceCurve || (owner != kLine && curveOfKind(curve, ArcKind::Space));
   geo::Extent e = geo::emptyExtent();
   if (isCurve) {
-    const auto arcs = geo::arcList(curve);
-    const auto used = arcs ? geo::stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size())) : std::nullopt;
-    if (!used || !curveOfKind(curve, ArcKind::Space)) return 1;
-    for (const auto& u : *used) {
-      const auto x = geo::spaceArcExtent((*arcs)[u.index].arc, u.t0, u.t1);
-      if (!x) return 1;
-      geo::widen(e, *x);
-    }
+    const auto x = geo::spaceStretchExtent(curve, limits);
+    if (!x) return 1;
+    e = *x;
   } else {
     const auto p = rec::load<rec::LineParameters>(limits);
     if (!std::isfinite(p.t1) || !std::isfinite(p.t2)) return 1;
@@ -688,7 +700,7 @@ I4 canenc(cV curve, cV support, V box) {
   const I4 owner = ownerType(curve);
   const bool edge = owner == kUvCurve || (owner != kConic && curveOfKind(curve, ArcKind::Uv));
   if (!edge) {
-    const auto e = conicExtent(curve, support);
+    const auto e = geo::conicExtent(curve, support);
     if (!e) return 1;
     storeBox(box, *e, 0.0);
     return 0;

@@ -155,25 +155,8 @@ I4 checkEdgeCurve(I4 length, const void* curve, const void* limits, const geo::S
 
 I4 defineEdge(I4 length, cV curve, cV limits, I4 support, I4 fifth, bool temporary, I edge, I ier) {
   host::ensureInit();
-  ier = 0;
-  if (!live(support)) {
-    ier = kIerMissing;
-    return 1;
-  }
-  const I4 type = geo::resolvedType(support);
-  if (type != geo::kPlane && type != geo::kLimitedSurface) {
-    ier = kIerKind;
-    return 1;
-  }
-  const std::byte* record = geo::zoneOf(support, 2);
-  if (!record) {
-    ier = kIerMissing;
-    return 1;
-  }
-  if (const I4 code = checkEdgeCurve(length, curve, limits, {record, type}); code != 0) {
-    ier = code;
-    return 1;
-  }
+  ier = geo::edgeCode(length, curve, limits, support);
+  if (ier != 0) return 1;
   const I4 place = geo::ringPlace(fifth, ier);
   if (place < 0) return 1;
   cdb::NewElement e;
@@ -194,6 +177,15 @@ I4 defineEdge(I4 length, cV curve, cV limits, I4 support, I4 fifth, bool tempora
 }
 
 }  // namespace
+
+I4 geo::edgeCode(I4 length, const void* curve, const void* limits, I4 support) {
+  if (!live(support)) return kIerMissing;
+  const I4 type = resolvedType(support);
+  if (type != kPlane && type != kLimitedSurface) return kIerKind;
+  const std::byte* record = zoneOf(support, 2);
+  if (!record) return kIerMissing;
+  return checkEdgeCurve(length, curve, limits, {record, type});
+}
 
 extern "C" {
 

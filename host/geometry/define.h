@@ -49,4 +49,18 @@ I4 stretchCode(const std::vector<StretchArc>& used, const std::vector<ArcRef>& a
                const std::function<R8(const void*, R8, R8)>& length,
                const std::function<std::optional<Point3>(const void*, R8)>& point);
 
+// The codes the definers answer for their data, 0 when they accept it (also what the trial
+// definitions tdfcrv, tdfln, tdfcan and tdfare answer):
+// a curve record of kind 247 of nw words and its limits (27 malformed, 142 to be cleaned);
+I4 curveCode(I4 nw, const void* curve, const void* limits);
+// a LineRecord and its limits (27 a zero direction or a value not finite, 142 an extent
+// below TOL(2));
+I4 lineCode(const R8* line, const R8* limits);
+// a CanonicalCurveRecord (27 e < 0, a <= 0 or a value not finite, 142 a length below
+// TOL(2));
+I4 conicCode(const R8* canonical);
+// an edge's curve record of `length` words and its limits on the support element (201 a
+// support missing, 27 malformed data or a support of another type, 142 to be cleaned).
+I4 edgeCode(I4 length, const void* curve, const void* limits, I4 support);
+
 }  // namespace geo

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/define.h"
+#include "geometry/general.h"
 #include "geometry/kernel.h"
 #include "geomrec.h"
 #include "host.h"
@@ -89,28 +90,42 @@ Words takeRecord(I4& handle, I4 position, I4 length) {
 
 }  // namespace
 
+namespace geo {
+
+I4 curveCode(I4 nw, const void* curve, const void* limits) {
+  const I4 words = curve ? rec::curveWords(curve) : -1;
+  const auto stretch = spaceStretch(curve, limits);
+  if (words < 1 || nw < words || !stretch) return kIerKind;
+  if (stretch->arcs.empty()) return kIerClean;
+  return stretchCode(
+      stretch->used, stretch->arcs, [](const void* a, R8 t0, R8 t1) { return spaceArcLength(a, t0, t1); },
+      [](const void* a, R8 t) { return std::optional<Point3>(spaceArcEval(a, t)); });
+}
+
+I4 lineCode(const R8* line, const R8* limits) {
+  if (!line || !limits || !finite(line, 6) || !finite(limits, 2)) return kIerKind;
+  const R8 s = norm({line[0], line[1], line[2]});
+  if (!(s > 1e-300)) return kIerKind;
+  return std::fabs(limits[1] * s - limits[0] * s) >= tol(2) ? 0 : kIerClean;
+}
+
+I4 conicCode(const R8* canonical) {
+  if (!canonical || !finite(canonical, 7)) return kIerKind;
+  const auto c = rec::load<rec::CanonicalCurveRecord>(canonical);
+  if (c.e < 0.0 || !(c.a > 0.0)) return kIerKind;
+  return conicLength(canonical).value_or(0.0) >= tol(2) ? 0 : kIerClean;
+}
+
+}  // namespace geo
+
 extern "C" {
 
 I4 defcrv(cI subtype, cI nw, cV curve, cV limits, cI edge, I newCurve, I ier) {
   host::ensureInit();
-  ier = 0;
-  const I4 words = curve ? rec::curveWords(curve) : -1;
+  ier = geo::curveCode(nw, curve, limits);
+  if (ier != 0) return 1;
+  const I4 words = rec::curveWords(curve);
   const auto stretch = geo::spaceStretch(curve, limits);
-  if (words < 1 || nw < words || !stretch) {
-    ier = kIerKind;
-    return 1;
-  }
-  if (stretch->arcs.empty()) {
-    ier = kIerClean;
-    return 1;
-  }
-  if (const I4 code = geo::stretchCode(
-          stretch->used, stretch->arcs, [](const void* a, R8 t0, R8 t1) { return geo::spaceArcLength(a, t0, t1); },
-          [](const void* a, R8 t) { return std::optional<Point3>(geo::spaceArcEval(a, t)); });
-      code != 0) {
-    ier = code;
-    return 1;
-  }
   const I4 place = geo::ringPlace(edge, ier);
   if (place < 0) return 1;
   Words record = copyWords(curve, words);
@@ -132,22 +147,11 @@ I4 defcrv(cI subtype, cI nw, cV curve, cV limits, cI edge, I newCurve, I ier) {
 
 I4 defln(cI /*zero*/, const R8* line, const R8* limits, cI edge, I newCurve, I ier) {
   host::ensureInit();
-  ier = 0;
-  if (!line || !limits || !finite(line, 6) || !finite(limits, 2)) {
-    ier = kIerKind;
-    return 1;
-  }
+  ier = geo::lineCode(line, limits);
+  if (ier != 0) return 1;
   const Point3 d{line[0], line[1], line[2]};
   const R8 s = geo::norm(d);
-  if (!(s > 1e-300)) {
-    ier = kIerKind;
-    return 1;
-  }
   const R8 t1 = limits[0] * s, t2 = limits[1] * s;
-  if (!(std::fabs(t2 - t1) >= geo::tol(2))) {
-    ier = kIerClean;
-    return 1;
-  }
   const I4 place = geo::ringPlace(edge, ier);
   if (place < 0) return 1;
   rec::LineRecord l{};
@@ -172,26 +176,12 @@ I4 defcan(cI /*zero*/, const R8* canonical, cI plane, cI edge, I newCurve, I ier
     return 1;
   }
   const std::byte* frame = geo::zoneOf(plane, 2);
-  if (!canonical || geo::resolvedType(plane) != geo::kPlane || !frame || !finite(canonical, 7)) {
+  if (geo::resolvedType(plane) != geo::kPlane || !frame) {
     ier = kIerKind;
     return 1;
   }
-  const auto c = rec::load<rec::CanonicalCurveRecord>(canonical);
-  if (c.e < 0.0 || !(c.a > 0.0)) {
-    ier = kIerKind;
-    return 1;
-  }
-  const R8 length = c.e == 0.0 ? c.a * std::fabs(c.t2 - c.t1)
-                               : geo::integrate(
-                                     [&](R8 t) {
-                                       const auto d = geo::conicDerivative(canonical, frame, t);
-                                       return d ? geo::norm(*d) : 0.0;
-                                     },
-                                     std::min(c.t1, c.t2), std::max(c.t1, c.t2), 1e-9);
-  if (!(length >= geo::tol(2))) {
-    ier = kIerClean;
-    return 1;
-  }
+  ier = geo::conicCode(canonical);
+  if (ier != 0) return 1;
   const I4 place = geo::ringPlace(edge, ier);
   if (place < 0) return 1;
   cdb::NewElement g;

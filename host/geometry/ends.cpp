@@ -1,10 +1,11 @@
 // Record lengths, end points of stretches and of elements, and their closure: loncrb, mnpext,
-// tmnext, itoclo, ifermt.
+// tmnext, itoclo, iferml, ifermt.
 
 #include <cmath>
 #include <optional>
 #include <vector>
 
+#include "geometry/general.h"
 #include "geometry/kernel.h"
 #include "platform/cdb.h"
 #include "host.h"
@@ -127,36 +128,39 @@ std::optional<ElementEnds> curveEnds(I4 pointer, I4& ier) {
 }
 
 // A composite curve: its first member's start and its last member's end, each member taken
-// in its sense (zone 2: i16 member count, then one sense bit per member, 1 = reversed).
+// in its sense.
 std::optional<ElementEnds> compositeEnds(I4 pointer, I4& ier) {
-  I4 words = 0;
-  const std::byte* z2 = geo::zoneOf(pointer, 2, &words);
-  if (!z2 || words < 1) {
+  const auto m = geo::compositeMembers(pointer);
+  if (!m) {
     ier = kIerKind;
     return std::nullopt;
   }
-  const I4 n = rec::i16at(z2, 0);
-  std::vector<I4> members;
-  I4 cursor = 0, next = 0;
-  for (I4 guard = 0; guard < n && lecchn(122, pointer, cursor, next) == 0; ++guard) {
-    members.push_back(next);
-    cursor = next;
-  }
-  if (n < 1 || I4(members.size()) != n || (n + 15) / 64 + 1 > words) {
-    ier = kIerKind;
-    return std::nullopt;
-  }
-  const auto reversed = [&](I4 p) {
-    const auto byte = rec::get<std::uint8_t>(z2, 2 + std::size_t(p - 1) / 8);
-    return (byte & (0x80u >> ((p - 1) % 8))) != 0;
-  };
-  const auto first = curveEnds(members.front(), ier);
-  const auto last = curveEnds(members.back(), ier);
+  const auto first = curveEnds(m->members.front(), ier);
+  const auto last = curveEnds(m->members.back(), ier);
   if (!first || !last) return std::nullopt;
-  return ElementEnds{reversed(1) ? first->end : first->start, reversed(n) ? last->start : last->end};
+  return ElementEnds{m->reversed.front() ? first->end : first->start, m->reversed.back() ? last->start : last->end};
 }
 
 }  // namespace
+
+std::optional<geo::CompositeMembers> geo::compositeMembers(I4 pointer) {
+  I4 words = 0;
+  const std::byte* z2 = resolvedType(pointer) == kComposite ? zoneOf(pointer, 2, &words) : nullptr;
+  if (!z2 || words < 1) return std::nullopt;
+  const I4 n = rec::i16at(z2, 0);
+  CompositeMembers m;
+  I4 cursor = 0, next = 0;
+  for (I4 guard = 0; guard < n && lecchn(122, pointer, cursor, next) == 0; ++guard) {
+    m.members.push_back(next);
+    cursor = next;
+  }
+  if (n < 1 || I4(m.members.size()) != n || (n + 15) / 64 + 1 > words) return std::nullopt;
+  for (I4 p = 1; p <= n; ++p) {
+    const auto byte = rec::get<std::uint8_t>(z2, 2 + std::size_t(p - 1) / 8);
+    m.reversed.push_back((byte & (0x80u >> ((p - 1) % 8))) != 0);
+  }
+  return m;
+}
 
 extern "C" {
 
@@ -248,6 +252,10 @@ I4 itoclo(cR distance, cI kind, cV curve, cV support, cI supportType, cV limits)
   if (kind == kUvCurve && !support) return 0;
   const Curve c{kind, curve, support, kind == kUvCurve ? geo::supportType(support, supportType) : 0};
   return closes(distance, c, limits);
+}
+
+I4 iferml(cI kind, cV curve, cV support, cI supportType, cV limits) {
+  return itoclo(geo::tol(1), kind, curve, support, supportType, limits);
 }
 
 I4 ifermt(cR distance, cI kind, cV curve, cI /*one*/, cV limits) {

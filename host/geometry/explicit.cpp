@@ -13,6 +13,7 @@
 #include "core/state.h"
 #include "geometry/define.h"
 #include "geometry/feet.h"
+#include "geometry/general.h"
 #include "geometry/kernel.h"
 #include "host.h"
 #include "host/geomrec.h"
@@ -93,71 +94,16 @@ std::optional<geo::Canonical> canalOf(const void* description, const Point3& x) 
   return c;
 }
 
-// The stretch of a member of a composite curve as a space curve record.
+// The stretch of a member of a composite curve (a line, a conic, a general curve, or a 2
+// or 3 owner of one) as a space curve record.
 std::optional<geo::Words> memberCurve(I4 member, I4& ier) {
-  I4 g = member;
-  I4 type = geo::resolvedType(member);
-  if (type == 2 || type == 3) {
-    g = geo::geometryOf(member);
-    type = g == 0 ? 0 : geo::resolvedType(g);
-  }
-  I4 words = 0, limitsWords = 0;
-  const std::byte* z2 = g != 0 ? geo::zoneOf(g, 2, &words) : nullptr;
-  if (type != kLine && type != kCurve && type != kConic) {
+  const auto c = geo::curveRecords(member, ier);
+  if (!c) return std::nullopt;
+  if (c->type != kLine && c->type != kCurve && c->type != kConic) {
     ier = kIerKind;
     return std::nullopt;
   }
-  if (!z2) {
-    ier = kIerHeader;
-    return std::nullopt;
-  }
-  rec::EdgeLimits limits{};
-  I4 length = 0;
-  if (type == kLine) {
-    const std::byte* z3 = geo::zoneOf(g, 3, &limitsWords);
-    geo::Words out(11, 0);
-    if (!z3 || lncr1(z2, z3, length, out.data(), &limits) != 0) {
-      ier = kIerHeader;
-      return std::nullopt;
-    }
-    out.resize(std::size_t(length));
-    return out;
-  }
-  if (type == kConic) {
-    I4 support = 0, supportType = 0;
-    recfon(g, support, supportType);
-    I4 frameWords = 0;
-    const std::byte* frame = support != 0 ? geo::zoneOf(support, 2, &frameWords) : nullptr;
-    if (!frame) {
-      ier = kIerHeader;
-      return std::nullopt;
-    }
-    // Room for the conic's arcs: cancrt fits each quarter turn (a whole open branch) with
-    // order-10 arcs, halved at most 12 times.
-    const auto conic = rec::load<rec::CanonicalCurveRecord>(z2);
-    const I4 spans = std::isfinite(conic.t1) && std::isfinite(conic.t2) && std::fabs(conic.t2 - conic.t1) < 64.0
-                         ? std::max<I4>(1, geomrec::quarterSpans(conic.t1, conic.t2))
-                         : 1;
-    geo::Words out(static_cast<std::size_t>(1 + I8(spans) * 4096 * rec::SpaceArc::words(10)), 0);
-    if (cancrt(z2, frame, out.data(), &limits, length) != 0 || length < 1) {
-      ier = kIerHeader;
-      return std::nullopt;
-    }
-    out.resize(std::size_t(length));
-    return out;
-  }
-  const std::byte* z3 = geo::zoneOf(g, 3, &limitsWords);
-  if (!z3 || rec::curveWords(z2) < 0) {
-    ier = kIerHeader;
-    return std::nullopt;
-  }
-  geo::Words out(std::size_t(rec::curveWords(z2) + rec::SpaceArc::words(16)), 0);
-  if (resat1(z2, z3, out.data(), &limits) != 0) {
-    ier = kIerHeader;
-    return std::nullopt;
-  }
-  out.resize(std::size_t(rec::curveWords(out.data())));
-  return out;
+  return geo::spaceCurveOf(*c, ier);
 }
 
 }  // namespace

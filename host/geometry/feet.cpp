@@ -203,7 +203,7 @@ CurveFoot refineOnCurve(const CurveStretch& c, const Point3& p, R8 s0) {
   return footAt(c, p, s);
 }
 
-CurveFoot nearestOnCurve(const CurveStretch& c, const Point3& p) {
+std::vector<CurveFoot> curveFeet(const CurveStretch& c, const Point3& p, std::size_t most) {
   // samples per piece
   constexpr I4 kSamples = 16;
   struct Sample {
@@ -226,16 +226,20 @@ CurveFoot nearestOnCurve(const CurveStretch& c, const Point3& p) {
     const bool right = i + 1 == samples.size() || samples[i].d2 <= samples[i + 1].d2;
     if (left && right) minima.push_back(samples[i]);
   }
-  std::sort(minima.begin(), minima.end(), [](const Sample& a, const Sample& b) { return a.d2 < b.d2; });
-  if (minima.size() > 4) minima.resize(4);
-  CurveFoot best{};
-  best.distance2 = kInfinity;
+  std::stable_sort(minima.begin(), minima.end(), [](const Sample& a, const Sample& b) { return a.d2 < b.d2; });
+  if (minima.size() > most) minima.resize(most);
+  std::vector<CurveFoot> feet;
   for (const Sample& m : minima) {
     const CurveFoot f = refineOnCurve(c, p, m.s);
-    if (f.distance2 < best.distance2) best = f;
+    if (std::isfinite(f.distance2)) feet.push_back(f);
   }
-  if (!(best.distance2 < kInfinity)) best = footAt(c, p, 0.0);
-  return best;
+  std::stable_sort(feet.begin(), feet.end(), [](const CurveFoot& a, const CurveFoot& b) { return a.distance2 < b.distance2; });
+  return feet;
+}
+
+CurveFoot nearestOnCurve(const CurveStretch& c, const Point3& p) {
+  const auto feet = curveFeet(c, p, 4);
+  return feet.empty() ? footAt(c, p, 0.0) : feet.front();
 }
 
 // ---- patch grids ----
@@ -509,7 +513,8 @@ std::vector<R8> interpolateWithEnds(const std::function<R8(R8)>& f, I4 n) {
   return c;
 }
 
-bool fitPiece(const std::function<Point3(R8)>& f, R8 a, R8 b, R8 limit, int depth, std::vector<Words>& out) {
+bool fitPiece(const std::function<Point3(R8)>& f, R8 a, R8 b, R8 limit, int depth, int halvings,
+              std::vector<Words>& out) {
   constexpr I4 n = kFitOrder;
   const auto g = [&](R8 s) { return f(a + (b - a) * s); };
   std::array<std::vector<R8>, 3> c;
@@ -521,9 +526,9 @@ bool fitPiece(const std::function<Point3(R8)>& f, R8 a, R8 b, R8 limit, int dept
     ok = distance(q, g(s)) <= limit;
   }
   if (!ok) {
-    if (depth >= 12) return false;
+    if (depth >= halvings) return false;
     const R8 mid = 0.5 * (a + b);
-    return fitPiece(f, a, mid, limit, depth + 1, out) && fitPiece(f, mid, b, limit, depth + 1, out);
+    return fitPiece(f, a, mid, limit, depth + 1, halvings, out) && fitPiece(f, mid, b, limit, depth + 1, halvings, out);
   }
   Words arc;
   writeSpaceArc(arc, n, c);
@@ -533,9 +538,9 @@ bool fitPiece(const std::function<Point3(R8)>& f, R8 a, R8 b, R8 limit, int dept
 
 }  // namespace
 
-std::vector<Words> fitSpaceArcs(const std::function<Point3(R8)>& f, R8 a, R8 b, R8 limit) {
+std::vector<Words> fitSpaceArcs(const std::function<Point3(R8)>& f, R8 a, R8 b, R8 limit, I4 halvings) {
   std::vector<Words> out;
-  if (!fitPiece(f, a, b, limit, 0, out)) return {};
+  if (!fitPiece(f, a, b, limit, 0, halvings, out)) return {};
   return out;
 }
 

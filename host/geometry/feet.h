@@ -83,6 +83,9 @@ struct CurveFoot {
 CurveFoot refineOnCurve(const CurveStretch& c, const Point3& p, R8 s0);
 // The nearest point of the stretch: every piece sampled, Newton from the local minima.
 CurveFoot nearestOnCurve(const CurveStretch& c, const Point3& p);
+// The feet refined by Newton from the `most` nearest local minima of the sampled distance,
+// nearest first.
+std::vector<CurveFoot> curveFeet(const CurveStretch& c, const Point3& p, std::size_t most);
 
 // ---- patch grids ----
 // A grid of nu x nv cells seen in global parameters U in [0, nu], V in [0, nv] (cell
@@ -128,8 +131,9 @@ GridFoot nearestOnGrid(const Grid& g, const Point3& p);
 // ---- fits ----
 // Space arcs (order 10, Chebyshev) following f on [a, b], split in halves until each arc
 // is within `limit` of f at 33 points; each arc passes through f at its ends.  The arcs'
-// boxes and sampling hints are written.  Empty when no fit is found within 12 halvings.
-std::vector<Words> fitSpaceArcs(const std::function<Point3(R8)>& f, R8 a, R8 b, R8 limit);
+// boxes and sampling hints are written.  Empty when no fit is found within `halvings`
+// halvings (0: one arc or none).
+std::vector<Words> fitSpaceArcs(const std::function<Point3(R8)>& f, R8 a, R8 b, R8 limit, I4 halvings = 12);
 // One order-n UvArc in cell (iu, iv) interpolating (u, v) = f(s) on [0, 1] (Chebyshev,
 // ends exact).
 Words uvArcThrough(const std::function<std::array<R8, 2>(R8)>& f, I4 n, I4 iu, I4 iv);

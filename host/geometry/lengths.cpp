@@ -1,10 +1,12 @@
-// Lengths and loop integrals: longa, longa2, puces, places, pouces, lonare, lipar, ansfa2.
+// Lengths and loop integrals: longa, longa1, longa2, canlon, puces, places, pouces, lonare, lipar,
+// ansfa2.
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "geometry/general.h"
 #include "geometry/kernel.h"
 #include "host.h"
 #include "platform/cdb.h"
@@ -172,6 +174,16 @@ R8 pouces(cV surface, cV arc, cR t1, cR t2) {
 }
 
 I4 lonare(cV curve, I length) { return loncrb(curve, length); }
+
+I4 longa1(cV curve, cV limits, R length) { return longa2(247, nullptr, curve, limits, length); }
+
+I4 canlon(cV canonical, R length) {
+  host::ensureInit();
+  const auto l = geo::conicLength(canonical);
+  if (!l) return 1;
+  length = *l;
+  return 0;
+}
 
 I4 longa2(cI type, cV support, cV curve, cV limits, R length) {
   if (type == 247) {

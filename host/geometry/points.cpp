@@ -1,5 +1,5 @@
 // Points of patches and of offset surfaces, distances between surface points, points and
-// unit tangents of curves: pnsur0, pnsur2, sudis, eopter, mnptan.
+// unit tangents of curves: pnsur0, tiroir, pnsur2, sudis, eopter, mnptan.
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +37,8 @@ I4 pnsur0(cV patch, cR u, cR v, cI /*one*/, R x, R y, R z) {
   z = p[2];
   return 0;
 }
+
+I4 tiroir(cV patch, cR u, cR v, cI one, R x, R y, R z) { return pnsur0(patch, u, v, one, x, y, z); }
 
 I4 pnsur2(cV surface, cR u, cR v, cI iu, cI iv, cI /*one*/, cR offset, R /*x*/, R /*y*/, R /*z*/, R xOut, R yOut,
           R zOut) {

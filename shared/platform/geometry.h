@@ -983,6 +983,206 @@ I4 canal(cV record, cI bounded, I size);
 
 }  // extern "C"
 
+// ======== Solid construction, part 1: queries, checks, carried curves, feet, crossings,
+// definers ========
+
+extern "C" {
+
+// ---- record lengths, sampling hints, patch points ----
+// length := 4 + the patch lengths of a patch surface record; 1 (length 0) for an unreadable
+// record.
+I4 lonsrf(cV surface, I length);
+// Sampling hint of a UvArc between t0 and t1 on a plane, its turning measured in the
+// parameter plane, times the scale: 2 for a straight or degenerate arc, else
+// clamp(ceil(turning / (pi/16)) + order, 3, 50), within 2..50.  The second, fourth and fifth
+// arguments are not read.
+I2 nages(cV arc, cI zero, cR scale, cI dimension, cI zero2, cR t0, cR t1);
+// The hints (nages) of every arc of a curve of kind 249 on a plane whose hint is 0.  IER 0;
+// 161 for an unreadable record.  The limits are not read.
+I4 cadiap(cV plane, V curve, cV limits, I ier);
+// One point of a patch cell at local (u, v), as pnsur0 (the fourth argument is not read).
+I4 tiroir(cV patch, cR u, cR v, cI one, R x, R y, R z);
+
+// ---- queries by designation or element (designations: the first i32, an element number) ----
+// The curve's stretch: a general curve (or an edge) its zone 3, a line (1, t1, 1, t2) from
+// its LineParameters, a conic (1, t1, 1, t2) from words 6 and 7; 2 and 3 owners through
+// their geometry.  IER 14 a number that does not convert, 27 another type or a zone missing.
+I4 yprlel(cI designation, I firstArc, R t1, I lastArc, R t2, I ier = host::scratchI4());
+// The element's box (minimum and maximum corners), widened by TOL(1): curves over their
+// limits (lines, conics and edges exactly, general curves by the Bezier hulls of their
+// arcs), limited surfaces by the hulls of their cells, faces from zone 180, points.  A plane,
+// and an element that reaches the model's bound (a line's limits, or a coordinate, at
+// TOL(3) - TOL(1) or beyond) answer 1 with IER 4577 and the corners -TOL(3), +TOL(3).  IER
+// 14 a number that does not convert, 27 another type or a record missing.
+I4 ysrxyz(cI number, R8* minimum, R8* maximum, I ier);
+// The curve's length over its limits (a line |D| |t2 - t1|, a general curve longa1, a conic
+// canlon, an edge longa2 on its support).  IER 14, 27.
+I4 ysismp(cI designation, R value, I ier);
+// The general form of a curve element (a 2 or 3 owner, its 247 or 248 geometry; 232
+// resolved): answer 1 for a 247 (its zones 2 and 3), for a 248 (its conic as a space
+// curve) and for a 246 (its segment as one straight arc), each of the last two made once and
+// kept as the element's zone 24: the curve record followed by its three limit words; 2 for a
+// curve whose geometry or a zone is missing; 0 for what is not a curve.  Outputs (adres1 addresses, relative to decale[8]; all 0 unless the answer is 1):
+// the record's length in words, the record, the limits, the limits' length, the arc count,
+// the geometry's subtype.  adrcrv is the same routine.
+I4 adrcr3(cI element, I length, I arcs, I limits, I limitsLength, I arcCount, I subtype);
+I4 adrcrv(cI element, I length, I arcs, I limits, I limitsLength, I arcCount, I subtype);
+
+// ---- end points and tangents, lengths, knot intervals ----
+// The start and end points (six doubles) of a curve element (2, 3 through their geometry;
+// 246, 247, 248, 249) in its own direction, and the unit tangents there (six doubles).  code
+// 0; 14 not an element, 27 another type, a record missing or a tangent that vanishes.  The
+// option and the two scratch arguments are not read.
+I4 tmnextg(cI option, cI element, V scratch1, V scratch2, R8* ends, R8* tangents, I code);
+// The ends of a member record (type 246: g a LineRecord, l its LineParameters; 247: a curve
+// record and its limits; 248: g a CanonicalCurveRecord, x its plane's PlaneRecord, l not
+// read) and the unit tangents there; 1 for unreadable records or a vanishing tangent.  The
+// mode is not read.
+I4 extmn1(cI type, cV g, cV l, cI mode, cV x, I firstArc, I lastArc, R t1, R t2, R8* start, R8* end,
+          R8* startTangent, R8* endTangent);
+// The free ends of a composite curve: ends := (first member, its sense, last member, its
+// sense), senses +1 / -1; p1 the first member's start (its end when reversed), p2 the last
+// member's end; n := the number of free ends: 2, one less when the two agree within TOL(2)
+// in each coordinate, one less for an end beyond TOL(3).  1 for another element.
+I4 ccvext(cI composite, I4* ends, I n, R8* p1, R8* p2);
+// Length of the stretch of a space curve (1 for unusable records) and of a conic over t1 ..
+// t2 (1 for a record that is not a conic).
+I4 longa1(cV curve, cV limits, R length);
+I4 canlon(cV canonical, R length);
+// The knot interval that holds the value among the used knots of one direction (the first
+// whose multiplicities sum above the degree to the last whose trailing multiplicities do):
+// patch 1 .. (last - first) with knots(first + patch - 1) <= value < knots(first + patch),
+// the last interval closed.  IER 23 outside the used knots.  Arguments 1, 2 and 8 are not
+// read.
+I4 fndar1(cI zero, cI one, cR value, cI degree, cI knotCount, const R8* knots, const I4* multiplicities, cI one2,
+          I patch, I ier);
+
+// ---- reversing, joining and checking curve records ----
+// Reverses the element's curve in the model (a 2/3 owner through its geometry): a 247's
+// zones 2 and 3 rewritten reversed (a composite-member zone 3 in both copies; its zone-45
+// end points exchanged), a 246's direction and limits negated.  code 0; 27 for a conic or
+// another type, 14 not an element, or the element database's code.
+I4 mnpinv(cI element, I code);
+// The stretch of edge 1 (reversed with mode 1) followed by that of edge 2 (reversed with
+// mode 2) as one curve in the table (room: words1 + words2), limits out (1, m, 0.0, 1.0),
+// count := its words.  IER 23 when the junction gap in space on the support exceeds the
+// tolerance; 36 the work table refused; 50 a join longer than the room; 161 unreadable
+// records.  The work words are not read.
+I4 cctare(cV curve1, cV limits1, cI words1, cV curve2, cV limits2, cI words2, cV support, cI mode, I work1, I work2,
+          cR tolerance, V table, V limitsOut, I count, I ier);
+// 1 when the stretch of a curve of kind 249 (or 247) closes within TOL(1), as itoclo.
+I4 iferml(cI kind, cV curve, cV support, cI supportType, cV limits);
+// logical := true when each member (its end in its sense; senses one byte each, bit 0 set:
+// the member runs from its end to its start) meets the next member's start within TOL(1).
+// IER as tmnext for a member that cannot be read.  The second argument is not read.
+I4 vertrou(cI n, cI one, const I4* members, const std::int8_t* senses, I logical, I ier);
+// The verdict on a space curve's stretch in IER: 0 sound; 124 sound with gaps between
+// TOL(2) and TOL(1); 27 an arc of the stretch shorter than TOL(2) (or none); 88 a gap above
+// TOL(1) or limits outside the record; 161 (function value 1) an inconsistent record.
+I4 vercou(cV curve, cV limits, I ier);
+// defect := the junctions of the stretch (with the closing one when closed, a logical) at
+// which the tangents turn by more than alpha or the arcs leave a gap above the tolerance.
+// The constant, the first output and the four work areas are not read or written.
+I4 discou(cV curve, cV limits, cL closed, cI two, cR tolerance, V first, V a, V b, cR alpha, I defect, V a2, V b2);
+// curvature := |r' x r''| / |r'|^3 at (arc, t) of a space curve; IER 1 where |r'| < 1e-12, 161
+// an arc outside the record.  The constants and the three further outputs are not read.
+I4 wcoumo(cV curve, cI one, V output, cI arc, cR t, cI one2, cI zero, R curvature, V o2, V o3, I ier);
+// IER 0 exactly where defln, defcrv, defcan and defare accept the data, else their codes
+// (tdfare in status, its limits first normalised in place: a start within 1e-9 of 1.0 moves
+// to the next arc at 0.0, an end within 1e-9 of 0.0 to the previous arc at 1.0).
+I4 tdfln(const R8* line, const R8* limits, I ier);
+I4 tdfcrv(cI nw, cV curve, cV limits, I ier);
+I4 tdfcan(const R8* canonical, I ier);
+I4 tdfare(cI nw, cV curve, V limits, cI support, I status);
+
+// ---- curves carried between supports and forms (table outputs as wtapcp) ----
+// wtapcp with options: reverse (a logical) writes the reversed curve and the limits of the
+// same stretch on it; whole (a logical) converts every arc and keeps the given limits.  The
+// sixth argument is not read.
+I4 wtapcd(cV plane, cV curve, cV limits, cL reverse, cL whole, cV aux, cV base, I handle, I start, I count, I nw,
+          V limitsOut, I ier);
+// wlarcr within TOL(1) 10^-s for the setting s in 1..6 (else TOL(1)/10); with the arc
+// switch on (wlisnbi), one space arc per arc of the curve, IER 23 when one does not fit.
+// The fourth argument is not read.
+I4 wlarc4(cV surface, cV curve, cV limits, cV aux, cI setting, cV base, I handle, I start, I count, I nw,
+          V limitsOut, I ier);
+// Sets the arc switch to value; 666 leaves it and answers it in value.
+I4 wlisnbi(I value);
+// The orthogonal projection of a space curve's stretch on the plane into the caller's area
+// (room: twice the input's length), limits (1, m, 0.0, 1.0); status 1 written, 0 a
+// projection shorter than TOL(2) (nothing written).  1 for unreadable records.
+I4 copuls(cV curve, cV limits, cV plane, V curveOut, V limitsOut, I status);
+// The conic (its plane's PlaneRecord as frame) as a space curve followed by its limits (1,
+// m, 0.0, 1.0) in a table of the base: handle (0: a new table; the caller frees it), arcs
+// := the record's first word (from 1 in the base), words := its length, limits := the
+// limits' first word; scratch := the table's capacity.  1 for a record that is not a conic
+// or a table refused (a handle of 0 then stays 0).  The third argument is not read.
+I4 cancv3(cV canonical, cV frame, cI one, cV base, I scratch, I arcs, I words, I limits, I handle);
+
+// ---- points onto space curves, coincidence of model edges ----
+// Option 11: the orthogonal foot of the point on the stretch of a space curve nearest to it
+// (|(P - F) . T| within the first tolerance); when there is none, the end of the stretch
+// beyond which the point's projection on the end tangent lies by at most the second
+// tolerance; arc 0 when neither (function value 0).  t, arc (the stretch's numbering), the
+// foot and the unit tangent out.  1 for another option or unreadable records (arc 0).
+I4 kuipag(cI option, const R8* point, cV curve, cV limits, const R8* tolerances, R t, I arc, V zero1, V zero2,
+          R8* foot, R8* tangent);
+// The nearest point of the stretch (ends included) by a branch and bound over the arcs'
+// Bezier boxes; arc 0 only for a curve without arcs.
+I4 kuipar(const R8* point, cV curve, cV limits, R t, I arc, R8* foot, R8* tangent);
+// comare on two model edges (flags 1 plane, 0 limited surface); the edge numbers and
+// surface designations are not read.
+I4 comarb(cI edgeA, cV limitsA, cV curveA, cI surfaceA, cV recordA, cI flagA, cI edgeB, cV limitsB, cV curveB,
+          cI surfaceB, cV recordB, cI flagB, I ier);
+
+// ---- crossings ----
+// The number of points where a stretch of kind 249 on its support (kind 4 plane, 5 limited
+// surface) meets itself within the tolerance: the crossings of arcs that are not neighbours,
+// and the closing point of a stretch that closes; the first ten in points (3 doubles each,
+// the closing point first).  IER 50 more than ten (the count is answered), 27 unreadable
+// records (count 0).
+I4 xarapa(cV support, cI kind, cV curve, cV limits, cR tolerance, R8* points, I ier = host::scratchI4());
+// count := the intersection points of two curve elements (lines, conics, general curves,
+// edges; 2 and 3 owners) in space within TOL(1), a common piece counting 2.  IER 14, 27, 161
+// for an element that is not such a curve or unreadable records.  The logicals are not read.
+I4 xelel1(cI element1, cI element2, cL l1, cL l2, cL l3, cL l4, cL l5, cL l6, I count, I ier);
+
+// ---- surfaces and elements ----
+// Logicals (32-bit words): l2 true when the sides u = 0 and u = 1 of the grid coincide
+// within the tolerance (TOL(1) when not positive), l3 when v = 0 and v = 1 do, l1 = l2 or l3.
+// IER 27 for an unreadable grid.  The designation is not read.
+I4 revolu(cI designation, cV surface, cR tolerance, I l1, I l2, I l3, I ier);
+// A circle element: an owner (3) with a 248 (words 2-8 of the circle record, whose word 1 is
+// 5.0) on the subtype-24 plane of the frame (an equal one reused).  IER 27 another record,
+// or the definers' codes; a plane made for a failed circle is erased.
+I4 crecr1(const R8* circle, const R8* frame, I curve, I ier);
+// Zone 45 of a general curve element (or its owner) from the given record and limits: the
+// length, the start point, the end point.  IER 27, or the element database's.
+I4 crvdes(cI element, cV curve, cV limits, I ier);
+// The synonym (its number) of the element (a number): recsyn's answer; for an edge whose
+// geometry has no curve element, a new owner (2 or 3) on that geometry's ring 122 (a new
+// curve element on the edge's space curve, recorded as its synonym, when a composite curve's
+// ring holds the geometry); for an edge without geometry, a new curve element on its space
+// curve, on the edge's ring 124.  flag 0 a synonym given, 1 the element cannot have one (IER
+// 0).  IER 14, or the definers' codes.
+I4 cresyn(cI boundary, I synonym, I flag, I ier);
+// An empty composite curve (type 12 of subtype defa; zone 2 one word, no member).  defb is
+// not stored.
+I4 defccv(cI defa, cI defb, I curve, I ier);
+// The plane through three points: O = P1, U = unit(P2 - P1), V = the unit part of P3 - P1
+// normal to U.  IER 23 when P2 or P3 lies within TOL(1) of P1 or of the line P1 P2.
+I4 fpln(const R8* p1, const R8* p2, const R8* p3, R8* plane, I ier);
+// The ruled surface from space curve 1 (v = 0) to space curve 2 (v = 1): both split at the
+// arc ends of either (as fractions of the whole curve), one cell per pair, cu the larger
+// order, cv 2; boxes and sampling counts computed.  The surface needs 4 + sum (6 cu + 5)
+// words.  1 for unreadable records or an order above 21.
+I4 regals(V surface, cV curve1, cV curve2);
+// The grid reversed (mode 1 u, 2 v, 3 the orientation, by reversing v) into out (which may
+// be the source).  IER 27 for an unreadable grid or mode.
+I4 wreobi(cV surface, cI mode, V out, I ier);
+
+}  // extern "C"
+
 // ======== Solid construction, part 2: splines turned into polynomial arcs ========
 // The spline table (host/geometry/splinetable.h): a utility table of 8-byte rows: row 1 the
 // i32 dimension and NP, row 2 the i32 degree and K = NP + degree + 1, row 3 the i32

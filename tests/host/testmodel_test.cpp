@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "classify/classify.h"
 #include "host/geometry/eval.h"
 #include "host/host.h"
 #include "host/hosttest.h"
@@ -281,6 +282,14 @@ TEST_F(Model, ContourRingHoldsTheWiresGeometryInCompositeMemberForm) {
   }
   EXPECT_EQ(ringOf(124, l1.geometry), std::vector<I4>{edge});
   EXPECT_EQ(hosttest::checkStore(), std::vector<std::string>{});
+  // The senses that chain the rectangle's members end to end are the contour's own.
+  {
+    const I4 members[4] = {l1.geometry, l2.geometry, l3.geometry, l4.geometry};
+    I4 senses[4] = {}, ier = -1;
+    sensco(members, 4, senses, 1e-6, ier);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(std::vector<I4>(senses, senses + 4), (std::vector<I4>{1, -1, 1, 1}));
+  }
 
   // A conic keeps its range after its seven words.
   const I4 shared = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 24);
