@@ -82,47 +82,69 @@ std::optional<Curve> spaceCurveOf(const void* curve, const void* limits) {
   return Curve{{nullptr, 0}, std::move(*st), rec::load<rec::EdgeLimits>(limits).firstArc};
 }
 
-// The nearest point of a curve's stretch to p: from the nearest of 16 samples per arc,
-// Newton on that arc's parameter (kept in the used range).
+// The nearest point of a curve's stretch to p: on each arc from the nearest of 16 samples,
+// Newton on that arc's parameter (kept in the used range); the nearest of the arcs' feet.
+// Each arc that may hold the nearest point is refined (its nearest sample less its largest
+// sample step not beyond the nearest sample of all): near a joint of two arcs, or beside an
+// arc used over one point, the nearest sample may lie on an arc whose foot is not the nearest.
 struct Foot {
   R8 distance;
   std::size_t k;
   R8 t;
 };
 Foot footOn(const Curve& c, const Point3& p) {
-  Foot best{std::numeric_limits<R8>::infinity(), 0, 0};
-  bool allStraight = true;
+  struct Start {
+    Foot sample;
+    R8 step;
+  };
+  std::vector<Start> starts;
+  starts.reserve(c.arcs());
+  R8 nearest = std::numeric_limits<R8>::infinity();
   for (std::size_t k = 0; k < c.arcs(); ++k) {
+    const R8 t0 = c.lo(k), t1 = c.hi(k);
     if (c.straight(k)) {
       // A segment: the projection, kept in the used range.
-      const R8 t0 = c.lo(k), t1 = c.hi(k);
       const Point3 a = c.point(k, t0), d = geo::sub(c.point(k, t1), a);
       const R8 dd = geo::dot(d, d);
       const R8 s = dd > 1e-300 ? std::clamp(geo::dot(geo::sub(p, a), d) / dd, 0.0, 1.0) : 0.0;
-      const R8 t = t0 + s * (t1 - t0), dist = geo::distance(c.point(k, t), p);
-      if (dist < best.distance) best = {dist, k, t};
+      const R8 t = t0 + s * (t1 - t0);
+      starts.push_back({{geo::distance(c.point(k, t), p), k, t}, -1});
+      nearest = std::min(nearest, starts.back().sample.distance);
       continue;
     }
-    allStraight = false;
+    Start st{{std::numeric_limits<R8>::infinity(), k, t0}, 0};
+    Point3 prev = c.point(k, t0);
     for (int j = 0; j <= 16; ++j) {
-      const R8 t = c.lo(k) + (c.hi(k) - c.lo(k)) * j / 16.0;
-      const R8 d = geo::distance(c.point(k, t), p);
-      if (d < best.distance) best = {d, k, t};
+      const R8 t = t0 + (t1 - t0) * j / 16.0;
+      const Point3 q = c.point(k, t);
+      st.step = std::max(st.step, geo::distance(prev, q));
+      prev = q;
+      const R8 d = geo::distance(q, p);
+      if (d < st.sample.distance) st.sample = {d, k, t};
     }
+    nearest = std::min(nearest, st.sample.distance);
+    starts.push_back(st);
   }
-  if (allStraight) return best;
-  R8 t = best.t;
-  for (int it = 0; it < 30; ++it) {
-    const Point3 r = geo::sub(c.point(best.k, t), p), d = c.derivative(best.k, t);
-    const R8 dd = geo::dot(d, d);
-    if (!(dd > 1e-300)) break;
-    const R8 step = -geo::dot(r, d) / dd;
-    const R8 next = std::clamp(t + step, c.lo(best.k), c.hi(best.k));
-    if (std::fabs(next - t) < 1e-15) break;
-    t = next;
+  Foot best{std::numeric_limits<R8>::infinity(), 0, 0};
+  for (const Start& st : starts) {
+    Foot f = st.sample;
+    if (st.step >= 0 && st.sample.distance - st.step <= nearest) {
+      const std::size_t k = f.k;
+      const R8 t0 = c.lo(k), t1 = c.hi(k);
+      R8 t = f.t;
+      for (int it = 0; it < 30 && t1 > t0; ++it) {
+        const Point3 r = geo::sub(c.point(k, t), p), d = c.derivative(k, t);
+        const R8 dd = geo::dot(d, d);
+        if (!(dd > 1e-300)) break;
+        const R8 next = std::clamp(t - geo::dot(r, d) / dd, t0, t1);
+        if (std::fabs(next - t) < 1e-15) break;
+        t = next;
+      }
+      const R8 d = geo::distance(c.point(k, t), p);
+      if (d <= f.distance) f = {d, k, t};
+    }
+    if (f.distance < best.distance) best = f;
   }
-  const R8 d = geo::distance(c.point(best.k, t), p);
-  if (d <= best.distance) best = {d, best.k, t};
   return best;
 }
 
@@ -154,6 +176,28 @@ std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta,
     tb = nb;
     if (done) break;
   }
+  // One parameter held at an end of its range: the joint steps, solved as if it could still
+  // move, barely move the other one where the curves run together (the step along their
+  // common tangent is spent on the held one), so the other is refined alone to the foot of
+  // the held point; kept when it brings the two points closer.
+  auto alone = [](const Curve& c, std::size_t k, R8& t, const Point3& p) {
+    R8 s = t;
+    for (int it = 0; it < 30; ++it) {
+      const Point3 r = geo::sub(c.point(k, s), p), d = c.derivative(k, s);
+      const R8 dd = geo::dot(d, d);
+      if (!(dd > 1e-300)) break;
+      const R8 next = std::clamp(s - geo::dot(r, d) / dd, c.lo(k), c.hi(k));
+      const bool done = std::fabs(next - s) < 1e-15;
+      s = next;
+      if (done) break;
+    }
+    if (geo::distance(c.point(k, s), p) <= geo::distance(c.point(k, t), p)) t = s;
+  };
+  const bool heldA = ta == a.lo(i) || ta == a.hi(i), heldB = tb == b.lo(j) || tb == b.hi(j);
+  if (heldB && !heldA)
+    alone(a, i, ta, b.point(j, tb));
+  else if (heldA && !heldB)
+    alone(b, j, tb, a.point(i, ta));
   const Point3 pa = a.point(i, ta), pb = b.point(j, tb);
   if (!std::isfinite(pa[0]) || !std::isfinite(pb[0])) return std::nullopt;
   return Root{i, j, ta, tb, geo::scale(geo::add(pa, pb), 0.5), a.position(i, ta)};

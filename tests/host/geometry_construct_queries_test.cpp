@@ -306,11 +306,10 @@ TEST_F(GeometryConstructQueries, GeneralForms) {
   EXPECT_EQ(words, 11);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(limitsWords, 3);
+  const auto* kept = reinterpret_cast<const std::uint64_t*>(geotest::requiredZone(c.line.geometry, 24));
+  const Words straight(kept, kept + 11);
   for (int k = 0; k <= 4; ++k) {
-    const std::byte* straight = blk::zoneStart(arcs);
-    const Point3 p = spacePoint(Words(reinterpret_cast<const std::uint64_t*>(straight),
-                                      reinterpret_cast<const std::uint64_t*>(straight) + words),
-                                1, k / 4.0);
+    const Point3 p = spacePoint(straight, 1, k / 4.0);
     EXPECT_LT(dist(p, {3 * k / 4.0, 4 * k / 4.0, 0}), 1e-12) << k;
   }
   EXPECT_EQ(adrcr3(c.plane, words, arcs, limits, limitsWords, count, subtype), 0);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <string>
 #include <vector>
 
 #include "geometry_fixture.h"
@@ -244,6 +247,82 @@ TEST_F(GeometryCrossings, StraightArcsAgreeWithTheGeneralSearch) {
       for (std::size_t k = 0; k < c.points.size(); ++k) EXPECT_NEAR(dist(r.point(int(k)), c.points[k]), 0, 1e-9) << k;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The two half circles of a cylinder's end disc flush on a box face, as phase 1 lays them
+// in the face's plane (order-10 arcs a quarter turn each, 3.6e-11 apart where they meet):
+// the disc's right half, and the section's circle from the very end of its first arc (used
+// over 2e-11) to just before the end of its third.  They meet, tangent, at the two ends of
+// the right half; and the section's stretch runs along the left half from end to end.  The
+// crossings and the common piece's ends lie on the curves' ends within 1e-9 whichever curve
+// comes first: a parameter held at the end of its range no longer stops the search short
+// (4.1e-6 along the circle), nor does the sliver of an arc hide the nearest point on the
+// next one (the common piece broken into four and five crossings).
+TEST_F(GeometryCrossings, HalfCirclesOfAFlushDiscMeetExactlyAtTheirEnds) {
+  const Words right = geomrec::uvCurve({
+      {1, 1,
+       {3.1044585943194239e-11, 1.5707963205913542, 2.0381879751477319e-07, -0.64596668457818296,
+        1.6589827213760608e-05, 0.079631976774832358, 0.00013335516087220473, -0.0048591824985488516,
+        0.0001355521584024133, 0.00011186875004641772},
+       {1.0000000000358316, -7.1704376323998006e-09, -1.2337003128237811, -3.0541207632316264e-06,
+        0.25368952725608857, -7.5658640691744775e-05, -0.020688486896526914, -0.0002525097668510945,
+        0.0011423709084393608, -0.00011186875026325538}},
+      {1, 1,
+       {1.0000000000358316, -7.1704414867419441e-09, -1.2337003128236566, -3.0541222875955685e-06,
+        0.25368952726514027, -7.5658669632938658e-05, -0.020688486843982723, -0.00025250982112785537,
+        0.0011423709381768177, -0.00011186875697504206},
+       {-3.1044429904728899e-11, -1.5707963205913578, -2.0381867987938771e-07, 0.64596668457666884,
+        -1.6589818151575395e-05, -0.07963197680365805, -0.00013335510895795354, 0.0048591824453503261,
+        -0.00013555212946321922, -0.00011186875653798611}}});
+  const Words section = geomrec::uvCurve({
+      {1, 1,
+       {1, -7.1656347148743143e-09, -1.2337003128241786, -3.0541167256821657e-06,
+        0.25368952723581262, -7.5658584309196134e-05, -0.020688486987883524, -0.00025250968089407522,
+        0.0011423708648727882, -0.00011186874105959533},
+       {0, 1.5707963205865612, 2.0381900024330543e-07, -0.64596668458066309,
+        1.6589841711794888e-05, 0.079631976728549492, 0.00013335524598190318, -0.0048591825884206404,
+        0.00013555220899199582, 0.00011186873828705757}},
+      {1, 1,
+       {0, -1.5707963205865663, -2.0381878792796218e-07, 0.64596668457762429,
+        -1.6589822362474836e-05, -0.079631976793066495, -0.00013335512489011104, 0.0048591824595437981,
+        -0.00013555213637523879, -0.00011186875511945971},
+       {1, -7.1656460892907631e-09, -1.2337003128238249, -3.0541207839612026e-06,
+        0.25368952725826155, -7.5658652018376071e-05, -0.020688486870161626, -0.00025250979888054027,
+        0.001142370928259595, -0.00011186875520579065}},
+      {1, 1,
+       {-1, 7.1656558084598943e-09, 1.2337003128236035, 3.0541229544958812e-06,
+        -0.253689527269292, 7.5658683968294477e-05, 0.020688486815327107, 0.00025250985396750857,
+        -0.0011423709581299235, 0.00011186876194511087},
+       {0, -1.5707963205865783, -2.0381864640427704e-07, 0.64596668457722828,
+        -1.6589823807172672e-05, -0.079631976782066793, -0.00013335515179258017, 0.0048591824921909495,
+        -0.0001355521562739881, -0.00011186875025401833}}});
+  const Words left = geomrec::uvCurve(geomrec::planeCircleArcs(rec::load<rec::PlaneRecord>(kPlane.data()), {0, 0, 0},
+                                                               {1, 0, 0}, {0, 1, 0}, 1, std::numbers::pi / 2,
+                                                               1.5 * std::numbers::pi));
+  const Words half = geomrec::edgeLimits(1, 2, 0.0, 1.0);
+  const Words stretch = geomrec::edgeLimits(1, 3, 0.99999999998023648, 0.9999999999802367);
+  const Point3 top{0, 1, 0}, bottom{0, -1, 0};
+  struct Case {
+    const char* what;
+    const Words* other;
+    I4 count;
+  };
+  for (const Case& k : {Case{"the right half: two crossings", &right, 2}, Case{"the left half: one piece", &left, 200}})
+    for (const bool sectionFirst : {false, true}) {
+      SCOPED_TRACE(std::string(k.what) + (sectionFirst ? ", the section first" : ", the half first"));
+      Columns c(10);
+      ASSERT_EQ(sectionFirst ? c.run(kPlane.data(), section, stretch, *k.other, half, geo::tol(1), true)
+                             : c.run(kPlane.data(), *k.other, half, section, stretch, geo::tol(1), true),
+                0);
+      ASSERT_EQ(c.count, k.count);
+      const R8 straight = dist(c.point(0), top) + dist(c.point(1), bottom);
+      const R8 crossed = dist(c.point(0), bottom) + dist(c.point(1), top);
+      EXPECT_LT(std::min(straight, crossed), 1e-9);
+    }
 }
 
 }  // namespace

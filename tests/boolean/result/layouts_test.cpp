@@ -462,10 +462,14 @@ void runCylinderCase(const CylinderCase& c, Tally& t) {
 }
 
 TEST(Layouts, BoxAndHalvedCylinder) {
-  // The cases of the kind first met: the showcase hole and the disc covering a bar's end.
+  // The cases of the kind first met: the showcase hole, the disc covering a bar's end, and a
+  // hole whose discs lie on the box's bottom and top (their half circles meet the section's
+  // circles, tangent, at their ends: those crossings once came out up to TOL(1) along the
+  // circle, the result's twins 1e-5 apart).
   Tally t;
   runCylinderCase({"through", {{0, 0, 0}, {10, 10, 10}}, 5, 5, 3, -1, 11}, t);
   runCylinderCase({"disc covering a bar's end", {{0, 0, 0}, {4, 2, 4}}, 1, 1, 1.5, 2, 6}, t);
+  runCylinderCase({"through, flush ends", {{0, 0, 0}, {5, 5, 7.5}}, 2, 1.5, 1, 0, 7.5}, t);
   Rng g{0xc1d0c1d0beefULL};
   const Hole holes[] = {Hole::Through, Hole::FlushThrough, Hole::Blind,         Hole::FlushBlind,
                         Hole::Cavity,  Hole::PartlyOutside, Hole::BarEnd};
