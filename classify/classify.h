@@ -47,25 +47,43 @@ void sensft(cI face, I4* senses, cR tol, R tolsq, I ier);
 void sensfb(cI face, cI loop, I4* senses, I ier);
 
 // Describes the face (element number) in a table of 32-bit words allocated relative to
-// base (altes, kind 2, under the caller's handle; word k at base + 4 (start + k - 1)): per
-// loop its edge count; the edges' element numbers in the face's order; each edge's sense
-// (sensfa) times its loop's sign, negated for every loop after the first; each loop's sign
-// (+1 the first loop, -1 the others).  Answers the loop and edge counts; 1 on failure with
-// error 14 (face or edge number not convertible), 27 (no loop table), 36 (table refused),
-// 23 (fewer edges than the loop table announces) or sensfa's IER; a table already made
-// stays under the handle for the caller to release.  Trace " TOFAED " with stage + 100 x error.
+// base (altes, kind 2; word k at base + 4 (start + k - 1)): per loop its edge count; the
+// edges' element numbers in the face's order (flagged components passed over, as sensfa
+// passes them); each edge's sense (sensfa) times its loop's area sign, negated for every
+// loop after the first; each loop's area sign (pptfax: +1 positive, -1 otherwise).  loops
+// and edges: the counts (the edges those the loop table names).  Answers 1 on failure with
+// error 14 (face or edge number not convertible), 27 (face not found), 36 (a table
+// refused), pptfax's or sensfa's IER, or 23 (fewer edges than the loop table names); a
+// table already made stays under the handle for the caller to release.  Trace " TOFAED "
+// with IER x 100 + stage.
 I4 tofaed(cI face, I loops, I edges, cV base, I start, I handle, I error);
 
+// Whether the normal of the face's support points out of the solid the count faces close
+// (orient true): two points just off the face (1.1 TOL(1) along the normal and against
+// it; orncap TOL(1)) classified with pptvo2 along the normal (orncap pptvo1), from interior
+// points of the face (ppufac, then ppifac after each component in turn) until one decides.
+// IER 202 the face not found, -1 no point decided, else the interior point's or the
+// point-in-volume test's (36 a table refused).
+void ornfac(const I4* faces, cI count, cI face, std::int8_t& orient, I ier);
+void orncap(const I4* faces, cI count, cI face, std::int8_t& orient, I ier);
 // Orients the count faces consistently: flags[i] (one logical byte each) true when face i
-// turns the same way as face 1, whose flag is true.  IER 36 table refused, 202 a face
-// record missing, sensfa's IER, 37 a disagreement or a face the orientation cannot reach.
-// Trace "ORNVO1  " with IER x 100 + stage (3700 for an unreached face).
+// turns the same way as face 1, whose flag is true (ornsk1); true when its support's
+// normal points out of the solid (ornvo1: the first face that ornfac decides is the seed).
+// The orientation passes from a face to its neighbour across every edge that exactly two
+// uses share (same key: the largest pointer of the edge and its chain 124), the parity of
+// the -1 among the two senses and the two loops' turning signs telling whether they turn
+// alike.  A disagreement across an edge shorter than 5 TOL(2) is ignored.  IER 36 a table
+// refused (stage 1), 202 a face's loop table missing (2), 23 an edge beyond the loop
+// table (2) or no face (5; ornvo1: no face decided), sensfa's (3), pptfax's (4), ornfac's
+// (6), 37 a disagreement (6; one across a closed edge at once, one across a longer edge
+// set aside and reported after the passes) or a face not reached (3700), 161 an edge's
+// ends not evaluated (8).  Trace "ORNVO1  " with IER x 100 + stage.  No model element is
+// written.
 void ornsk1(const I4* faces, cI count, std::int8_t* flags, I ier);
-// Least form: the same orientation for the faces of one domain of a volume, face 1 taken
-// as turning out of the solid (its support's normal is not classified against the volume).
 void ornvo1(const I4* faces, cI count, std::int8_t* flags, I ier);
-// Orients the faces of a skin and adds its zone 31 (an 8-byte word 0, then +-1.0 per face
-// in part order).  IER 36, or that of ornsk1 or ajodes; no trace of its own.
+// Orients the faces of a skin (ornsk1) and adds its zone 31 (an 8-byte word 0, then +-1.0
+// per face in part order).  IER 36, 23 fewer faces than the skin counts (nothing written),
+// or that of ornsk1 or ajodes; no trace of its own.
 void ornski(cI skin, I ier);
 
 // A point well inside a face: from points of its edges (halves, quarters, ... 31/32 of
@@ -92,13 +110,56 @@ void porfac(cI face, std::int8_t& answer, I ier);
 void porfad(const I4* edges, const I4* senses, cI n, I4* table, std::int8_t& answer, I ier);
 void porfa1(cI n, const I4* table, cI kind, cI support, std::int8_t& answer, I ier);
 
-// Least form: line mode 0 only (other modes IER 89).  The iso lines of toisof (nu lines of
-// constant u, nv of constant v) as the face's zone 32 behind its header word: attribute
-// mode 1 the caller's 8-byte word, mode 0 the present zone's header or, without one, the
-// standard word in both halves.  The zone is rewritten or added (a failure before leaves
-// it as it was).  density and spacing are not read.  Trace "TOISOG  ", stage x 100 + IER
-// (1 the zone, 4 the lines).
+// The trimmed iso lines of the face (element pointer): nu lines of constant u and nv of
+// constant v strictly inside the outer loop's extent (toisoh's box), or in another line
+// mode laid by density (tovit1; on a plane trunc(extent / spacing) lines each way, 1 when
+// below 2), cut by the face's loop polygons (toisoi), as iso segments (cls::IsoWord x 3):
+// lines of constant u first.  toisog stores them as zone 32 behind a header word (attribute
+// mode 1 the caller's 8-byte word, else the present zone's header or, without one, the
+// standard word in both halves), rewritten (modds2) or added (ajods2); a failure before
+// leaves the zone as it was.  toisol hands back the table (descriptor: handle, start,
+// capacity, count: on entry the header words to reserve), nseg1 and nseg2 the pieces of
+// each direction; the caller frees it.  IER 36 (stage 2), toisoh's (3; 27 also for a
+// support without its record), toisoi's (4), tovit1's (5), the zone writer's (1).  Trace
+// "TOISOG  ", stage x 100 + IER.
 I4 toisog(cI face, cI lineMode, cI nu, cI nv, cR density, cR spacing, cI attributeMode, cV attributeWord, I ier);
+I4 toisol(cI face, cI nu, cI nv, I4* table, I nseg1, I nseg2, I ier);
+// toisol's pieces copied into the caller's list (handle, start, capacity, count over base;
+// element i at base + 8 (start + i - 1)) behind its count header words, which are taken
+// from the first count words of base; the list is allocated or grown to exactly
+// 3 (nseg1 + nseg2) + count when it has no table or too little room.  a and b are not
+// read; the count word is left as it is.  IER toisol's (stage 1), 36 (2); trace "TOISOF  "
+// with IER x 100 + stage.
+I4 toisof(cI face, cI a, cI b, cI nu, cI nv, V base, I4* list, I nseg1, I nseg2, I ier);
+// The density rule: for the face (or limited surface) element and its box (toisoh's), one
+// cls::IsoSpacingRecord per patch column of the box (items first1 + 1 ... first1 + nrec1 of
+// base) and per patch row (from first2 + 1): the lines yszdir gives the patches, spread
+// across the box's fractions; on a plane one record each way, trunc(extent / spacing)
+// lines (1 when below 2).  The table (items of 24 bytes) is allocated when capacity (in
+// records, the caller's with handle) is below nrec1 x nrec2, at twice that.  a and b are
+// not read.  IER 36 (stage 1), 142 a plane box without extent in u (2) or v (3), giurec's
+// (4), yszdir's (5); trace "TOVIT1;" with IER x 100 + stage.
+I4 tovit1(cI element, cI a, const rec::UvBox& box, cI b, cR density, cR spacing, V base, I first1, I first2,
+          I capacity, I handle, I nrec1, I nrec2, I ier);
+
+// Iso curves of the face (element pointer): lu lines of constant u and lv of constant v
+// spread evenly across its parameter box (zone 181 when it holds one, else its edges'
+// extent), each cut by the face (zfocil; a line it answers 50 for has no piece) or whole
+// on a face covering its whole cell surface (facbid), in six tables of one area grown with
+// alomul (kinds 3, 3, 3, 3, 2, 2): the lines' values (the fraction in the cell; the plane
+// coordinate), their pieces (three reals each: a stretch as rec::EdgeLimits; on a plane
+// its parameters mapped to the standard iso line of areisp), their cells (1 on a plane),
+// for constant u then constant v.  caps (elements; table 3 and 4 three reals a piece),
+// starts (from 1 in each table's own items, relative to reals, which ints views as
+// 32-bit words) and handle are kept by the caller; countU, countV the pieces.  IER 14 caps
+// inconsistent with a live handle (stages 1, 2), 202 (3, 10), 36 (4, 5), 90 an edge not
+// located (6), zfocil's (7), alomul's (8), 142 a box without extent (9).  Trace
+// "ISOFAC  ", stage x 1000 + IER.
+I4 isofac(cI face, cI lu, cI lv, I4* caps, I4* starts, I handle, I countU, I countV, V ints, V reals, I ier);
+// True (all bits set) when every one of the n edges (zone-2 and zone-3 positions in base)
+// lies on the border of the cell grid (tetar: an iso line at fraction 0 of the first cell
+// or 1 of the last): the face covers its whole support.  n < 1: true.
+std::int8_t facbid(cV grid, cV base, cI n, const I4* arcs, const I4* ranges);
 
 // ---- a parameter point against a face given as its edges' records ----
 // The support's record `support` (word 1 the cell counts on a cell surface), the area
@@ -371,17 +432,64 @@ I4 toisoj(const I4* polygons, const R8* point, I result);
 // trace "TOISOH  " with stage x 100 + IER.
 I4 toisoh(cI face, cL plane, I4* polygons, I4* work, rec::UvBox& box, I ier);
 
-// Least form.  The pieces of the curve (kind 249 on the support record, kind 4 a plane, 5
-// a limited surface) inside the face whose `edges` edges are given by the addresses of
-// their zone 2 and zone 3 (words of base, the records from data word decale[8] + 1): the
-// curve cut at its crossings with the edges and at the ends of the stretches it shares
-// with them (TOL(1)), each part kept when its middle is inside the boundary by parity;
-// kept parts that meet are joined, also across the closing point of a closed curve.  count
-// := the pieces, their CurveSpans from word position + 1 of table (handle, position,
-// capacity: reused when large enough, else taken or grown), then one pair of empty end
-// groups per piece.  Overlaps are not settled: a part along an edge goes by its middle.
-// IER 50 more than 80 results with one edge, 36, the crossing routine's; trace "ZFOCIL;"
-// with the IER.
+// ---- a curve of a support's parameters cut by a face's boundary ----
+// The face: the support's record, the plane flag (1 a plane, else a cell surface), the area
+// of the records (the record at position p starts at word p), nb edges by the positions of
+// their zone-2 and zone-3 records.  The curve: a record of kind 249.  The piece table
+// (output table: reference array `table`, its handle, position (word k at table word
+// position + k) and capacity in words): `pieces` stretches (rec::EdgeLimits), then for each
+// its start and end groups (cls::PieceEndHead and cls::PieceEndRecord: every edge met
+// there, negative when the piece runs along it from its start or up to its end, 0 for an
+// end of the range), sorted by signed edge.
+
+// The range of the curve (wfocil: all of it) cut at every crossing with the edges and at
+// both ends of every stretch along one (xaratf, xarapf at TOL(1), up to 10, 20, 40, 80
+// results an edge), each piece between two groups of coincident crossings kept when its
+// middle (or, on the boundary, a range end next to it) is inside or on the face (pptfad,
+// pptfap), or when it runs along an edge.  On a closed curve a crossing at its closing
+// point is entered at both ends; crossings before the range start count on the next lap.
+// A point curve: one test at its point.  The table is reused when it holds 27 words per
+// crossing beyond the first, else replaced.  IER on entry: -666 edges marked -100 are
+// passed over; another value is traced "R.A.Z IER WFOCIL CHG512_QT_N7730254" and cleared.
+// IER 50 more than 80 results with one edge (stage 1), the crossing search's (1), 36 a
+// table refused (2), 88 a stretch along an edge without its second end (3); pieces 0
+// (traced -1 "FOCIL_NB;" when it was not); trace "WFOCIL  " with IER x 100 + stage.
+void wfoci1(cV support, cI plane, cV area, cI nb, const I4* curves, const I4* limits, cV curve, cV range, I pieces,
+            V table, I handle, I position, I capacity, I ier);
+void wfocil(cV support, cI plane, cV area, cI nb, const I4* curves, const I4* limits, cV curve, I pieces, V table,
+            I handle, I position, I capacity, I ier);
+// 1 when the curve positions A and B coincide (B before A, or their stretch shorter than
+// sqrt(TOL(4)) by the tangents' lengths), else 0 and (arcM, tM) their middle.  A at the end
+// of an arc and B at the start of one are first moved across the junction.
+I4 focil1(I arcA, R tA, I arcB, R tB, cV curve, cI plane, cV support, I arcM, R tM);
+// The end group of the n crossings from `crossings` (sense -1 a piece's start, +1 its end)
+// written at `group`; count := n.  The second and fourth arguments view the same memory.
+void focil2(cI sense, cI n, cV crossings, cV crossingReals, V group, V groupReals, I count);
+// The stretch along an edge from crossing j to crossing q split at crossing e: two
+// crossings inserted after e at its position, the end of the stretch and the start of the
+// next, at the edge's position the length from j to e along it; m += 2, e += 1.
+void focil3(I m, V crossings, V crossingReals, cI j, I e, cI q, cV support, cI plane, cV edgeCurve, cV curve);
+// The pieces of a piece table (first: its first word) that run along an edge settled:
+// both ends and the middle classified, the curve's distance from the edge measured, the
+// piece cut with the edge when its ends lie on different sides.  Mode 3 (zfocil) and any
+// mode but 2 and 4: a piece left outside is dropped (the table compacted in place), one
+// leaving the face beside the edge ends at their crossing; mode 2 drops every such piece
+// (traced "ICD XFOCIL NON PREVU"); mode 4 keeps all and writes a verdict code into each
+// piece's start group (100 none, 0 touching, 2 cut or ends on both sides, 1 outside, -1
+// inside).  IER 19 a piece's ends not evaluated (trace "XFOCIL  " 1901; the pieces from it
+// on stay and are counted), else the last crossing search's.
+void xfocil(cI mode, cV support, cI plane, cV area, cI nb, const I4* curves, const I4* limits, cV curve, I pieces,
+            V first, I ier);
+// Mark the confusion check of xfocil and its positive outcome; nothing else.
+void xfocirc();
+void xfocicd();
+// Joins consecutive pieces of a piece table that meet (focil1 from one's end to the next
+// one's start): with keep the joined piece takes the second's end group; with keep and move
+// the groups end right behind the pieces left.
+void yfocil(cV support, cI plane, cV curve, cL keep, cL move, I pieces, V first, V groups);
+// The pieces of the curve inside the face: wfocil, xfocil (mode 3), yfocil; kind 4 a
+// plane, 5 a cell surface; the arguments as wfocil's.  IER wfocil's or xfocil's, traced
+// "ZFOCIL;" with the IER.
 void zfocil(cV support, cI kind, cV base, cI edges, const I4* curves, const I4* limits, cV curve, I count, V table,
             I handle, I position, I capacity, I ier);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "classify/classify.h"
+#include "classify/pieces.h"
 #include "elements/polyline.h"
 #include "platform/records.h"
 #include "platform/sysserv.h"
@@ -113,10 +114,8 @@ I4 toisoi(cL plane, const I4* polygons, cI cell, cR fraction, cI direction, I4* 
   // The pieces between consecutive crossings whose middle lies inside the face.
   const I2 index = I2(d - 1);
   auto isoWord = [&](I4 w, I4 c0, R8 f) {
-    std::byte* at = blk::dataWord(seg.start() + seg.count() + 3 * (nseg1 + nseg2) + w);
-    rec::setI16(at, 0, index);
-    rec::setI16(at, 2, I2(c0));
-    rec::setF32(at, 4, R4(f));
+    std::byte* at = blk::dataWord(seg.start() + seg.count() + cls::kIsoSegmentWords * (nseg1 + nseg2) + w);
+    rec::store(at, cls::IsoWord{index, I2(c0), R4(f)});
   };
   for (I4 k = 1; k < held; ++k) {
     const R8 lo = scratch.doubles()[k - 1], hi = scratch.doubles()[k];

@@ -5,8 +5,8 @@
 //
 // C linkage, every argument by reference, IER last; element pointers unless a declaration
 // says element number.  Zone 32 (IsoCurveZone): a header word (the iso DisplayStandard in
-// its first half, the boundary standard in its second), then the iso-line points of
-// toisof, 3 words each.  Zone 31 of a skin (rec::SkinOrientation): multiplier N, then one
+// its first half, the boundary standard in its second), then the iso segments of toisof
+// (classify/), 3 words each.  Zone 31 of a skin (rec::SkinOrientation): multiplier N, then one
 // float per face.
 #pragma once
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "elements/attributes.h"
-#include "elements/isolines.h"
+#include "classify/classify.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/gutil.h"
@@ -44,18 +44,24 @@ I4 gisofa(cI face, cI isoStandard, cI boundaryStandard, cI uCount, cI vCount, I 
   ier = 0;
   I4 address = 0, length = 0;
   const bool present = adres1(face, kIsoZone, address, length) == 0;
-  iso::HeaderedLines lines;
-  if (!lines.build(face, uCount, vCount, isoStandard, boundaryStandard, ier)) {
+  I4 lines[4] = {0, 0, 0, 1};  // the iso lines behind one header word (handle, start, capacity, count)
+  I4 nseg1 = 0, nseg2 = 0;
+  if (toisof(face, 0, 0, uCount, vCount, blk::data().base, lines, nseg1, nseg2, ier) != 0) {
     stage = 1;
   } else {
+    std::byte* zone = blk::dataWord(I8(lines[1]) + 1);
+    const I4 header[2] = {isoStandard, boundaryStandard};
+    std::memcpy(zone, header, sizeof header);
+    const I4 words = 3 * (nseg1 + nseg2) + 1;
     const std::int8_t no = 0;
     I4 written = 0;
     if (present) {
-      if (moddes(face, kIsoZone, lines.length(), lines.words(), no, written, ier) != 0) stage = 2;
-    } else if (ajodes(face, kIsoZone, lines.length(), lines.words(), no, written, ier) != 0) {
+      if (moddes(face, kIsoZone, words, zone, no, written, ier) != 0) stage = 2;
+    } else if (ajodes(face, kIsoZone, words, zone, no, written, ier) != 0) {
       stage = 3;
     }
   }
+  if (lines[0] != 0) detes(lines[0]);
   if (stage == 0) return 0;
   trace::failure(trace::ierHundred(ier, stage), " GISOFA ");
   return 1;

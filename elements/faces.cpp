@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "classify/classify.h"
 #include "elements/faces.h"
-#include "elements/isolines.h"
 #include "platform/cdb.h"
 #include "platform/gutil.h"
 #include "platform/records.h"
@@ -77,7 +77,7 @@ I4 define(bool withAttributes, I4 word, I4 n, const I4* edgeWords, const I4* edg
   if (!withAttributes) return 0;
 
   // From here on a failure takes the face away again.
-  iso::HeaderedLines lines;
+  I4 lines[4] = {0, 0, 0, 1};  // the iso lines behind one header word (handle, start, capacity, count)
   [&] {
     if (df.standards) {
       I4 type = 0, subtype = 0;
@@ -122,9 +122,11 @@ I4 define(bool withAttributes, I4 word, I4 n, const I4* edgeWords, const I4* edg
         length = 1;
       }
     } else {
-      if (!lines.build(face, a.count1, a.count2, faceWord, isoWord, ier)) return;
-      visualZone = lines.words();
-      length = lines.length();
+      I4 nseg1 = 0, nseg2 = 0;
+      if (toisof(face, 0, 0, a.count1, a.count2, blk::data().base, lines, nseg1, nseg2, ier) != 0) return;
+      std::memcpy(blk::dataWord(I8(lines[1]) + 1), df.visual, sizeof df.visual);
+      visualZone = blk::dataWord(I8(lines[1]) + 1);
+      length = 3 * (nseg1 + nseg2) + 1;
     }
     if (visualZone != nullptr && defdes(face, kVisualZone, length, visualZone, ier) != 0) {
       if (ier == 0) ier = 36;
@@ -134,7 +136,7 @@ I4 define(bool withAttributes, I4 word, I4 n, const I4* edgeWords, const I4* edg
     if (vi173c(face, visualValue) != 0 || visualValue != 0) ier = visualValue != 0 ? visualValue : 27;
   }();
 
-  lines.release();
+  if (lines[0] != 0) detes(lines[0]);
   if (ier != 0) {
     supele(face);
     face = 0;

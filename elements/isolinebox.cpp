@@ -6,7 +6,7 @@
 
 #include "elements/boxes.h"
 #include "elements/boxutil.h"
-#include "elements/isolines.h"
+#include "classify/classify.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/maths.h"

@@ -5,12 +5,14 @@
 // a failed case says so, with the traces the library left.  Cylinders have their lateral
 // side as two half faces, as closed surfaces are made in this system.  At the end, where
 // three points lie against the drilled cube (in, on, out), where a line across it meets its
-// faces, and the nearest foot of a point in its hole; last, the union of two boxes copied,
-// mirrored in the plane x = 0, and a sweep spine along a slot path (kind, length, flag).
+// faces, the nearest foot of a point in its hole, and which way each of its faces' normals
+// points; last, the union of two boxes copied, mirrored in the plane x = 0, and a sweep spine
+// along a slot path (kind, length, flag).
 //
 // Volumes are measured by reading each solid back face by face (tests/support/solidmeasure.h,
 // the divergence theorem along the edges), the way the tests measure them.
 
+#include <cstdint>
 #include <cstdio>
 #include <numbers>
 #include <string>
@@ -221,6 +223,21 @@ void slotSpine() {
   rt::write(6, "3X,'(20 + 5 PI / 2 = ',F8.4,')'", {20 + 5 * kPi / 2});
 }
 
+// Whether the support's normal of each face of a solid's first domain points out of it.
+void orientations(I4 volume) {
+  std::vector<I4> faces;
+  I4 cursor = 0, flag = 0, part = 0;
+  while (lecpas(volume, cursor, cursor, flag, part) == 0)
+    if (flag == 0) faces.push_back(part);
+  std::vector<std::int8_t> out(faces.size(), 0);
+  I4 ier = 0;
+  ornvo1(faces.data(), static_cast<I4>(faces.size()), out.data(), ier);
+  for (std::size_t k = 0; k < faces.size(); ++k)
+    rt::write(6, "3X,'FACE ',I8,'  NORMAL ',A8",
+              {numberOf(faces[k]), std::string((out[k] & 1) != 0 ? "OUTWARD" : "INWARD")});
+  rt::write(6, "3X,'(ORNVO1 IER ',I4,')'", {ier});
+}
+
 }  // namespace
 
 int main() {
@@ -289,6 +306,10 @@ int main() {
     // the hole on the wall
     crossLine(drilled);
     footOf(drilled, 5, 6, 5);
+    // Its faces: the box's six outward, the drill's two half bands inward.
+    rt::writeFree(6, {" "});
+    rt::writeFree(6, {" ==== FACE ORIENTATIONS OF THE DRILLED CUBE ===="});
+    orientations(drilled);
   } else {
     rt::writeFree(6, {"   (no drilled cube: the difference failed)"});
   }

@@ -93,21 +93,26 @@ TEST_F(Clip, CurvesInsideAndOutside) {
   EXPECT_NEAR(two[1].t2, 1.0, 1e-12);
 }
 
-// A circle that starts inside the square and leaves it through its lower side: one piece
-// across the closing point.
-TEST_F(Clip, AClosedCurveIsOnePieceAcrossItsClosingPoint) {
+// A circle that starts inside the square and leaves it through its lower side: the piece
+// from its start to the first crossing and the piece from the second crossing to its end;
+// they are not joined across the closing point.
+TEST_F(Clip, AClosedCurveIsCutAtItsCrossingsOnly) {
   const auto pr = rec::load<rec::PlaneRecord>(plane);
   const auto arcs = geomrec::planeCircleArcs(pr, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0.5, kPi / 2, kPi / 2 + 2 * kPi);
   const auto circle = geomrec::uvCurve(arcs);
   const I4 a = rec::load<rec::CurveHead>(circle.data()).arcs;
   I4 ier = 0;
   const auto p = clip(circle, ier);
-  ASSERT_EQ(p.size(), 1u);
-  // From the crossing at (1.5, 0) round to the one at (0.5, 0): 3/4 of the turn and on.
-  const R8 from = p[0].firstArc - 1 + p[0].t1, to = p[0].lastArc - 1 + p[0].t2;
-  EXPECT_GT(p[0].lastArc, a);
-  EXPECT_NEAR(from, 0.75 * a, 1e-6);
-  EXPECT_NEAR(to, a + 0.25 * a, 1e-6);
+  EXPECT_EQ(ier, 0);
+  ASSERT_EQ(p.size(), 2u);
+  // Inside from the start to the crossing at (0.5, 0), a quarter of the turn; from the
+  // crossing at (1.5, 0), three quarters, to the end.
+  EXPECT_EQ(p[0].firstArc, 1);
+  EXPECT_EQ(p[0].t1, 0.0);
+  EXPECT_NEAR(p[0].lastArc - 1 + p[0].t2, 0.25 * a, 1e-6);
+  EXPECT_NEAR(p[1].firstArc - 1 + p[1].t1, 0.75 * a, 1e-6);
+  EXPECT_EQ(p[1].lastArc, a);
+  EXPECT_EQ(p[1].t2, 1.0);
 }
 
 // More than 80 crossings with one edge: IER 50, traced.

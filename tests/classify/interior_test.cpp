@@ -116,13 +116,13 @@ TEST_F(Interior, ToisogWritesZone32BehindItsHeader) {
   EXPECT_EQ(toisog(face, 0, 1, 2, 0.0, 0.0, 1, word, ier), 0);
   I4 address = 0, length = 0;
   ASSERT_EQ(adres1(face, 32, address, length), 0);
-  EXPECT_EQ(length, 3 * 3 * 9 + 1);
+  EXPECT_EQ(length, 3 * 3 + 1);  // one piece on each of the three lines
   EXPECT_EQ(rec::i32at(blk::zoneStart(address), 0), 11);
   EXPECT_EQ(rec::i32at(blk::zoneStart(address), 4), 22);
   // attribute mode 0: the present header stays
   EXPECT_EQ(toisog(face, 0, 0, 1, 0.0, 0.0, 0, nullptr, ier), 0);
   ASSERT_EQ(adres1(face, 32, address, length), 0);
-  EXPECT_EQ(length, 3 * 9 + 1);
+  EXPECT_EQ(length, 3 + 1);
   EXPECT_EQ(rec::i32at(blk::zoneStart(address), 4), 22);
   // attribute mode 0 without a zone: the standard word in both halves
   const I4 other = hostmodel::squareFace({0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 1, 1);
@@ -131,11 +131,11 @@ TEST_F(Interior, ToisogWritesZone32BehindItsHeader) {
   EXPECT_EQ(length, 1);
   EXPECT_EQ(rec::i32at(blk::zoneStart(address), 0), 0x00020100);
   EXPECT_EQ(rec::i32at(blk::zoneStart(address), 4), 0x00020100);
-  // another line mode
-  EXPECT_EQ(toisog(other, 1, 1, 1, 0.5, 0.5, 1, word, ier), 1);
-  EXPECT_EQ(ier, 89);
-  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, "TOISOG  ");
-  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 389);
+  // by density: on a plane of extent 1 with the spacing 0.5, two lines each way
+  EXPECT_EQ(toisog(other, 1, 1, 1, 0.5, 0.5, 1, word, ier), 0);
+  ASSERT_EQ(adres1(other, 32, address, length), 0);
+  EXPECT_EQ(length, 3 * 4 + 1);
+  EXPECT_EQ(rec::i32at(blk::zoneStart(address), 0), 11);
   EXPECT_EQ(hosttest::liveTableCount(), 0u);
 }
 

@@ -25,21 +25,20 @@ class Orientation : public ::testing::Test {
   void SetUp() override { host::reset(); }
 };
 
-// Two unit squares on the plane z = 0 sharing the edge x = 1; the second one runs its loop
-// clockwise when `flipped`.
+// Two unit squares of z = 0 sharing the edge x = 1, both running their loops
+// counter-clockwise about +z; the two uses of the common edge run alike in space, from
+// (1, 0, 0) to (1, 1, 0), as the system makes them.  The second square lies on the plane
+// z = 0 itself, or `flipped` on a plane whose normal is -z (its parameters (y, x)).
 std::vector<I4> twoSquares(bool flipped) {
   const I4 p = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   const auto common = hostmodel::line({1, 0, 0}, {1, 1, 0});
   const I4 a = hostmodel::face({{hostmodel::segment(p, {0, 0}, {1, 0}), hostmodel::segment(p, {1, 0}, {1, 1}, common.geometry),
                                  hostmodel::segment(p, {1, 1}, {0, 1}), hostmodel::segment(p, {0, 1}, {0, 0})}});
-  std::vector<UV> c = {{1, 0}, {2, 0}, {2, 1}, {1, 1}};
-  if (flipped) c = {{1, 0}, {1, 1}, {2, 1}, {2, 0}};
-  std::vector<I4> loop;
-  for (int k = 0; k < 4; ++k) {
-    const UV s = c[std::size_t(k)], e = c[std::size_t((k + 1) % 4)];
-    const bool shared = s.u == 1 && e.u == 1;
-    loop.push_back(hostmodel::segment(p, s, e, shared ? common.geometry : 0));
-  }
+  const I4 q = flipped ? hostmodel::plane({0, 0, 0}, {0, 1, 0}, {1, 0, 0}) : p;
+  auto at = [&](R8 x, R8 y) { return flipped ? UV{y, x} : UV{x, y}; };
+  const std::vector<I4> loop{hostmodel::segment(q, at(1, 0), at(2, 0)), hostmodel::segment(q, at(2, 0), at(2, 1)),
+                             hostmodel::segment(q, at(2, 1), at(1, 1)),
+                             hostmodel::segment(q, at(1, 0), at(1, 1), common.geometry)};
   return {a, hostmodel::face({loop})};
 }
 
@@ -107,8 +106,8 @@ TEST_F(Orientation, FacesFollowTheFirst) {
     std::vector<std::int8_t> flags;
   };
   for (const Case& c : std::vector<Case>{{"closed box", boxFaces, 0, 0, {T, T, T, T, T, T}},
-                                        {"two squares turning alike", twoSquares(false), 0, 0, {T, T}},
-                                        {"second square turned over", twoSquares(true), 0, 0, {T, F}},
+                                        {"two squares on one plane", twoSquares(false), 0, 0, {T, T}},
+                                        {"second square on a plane turned over", twoSquares(true), 0, 0, {T, F}},
                                         {"faces without a common edge", apart, 37, 3700, {}}}) {
     SCOPED_TRACE(c.what);
     hostlog::clear();

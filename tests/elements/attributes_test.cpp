@@ -126,7 +126,7 @@ TEST_F(FaceLook, FacsamGivesCutFacesTheSourcesLook) {
   ASSERT_TRUE(iso);
   EXPECT_EQ(iso.i32(0), 0x111);
   EXPECT_EQ(iso.i32(4), 0x222);
-  EXPECT_EQ(iso.length, 3 * (2 * 9 + 9) + 1);  // 2 lines of constant u and 1 of v, 9 points each
+  EXPECT_EQ(iso.length, 3 * (2 + 1) + 1);  // one piece on each of 2 lines of constant u and 1 of v
   I4 present = 0, value = 0;
   vi173q(cut, present, value);
   EXPECT_NE(present, 0);
@@ -243,7 +243,7 @@ TEST_F(FaceLook, FacstdGivesTheStandardsAndReservesForWhatItWrites) {
   veeatl(3, boundaryWord);
   EXPECT_EQ(iso.i32(0), isoWord);
   EXPECT_EQ(iso.i32(4), boundaryWord);
-  EXPECT_EQ(iso.length, 3 * (2 * 9 + 9) + 1);
+  EXPECT_EQ(iso.length, 3 * (2 + 1) + 1);  // one piece on each line
   EXPECT_EQ(zoneOf(withIso, 32).i32(0), 9);  // kept
   EXPECT_FALSE(zoneOf(temporary, 4));
   EXPECT_FALSE(zoneOf(temporary, 32));
@@ -326,7 +326,7 @@ TEST_F(FaceLook, GisofaWritesTheHeaderAloneWithoutLinesAndRewritesInPlace) {
   EXPECT_EQ(z.i32(4), 4);
   EXPECT_EQ(gisofa(face, 5, 6, 1, 0, ier), 0);
   z = zoneOf(face, 32);
-  EXPECT_EQ(z.length, 3 * 9 + 1);
+  EXPECT_EQ(z.length, 3 + 1);  // one piece
   EXPECT_EQ(z.i32(0), 5);
   EXPECT_EQ(z.i32(4), 6);
   EXPECT_EQ(hosttest::liveTableCount(), 0u);
@@ -336,7 +336,7 @@ TEST_F(FaceLook, GisofaRefusalLeavesTheZone) {
   const I4 face = hostmodel::squareFace({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1);
   I4 ier = -1;
   ASSERT_EQ(gisofa(face, 3, 4, 0, 0, ier), 0);
-  hosttest::refuseAllocation(1);  // the point table
+  hosttest::refuseAllocation(1);  // the first table of the iso lines
   EXPECT_EQ(gisofa(face, 5, 6, 2, 2, ier), 1);
   hosttest::refuseAllocation(0);
   EXPECT_EQ(ier, 36);
@@ -376,7 +376,7 @@ TEST_F(FaceLook, GicdrsSetsAFacesRepresentation) {
   veeatl(2, iso);
   EXPECT_EQ(z.i32(0), iso);
   EXPECT_EQ(z.i32(4), boundary);
-  EXPECT_EQ(z.length, 3 * 2 * 9 + 1);
+  EXPECT_EQ(z.length, 3 * 2 + 1);  // one piece on each line
   const auto e = k7gutil::test::entry(face);
   ASSERT_TRUE(e.has_value());
   EXPECT_EQ(e->isoAttribute, 2);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -78,10 +79,17 @@ Result deffasOf(const Loops& l, const Own& o) {
   return r;
 }
 
+// Zone 32: the header's two words, then per piece three iso words (direction, cell,
+// fraction): the line, the piece's start and its end.
+struct IsoWord {
+  I4 direction = 0, cell = 0;
+  R8 fraction = 0;
+  R8 global() const { return cell + fraction; }
+};
 struct Visual {
   I4 words = 0;
   I4 faceWord = 0, isoWord = 0;
-  std::vector<rec::Point3> points;
+  std::vector<std::array<IsoWord, 3>> pieces;
 };
 std::optional<Visual> visualZone(I4 face) {
   I4 address = 0, length = 0;
@@ -91,8 +99,19 @@ std::optional<Visual> visualZone(I4 face) {
   v.words = length;
   v.faceWord = rec::i32at(z, 0);
   v.isoWord = rec::i32at(z, 4);
-  for (I4 k = 0; 1 + 3 * (k + 1) <= length; ++k)
-    v.points.push_back({rec::f64w(z, 2 + 3 * k), rec::f64w(z, 3 + 3 * k), rec::f64w(z, 4 + 3 * k)});
+  for (I4 k = 0; 1 + 3 * (k + 1) <= length; ++k) {
+    std::array<IsoWord, 3> piece;
+    for (I4 w = 0; w < 3; ++w) {
+      const I4 at = 8 * (1 + 3 * k + w);
+      std::int16_t d = 0, c = 0;
+      float f = 0;
+      std::memcpy(&d, z + at, 2);
+      std::memcpy(&c, z + at + 2, 2);
+      std::memcpy(&f, z + at + 4, 4);
+      piece[std::size_t(w)] = {d, c, f};
+    }
+    v.pieces.push_back(piece);
+  }
   return v;
 }
 bool hasZone(I4 element, I4 zone) { return boxfx::zoneOf(element, zone) != nullptr; }
@@ -159,17 +178,21 @@ TEST_F(FaceDefinition, StandardsGiveTextAttributesAndIsoCurves) {
   EXPECT_EQ(rec::f64w(blk::zoneStart(address), 4), 3.5);
   const auto v = visualZone(r.face);
   ASSERT_TRUE(v);
-  const I4 c1 = 3 * 9, c2 = 4 * 9;  // nine points per line
-  EXPECT_EQ(v->words, 3 * (c1 + c2) + 1);
+  // one piece on each of 3 lines of constant u and 4 of constant v across the 2 x 1 square
+  EXPECT_EQ(v->words, 3 * (3 + 4) + 1);
   EXPECT_EQ(v->faceWord, (kStandardWord & ~0xff00) | (2 << 8) | kLogicalBit);
   EXPECT_EQ(v->isoWord, kStandardWord | kLogicalBit);
-  ASSERT_EQ(v->points.size(), std::size_t(c1 + c2));
-  for (const auto& p : v->points) {
-    EXPECT_EQ(p[2], 0.0);
-    EXPECT_GE(p[0], -0.01);
-    EXPECT_LE(p[0], 2.01);
-    EXPECT_GE(p[1], -0.01);
-    EXPECT_LE(p[1], 1.01);
+  ASSERT_EQ(v->pieces.size(), 7u);
+  for (std::size_t k = 0; k < 7; ++k) {
+    const auto& p = v->pieces[k];
+    const I4 direction = k < 3 ? 0 : 1;
+    const R8 line = k < 3 ? 0.5 * R8(k + 1) : 0.2 * R8(k - 2);  // strictly inside 0 .. 2, 0 .. 1
+    EXPECT_EQ(p[0].direction, direction);
+    EXPECT_EQ(p[0].cell, 1);
+    EXPECT_NEAR(p[0].fraction, line, 1e-6);
+    EXPECT_EQ(p[1].direction, direction);
+    EXPECT_EQ(p[2].direction, direction);
+    EXPECT_LT(p[1].fraction, p[2].fraction);
   }
   EXPECT_EQ(hosttest::liveTableCount(), 0u);
 }
@@ -182,7 +205,7 @@ TEST_F(FaceDefinition, ModelOfSubtype46TakesFixedAttributes) {
   EXPECT_FALSE(hasZone(r.face, 4));
   const auto v = visualZone(r.face);
   ASSERT_TRUE(v);
-  EXPECT_EQ(v->words, 3 * (9 + 9) + 1);
+  EXPECT_EQ(v->words, 3 * (1 + 1) + 1);  // one piece on each line
   EXPECT_EQ(v->faceWord, (kStandardWord & ~0xff00) | (2 << 8) | kLogicalBit);
   EXPECT_EQ(v->isoWord, kStandardWord & ~kShownBit);
 }
@@ -215,8 +238,20 @@ TEST_F(FaceDefinition, IsoCurvesOfAFaceOnAPatchSurface) {
   ASSERT_EQ(r.status, 0);
   const auto v = visualZone(r.face);
   ASSERT_TRUE(v);
-  ASSERT_EQ(v->points.size(), 27u);
-  for (const auto& p : v->points) EXPECT_NEAR(std::hypot(p[0], p[1], p[2]), 2.0, 1e-6);
+  // 2 lines of constant u, 1 of constant v, each one piece across the rectangle
+  // (1.2 .. 2.6) x (1.5 .. 4.5) of the sphere's cells
+  ASSERT_EQ(v->pieces.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    const auto& p = v->pieces[k];
+    const bool constantU = k < 2;
+    EXPECT_EQ(p[0].direction, constantU ? 0 : 1);
+    const R8 lo = constantU ? 1.2 : 1.5, hi = constantU ? 2.6 : 4.5;  // the line's extent
+    const R8 from = constantU ? 1.5 : 1.2, to = constantU ? 4.5 : 2.6;  // the piece's
+    EXPECT_GT(p[0].global(), lo);
+    EXPECT_LT(p[0].global(), hi);
+    EXPECT_NEAR(p[1].global(), from, 1e-5);
+    EXPECT_NEAR(p[2].global(), to, 1e-5);
+  }
 }
 
 TEST_F(FaceDefinition, StandardsZoneMissing) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -287,6 +288,15 @@ std::vector<FaceCase> faceCases(const hostmodel::Box& box, const hostmodel::BoxW
           {"holed top face, two loops", holed.faces[5], {4, 2}}};
 }
 
+// A unit square of four edges whose loop table names a fifth: its loop orientation and its
+// senses stand (its edges run out), its components are fewer than the table names.
+I4 squareShortOfAnEdge() {
+  const I4 p = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const std::vector<I4> e{hostmodel::segment(p, {0, 0}, {1, 0}), hostmodel::segment(p, {1, 0}, {1, 1}),
+                          hostmodel::segment(p, {1, 1}, {0, 1}), hostmodel::segment(p, {0, 1}, {0, 0})};
+  return fx::make(6, 0, e, {{2, fx::loopTable({{e[0], e[1], e[2], e[3], e[0]}})}});
+}
+
 TEST_F(Queries, TofaedDescribesTheLoopsOfAFace) {
   const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
   const auto holed = hostmodel::boxWithHole({0, 0, 0}, {4, 4, 1}, {2, 2}, 1);
@@ -305,10 +315,15 @@ TEST_F(Queries, TofaedDescribesTheLoopsOfAFace) {
     ASSERT_EQ(d.edges, I4(edges.size()));
     std::vector<I4> expected(c.counts);
     expected.insert(expected.end(), edges.begin(), edges.end());
-    // Sense times the loop's sign (+1 first, -1 others), negated after the first loop.
+    // Sense times the loop's area sign, negated after the first loop; then the signs.
+    std::vector<std::int8_t> positive(std::size_t(nl), 0);
+    pptfax(c.face, positive.data(), ier);
+    ASSERT_EQ(ier, 0);
+    auto sign = [&](I4 l) { return (positive[std::size_t(l)] & 1) != 0 ? 1 : -1; };
     for (I4 l = 0, j = 0; l < nl; ++l)
-      for (I4 k = 0; k < c.counts[std::size_t(l)]; ++k, ++j) expected.push_back(senses[std::size_t(j)]);
-    for (I4 l = 0; l < nl; ++l) expected.push_back(l == 0 ? 1 : -1);
+      for (I4 k = 0; k < c.counts[std::size_t(l)]; ++k, ++j)
+        expected.push_back(senses[std::size_t(j)] * sign(l) * (l == 0 ? 1 : -1));
+    for (I4 l = 0; l < nl; ++l) expected.push_back(sign(l));
     EXPECT_EQ(d.words, expected);
     for (I4 j = 0; j < d.edges; ++j) EXPECT_EQ(std::abs(d.words[std::size_t(nl + d.edges + j)]), 1);
     EXPECT_EQ(hosttest::liveTableCount(), 0u);
@@ -329,8 +344,7 @@ TEST_F(Queries, TofaedFailures) {
   const std::vector<Case> cases{
       {"unknown face number", 99999, 14, 1 + 1400},
       {"face without loop table", num(fx::make(6, 0, {e1, e2})), 27, 2 + 2700},
-      {"fewer edges than announced", num(fx::make(6, 0, {e1, e2}, {{2, fx::loopTable({{e1, e2, e1, e2}})}})), 23,
-       4 + 2300},
+      {"fewer edges than announced", num(squareShortOfAnEdge()), 23, 7 + 2300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -357,10 +371,7 @@ TEST_F(Queries, TofaedRefusedTable) {
     I4 loops = -1, edges = -1, start = 0, handle = 0, error = -1;
     const I4 status = tofaed(num(face), loops, edges, base, start, handle, error);
     EXPECT_EQ(status, error == 0 ? 0 : 1);
-    if (error != 0) {
-      EXPECT_EQ(handle, 0);
-    }
-    if (handle != 0) detes(handle);
+    if (handle != 0) detes(handle);  // the caller's table, also after a failure
     return error;
   }, 36);
 }
@@ -421,7 +432,7 @@ TEST_F(Queries, GsfaedFailuresCloseTheFrame) {
   const std::vector<Case> cases{
       {"an edge", num(box.edges[0][0]), 27, 3, 0},
       {"face without loop table", num(fx::make(6, 0, {e1, e2})), 1997, 0, 27},
-      {"fewer edges than announced", num(fx::make(6, 0, {e1, e2}, {{2, fx::loopTable({{e1, e2, e1}})}})), 1997, 0, 23},
+      {"fewer edges than announced", num(squareShortOfAnEdge()), 1997, 0, 23},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -106,3 +106,15 @@ TEST(Example, ClassifiesThePointsAndLeavesNoTable) {
 }
 
 }  // namespace
+
+TEST(Example, OrientsTheDrilledCubesFaces) {
+  const std::string& out = example().output;
+  auto count = [&](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("  NORMAL OUTWARD"), 6u) << out;  // the box's faces
+  EXPECT_EQ(count("  NORMAL INWARD"), 2u);          // the drill's half bands
+  EXPECT_NE(out.find("(ORNVO1 IER    0)"), std::string::npos);
+}
