@@ -195,6 +195,18 @@ Sheet sheetOf(I4 cls, cV surface, cV support, R8 offset) {
   return cls == kSurfaceClass ? Sheet{surface, 0.0} : Sheet{support, offset};
 }
 
+// The crossings of a general curve with a sheet (xsrcrt) into h; ier := its code, and h
+// emptied unless the code is 0 or too many.  False when its table was refused (ier 36).
+bool crossSheet(const Sheet& s, cV curve, R8 tol, Hits& h, I4& ier) {
+  h.n = kRoom;
+  I4 code = 0;
+  xsrcrt(s.record, s.offset, curve, tol, h.iu, h.iv, h.u, h.v, h.arcs, h.t, h.n, code);
+  ier = code;
+  if (code == ier::kAllocationRefused) return false;
+  if (code != 0 && code != kTooMany) h.n = 0;
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -329,17 +341,8 @@ I4 intcr4(cV curve, cV limits, cV surface, I cls, cV support, cV area, cI edges,
     }
   } else if (cls == kSurfaceClass || cls == kFaceClass) {
     const Sheet s = sheetOf(cls, surface, support, offset);
-    h.n = kRoom;
-    I4 code = 0;
-    xsrcrt(s.record, s.offset, curve, tol, h.iu, h.iv, h.u, h.v, h.arcs, h.t, h.n, code);
-    if (code == ier::kAllocationRefused) {
-      ier = code;
-      return 1;
-    }
-    ier = code;
-    if (code != 0 && code != kTooMany) {
-      h.n = 0;
-    } else {
+    if (!crossSheet(s, curve, tol, h, ier)) return 1;
+    if (ier == 0 || ier == kTooMany) {
       if (limited) {
         h.flagAll();
         intlim(curve, limits, kFour, s.record, kFour, tol, h.n, h.flags, h.arcs, h.t, h.n, h.flags);
@@ -392,18 +395,8 @@ I4 intci4(cV conic, cV reference, cV surface, I cls, cV support, cV area, cI edg
       ier = made;
       return 1;
     }
-    const Sheet s = sheetOf(cls, surface, support, offset);
-    h.n = kRoom;
-    I4 code = 0;
-    xsrcrt(s.record, s.offset, form.curve(), tol, h.iu, h.iv, h.u, h.v, h.arcs, h.t, h.n, code);
-    if (code == ier::kAllocationRefused) {
-      ier = code;
-      return 1;
-    }
-    ier = code;
-    if (code != 0 && code != kTooMany) {
-      h.n = 0;
-    } else {
+    if (!crossSheet(sheetOf(cls, surface, support, offset), form.curve(), tol, h, ier)) return 1;
+    if (ier == 0 || ier == kTooMany) {
       auto withinLimits = [&] {
         h.flagAll();
         intlim(form.curve(), form.limits, kFour, reference, kFour, tol, h.n, h.flags, h.arcs, h.t, h.n, h.flags);
@@ -476,18 +469,8 @@ I4 intca4(cV conic, cV reference, cV surface, I cls, cV support, cV area, cI edg
       ier = made;
       return 1;
     }
-    const Sheet s = sheetOf(local, surface, support, offset);
-    h.n = kRoom;
-    I4 code = 0;
-    xsrcrt(s.record, s.offset, form.curve(), tol, h.iu, h.iv, h.u, h.v, h.arcs, h.t, h.n, code);
-    if (code == ier::kAllocationRefused) {
-      ier = code;
-      return 1;
-    }
-    ier = code;
-    if (code != 0 && code != kTooMany) {
-      h.n = 0;
-    } else {
+    if (!crossSheet(sheetOf(local, surface, support, offset), form.curve(), tol, h, ier)) return 1;
+    if (ier == 0 || ier == kTooMany) {
       if (local == kFaceClass) {
         h.keepInFace(face);
         if (h.n == 0) ier = kNone;
