@@ -35,6 +35,15 @@ I4 designated(I4 number, I4& ier) {
   return pointer;
 }
 
+// The curve records of a designated curve element; nullopt with IER 14 (no element) or 27.
+std::optional<geo::CurveRecords> designatedCurve(I4 number, I4& ier) {
+  const I4 p = designated(number, ier);
+  if (p == 0) return std::nullopt;
+  auto c = geo::curveRecords(p, ier);
+  if (!c && ier != kIerNumber) ier = kIerKind;
+  return c;
+}
+
 // ---- boxes ----
 
 struct Box {
@@ -229,13 +238,8 @@ I4 lonsrf(cV surface, I length) {
 
 I4 yprlel(cI designation, I firstArc, R t1, I lastArc, R t2, I ier) {
   host::ensureInit();
-  const I4 p = designated(designation, ier);
-  if (p == 0) return 1;
-  const auto c = geo::curveRecords(p, ier);
-  if (!c) {
-    if (ier != kIerNumber) ier = kIerKind;
-    return 1;
-  }
+  const auto c = designatedCurve(designation, ier);
+  if (!c) return 1;
   I4 a1 = 1, a2 = 1;
   R8 s1 = 0.0, s2 = 0.0;
   if (c->type == kLine) {
@@ -291,13 +295,8 @@ I4 ysrxyz(cI number, R8* minimum, R8* maximum, I ier) {
 
 I4 ysismp(cI designation, R value, I ier) {
   host::ensureInit();
-  const I4 p = designated(designation, ier);
-  if (p == 0) return 1;
-  const auto c = geo::curveRecords(p, ier);
-  if (!c) {
-    if (ier != kIerNumber) ier = kIerKind;
-    return 1;
-  }
+  const auto c = designatedCurve(designation, ier);
+  if (!c) return 1;
   R8 length = 0.0;
   I4 failed = 0;
   switch (c->type) {
