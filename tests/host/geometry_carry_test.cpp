@@ -24,23 +24,8 @@ class GeometryCarry : public ::testing::Test {
   void SetUp() override { host::reset(); }
 };
 
-std::byte* base() { return blk::data().base; }
 
-// A table the routines filled: its record and handle.
-struct Table {
-  I4 handle = 0, position = 0, count = 0, length = 0;
-  std::uint64_t limits[3] = {};
-  const std::byte* record() const { return base() + std::size_t(position) * 8; }
-  Words words() const {
-    const auto* w = reinterpret_cast<const std::uint64_t*>(record());
-    return Words(w, w + length);
-  }
-  rec::EdgeLimits stretch() const { return rec::load<rec::EdgeLimits>(limits); }
-  void release() {
-    if (handle != 0) detes(handle);
-    handle = 0;
-  }
-};
+using Table = FilledTable;
 
 // Arc count of a record held as words (-1 for none).
 I4 arcsIn(const Words& w) {

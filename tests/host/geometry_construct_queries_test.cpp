@@ -392,17 +392,7 @@ I4 composite(const std::vector<hostmodel::Wire>& wires, const std::vector<bool>&
     supele(w.element);
     members.push_back(w.geometry);
   }
-  Words z(1, 0);
-  rec::setI16(z.data(), 0, I2(members.size()));
-  for (std::size_t p = 0; p < members.size(); ++p)
-    if (reversed[p]) rec::at(z.data(), 2 + p / 8)[0] |= std::byte(0x80u >> (p % 8));
-  cdb::NewElement e;
-  e.type = 12;
-  e.zones = {{2, z}};
-  I4 ier = 0;
-  const I4 c = cdb::create(e, ier);
-  for (const I4 m : members) cdb::joinRing(122, m, c);
-  return c;
+  return compositeOf(members, reversed);
 }
 
 TEST_F(GeometryConstructQueries, FreeEndsOfCompositeCurves) {

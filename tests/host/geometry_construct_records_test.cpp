@@ -33,24 +33,9 @@ class GeometryConstructRecords : public ::testing::Test {
   }
 };
 
-std::byte* base() { return blk::data().base; }
 I4 num(I4 p) { return hostmodel::num(p); }
 
-// A table a routine filled: its record and handle.
-struct Table {
-  I4 handle = 0, position = 0, count = 0, length = 0;
-  std::uint64_t limits[3] = {};
-  const std::byte* record() const { return base() + std::size_t(position) * 8; }
-  Words words() const {
-    const auto* w = reinterpret_cast<const std::uint64_t*>(record());
-    return Words(w, w + length);
-  }
-  rec::EdgeLimits stretch() const { return rec::load<rec::EdgeLimits>(limits); }
-  void release() {
-    if (handle != 0) detes(handle);
-    handle = 0;
-  }
-};
+using Table = FilledTable;
 
 I4 arcsOf(const Table& t) { return rec::i16at(t.record(), 0); }
 

@@ -31,19 +31,8 @@ Ends endsOf(I4 element, I4& ier, I4& result) {
   return {at(six), at(six + 3)};
 }
 
-// A composite curve (12) of the members, zone 2 with their sense bits (1 reversed).
 I4 composite(const std::vector<I4>& members, const std::vector<bool>& reversed) {
-  Words z(1, 0);
-  rec::setI16(z.data(), 0, I2(members.size()));
-  for (std::size_t p = 0; p < members.size(); ++p)
-    if (reversed[p]) rec::at(z.data(), 2 + p / 8)[0] |= std::byte(0x80u >> (p % 8));
-  cdb::NewElement e;
-  e.type = 12;
-  e.zones = {{2, z}};
-  I4 ier = 0;
-  const I4 c = cdb::create(e, ier);
-  for (const I4 m : members) cdb::joinRing(122, m, c);
-  return c;
+  return compositeOf(members, reversed);
 }
 
 TEST_F(GeometryElements, EndsInTheElementsDirection) {

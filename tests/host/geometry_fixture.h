@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "host/cdb_internal.h"
 #include "host/geomrec.h"
 #include "host/host.h"
 #include "platform/cdb.h"
 #include "platform/records.h"
+#include "platform/sysserv.h"
 #include "shared/blocks.h"
 
 namespace geotest {
@@ -92,6 +94,41 @@ inline std::vector<Shape> shapes() {
 }
 
 inline std::string shapeName(const ::testing::TestParamInfo<Shape>& info) { return info.param.name; }
+
+// The base of `data`, from which table positions count.
+inline std::byte* base() { return blk::data().base; }
+
+// A table a routine filled (handle, position, count, words) and the limits it wrote.
+struct FilledTable {
+  I4 handle = 0, position = 0, count = 0, length = 0;
+  std::uint64_t limits[3] = {};
+  const std::byte* record() const { return base() + std::size_t(position) * 8; }
+  Words words() const {
+    const auto* w = reinterpret_cast<const std::uint64_t*>(record());
+    return Words(w, w + length);
+  }
+  rec::EdgeLimits stretch() const { return rec::load<rec::EdgeLimits>(limits); }
+  void release() {
+    if (handle != 0) detes(handle);
+    handle = 0;
+  }
+};
+
+// A composite curve (12) of the members, zone 2 with their sense bits (1 reversed), the
+// members on its 122 ring.
+inline I4 compositeOf(const std::vector<I4>& members, const std::vector<bool>& reversed) {
+  Words z(1, 0);
+  rec::setI16(z.data(), 0, I2(members.size()));
+  for (std::size_t p = 0; p < members.size(); ++p)
+    if (reversed[p]) rec::at(z.data(), 2 + p / 8)[0] |= std::byte(0x80u >> (p % 8));
+  cdb::NewElement e;
+  e.type = 12;
+  e.zones = {{2, z}};
+  I4 ier = 0;
+  const I4 c = cdb::create(e, ier);
+  for (const I4 m : members) cdb::joinRing(122, m, c);
+  return c;
+}
 
 // A zone of an element, as the library reaches it.
 inline const std::byte* zone(I4 element, I4 z, I4* words = nullptr) {
