@@ -240,6 +240,45 @@ class Crossings {
       }
   }
 
+  // A curve against itself where `search` passes over it: inside each arc and between
+  // neighbouring arcs.  Each arc is cut into `pieces` spans of its parameter and every two
+  // spans of one arc or of neighbours that do not touch are searched (touching spans always
+  // meet at their joint).  A root whose two positions lie within a span of each other, or
+  // between which the curve runs no farther than twice the tolerance, is no crossing.
+  void searchNear(std::size_t pieces) {
+    struct Span {
+      std::size_t k;
+      R8 a, b;
+    };
+    std::vector<Span> spans;
+    for (std::size_t k = 0; k < a_.arcs(); ++k)
+      for (std::size_t m = 0; m < pieces; ++m) {
+        const R8 lo = a_.lo(k), hi = a_.hi(k);
+        spans.push_back({k, lo + (hi - lo) * R8(m) / R8(pieces), lo + (hi - lo) * R8(m + 1) / R8(pieces)});
+      }
+    const std::size_t before = roots.size();
+    for (std::size_t x = 0; x < spans.size(); ++x)
+      for (std::size_t y = x + 2; y < spans.size() && spans[y].k <= spans[x].k + 1; ++y) {
+        const auto wa = widening(a_, spans[x].k), wb = widening(a_, spans[y].k);
+        subdivide(spans[x].k, spans[x].a, spans[x].b, wa, spans[y].k, spans[y].a, spans[y].b, wb, 0);
+      }
+    const R8 step = 1.0 / R8(pieces);
+    std::vector<Root> kept(roots.begin(), roots.begin() + std::ptrdiff_t(before));
+    for (std::size_t r = before; r < roots.size(); ++r) {
+      const R8 s = a_.position(roots[r].k1, roots[r].t1), t = b_.position(roots[r].k2, roots[r].t2);
+      if (std::abs(s - t) < step) continue;
+      R8 run = 0.0;
+      Point3 prev = a_.pointAt(std::min(s, t));
+      for (int q = 1; q <= 32 && run <= 2 * tol_; ++q) {
+        const Point3 p = a_.pointAt(std::min(s, t) + std::abs(s - t) * q / 32.0);
+        run += geo::distance(prev, p);
+        prev = p;
+      }
+      if (run > 2 * tol_) kept.push_back(roots[r]);
+    }
+    roots = std::move(kept);
+  }
+
   // Boxes of every arc's image: its samples widened by the chord error and the tolerance.
   static std::vector<geo::Extent> imageBoxes(const Curve& c) {
     std::vector<geo::Extent> out;
@@ -677,6 +716,7 @@ std::optional<std::vector<Point3>> selfCrossings(const void* support, I4 type, c
   }
   Crossings search(*c, *c, tol, [](std::size_t i, std::size_t j) { return j < i + 2; });
   search.search(Crossings::imageBoxes(*c));
+  search.searchNear(8);
   if (search.unreadable) return std::nullopt;
   std::vector<Root> roots = search.roots;
   std::sort(roots.begin(), roots.end(), [](const Root& x, const Root& y) { return x.s1 < y.s1; });

@@ -1137,8 +1137,9 @@ I4 comarb(cI edgeA, cV limitsA, cV curveA, cI surfaceA, cV recordA, cI flagA, cI
 
 // ---- crossings ----
 // The number of points where a stretch of kind 249 on its support (kind 4 plane, 5 limited
-// surface) meets itself within the tolerance: the crossings of arcs that are not neighbours,
-// and the closing point of a stretch that closes; the first ten in points (3 doubles each,
+// surface) meets itself within the tolerance: the crossings of its arcs, inside one arc and
+// between neighbours as well (their joints not counted), and the closing point of a stretch
+// that closes; the first ten in points (3 doubles each,
 // the closing point first).  IER 50 more than ten (the count is answered), 27 unreadable
 // records (count 0).
 I4 xarapa(cV support, cI kind, cV curve, cV limits, cR tolerance, R8* points, I ier = host::scratchI4());

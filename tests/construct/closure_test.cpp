@@ -381,29 +381,31 @@ TEST_F(Closing, AdjacentEdgesCrossingInsideBothCross) {
 TEST_F(Closing, AnEdgeCrossingItselfCrosses) {
   const I4 p = xyPlane();
   // A loop whose first edge has a knot: (s^3 - s, s^2) for s from -1.5 to 1.5 crosses itself
-  // at s = -1 and 1.  Three arcs of one unit of s each, so that the crossing lies between two
-  // arcs that are not neighbours (the self-crossing search passes over neighbouring arcs,
-  // which always meet at their joint).
+  // at s = -1 and 1; laid as one arc (the crossing inside it), as two (between neighbours)
+  // and as three (between arcs apart).
   const auto powers = [](R8 a, R8 c) {  // (a t + c)^k coefficients for k = 1..3
     return std::array<std::array<R8, 4>, 3>{
         {{c, a, 0, 0}, {c * c, 2 * a * c, a * a, 0}, {c * c * c, 3 * a * c * c, 3 * a * a * c, a * a * a}}};
   };
-  std::vector<geomrec::UvPolyArc> arcs;
-  for (int j = 0; j < 3; ++j) {
-    const auto pw = powers(1.0, j - 1.5);
-    geomrec::UvPolyArc knot;
-    knot.u = {pw[2][0] - pw[0][0], pw[2][1] - pw[0][1], pw[2][2] - pw[0][2], pw[2][3] - pw[0][3]};
-    knot.v = {pw[1][0], pw[1][1], pw[1][2], pw[1][3]};
-    arcs.push_back(knot);
+  for (const int pieces : {1, 2, 3}) {
+    std::vector<geomrec::UvPolyArc> arcs;
+    for (int j = 0; j < pieces; ++j) {
+      const R8 a = 3.0 / pieces;
+      const auto pw = powers(a, -1.5 + a * j);
+      geomrec::UvPolyArc knot;
+      knot.u = {pw[2][0] - pw[0][0], pw[2][1] - pw[0][1], pw[2][2] - pw[0][2], pw[2][3] - pw[0][3]};
+      knot.v = {pw[1][0], pw[1][1], pw[1][2], pw[1][3]};
+      arcs.push_back(knot);
+    }
+    const I4 k = hostmodel::edge(p, geomrec::uvCurve(arcs), geomrec::edgeLimits(1, I2(pieces), 0.0, 1.0));
+    // From the knot's end (1.875, 2.25) back to its start (-1.875, 2.25) over the top.
+    const I4 back1 = hostmodel::segment(p, {1.875, 2.25}, {1.875, 4});
+    const I4 back2 = hostmodel::segment(p, {1.875, 4}, {-1.875, 4});
+    const I4 back3 = hostmodel::segment(p, {-1.875, 4}, {-1.875, 2.25});
+    hostlog::clear();
+    EXPECT_EQ(crossing(hostmodel::face({{k, back1, back2, back3}})), 23) << pieces << " arcs";
+    EXPECT_TRUE(traced(9023, "TESCRO  ")) << pieces << " arcs";
   }
-  const I4 k = hostmodel::edge(p, geomrec::uvCurve(arcs), geomrec::edgeLimits(1, 3, 0.0, 1.0));
-  // From the knot's end (1.875, 2.25) back to its start (-1.875, 2.25) over the top.
-  const I4 back1 = hostmodel::segment(p, {1.875, 2.25}, {1.875, 4});
-  const I4 back2 = hostmodel::segment(p, {1.875, 4}, {-1.875, 4});
-  const I4 back3 = hostmodel::segment(p, {-1.875, 4}, {-1.875, 2.25});
-  hostlog::clear();
-  EXPECT_EQ(crossing(hostmodel::face({{k, back1, back2, back3}})), 23);
-  EXPECT_TRUE(traced(9023, "TESCRO  "));
 }
 
 TEST_F(Closing, SelfCrossingRefusedInTurnLeavesNoTable) {
