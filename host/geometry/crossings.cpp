@@ -3,7 +3,9 @@
 // space, xelel1.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -280,7 +282,50 @@ class Crossings {
   }
 
   // Boxes of every arc's image: its samples widened by the chord error and the tolerance.
+  // On a patch grid the boxes of the last few curves are kept, keyed by the bytes they are
+  // made of (the grid, each used arc and its range), so a piece crossed with every edge of
+  // its face is sampled once.
   static std::vector<geo::Extent> imageBoxes(const Curve& c) {
+    if (c.space() || c.support.type != geo::kLimitedSurface) return sampledBoxes(c);
+    const I4 words = rec::surfaceWords(c.support.record);
+    if (words <= 0) return sampledBoxes(c);
+    std::vector<std::byte> key;
+    auto put = [&key](const void* from, std::size_t bytes) {
+      const auto* b = static_cast<const std::byte*>(from);
+      key.insert(key.end(), b, b + bytes);
+    };
+    const std::uint64_t arcs = c.arcs();
+    put(&arcs, sizeof arcs);
+    put(c.support.record, std::size_t(words) * 8);
+    for (std::size_t k = 0; k < c.arcs(); ++k) {
+      const geo::ArcRef& a = c.st.arcs[c.st.used[k].index];
+      if (a.length <= 0) return sampledBoxes(c);
+      const R8 range[2] = {c.lo(k), c.hi(k)};
+      put(range, sizeof range);
+      put(a.arc, std::size_t(a.length) * 8);
+    }
+    struct Kept {
+      std::vector<std::byte> key;
+      std::vector<geo::Extent> boxes;
+      std::uint64_t used = 0;  // 0: empty
+    };
+    thread_local std::array<Kept, 8> kept;
+    thread_local std::uint64_t clock = 0;
+    Kept* oldest = &kept[0];
+    for (Kept& k : kept) {
+      if (k.used != 0 && k.key == key) {
+        k.used = ++clock;
+        return k.boxes;
+      }
+      if (k.used < oldest->used) oldest = &k;
+    }
+    oldest->boxes = sampledBoxes(c);
+    oldest->key = std::move(key);
+    oldest->used = ++clock;
+    return oldest->boxes;
+  }
+
+  static std::vector<geo::Extent> sampledBoxes(const Curve& c) {
     std::vector<geo::Extent> out;
     for (std::size_t k = 0; k < c.arcs(); ++k) {
       geo::Extent e = geo::emptyExtent();

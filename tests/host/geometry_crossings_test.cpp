@@ -115,6 +115,25 @@ TEST_F(GeometryCrossings, IsoLinesOfACylinderCrossOnceEvenAtTheSeam) {
   EXPECT_EQ(c.count, 200);
 }
 
+TEST_F(GeometryCrossings, ACurveRewrittenInPlaceIsSearchedAnew) {
+  // The image boxes of curves on a grid are kept between calls: a curve rewritten at the
+  // same address must not be answered from the boxes of what it held before.
+  const auto cyl = shapes()[0];
+  const void* grid = cyl.record.grid.data();
+  Words first(6 * 4 + 1, 0), second(6 * 4 + 1, 0), l1(3, 0), l2(3, 0);
+  I4 n = 0;
+  ASSERT_EQ(areiso(grid, 1, 0.25, 1, first.data(), n, l1.data()), 0);   // z = 4
+  ASSERT_EQ(areiso(grid, 1, 0.75, 1, second.data(), n, l2.data()), 0);  // z = 6
+  Columns c(10);
+  ASSERT_EQ(c.run(grid, first, l1, second, l2, geo::tol(1), false), 0);
+  EXPECT_EQ(c.count, 0);
+  ASSERT_EQ(areiso(grid, 1, 0.75, 1, first.data(), n, l1.data()), 0);
+  ASSERT_EQ(c.run(grid, first, l1, second, l2, geo::tol(1), false), 0);
+  EXPECT_EQ(c.count, 200);
+  ASSERT_EQ(c.run(grid, second, l2, first, l1, geo::tol(1), false), 0);
+  EXPECT_EQ(c.count, 200);
+}
+
 TEST_F(GeometryCrossings, XaratfKeepsTheFirstCurvesBoxesForThePass) {
   const auto cyl = shapes()[0];
   const void* grid = cyl.record.grid.data();
