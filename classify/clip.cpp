@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "classify/classify.h"
-#include "classify/pieces.h"
+#include "classify/cutrecords.h"
 #include "platform/records.h"
 #include "shared/trace.h"
 #include "shared/types.h"

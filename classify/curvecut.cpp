@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "classify/classify.h"
-#include "classify/pieces.h"
+#include "classify/cutrecords.h"
 #include "classify/tables.h"
 #include "platform/geometry.h"
 #include "platform/maths.h"

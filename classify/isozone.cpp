@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "classify/classify.h"
-#include "classify/pieces.h"
+#include "classify/cutrecords.h"
 #include "classify/tables.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "classify/classify.h"
-#include "classify/pieces.h"
+#include "classify/cutrecords.h"
 #include "platform/geometry.h"
 #include "platform/maths.h"
 #include "platform/records.h"

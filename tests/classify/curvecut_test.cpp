@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "classify/classify.h"
-#include "classify/pieces.h"
+#include "classify/cutrecords.h"
 #include "host/geomrec.h"
 #include "host/host.h"
 #include "host/hostlog.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "classify/facefixture.h"
-#include "classify/pieces.h"
+#include "classify/cutrecords.h"
 #include "host/cdb_internal.h"
 #include "host/hostlog.h"
 #include "support/refusal.h"
