@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/sweope.h"
 #include "boolean/driver/driver.h"
 #include "classify/classify.h"
 #include "host/host.h"
@@ -211,16 +212,8 @@ inline const char* name(Expect e) { return e == Expect::In ? "in" : e == Expect:
 // The results of the Boolean opcode (1 union, 2 intersection, 3 difference) of the two
 // volumes (element pointers): the result volumes.
 inline std::vector<I4> sweopeResults(I4 opcode, I4 a, I4 b, I4& ier) {
-  I4 list1[1] = {hostmodel::num(a)}, list2[1] = {hostmodel::num(b)};
-  I4 n1 = 1, n2 = 1;
-  ier = -5;
-  I4* result = hosttest::area<I4>(4);
-  GrowList header{0, 0, 0, 0, 2};
-  sweope(opcode, n1, list1, n2, list2, result, header, ier);
   std::vector<I4> out;
-  for (I4 k = 1; k <= header.count; ++k)
-    out.push_back(hostmodel::ptr(growlist::entryAtPosition<I4>(result, header, k)));
-  if (header.handle != 0) detes(header.handle);
+  ier = testsupport::sweopeOf(opcode, a, b, out);
   isterz1();
   return out;
 }

@@ -15,6 +15,7 @@
 #include "platform/sysserv.h"
 #include "report/glue.h"
 #include "report/rptobject.h"
+#include "support/sweope.h"
 #include "support/moving.h"
 #include "support/refusal.h"
 
@@ -152,15 +153,7 @@ Named readReport() {
 
 // sweope on the pair; answers IER and the result elements (pointers).
 I4 boolean(I4 opcode, const Operands& o, std::vector<I4>& results) {
-  I4 list1[1] = {num(o.a)}, list2[1] = {num(o.b)};
-  I4 n1 = 1, n2 = 1, ier = -5;
-  I4* result = hosttest::area<I4>(4);
-  GrowList header{0, 0, 0, 0, 2};
-  sweope(opcode, n1, list1, n2, list2, result, header, ier);
-  results.clear();
-  for (I4 k = 1; k <= header.count; ++k) results.push_back(ptr(growlist::entryAtPosition<I4>(result, header, k)));
-  if (header.handle != 0) detes(header.handle);
-  return ier;
+  return testsupport::sweopeOf(opcode, o.a, o.b, results);
 }
 
 void runCases(std::size_t first, std::size_t last) {

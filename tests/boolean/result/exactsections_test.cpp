@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "support/sweope.h"
 #include "boolean/driver/driver.h"
 #include "boolean/result/fixture.h"
 #include "platform/sysserv.h"
@@ -20,15 +21,8 @@ using namespace p5test;
 constexpr double kPi = std::numbers::pi;
 
 std::vector<I4> runSweope(I4 opcode, I4 a, I4 b, I4& ier) {
-  I4 list1[1] = {num(a)}, list2[1] = {num(b)};
-  I4 n1 = 1, n2 = 1;
-  ier = -5;
-  I4* result = hosttest::area<I4>(4);
-  GrowList header{0, 0, 0, 0, 2};
-  sweope(opcode, n1, list1, n2, list2, result, header, ier);
   std::vector<I4> results;
-  for (I4 k = 1; k <= header.count; ++k) results.push_back(ptr(growlist::entryAtPosition<I4>(result, header, k)));
-  if (header.handle != 0) detes(header.handle);
+  ier = testsupport::sweopeOf(opcode, a, b, results);
   return results;
 }
 

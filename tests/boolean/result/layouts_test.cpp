@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/sweope.h"
 #include "boolean/driver/driver.h"
 #include "boolean/result/fixture.h"
 #include "booltools/state.h"
@@ -92,17 +93,7 @@ struct Outcome {
   double volume = 0;
 };
 
-I4 runSweope(I4 opcode, I4 a, I4 b, std::vector<I4>& results) {
-  I4 list1[1] = {num(a)}, list2[1] = {num(b)};
-  I4 n1 = 1, n2 = 1, ier = -5;
-  I4* result = hosttest::area<I4>(4);
-  GrowList header{0, 0, 0, 0, 2};
-  sweope(opcode, n1, list1, n2, list2, result, header, ier);
-  results.clear();
-  for (I4 k = 1; k <= header.count; ++k) results.push_back(ptr(growlist::entryAtPosition<I4>(result, header, k)));
-  if (header.handle != 0) detes(header.handle);
-  return ier;
-}
+I4 runSweope(I4 opcode, I4 a, I4 b, std::vector<I4>& results) { return testsupport::sweopeOf(opcode, a, b, results); }
 
 // Runs one Boolean on fresh operands made by `make`, then checks every result as a sound
 // solid and the host as left clean.

@@ -17,6 +17,7 @@
 #include "boolean/result/fixture.h"
 #include "booltools/state.h"
 #include "platform/sysserv.h"
+#include "support/sweope.h"
 #include "support/moving.h"
 #include "support/refusal.h"
 
@@ -51,17 +52,7 @@ const std::vector<Layout>& layouts() {
 }
 
 // sweope on the pair; answers IER and the result elements (pointers).
-I4 boolean(I4 opcode, I4 a, I4 b, std::vector<I4>& results) {
-  I4 list1[1] = {num(a)}, list2[1] = {num(b)};
-  I4 n1 = 1, n2 = 1, ier = -5;
-  I4* result = hosttest::area<I4>(4);
-  GrowList header{0, 0, 0, 0, 2};
-  sweope(opcode, n1, list1, n2, list2, result, header, ier);
-  results.clear();
-  for (I4 k = 1; k <= header.count; ++k) results.push_back(ptr(growlist::entryAtPosition<I4>(result, header, k)));
-  if (header.handle != 0) detes(header.handle);
-  return ier;
-}
+I4 boolean(I4 opcode, I4 a, I4 b, std::vector<I4>& results) { return testsupport::sweopeOf(opcode, a, b, results); }
 
 // The host's description of an element and of every element below it through its parts,
 // without the work-zone word: the loader's scratch word, which every load writes (and
