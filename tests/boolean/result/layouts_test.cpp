@@ -292,9 +292,14 @@ int cylinderRoundsFromEnv() {
   return v ? std::atoi(v) : 3;
 }
 const int kCylinderRounds = cylinderRoundsFromEnv();
+// ZORK7_LAYOUT_SEED, when set, seeds both generators afresh (the fixed seeds otherwise).
+std::uint64_t seedFromEnv(std::uint64_t fixed) {
+  const char* v = std::getenv("ZORK7_LAYOUT_SEED");
+  return v ? std::strtoull(v, nullptr, 0) ^ fixed : fixed;
+}
 
 TEST(Layouts, GeneratedPairsOfBoxes) {
-  Rng g{0x5eed1234abcdULL};
+  Rng g{seedFromEnv(0x5eed1234abcdULL)};
   Tally t;
   const Layout layouts[] = {Layout::Random,    Layout::Flush, Layout::Shared, Layout::Contained, Layout::Identical,
                             Layout::Face,      Layout::Edge,  Layout::Vertex, Layout::Apart};
@@ -461,7 +466,7 @@ TEST(Layouts, BoxAndHalvedCylinder) {
   runCylinderCase({"through", {{0, 0, 0}, {10, 10, 10}}, 5, 5, 3, -1, 11}, t);
   runCylinderCase({"disc covering a bar's end", {{0, 0, 0}, {4, 2, 4}}, 1, 1, 1.5, 2, 6}, t);
   runCylinderCase({"through, flush ends", {{0, 0, 0}, {5, 5, 7.5}}, 2, 1.5, 1, 0, 7.5}, t);
-  Rng g{0xc1d0c1d0beefULL};
+  Rng g{seedFromEnv(0xc1d0c1d0beefULL)};
   const Hole holes[] = {Hole::Through, Hole::FlushThrough, Hole::Blind,         Hole::FlushBlind,
                         Hole::Cavity,  Hole::PartlyOutside, Hole::BarEnd};
   for (int round = 0; round < kCylinderRounds; ++round)
