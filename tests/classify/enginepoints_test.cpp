@@ -252,6 +252,8 @@ TEST_F(EnginePoints, OnAnArcIsZeroAndInAHullBeyondTheToleranceDeclines) {
           EXPECT_EQ(position, walk(holed, p));
         } else {
           ++declined;
+          I4 state = -1;
+          EXPECT_EQ(engine(holed, p, wanted, state), walk(holed, p));  // the walk decides
         }
         I4 s = -1;
         yfrens(s);
@@ -344,6 +346,26 @@ TEST_F(EnginePoints, AFaceElementAnswersTheSameWithTheEngineOpen) {
     }
     yfinis(s);
   }
+}
+
+// Reuse asked of a closed engine with no area 1: a cache for this request only.
+TEST_F(EnginePoints, AReuseWithNothingToReuseBuildsForTheRequestOnly) {
+  const std::vector<Face> faces = testFaces();
+  const Face& holed = faces[1];
+  ASSERT_FALSE(hosttest::namedArea(areaName(1)).exists);
+  for (const rec::Point3 q : {rec::Point3{1, 1, 10}, {5, 5, 10}, {12, 5, 10}}) {
+    const clstest::Uv uv = clstest::parametersOf(holed.face, q);
+    const Point p{1, 1, uv.u, uv.v};
+    I4 position = 1;
+    EXPECT_EQ(ask(holed, p, position), 1);
+    EXPECT_EQ(position, walk(holed, p));
+    EXPECT_FALSE(eng::holds(0, eng::keyOf(holed.r.support.record, 1, clstest::Records::area(), holed.r.n(),
+                                          holed.r.curves.data(), holed.r.limits.data())));  // dropped
+    I4 s = -1;
+    yfrens(s);
+    EXPECT_EQ(s, 0);
+  }
+  EXPECT_TRUE(hosttest::namedArea(areaName(1)).exists);
 }
 
 // No piece, or a reused cache whose pieces end no chain: declined, never an unset answer.
