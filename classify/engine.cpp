@@ -189,7 +189,7 @@ I4 ypofas(cV support, cR u, cR v, cV base, cI npiece, const I4* list, const I4* 
       if (q.build) {
         c.itabwp = c.itabw;
         c.ifill2p = c.ifill2;
-        if (slot >= 0 && refuse[k - 1] != 0) return Step::Decline;
+        if (slot >= 0 && refuse != nullptr && refuse[k - 1] != 0) return Step::Decline;
         if (ynoyar(base, list[k - 1], lim[k - 1]) != 0) return Step::Decline;
         c.iarc1 = 1;
         const I4 firstRecord = c.ipiece + kBoxWords;
