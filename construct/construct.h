@@ -55,6 +55,27 @@ I4 spltrxf(cI element, I tool, I ier);
 // (4, kind 0); trace "DFCVAR  ", stage x 1000 + IER.  A curve made before a failing edge
 // stays.
 I4 dfcvar(cI kind, cI words, cV arcs, cV limits, cI element, V auxiliary, I edge, I newCurve, I ier);
+// ---- the merge of two coincident edges ----
+// The host routine told of a merge: the count MergePairs (old, new element number) from
+// `table`, IER non-zero to stop the merge before anything is erased (sobr14).
+using MergeCallback = void (*)(cV table, cI count, I ier);
+// Least form: refused with IER 999 (trace "KLUMGS  ", 1999); first, second unchanged, base 0.
+I4 klumgs(MergeCallback callback, I first, I second, cI sense, cI mode, I base, I ier);
+// ---- the skin-trim seam table ----
+// The process's seam table, driven by mode: 0 start (JELSK1, JELSK2 kept; a table not ended
+// released), 1 end, 2 add a row (ARE, FAC, FR, EXT, ZONE; USER 0; row := the row count;
+// storage for rows + 50 rows while rows < 3, then again at every addition; IER 36, trace
+// 3601), 3 read row `row` (IER -2 outside the table, answer 0), 4 row := the row count,
+// 5 set ZONE of row `row` (IER -2 and answer 1 outside the table), 6 set JELSK1, JELSK2,
+// 7 keep only the rows whose ARE is an edge and FAC a face (IER the last conversion's), 98
+// show each row and wait for the operator, 99 dump on unit 6; another mode IER -1, answer 0.
+// Any mode but 0 on an inactive table: IER 14 (traces -3, 1400 "TOCIGS;"), answer 1.
+I4 tocigs(cI mode, I jelsk1, I jelsk2, I are, I fac, I fr, I ext, I zone, I row, I ier);
+// The rows after a replacement (element pointers): 1 ARE old -> new, 4 the same in the rows
+// whose FAC is the second old, 3 FR, 2 FAC, each further new face adding a copy of the row
+// (USER copied).  Nothing on an inactive or empty table.  IER 14 a conversion (traces 1401,
+// 1402, 1405) or another mode (1403); the row read / add's (IER x 100 + 4, + 6), "TORPCI;".
+I4 torpci(cI mode, const I4* oldList, cI newCount, const I4* newList, I ier);
 // ---- curves of the Boolean's seam ----
 // sense := 1 when the two edges or curves (element pointers of types 246 to 249) run the
 // same way, -1 opposite ways, by their end points and, where they do not decide, their
