@@ -189,4 +189,81 @@ TEST(EdgeMerge, EdgesAlreadyOnOneRing) {
   testsupport::expectSound();
 }
 
+// Two faces of the box sharing the edge x = 0, y = 0 (faces x = 0 and y = 0).
+struct TwoFaces {
+  Ptr f, g;
+  I4 a, b;
+};
+TwoFaces twoFaces() {
+  TwoFaces t{squareOnLines({0, 0, 0}, {0, 0, 1}, {0, 1, 0}, 10), squareOnLines({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 10),
+             0, 0};
+  for (const I4 a : partsOf(t.f))
+    for (const I4 b : partsOf(t.g))
+      if (coincide(a, b)) t.a = a, t.b = b;
+  return t;
+}
+
+// The model as before a merge: the two edges on their own rings, each face on its own.
+void expectUnmerged(const TwoFaces& t, std::size_t live) {
+  EXPECT_EQ(edgesOnRing(t.a).size(), 1u);
+  EXPECT_EQ(edgesOnRing(t.b).size(), 1u);
+  EXPECT_EQ(partsOf(t.g), partsOf(t.g));
+  I4 users = 0;
+  lecnfi(t.b, users);
+  EXPECT_EQ(users, 1);
+  const auto parts = partsOf(t.g);
+  EXPECT_NE(std::find(parts.begin(), parts.end(), t.b), parts.end());
+  EXPECT_EQ(hosttest::liveCount(), live);
+  EXPECT_TRUE(hosttest::checkStore().empty());
+}
+
+TEST(EdgeMerge, TheHostsRefusalPutsTheModelBack) {
+  host::reset();
+  const TwoFaces t = twoFaces();
+  ASSERT_NE(t.b, 0);
+  const std::size_t live = hosttest::liveCount();
+  hosttest::setSobr14Ier(5);
+  hostlog::clear();
+  rt::capture(6);
+  I4 first = num(t.a), second = num(t.b), base = 0, ier = 0;
+  EXPECT_EQ(klumgs(sobr14, first, second, 0, 0, base, ier), 1);
+  rt::captured(6);
+  hosttest::setSobr14Ier(0);
+  EXPECT_EQ(ier, 5);
+  EXPECT_EQ(callbacks().size(), 1u);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 2005);
+  EXPECT_EQ(first, num(t.a));
+  EXPECT_EQ(second, num(t.b));
+  expectUnmerged(t, live);
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
+TEST(EdgeMerge, EachAllocationRefusedInTurn) {
+  TwoFaces t{};
+  std::size_t live = 0;
+  bool failed = false;
+  rt::capture(6);
+  const I4 requests = testsupport::refuseEachAllocationInTurn(
+      [&] {
+        host::reset();
+        t = twoFaces();
+        live = hosttest::liveCount();
+        hostlog::clear();
+      },
+      [&] {
+        I4 first = num(t.a), second = num(t.b), base = 0, ier = 0;
+        failed = klumgs(sobr14, first, second, 0, 0, base, ier) != 0;
+        return ier;
+      },
+      36,
+      [&] {
+        if (failed) {
+          expectUnmerged(t, live);
+          EXPECT_TRUE(callbacks().empty());
+        }
+      });
+  rt::captured(6);
+  EXPECT_GE(requests, 5);
+}
+
 }  // namespace
