@@ -37,11 +37,21 @@ I4 ytgrel(cI ownerNumber, cI width, cI rows, cI elementColumn, cI senseColumn, c
 // value.  IER 36 list refused (stage 1).  Trace "YTORMO;", stage + 100 x IER.
 I4 ytormo(const I4* table, cI elementColumn, cI senseColumn, cI width, I rows, GrowList& ordered, I ier);
 
-// The split tool of element (pointer): a solid standing for a plane, limited surface or
-// face, out in tool (pointer).  Least form: a face becomes a skin of that face alone;
-// planes and limited surfaces are refused with IER 999 (trace 8999), any other type with
-// IER 27 (trace 8027).  Trace "SPLTRX  ", stage x 1000 + IER.
+// The split tools of element (pointer of a plane, limited surface or face; 232 by its
+// subtype), tool (pointer) out: spltrx a volume, spltrxf a VEL of type 253 with its box and
+// descriptor (26594, one block of the faces), spltrxg a skin.  A plane: its subtype-24 twin
+// (iadp24, else defpl), the face klupln cuts with the model box shrunk by 2 TOL(1), else a
+// square of half-size TOL(3) - 2 TOL(1) about the world origin's foot, checked by pptfax
+// (its IER traced "PPTFAX;"); the tool marked by ajopl3 (10).  A limited surface: the faces
+// of crefas (at most four), or for spltrx crefac's volume.  A face: itself.  IER 27 another
+// type (stage 8); a failure erases what the request defined.  Trace "SPLTRX  ", stage x
+// 1000 + IER.
+I4 spltrx(cI element, I tool, I ier);
 I4 spltrxf(cI element, I tool, I ier);
+I4 spltrxg(cI element, I tool, I ier);
+// Least form.  The faces and volume standing for a whole limited surface: refused, IER 999;
+// count, the halves and volume 0.
+void crefac(cI surface, I count, I4* faces, I4* firstHalves, I4* secondHalves, I volume, I ier);
 
 // Least form.  The curve element of the arc list (words of a curve of kind 249 and its
 // limits) on the support of `element` (a face's support; a plane or limited surface

@@ -1,10 +1,14 @@
-// The split tool (spltrxf) as it stands: a face becomes a skin of that face alone, which the
-// loader takes as a solid; planes and limited surfaces are not turned into tools yet.
+// The split tools (spltrx, spltrxf, spltrxg): planes, limited surfaces and faces made into
+// tools, and the Boolean's split of a box by them.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <string>
 #include <vector>
 
+#include "boolean/result/fixture.h"
 #include "booltools/booltools.h"
 #include "construct/construct.h"
 #include "host/host.h"
@@ -12,60 +16,65 @@
 #include "host/hosttest.h"
 #include "host/testmodel.h"
 #include "platform/cdb.h"
+#include "support/refusal.h"
+#include "support/solidreading.h"
+#include "support/sound.h"
+#include "support/sweope.h"
 #include "workbase/state.h"
 #include "workbase/workbase.h"
 
 namespace {
 
-TEST(SplitTool, FaceBecomesASkinOfItself) {
+using hostmodel::Ptr;
+
+I4 typeOf(I4 e) {
+  I4 t = 0, s = 0;
+  lectyp(e, t, s);
+  return t;
+}
+
+TEST(SplitTool, FaceBecomesAToolOfItself) {
   host::reset();
   const I4 face = hostmodel::squareFace({0, 0, 2}, {1, 0, 0}, {0, 1, 0}, 3, 3);
   const std::string before = hosttest::describe(face);
-  I4 tool = 0, ier = -1;
-  ASSERT_EQ(spltrxf(face, tool, ier), 0);
-  EXPECT_EQ(ier, 0);
-  ASSERT_NE(tool, 0);
-  I4 type = 0, subtype = 0;
-  lectyp(tool, type, subtype);
-  EXPECT_EQ(type, 13);
-  I4 n = 0;
-  lectp0(tool, n);
-  ASSERT_EQ(n, 1);
-  I4 part = 0;
-  lectp1(tool, n, &part);
-  EXPECT_EQ(part, face);
-  EXPECT_TRUE(hosttest::checkStore().empty());
-  // The tool loads as one face with its open boundary.
-  istini();
-  I4 vol = 0;
-  ASSERT_EQ(istchx(hostmodel::num(tool), 0, nullptr, vol, 2, ier), 0);
-  EXPECT_EQ(wb::facTable().NBX, 1);
-  EXPECT_EQ(wb::fac(1).IFJEL, hostmodel::num(face));
-  istdel();
-}
-
-TEST(SplitTool, OtherInputsRefused) {
-  host::reset();
-  const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
-  const auto cyl = hostmodel::cylinder({5, 5, 0}, {5, 5, 1}, 1);
   struct Case {
     const char* name;
-    I4 element, ier, code;
+    I4 (*entry)(cI, I, I);
+    I4 type;
   };
-  for (const Case& c : std::vector<Case>{{"plane", box.planes[0], 999, 8999},
-                                         {"limited surface", cyl.surface, 999, 8999},
-                                         {"volume", box.volume, 27, 8027}}) {
+  for (const Case& c : std::vector<Case>{{"spltrxf", spltrxf, 253}, {"spltrxg", spltrxg, 13}, {"spltrx", spltrx, 7}}) {
     SCOPED_TRACE(c.name);
-    hostlog::clear();
-    const std::size_t live = hosttest::liveCount();
-    I4 tool = -1, ier = 0;
-    EXPECT_EQ(spltrxf(c.element, tool, ier), 1);
-    EXPECT_EQ(ier, c.ier);
-    EXPECT_EQ(tool, 0);
-    ASSERT_NE(hostlog::last(hostlog::Kind::Trace), nullptr);
-    EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, "SPLTRX  ");
-    EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, c.code);
-    EXPECT_EQ(hosttest::liveCount(), live);
+    const std::size_t faces = hosttest::liveCount(6);
+    I4 tool = 0, ier = -1;
+    ASSERT_EQ(c.entry(face, tool, ier), 0);
+    EXPECT_EQ(ier, 0);
+    ASSERT_NE(tool, 0);
+    EXPECT_EQ(typeOf(tool), c.type);
+    EXPECT_EQ(testsupport::partsOf(tool), std::vector<I4>{face});
+    EXPECT_EQ(hosttest::liveCount(6), faces);
+    EXPECT_TRUE(hosttest::checkStore().empty());
+    // The tool loads as one face with its open boundary.
+    istini();
+    I4 vol = 0;
+    ASSERT_EQ(istchx(hostmodel::num(tool), 0, nullptr, vol, 2, ier), 0);
+    EXPECT_EQ(wb::facTable().NBX, 1);
+    EXPECT_EQ(wb::fac(1).IFJEL, hostmodel::num(face));
+    istdel();
+  }
+}
+
+TEST(SplitTool, BoxSplitByAPlane) {
+  host::reset();
+  const auto box = hostmodel::box({0, 0, 0}, {10, 10, 10});
+  const Ptr plane = hostmodel::plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0});
+  std::vector<I4> results;
+  ASSERT_EQ(testsupport::sweopeOf(4, plane, box.volume, results), 0);
+  ASSERT_EQ(results.size(), 2u);
+  for (const I4 r : results) {
+    EXPECT_EQ(typeOf(r), 253);
+    const auto w = p5test::check(r);
+    EXPECT_EQ(w.faces, 6);
+    EXPECT_NEAR(w.reading.volume, 500.0, 1e-8);
   }
 }
 
