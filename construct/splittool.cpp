@@ -43,20 +43,9 @@ struct BoundaryCountZone {
 static_assert(sizeof(BoundaryCountZone) == 16 && offsetof(BoundaryCountZone, members) == 2 &&
               offsetof(BoundaryCountZone, senses) == 8);
 
-// The VEL tool's descriptor: one block of n faces.
-struct VolumeDescriptor {
-  I2 head[4];       // 0, 1 (one block), 0, 0
-  I2 kind[4];       // 0, 0, 26594, 0
-  R4 box[6];        // x min, x max, y min, y max, z min, z max
-  I2 step, count;   // the block: step M - 5, n faces
-  I4 zero;
-  I2 one1, one2;
-  I4 zero2;
-  I4 pairs[4];      // (1, 2), then (3, 4) for three or four faces
-};
-static_assert(sizeof(VolumeDescriptor) == 72 && offsetof(VolumeDescriptor, box) == 16 &&
-              offsetof(VolumeDescriptor, step) == 40 && offsetof(VolumeDescriptor, one1) == 48 &&
-              offsetof(VolumeDescriptor, pairs) == 56);
+// The VEL tool's descriptor (rec::VolumeDescriptorHead, one rec::VolumeBlockHead and its
+// positions): at most nine words.
+constexpr I4 kDescriptorWords = 9;
 constexpr I2 kDescriptorKind = 26594;
 
 // One straight edge in a plane's parameters: u = c1 + c2 t, v = c3 + c4 t.
@@ -202,27 +191,32 @@ I4 tool(Entry entry, I4 input, I4& result, I4& ier) {
 
   if (entry == Entry::Vel) {
     // A fresh descriptor every request: no box of an earlier tool carried into this one.
-    VolumeDescriptor v{};
+    std::array<R8, kDescriptorWords> v{};
     const I4 words = 8 + (n - 1) / 2;
-    v.head[1] = 1;
-    v.kind[2] = kDescriptorKind;
-    v.step = static_cast<I2>(words - 5);
-    v.count = static_cast<I2>(n);
-    v.one1 = 1;
-    v.one2 = 1;
-    for (I4 j = 1; j <= words - 7; ++j) {
-      v.pairs[2 * (j - 1)] = 2 * j - 1;
-      v.pairs[2 * (j - 1) + 1] = 2 * j;
-    }
+    rec::VolumeDescriptorHead head{};
+    head.blocks = 1;
+    head.producer = kDescriptorKind;
+    rec::store(v.data(), head, 1);
+    rec::VolumeBlockHead block{};
+    block.step = static_cast<I2>(words - 5);
+    block.faces = static_cast<I2>(n);
+    block.attribute1 = 1;
+    block.attribute2 = 1;
+    constexpr I4 kBlockWord = rec::VolumeDescriptorHead::kWords + 1;
+    rec::store(v.data(), block, kBlockWord);
+    for (I4 k = 1; k <= 2 * (words - 7); ++k) rec::setI32(rec::word(v.data(), kBlockWord), rec::VolumeBlockHead::positionByte(k), k);
     const std::int8_t no = 0;
-    if (defvel(0, no, &v, words, &zone, 2, faces.data(), zeros, n, result, ier) != 0) {
+    if (defvel(0, no, v.data(), words, &zone, 2, faces.data(), zeros, n, result, ier) != 0) {
       if (result != 0) made.push_back(result);
       return fail(9, ier);
     }
     made.push_back(result);
-    if (volvol(result, v.box, ier) != 0 || ier != 0) return fail(15, ier);
+    R4 box[6] = {};
+    if (volvol(result, box, ier) != 0 || ier != 0) return fail(15, ier);
+    head.box = rec::XyzBox{box[0], box[1], box[2], box[3], box[4], box[5]};
+    rec::store(v.data(), head, 1);
     I4 address = 0;
-    if (moddes(result, 2, words, &v, no, address, ier) != 0) return fail(16, ier);
+    if (moddes(result, 2, words, v.data(), no, address, ier) != 0) return fail(16, ier);
   } else if (entry == Entry::Skin) {
     const R4 offsets[kMaxFaces] = {0, 0, 0, 0};
     creski(n, faces.data(), offsets, 1, result, ier);
