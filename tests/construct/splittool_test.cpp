@@ -15,7 +15,10 @@
 #include "host/hostlog.h"
 #include "host/hosttest.h"
 #include "host/testmodel.h"
+#include "elements/registry.h"
 #include "platform/cdb.h"
+#include "platform/report.h"
+#include "report/rptobject.h"
 #include "support/refusal.h"
 #include "support/solidreading.h"
 #include "support/sound.h"
@@ -263,6 +266,40 @@ TEST(SplitTool, SplitCodesKeepOneSideEach) {
     ASSERT_EQ(results.size(), 1u);
     const auto w = p5test::check(results[0]);
     EXPECT_NEAR(w.reading.volume, 500.0, 1e-8);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The operation report as its dump writes it.
+std::string reportText() {
+  std::string dump;
+  ZORKRMOutput buffer(dump);
+  ZORRptObject::DumpReport(buffer);
+  return dump;
+}
+
+TEST(SplitTool, TheSplitElementReportedModifiedWhenAsked) {
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked);
+    host::reset();
+    I4 v = asked ? 1 : 0;
+    swcxr1(1, v);
+    v = 1;
+    swcrep(1, v);
+    const auto box = hostmodel::box({0, 0, 0}, {10, 10, 10});
+    const Ptr plane = hostmodel::plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0});
+    ZORRptObject::BeginReport();
+    std::vector<I4> results;
+    EXPECT_EQ(testsupport::sweopeOf(4, plane, box.volume, results), 0);
+    const std::string report = reportText();
+    ZORRptObject::EndReport();
+    v = 0;
+    swcxr1(1, v);
+    const std::string old = "MODIFICATION: " + std::to_string(hostmodel::num(plane)) + "(";
+    EXPECT_EQ(report.find(old) != std::string::npos, asked) << report;
   }
 }
 
