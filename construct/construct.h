@@ -180,6 +180,15 @@ I4 toccee(const I4* pair, I newEdge, I ier);
 // 1) or zone 2 (3), 27 another type (2).  Trace "PRXMJO; ", stage x 1000 + IER.
 void prxmjo(const I4* elements, cI count, I bound, I ier);
 
+// ---- prism building ----
+// Whether the loop of n edges (element pointers) lies inside the loop of refN edges on the
+// same support: the points at 0.25, 0.5 and 0.75 of each edge's limits located against the
+// reference loop (pptfam, TOL(1)) until one lies off its boundary: result negative (the
+// position) inside, 0 outside.  Every point on the boundary (also n = 0): result 0, IER 8,
+// not traced.  IER 27 an edge's records (adrare not 1) or an arc not found; pptfam's IER.
+// Trace "CONINC  ", the IER itself.
+void coninc(const I4* edges, cI n, const I4* refEdges, cI refN, I result, I ier);
+
 // Least form.  The junctions along a chain (element numbers) whose tangents turn by more
 // than the threshold: between the arcs of a general curve and, when closed is 1, from its
 // end to its start; a line or canonical curve alone has none.  Chains of more than one
