@@ -189,6 +189,38 @@ void prxmjo(const I4* elements, cI count, I bound, I ier);
 // Trace "CONINC  ", the IER itself.
 void coninc(const I4* edges, cI n, const I4* refEdges, cI refN, I result, I ier);
 
+// A planar face on the plane element (pointer) from the n curve elements (pointers, by
+// contour: the k per-contour counts): an edge on the plane per curve (copuls, defare), the
+// outer contour found by coninc (the candidate moves to contour c when it lies inside c;
+// coninc's own IER is not taken, but a refused table fails with 36 at stage 2) and put
+// first with its count, the face defined (deffac, senses 0, loop table (k, counts)) with its
+// boxes (tovif0 mode 0); supdst on every curve.
+// IER 27 not a plane (stage 1, nothing taken), 36 a table (2, 3, 7), 202 the plane's zone
+// (4), 27 a curve's link 122 (5), 201 / 27 its records (6 / 19), 23 not laid on the plane
+// (8), defare's (9), deffac's (16), tovif0's (18).  After a failure the edges made and the
+// face are erased.  Trace "PRFPLN; ", stage x 1000 + IER.
+I4 prfpln(const I4* curves, const I4* counts, cI n, cI k, cI plane, I face, I ier);
+// The number of points (3 to 1000) a conic arc of candec's kind (1 circle, 2 ellipse, 3
+// parabola, 4 hyperbola; sizes a, b, limits t1, t2) needs so that no piece is longer than
+// TOL(7) and no chord height above TOL(6); 0 for another kind.
+I4 candec(cI kind, cR a, cR b, cR t1, cR t2);
+// total := the points prxvdx makes for the n profile elements (numbers): a line (2, 246) 2,
+// a general curve (247, or 3 leading to one) the sample counts of its arcs from the start
+// arc to the end arc (an arc's count below 1 counts 0), a conic (248, or 3 leading to
+// another geometry) candec's count.  IER 27 a number (stage 1), another type or a conic of
+// a class candec does not sample (3); 202 link 122 (2) or the curve's records (3).  Trace
+// "PRXRMA; ", stage x 1000 + IER.
+I4 prxrma(const I4* numbers, cI n, I total, I ier);
+// The sample points of the n profile elements (numbers) in a point table of the caller's
+// (points: handle, start, capacity, count; kind -24 over `reference`, point k at item start
+// + k; 3 x total + 100 points, never grown): a line its two ends, a general curve m points
+// per arc spread over the arc's part of the limits (one sample: the part's start), a conic
+// candec's count from word 6's parameter to word 7's.  The caller frees the table, also
+// after a failure.  IER prxrma's (stage 1), 36 a table (2-4), 27 a number (5), 202 link 122
+// (6, 8) or a line's records (10), 27 a line's ends (7), another type or a curve's records
+// (9).  Trace "PRXVDX; ", stage x 1000 + IER.
+I4 prxvdx(const I4* numbers, cI n, V reference, I4* points, I ier);
+
 // Least form.  The junctions along a chain (element numbers) whose tangents turn by more
 // than the threshold: between the arcs of a general curve and, when closed is 1, from its
 // end to its start; a line or canonical curve alone has none.  Chains of more than one
