@@ -196,10 +196,32 @@ void coninc(const I4* edges, cI n, const I4* refEdges, cI refN, I result, I ier)
 // first with its count, the face defined (deffac, senses 0, loop table (k, counts)) with its
 // boxes (tovif0 mode 0); supdst on every curve.
 // IER 27 not a plane (stage 1, nothing taken), 36 a table (2, 3, 7), 202 the plane's zone
-// (4), 27 a curve's link 122 (5), 201 / 27 its records (6 / 19), 23 not laid on the plane
+// (4), 27 a curve's link 122 (5), 201 / 27 its records (6 / 19; 36 at 6 when they are
+// there but their general form was refused room), 23 not laid on the plane
 // (8), defare's (9), deffac's (16), tovif0's (18).  After a failure the edges made and the
 // face are erased.  Trace "PRFPLN; ", stage x 1000 + IER.
 I4 prfpln(const I4* curves, const I4* counts, cI n, cI k, cI plane, I face, I ier);
+// One cap of a prism: a plane element (subtype 24) made from the profile plane (a, b, c, d)
+// carried along the direction onto the bounding plane (matppe, composed with the
+// placement, a TransformMatrix of 12 doubles) and on it the planar face of the n curves
+// (element numbers, by contour: the k counts) by prfpln.  The mode is not read.  IER 36
+// the table (stage 1), matppe's (2), trpl's (3), defpl's (4), 27 a number (5), prfpln's
+// (6); after a failure the cap plane is erased.  Trace "PRXPR2; ", stage x 1000 + IER.
+I4 prxpr2(const I4* numbers, cI n, const I4* counts, cI k, const R8* direction, const R8* boundingPlane,
+          const R8* profilePlane, const R8* placement, cI mode, I face, I ier);
+// The planar lateral face a straight piece (a line element 2 or its line 246) sweeps out
+// between the two bounding planes: the line carried onto each plane along the direction
+// (matppe, composed with the placement), the lateral lines at its start and end, the face
+// on the plane through the end on plane 1, the start on plane 2 and the start on plane 1
+// (fpln, defpl subtype 24) by prfpln.  firstPlane: the first bounding plane's (a, b, c, d),
+// the second's and the profile plane's after it.  curves out: bottom, top, lateral at the
+// start, lateral at the end (count 4).  Mode and sense are not read.  IER 23 link 122
+// (stage 1), 27 not a line (2), 202 its zones (3, 4), 36 the table (5), 27 matppe (6),
+// defln's (7, 10), 14 mnpext (8), ptptln's (9), fpln's (11), defpl's (12), prfpln's (13);
+// after a failure the curves and plane made are erased.  Trace "PRFPRP; ", stage x 1000 +
+// IER.
+I4 prfprp(const R8* placement, cI mode, cI piece, cI sense, const R8* direction, const R8* firstPlane, I4* curves,
+          I count, I face, I ier);
 // The number of points (3 to 1000) a conic arc of candec's kind (1 circle, 2 ellipse, 3
 // parabola, 4 hyperbola; sizes a, b, limits t1, t2) needs so that no piece is longer than
 // TOL(7) and no chord height above TOL(6); 0 for another kind.

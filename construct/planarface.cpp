@@ -77,7 +77,12 @@ I4 prfpln(const I4* curves, const I4* counts, cI n, cI k, cI plane, I face, I ie
       return failAndUndo(5, ier::kMissingOrWrongType);
     I4 length = 0, arcs = 0, limits = 0, limitsLength = 0, arcCount = 0, sub = 0;
     const I4 answer = adrcr3(geometry, length, arcs, limits, limitsLength, arcCount, sub);
-    if (answer == 2) return failAndUndo(6, 201);
+    if (answer == 2) {
+      // the curve's records are there: the host refused room for its general form
+      I4 z = 0, l = 0;
+      const bool there = adres1(geometry, 2, z, l) == 0 && z != 0;
+      return failAndUndo(6, there ? ier::kAllocationRefused : 201);
+    }
     if (answer != 1) return failAndUndo(19, ier::kMissingOrWrongType);
     // copuls may need twice the record's words
     const I4 need = 2 * length;
