@@ -55,6 +55,65 @@ I4 spltrxf(cI element, I tool, I ier);
 // (4, kind 0); trace "DFCVAR  ", stage x 1000 + IER.  A curve made before a failing edge
 // stays.
 I4 dfcvar(cI kind, cI words, cV arcs, cV limits, cI element, V auxiliary, I edge, I newCurve, I ier);
+// ---- the merge of two coincident edges ----
+// The host routine told of a merge: the count MergePairs (old, new element number) from
+// `table`, IER non-zero to stop the merge before anything is erased (sobr14).
+using MergeCallback = void (*)(cV table, cI count, I ier);
+// Two coincident edges (element numbers of edges, or of line / curve elements standing for
+// the first edge of their geometry's ring) made one: chnare keeps one ring (mode 0 by the
+// curve types, 1 the first's; both first refuse two edges of one wire or face, IER 161;
+// 10, 11 the same without that test; any other mode the first's after the test), sense 1 /
+// -1 as given, else by senare.  The pair table (old, new element number of every element
+// around the two edges) goes to the callback once, when not empty; then the old edges
+// without users and the old line / curve elements are erased.  first, second := the
+// elements now standing for them; base := 1 first's ring kept (or first = second), 2 the
+// second's, 0 the two already on one ring.  A failure before the erasure (the callback's
+// IER among them, stage 2) puts the model back as it was.  Trace "KLUMGS  ", stage x 1000
+// + IER (1 klumg1, 2 the callback, 3 an old element unreadable: 27, 4 an erasure).
+I4 klumgs(MergeCallback callback, I first, I second, cI sense, cI mode, I base, I ier);
+// The merge proper and its pair table (kept for klumgs until its next call).  Trace
+// "KLUMG1  ", stage x 1000 + IER.
+I4 klumg1(I first, I second, cI sense, cI mode, I base, I ier);
+// found := 1 when the second edge (pointer) is a component, or on the ring of a component,
+// of a user of an edge of the first's ring (the first included), else 0.
+void tovrch(cI first, cI second, I found);
+// The model work of a merge on the list (pointers; I1, I2 the two edges; L entries and
+// three free words behind them): the kept ring (base := 1 / 2) has its edges' records made
+// again (recordRebuild 1: resaa1 / resat1, else left) and every edge of the other ring is
+// made again on it (defare, retried once after elicou on 142; reversed by parva when sense
+// is -1; subtype 255 kept) with its wires and faces switched (wireUpdate 1: majfil); when
+// the kept ring has no curve the other's is copied onto it (reversed by consen).  kind 1 /
+// 2: old edges without users erased.  Nothing when the two are one or on one ring.  A
+// failure puts back what the call made and changed (erasures excepted).  Trace "CHNARE  ".
+I4 chnare(cI kind, cI i1, cI i2, I4* list, cI l, cI sense, cI mode, cI wireUpdate, cI recordRebuild, cI tableMode,
+          V table1, V table2, I base, I changed, I ier);
+// The users of the old edge (list word iold, pointer) switched to its replacement (list
+// word inew): the seam table (torpci), the faces among the list words and then every other
+// user (modpa5 at each place), the caller's parameter tables (tableMode 1, 2, 3: majfi1),
+// the first nl - 2 list words.  changed |= 1 when majtab brought the list up to date.  IER
+// that of modpa5 (stage 1) or torpci (stage 2); trace "MAJFIL  ".
+I4 majfil(cI iold, cI inew, I4* list, cI nl, cI tableMode, V table1, V table2, cV oldEnds, cL reversal,
+          I changed, I ier);
+// The positions along the old edge (end record oldEnds) at `position` in the blocks of the
+// element at list word k of the parameter table, converted to the new edge's arcs (reversal
+// bit 0: it runs the other way).  Positions beyond the old edge's ends are left; a
+// degenerate end arc gives parameter 0.
+void majfi1(V table, cI k, cI position, const I4* list, cV oldEnds, cL reversal);
+// ---- the skin-trim seam table ----
+// The process's seam table, driven by mode: 0 start (JELSK1, JELSK2 kept; a table not ended
+// released), 1 end, 2 add a row (ARE, FAC, FR, EXT, ZONE; USER 0; row := the row count;
+// storage for rows + 50 rows while rows < 3, then again at every addition; IER 36, trace
+// 3601), 3 read row `row` (IER -2 outside the table, answer 0), 4 row := the row count,
+// 5 set ZONE of row `row` (IER -2 and answer 1 outside the table), 6 set JELSK1, JELSK2,
+// 7 keep only the rows whose ARE is an edge and FAC a face (IER the last conversion's), 98
+// show each row and wait for the operator, 99 dump on unit 6; another mode IER -1, answer 0.
+// Any mode but 0 on an inactive table: IER 14 (traces -3, 1400 "TOCIGS;"), answer 1.
+I4 tocigs(cI mode, I jelsk1, I jelsk2, I are, I fac, I fr, I ext, I zone, I row, I ier);
+// The rows after a replacement (element pointers): 1 ARE old -> new, 4 the same in the rows
+// whose FAC is the second old, 3 FR, 2 FAC, each further new face adding a copy of the row
+// (USER copied).  Nothing on an inactive or empty table.  IER 14 a conversion (traces 1401,
+// 1402, 1405) or another mode (1403); the row read / add's (IER x 100 + 4, + 6), "TORPCI;".
+I4 torpci(cI mode, const I4* oldList, cI newCount, const I4* newList, I ier);
 // ---- curves of the Boolean's seam ----
 // sense := 1 when the two edges or curves (element pointers of types 246 to 249) run the
 // same way, -1 opposite ways, by their end points and, where they do not decide, their
