@@ -281,6 +281,16 @@ I4 prxpr2(const I4* numbers, cI n, const I4* counts, cI k, const R8* direction, 
 // IER.
 I4 prfprp(const R8* placement, cI mode, cI piece, cI sense, const R8* direction, const R8* firstPlane, I4* curves,
           I count, I face, I ier);
+// The lateral curves (element numbers, two per piece: start, end) that neighbouring pieces
+// share made one, pair by pair: a closed chain (closed 1) (1, count) first, then (2, 3),
+// (4, 5), ... while the first is at most count - 2.  Running the same way (senare on the
+// edges their geometries' rings 124 lead to): one stays (b's geometry type 0: a; a's 0:
+// b; a line, then a canonical curve, first; else a) and takes the other's edge onto its
+// ring, the other is erased; opposite ways: klumgs (sobr14, the sense as senare gave it,
+// mode 0).  Two zeros are passed over.  IER klumgs' (stage 1), 142 a number (4), senare's
+// (5), the erasure's (6), 202 link 122 (7) or 124 (8), 161 one zero in a pair (9); pairs
+// handled stay handled.  Trace "PRXCHN; ", stage x 1000 + IER.
+I4 prxchn(cI closed, const I4* laterals, cI count, I ier);
 // The number of points (3 to 1000) a conic arc of candec's kind (1 circle, 2 ellipse, 3
 // parabola, 4 hyperbola; sizes a, b, limits t1, t2) needs so that no piece is longer than
 // TOL(7) and no chord height above TOL(6); 0 for another kind.
