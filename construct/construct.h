@@ -249,6 +249,79 @@ I4 toccee(const I4* pair, I newEdge, I ier);
 // 1) or zone 2 (3), 27 another type (2).  Trace "PRXMJO; ", stage x 1000 + IER.
 void prxmjo(const I4* elements, cI count, I bound, I ier);
 
+// ---- prism building ----
+// Whether the loop of n edges (element pointers) lies inside the loop of refN edges on the
+// same support: the points at 0.25, 0.5 and 0.75 of each edge's limits located against the
+// reference loop (pptfam, TOL(1)) until one lies off its boundary: result negative (the
+// position) inside, 0 outside.  Every point on the boundary (also n = 0): result 0, IER 8,
+// not traced.  IER 27 an edge's records (adrare not 1) or an arc not found; pptfam's IER.
+// Trace "CONINC  ", the IER itself.
+void coninc(const I4* edges, cI n, const I4* refEdges, cI refN, I result, I ier);
+
+// A planar face on the plane element (pointer) from the n curve elements (pointers, by
+// contour: the k per-contour counts): an edge on the plane per curve (copuls, defare), the
+// outer contour found by coninc (the candidate moves to contour c when it lies inside c;
+// coninc's own IER is not taken, but a refused table fails with 36 at stage 2) and put
+// first with its count, the face defined (deffac, senses 0, loop table (k, counts)) with its
+// boxes (tovif0 mode 0); supdst on every curve.
+// IER 27 not a plane (stage 1, nothing taken), 36 a table (2, 3, 7), 202 the plane's zone
+// (4), 27 a curve's link 122 (5), 201 / 27 its records (6 / 19; 36 at 6 when they are
+// there but their general form was refused room), 23 not laid on the plane
+// (8), defare's (9), deffac's (16), tovif0's (18).  After a failure the edges made and the
+// face are erased.  Trace "PRFPLN; ", stage x 1000 + IER.
+I4 prfpln(const I4* curves, const I4* counts, cI n, cI k, cI plane, I face, I ier);
+// One cap of a prism: a plane element (subtype 24) made from the profile plane (a, b, c, d)
+// carried along the direction onto the bounding plane (matppe, composed with the
+// placement, a TransformMatrix of 12 doubles) and on it the planar face of the n curves
+// (element numbers, by contour: the k counts) by prfpln.  The mode is not read.  IER 36
+// the table (stage 1), matppe's (2), trpl's (3), defpl's (4), 27 a number (5), prfpln's
+// (6); after a failure the cap plane is erased.  Trace "PRXPR2; ", stage x 1000 + IER.
+I4 prxpr2(const I4* numbers, cI n, const I4* counts, cI k, const R8* direction, const R8* boundingPlane,
+          const R8* profilePlane, const R8* placement, cI mode, I face, I ier);
+// The planar lateral face a straight piece (a line element 2 or its line 246) sweeps out
+// between the two bounding planes: the line carried onto each plane along the direction
+// (matppe, composed with the placement), the lateral lines at its start and end, the face
+// on the plane through the end on plane 1, the start on plane 2 and the start on plane 1
+// (fpln, defpl subtype 24) by prfpln.  firstPlane: the first bounding plane's (a, b, c, d),
+// the second's and the profile plane's after it.  curves out: bottom, top, lateral at the
+// start, lateral at the end (count 4).  Mode and sense are not read.  IER 23 link 122
+// (stage 1), 27 not a line (2), 202 its zones (3, 4), 36 the table (5), 27 matppe (6),
+// defln's (7, 10), 14 mnpext (8), ptptln's (9), fpln's (11), defpl's (12), prfpln's (13);
+// after a failure the curves and plane made are erased.  Trace "PRFPRP; ", stage x 1000 +
+// IER.
+I4 prfprp(const R8* placement, cI mode, cI piece, cI sense, const R8* direction, const R8* firstPlane, I4* curves,
+          I count, I face, I ier);
+// The lateral curves (element numbers, two per piece: start, end) that neighbouring pieces
+// share made one, pair by pair: a closed chain (closed 1) (1, count) first, then (2, 3),
+// (4, 5), ... while the first is at most count - 2.  Running the same way (senare on the
+// edges their geometries' rings 124 lead to): one stays (b's geometry type 0: a; a's 0:
+// b; a line, then a canonical curve, first; else a) and takes the other's edge onto its
+// ring, the other is erased; opposite ways: klumgs (sobr14, the sense as senare gave it,
+// mode 0).  Two zeros are passed over.  IER klumgs' (stage 1), 142 a number (4), senare's
+// (5), the erasure's (6), 202 link 122 (7) or 124 (8), 161 one zero in a pair (9); pairs
+// handled stay handled.  Trace "PRXCHN; ", stage x 1000 + IER.
+I4 prxchn(cI closed, const I4* laterals, cI count, I ier);
+// The number of points (3 to 1000) a conic arc of candec's kind (1 circle, 2 ellipse, 3
+// parabola, 4 hyperbola; sizes a, b, limits t1, t2) needs so that no piece is longer than
+// TOL(7) and no chord height above TOL(6); 0 for another kind.
+I4 candec(cI kind, cR a, cR b, cR t1, cR t2);
+// total := the points prxvdx makes for the n profile elements (numbers): a line (2, 246) 2,
+// a general curve (247, or 3 leading to one) the sample counts of its arcs from the start
+// arc to the end arc (an arc's count below 1 counts 0), a conic (248, or 3 leading to
+// another geometry) candec's count.  IER 27 a number (stage 1), another type or a conic of
+// a class candec does not sample (3); 202 link 122 (2) or the curve's records (3).  Trace
+// "PRXRMA; ", stage x 1000 + IER.
+I4 prxrma(const I4* numbers, cI n, I total, I ier);
+// The sample points of the n profile elements (numbers) in a point table of the caller's
+// (points: handle, start, capacity, count; kind -24 over `reference`, point k at item start
+// + k; 3 x total + 100 points, never grown): a line its two ends, a general curve m points
+// per arc spread over the arc's part of the limits (one sample: the part's start), a conic
+// candec's count from word 6's parameter to word 7's.  The caller frees the table, also
+// after a failure.  IER prxrma's (stage 1), 36 a table (2-4), 27 a number (5), 202 link 122
+// (6, 8) or a line's records (10), 27 a line's ends (7), another type or a curve's records
+// (9).  Trace "PRXVDX; ", stage x 1000 + IER.
+I4 prxvdx(const I4* numbers, cI n, V reference, I4* points, I ier);
+
 // Least form.  The junctions along a chain (element numbers) whose tangents turn by more
 // than the threshold: between the arcs of a general curve and, when closed is 1, from its
 // end to its start; a line or canonical curve alone has none.  Chains of more than one
