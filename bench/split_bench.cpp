@@ -53,7 +53,7 @@ void BM_EdgeMerge(benchmark::State& state) {
     const auto g = squareOnLines({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 10);
     I4 n = 0;
     lectp0(f, n);
-    std::vector<I4> ef(std::size_t(n)), eg(4);
+    std::vector<I4> ef(4), eg(4);
     lectp1(f, n, ef.data());
     lectp1(g, n, eg.data());
     I4 first = hostmodel::num(ef[0]), second = hostmodel::num(eg[3]), base = 0, ier = 0;

@@ -334,9 +334,11 @@ void ytcotg(const I4* numbers, cI n, cI closed, cR threshold, cI mode, I count, 
 // their given way: every curve whose sign is -1 reversed in place with every edge on its
 // geometry's ring 124 (trace "RI143267 ARETE INVERSEE:OK" per edge): a line through its ends
 // the other way, a general curve with its description zone 45 made again, a canonical curve
-// on its support plane with V turned round (an equal plane, else a new one).  The senses of
-// a planar face on the contours (plane not 0) are not built: IER 999 (stage 4).  IER 36 a
-// table refused (1, 13, 33), 27 a number (2, 10) or another type (3), 202 a zone missing,
+// on its support plane with V turned round (an equal plane, else a new one).  With a plane
+// (element number) the senses are those of a temporary planar face on the contours (prfpln
+// stage 6, sensfa 30, pptfax 7; erasing it 8, IER 23): the first contour counter-clockwise,
+// the others clockwise; the face and its edges are erased on every path.  IER 36 a table
+// refused (1, 4, 13, 33), 27 a number (2, 10) or another type (3), 202 a zone missing,
 // 23 a line not made again (26), or that of the rewriting call.  Curves reversed before a
 // failure stay reversed.  Trace "CONSEN;", stage x 1000 + IER.
 void consen(cI groups, const I4* counts, const I4* curves, const I4* signs, cI plane, I ier);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <numbers>
 #include <string_view>
@@ -153,20 +155,69 @@ TEST_F(Spine, ConsenReversesAGeneralCurveAndRefusesInTurn) {
   }, 36);
 }
 
-TEST_F(Spine, ConsenRefusesAPlaneAndOtherTypes) {
+// With a plane a failing temporary face reverses nothing and erases nothing but its own: an
+// edge already on the curve stays.
+TEST_F(Spine, ConsenWithAFailingFaceAndOtherTypes) {
   const auto a = hostmodel::line({0, 0, 0}, {4, 0, 0});
+  const I4 edge = hostmodel::segment(plane, {0, 0}, {4, 0}, a.geometry);
   const I4 one = 1, sign = -1;
   I4 number = hostmodel::num(a.element), ier = 0;
+  const std::size_t live = hosttest::liveCount();
   hostlog::clear();
   consen(1, &one, &number, &sign, hostmodel::num(plane), ier);
-  EXPECT_EQ(ier, 999);
-  EXPECT_TRUE(logged(hostlog::Kind::Trace, 4999, "CONSEN;"));
+  EXPECT_NE(ier, 0);
+  ASSERT_NE(hostlog::last(hostlog::Kind::Trace), nullptr);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, "CONSEN;");
+  // The open contour: the face refused (stage 6), or made and its senses refused (30).
+  const I4 code = hostlog::last(hostlog::Kind::Trace)->code;
+  EXPECT_TRUE(code == 6000 + ier || code == 30000 + ier) << code;
   EXPECT_NEAR(ends(a.element)[0], 0.0, 1e-12);  // nothing reversed
+  EXPECT_EQ(lecefa(edge), 0);
+  EXPECT_EQ(hosttest::liveCount(), live);
   number = hostmodel::num(a.geometry);
   consen(1, &one, &number, &sign, 0, ier);
   EXPECT_EQ(ier, 27);
   EXPECT_TRUE(logged(hostlog::Kind::Trace, 3027, "CONSEN;"));
   EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
+// With a plane the senses come from a temporary face: an outer contour counter-clockwise
+// and a hole clockwise stay; the other way round both are reversed.  The face and its
+// edges never stay.
+TEST_F(Spine, ConsenTakesTheSensesOfAPlanarFace) {
+  const auto square = [](R8 lo, R8 hi, bool ccw) {
+    std::vector<hostmodel::V3> c{{lo, lo, 0}, {hi, lo, 0}, {hi, hi, 0}, {lo, hi, 0}};
+    if (!ccw) std::reverse(c.begin(), c.end());
+    std::vector<I4> lines;
+    for (std::size_t k = 0; k < 4; ++k) lines.push_back(hostmodel::line(c[k], c[(k + 1) % 4]).element);
+    return lines;
+  };
+  for (const bool ccw : {true, false}) {
+    SCOPED_TRACE(ccw);
+    host::reset();
+    plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, elemtype::kSharedPlane);
+    const auto outer = square(0, 10, ccw), hole = square(3, 6, !ccw);
+    std::vector<I4> numbers;
+    for (const I4 e : outer) numbers.push_back(hostmodel::num(e));
+    for (const I4 e : hole) numbers.push_back(hostmodel::num(e));
+    std::vector<std::vector<R8>> before;
+    for (const I4 e : outer) before.push_back(ends(e));
+    for (const I4 e : hole) before.push_back(ends(e));
+    const I4 counts[2] = {4, 4};
+    const std::vector<I4> signs(8, 1);
+    const std::size_t live = hosttest::liveCount();
+    hostlog::clear();
+    I4 ier = -1;
+    consen(2, counts, numbers.data(), signs.data(), hostmodel::num(plane), ier);
+    ASSERT_EQ(ier, 0);
+    EXPECT_EQ(hosttest::liveCount(), live);
+    EXPECT_EQ(hosttest::liveTableCount(), 0u);
+    for (std::size_t k = 0; k < 8; ++k) {
+      const auto now = ends(hostmodel::ptr(numbers[k]));
+      const std::size_t start = ccw ? 0 : 3;
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(now[std::size_t(j)], before[k][start + std::size_t(j)], 1e-9) << k;
+    }
+  }
 }
 
 // ---- ytcrsp ----
