@@ -301,6 +301,27 @@ I4 prfprp(const R8* placement, cI mode, cI piece, cI sense, const R8* direction,
 // (5), the erasure's (6), 202 link 122 (7) or 124 (8), 161 one zero in a pair (9); pairs
 // handled stay handled.  Trace "PRXCHN; ", stage x 1000 + IER.
 I4 prxchn(cI closed, const I4* laterals, cI count, I ier);
+// ---- sweep placement ----
+// The sweep's trihedron (X, Y, Z, origin: 12 doubles) at (arc, parameter) of the position
+// element: the origin its point, Z the spine's unit tangent there (the position element's
+// own when it is one of the n members or in second-curve mode, reversed for sense -1; else
+// the tangent of the first member the point projects onto, or, beyond the chain's ends,
+// the end tangent of the nearer overshoot (trace -4119 "RATTRAPAGE:PROJ ETENDUE SUR
+// SPINE"), by the members' senses from sensco), Y the reference normal (a plane's U x V, a
+// limited surface's Su x Sv at the first foot, a skin's at the nearest foot with Su
+// reversed for a face turned in the skin (offvos sign), without reference the axis least
+// along Z) made square to Z (hundreds digit 1: as it is), X = Y x Z.  The position tangent:
+// the unit derivative turned along Z.  Mode units digit 0: designations are numbers (the
+// position element as it is), else pointers; tens digit 1: second-curve mode (the list the
+// second curve alone, Z made square to its start tangent).  IER 4607 n 0 (stage 1), n not 1
+// in second-curve mode (10), Y along Z (9); 4917 senses not found, or a member left
+// without a sense (17); 4601 a member's data (19); 36 for a refused table (15, 17, 19);
+// 4119 no extension (20); 4922 no foot on the surface or skin (8); 1997 the reference's
+// zone (7) or type (27; 7 after 200 / 201); the converters' (6, 16, 21, 24), ypreva's (18,
+// 23, 25), yntrnr's (2, 26), offvos's (28).  gmacer words 3, 4, 17, 42 cleared.  Outputs
+// only on success.  Trace "YTSWAXC POSITIONNE TRIEDRE COURANT SWEEP;", IER x 100 + stage.
+void ytswaxc(cI mode, cI position, cI arc, cR parameter, cI n, const I4* list, cI sense, cI reference, R8* tangent,
+             R8* trihedron, I ier);
 // The number of points (3 to 1000) a conic arc of candec's kind (1 circle, 2 ellipse, 3
 // parabola, 4 hyperbola; sizes a, b, limits t1, t2) needs so that no piece is longer than
 // TOL(7) and no chord height above TOL(6); 0 for another kind.

@@ -136,9 +136,10 @@ I4 prfpln(const I4* curves, const I4* counts, cI n, cI k, cI plane, I face, I ie
         }
     }
   }
-  std::vector<I2> zone(std::size_t(4 * head), 0);
-  zone[0] = I2(contours);
-  for (I4 c = 0; c < contours; ++c) zone[std::size_t(c) + 1] = I2(order[std::size_t(c)]);
+  std::vector<I2> zone;
+  zone.push_back(I2(contours));
+  for (I4 c : order) zone.push_back(I2(c));
+  zone.resize(std::size_t(4 * head), 0);
   for (I4 j = 1; j <= n; ++j) *ints.at<I4>(j) = 0;
   const std::int8_t noText = 0, noFlag = 0;
   const R8 noValues[3] = {};
