@@ -343,12 +343,17 @@ I4 prxrma(const I4* numbers, cI n, I total, I ier);
 // (9).  Trace "PRXVDX; ", stage x 1000 + IER.
 I4 prxvdx(const I4* numbers, cI n, V reference, I4* points, I ier);
 
-// Least form.  The junctions along a chain (element numbers) whose tangents turn by more
-// than the threshold: between the arcs of a general curve and, when closed is 1, from its
-// end to its start; a line or canonical curve alone has none.  Chains of more than one
-// element are refused (IER 999, stage 6); no junction records are written (the five header
-// words stay 0).  IER 14 a number (stage 2), 202 no geometry (3) or another type (29), 201
-// / 27 no general form (8, 9), 27 an angle (10, 20).  Trace "YTCOTG  ", stage x 1000 + IER.
+// The junctions along a chain (element numbers of 2, 3, 246, 247, 248 elements, chain order)
+// whose tangents turn by more than the threshold (radians): between the arcs of each general
+// or canonical curve, between consecutive elements (senses by sensco), and, when closed is 1,
+// from the last element's end to the first's start; count := their number.  A line or conic
+// alone has none; one open curve of one arc none.  Mode 1: header (a GrowList of 32-byte
+// JunctionRecords, kind -32, allocated against tableBase at prxmjo's bound, the caller's to
+// release) gets one record per junction counted, in the order met, none beyond its capacity.
+// IER 36 a table (stages 1, 5), 14 a number (2), 202 no geometry (3), another type (29) or a
+// side's zone (12-15, 23, 24, 27, 28), prxmjo's (4), sensco's (6), tmnext's (7), 201 / 27 no
+// general form (8, 9, 16-19, 21, 22, 25, 26), 27 an angle (10, 11, 20).  Trace "YTCOTG  ",
+// stage x 1000 + IER.
 void ytcotg(const I4* numbers, cI n, cI closed, cR threshold, cI mode, I count, V tableBase, I4* header, I ier);
 
 // The curves (element numbers of 2 / 3 elements, by contour: `groups` counts) made to run

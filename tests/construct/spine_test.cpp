@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <numbers>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
 #include "shared/elemtypes.h"
+#include "shared/growlist.h"
 #include "support/refusal.h"
 
 namespace {
@@ -403,6 +406,94 @@ TEST_F(Spine, EachAllocationRefusedInTurn) {
           spine = 0;
         });
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- ytcotg ----
+
+struct Breaks {
+  I4 count = -1, ier = -1;
+  GrowList table{};
+  std::vector<std::array<R8, 6>> records;  // element before, arc, parameter, after, arc, parameter
+};
+
+Breaks junctions(const std::vector<I4>& elements, I4 closed, R8 threshold, I4 mode = 1) {
+  std::vector<I4> numbers;
+  for (const I4 e : elements) numbers.push_back(hostmodel::num(e));
+  Breaks b;
+  I4 header[5] = {9, 9, 9, 9, 9};
+  ytcotg(numbers.data(), I4(numbers.size()), closed, threshold, mode, b.count, blk::data().base, header, b.ier);
+  std::memcpy(&b.table, header, sizeof header);
+  for (I4 k = 1; k <= b.table.count; ++k) {
+    const std::byte* r = blk::data().base + std::ptrdiff_t(b.table.start + k - 1) * 32;
+    b.records.push_back({R8(rec::i32at(r, 0)), R8(rec::i32at(r, 4)), rec::f64at(r, 8), R8(rec::i32at(r, 16)),
+                         R8(rec::i32at(r, 20)), rec::f64at(r, 24)});
+  }
+  if (b.table.handle != 0) detes(b.table.handle);
+  return b;
+}
+
+TEST_F(Spine, JunctionsOfLinesAndArcs) {
+  const auto a = hostmodel::line({0, 0, 0}, {4, 0, 0});
+  const auto b = hostmodel::line({4, 0, 0}, {4, 3, 0});
+  // Two lines at 90 degrees, threshold 0.5: one record, the end of the first and the start
+  // of the second.
+  const Breaks corner = junctions({a.element, b.element}, 0, 0.5);
+  EXPECT_EQ(corner.ier, 0);
+  EXPECT_EQ(corner.count, 1);
+  EXPECT_EQ(corner.table.kind, -32);
+  ASSERT_EQ(corner.records.size(), 1u);
+  const auto& r = corner.records[0];
+  EXPECT_EQ(r[0], hostmodel::num(a.element));
+  EXPECT_EQ(r[1], 0);
+  EXPECT_NEAR(r[2], 4.0, 1e-12);  // the first line's end parameter
+  EXPECT_EQ(r[3], hostmodel::num(b.element));
+  EXPECT_NEAR(r[5], 0.0, 1e-12);
+  // Just above the angle: nothing; a closed triangle-free chain of two lines back to the
+  // start breaks twice more at its closing junction, recorded last (n before, 1 after).
+  EXPECT_EQ(junctions({a.element, b.element}, 0, kPi / 2 + 1e-9).count, 0);
+  const auto c = hostmodel::line({4, 3, 0}, {0, 0, 0});
+  const Breaks triangle = junctions({a.element, b.element, c.element}, 1, 0.5);
+  EXPECT_EQ(triangle.count, 3);
+  ASSERT_EQ(triangle.records.size(), 3u);
+  EXPECT_EQ(triangle.records[2][0], hostmodel::num(c.element));
+  EXPECT_EQ(triangle.records[2][3], hostmodel::num(a.element));
+  // One line or one conic: nothing and no table.
+  const Breaks one = junctions({a.element}, 0, 0.5);
+  EXPECT_EQ(one.count, 0);
+  EXPECT_EQ(one.table.handle, 0);
+  EXPECT_EQ(one.table.capacity, 0);
+  const Breaks conic = junctions({arc(0, kPi / 2).element}, 0, 0.5);
+  EXPECT_EQ(conic.count, 0);
+  EXPECT_EQ(conic.table.kind, 0);
+  // A general curve whose two arcs meet at a right angle: one arc junction, the curve on
+  // both sides with parameters 1 and 0.
+  I4 general = 0, ier = 0;
+  ASSERT_EQ(toccmm(1, a.element, b.element, general, ier), 0);
+  const Breaks bent = junctions({general}, 0, 0.5);
+  EXPECT_EQ(bent.count, 1);
+  ASSERT_EQ(bent.records.size(), 1u);
+  EXPECT_EQ(bent.records[0][0], hostmodel::num(general));
+  EXPECT_EQ(bent.records[0][3], hostmodel::num(general));
+  EXPECT_EQ(bent.records[0][4], bent.records[0][1] + 1);
+  EXPECT_EQ(bent.records[0][2], 1.0);
+  EXPECT_EQ(bent.records[0][5], 0.0);
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
+TEST_F(Spine, JunctionsRefuseOtherTypesAndTables) {
+  const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
+  hostlog::clear();
+  const Breaks other = junctions({box.faces[0]}, 0, 0.5);
+  EXPECT_EQ(other.ier, 202);
+  EXPECT_TRUE(logged(hostlog::Kind::Trace, 29202, "YTCOTG  "));
+  const auto a = hostmodel::line({0, 0, 0}, {4, 0, 0});
+  const auto b = hostmodel::line({4, 0, 0}, {4, 3, 0});
+  testsupport::refuseEachAllocationInTurn([] {}, [&] { return junctions({a.element, b.element}, 0, 0.5).ier; }, 36);
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
 }
 
 }  // namespace
