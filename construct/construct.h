@@ -312,6 +312,24 @@ I4 prxchn(cI closed, const I4* laterals, cI count, I ier);
 // only on success.  Trace "YTSWAXC POSITIONNE TRIEDRE COURANT SWEEP;", IER x 100 + stage.
 void ytswaxc(cI mode, cI position, cI arc, cR parameter, cI n, const I4* list, cI sense, cI reference, R8* tangent,
              R8* trihedron, I ier);
+// An axis-system element of the trihedron (its origin, first and second axes; gcwaxs under
+// the text gueloc gives): element as created (mode units digit 0) or giucnz of it.  IER the
+// failing call's (stages 1-6: girenv, gicaxm before, gictem, gcwaxs, gicaxm after,
+// giucnz); the element made is erased after a failure.  Trace "YTSWDAX;", IER x 100 +
+// stage.
+I4 ytswdax(cI mode, const R8* trihedron, I element, I ier);
+// The placement (12 doubles) carrying the frame of the placement element (pointer; its
+// zone 2 a placement) onto the sweep's trihedron at the start (end 1) or the end (any other
+// value) of the spine member (pointer: 246, 247, 248, or 2 / 3 leading to one): its limits
+// read there, the trihedron placed by ytswaxc on pointers (the reference and the n list
+// members pointers too) with the axis along the member at its start and against it at
+// its end, an axis-system element of it left in the model (ytswdax), then the placement
+// element's inverse composed with it.  IER 202 link 122 (stage 2) or the member's records
+// (4 / 5 / 6) or the placement's zone (9); 27 member 0 or another type (3), the axes
+// (11), a singular placement (12); ytswaxc's 4922 as 472, 4119 as 245, others 27 (7).  The
+// axis-system element is erased after a failure at 9 or 12.  Traces "YTSWPPD": the
+// callee's code x 100 + stage, then IER x 100 + stage.
+I4 ytswppd(cI reference, cI placementElement, cI member, cI end, cI n, const I4* list, R8* placement, I ier);
 // The number of points (3 to 1000) a conic arc of candec's kind (1 circle, 2 ellipse, 3
 // parabola, 4 hyperbola; sizes a, b, limits t1, t2) needs so that no piece is longer than
 // TOL(7) and no chord height above TOL(6); 0 for another kind.
