@@ -14,6 +14,7 @@
 #include "host/testmodel.h"
 #include "platform/cdb.h"
 #include "platform/records.h"
+#include "platform/rt.h"
 #include "shared/blocks.h"
 #include "support/fr1fixtures.h"
 #include "support/refusal.h"
@@ -134,9 +135,9 @@ TEST_F(Fr1, Crefr1Refusals) {
     const std::size_t before = hosttest::liveCount(253);
     std::vector<I4> senses(5, 0);
     I4 fr1 = -1, ier = -1;
-    testing::internal::CaptureStdout();
+    rt::capture(6);
     crefr1(k.n1, k.sizes.data(), k.n2, cs.curves.data(), kFalse, senses.data(), fr1, ier);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = rt::captured(6);
     EXPECT_EQ(ier, 27);
     EXPECT_EQ(fr1, 0);
     EXPECT_EQ(hosttest::liveCount(253), before);
@@ -163,9 +164,9 @@ TEST_F(Fr1, Crefr1Refusals) {
     std::vector<I4> senses(3, 0);
     I4 fr1 = -1, ier = -1;
     hostlog::clear();
-    testing::internal::CaptureStdout();
+    rt::capture(6);
     crefr1(1, size, 3, twice.data(), kFalse, senses.data(), fr1, ier);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = rt::captured(6);
     EXPECT_EQ(ier, 27);
     EXPECT_EQ(fr1, 0);
     EXPECT_NE(out.find("------------CREFR1 KO-----------"), std::string::npos);
@@ -187,9 +188,9 @@ TEST_F(Fr1, Crefr1RefusingEachAllocation) {
       [&] {
         std::vector<I4> senses(3, 0);
         I4 fr1 = -1, ier = -1;
-        testing::internal::CaptureStdout();
+        rt::capture(6);
         crefr1(1, cs.sizes.data(), 3, cs.curves.data(), kFalse, senses.data(), fr1, ier);
-        testing::internal::GetCapturedStdout();
+        rt::captured(6);
         if (ier != 0) {
           EXPECT_EQ(fr1, 0);
           EXPECT_EQ(hosttest::liveCount(253), fr1s);

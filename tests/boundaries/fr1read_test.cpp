@@ -13,6 +13,7 @@
 #include "host/testmodel.h"
 #include "platform/cdb.h"
 #include "platform/records.h"
+#include "platform/rt.h"
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
 #include "support/fr1fixtures.h"
@@ -200,9 +201,9 @@ TEST_F(Fr1Read, RefusingEachAllocation) {
   for (int k = 1; k <= 7; ++k) open.push_back({{V3{R8(k), 0, 0}, V3{R8(k), 1, 0}}});
   auto setup = [&] {
     host::reset();
-    testing::internal::CaptureStdout();
+    rt::capture(6);
     fr1 = make(lines(open));
-    testing::internal::GetCapturedStdout();
+    rt::captured(6);
   };
   testsupport::refuseEachAllocationInTurn(setup, [&] {
     R8 box[6];
