@@ -51,15 +51,32 @@ void ornvol(I element, I ier);
 // defski's, defdes's, mbufa1's.  Trace "SLXVOZ  ", stage x 1000 + IER.
 I4 slxvoz(cI vel, cL skin, V record, I2* head, I4* faces, I4* second, I n, I newElement, I ier);
 
-// Least form.  Lists a volume (7), VEL (253 but FR0 and FR1, 254) or skin (13): `sizes`
-// the faces per skin, `faces` the faces (element pointers, in part order), `senses` +1 / -1
-// per face (a skin: 1 or 0 from skiori).  The three lists (kind 2, grown by sorall, entry k
-// at item start + k of their reference areas) are emptied on entry and released again on
-// failure.  An FR2 (253/52) is listed as any VEL (the FR2 of a plane is not recognised).
-// IER 88 element below 1, 27 FR0 / FR1 or another type, 202 record missing or shorter than
-// its counts, 36.  Trace "EXPFR2  ", stage x 1000 + IER.
+// Lists a volume (7), VEL (254), FR2 (253/52) or other 253 but FR0 / FR1, or skin (13):
+// `sizes` the faces per skin, `faces` the faces (element pointers, in part order), `senses`
+// +1 / -1 per face (a skin: 1 or 0 from skiori).  The FR2 of a plane: one skin of the plane
+// with the side, in the reference areas (capacity and count 1, no table).  The three lists
+// (kind 2, grown by sorall, entry k at item start + k of their reference areas) are emptied
+// on entry and released again on failure.  IER 88 element below 1, 27 FR0 / FR1 or another
+// type, 202 record missing or shorter than its counts, 14, 36.  Trace "EXPFR2  ", stage x
+// 1000 + IER.
 void expfr2(cI element, I skins, V sizeArea, GrowList& sizes, V faceArea, GrowList& faces, V senseArea,
             GrowList& senses, I ier);
+// The format value of an FR2 (number): bytes 4-5 of zone 2's word 1 (word 2 for the FR2 of
+// a plane, 77); 0 and -1 answer 0, -2 answers 3, other negatives IER 27.  Trace "FR2VER ".
+void fr2ver(cI fr2, I value, I ier);
+// The surfaces of an FR2, volume, skin, VEL, face or surface (number) examined one by one
+// (planes passed over): a finding when surlis lists more than one block or cancln finds the
+// canal description inconsistent; all 0 stops after the first examined.  An FR2's format 0
+// checks with TOL(1) in mode 0, 1 to 3 with 2.5 TOL(10) in mode 1; the FR2 of a plane is
+// accepted (its mark 77 is not a format).  list: emptied (kind 3) and left empty.  In a
+// query frame (diagnostics 3, number, type, subtype on a refused element).  IER 27 FR0 / FR1
+// or another type or format, 4 a check failed, 14, 36; trace "FR2VCO ".
+void fr2vco(cI all, cI element, I findings, cV unread, GrowList& list, I ier);
+// The gaps and tangent breaks in the curves (247 with an arc of order 3 or more) of the
+// edges of n faces (numbers), each shared edge once; repair 1 mends them (fr1rco) and
+// replaces in faces the faces the registry (ytsmar) reports replaced, through sofoto.  The
+// registry is used (emptied and ended) only when repairing.  Trace "FR2DARB ".
+I4 fr2darb(cI repair, cI n, I4* faces, I findings, I ier);
 
 // ---- FR1 explicit boundaries (253/51, zone 2 the Fr1Record of platform/records.h) ----
 
