@@ -139,6 +139,12 @@ I4 expfr1(cI element, R8* box, V tab, I contours, I idx, I curves, I idxc, I idx
 // Trace stage + 100 x IER " FR1XPT;".
 I4 fr1xpt(cI element, cI mode, V tab, I points, I idx, I idxn, I handle, I ier);
 
+// valid true (-1) when no two contours of the FR1 (number) cross: the contours exploded
+// into composite curves (expfrn), a curve along each, each pair intersected (xelel1).
+// Everything made is erased on every path.  A failure answers valid false with its IER
+// (a pair that cannot be intersected included).  Trace the stage alone "FR1VTO;".
+void fr1vto(cI element, cV unread, I valid, I ier);
+
 // ---- FR0 (253/50) and FR2 (253/52) explicit boundaries ----
 
 // An FR0 of the n points (pointers): linked to them, zone 2 the Fr0Record (their box grown
@@ -179,6 +185,25 @@ I4 fr2gplt(cI fr2, I plane, I side, I ier);
 // isPlane 1 and the plane's PlaneRecord (9 doubles, unchanged) and side for the FR2 of a
 // plane, else isPlane 0.  Trace "FR2BPL ".
 I4 fr2bpl(cI fr2, I isPlane, R8* values, I side, I ier);
+
+// ---- explosion of explicit boundaries ----
+
+// The element (numbering 1: a number, numbers out; 0: pointers) exploded into the list
+// (kind 2, grown by sorall over area, entry k at item start + k; count the entries).  Mode
+// units 1 one boundary per part (ghost mode only, else IER 3), tens 1 an FR1's curves with
+// their chained elements, hundreds for the FR2 of a plane 0 a plane, 1 a skin of its
+// bounded face (others refused, 27).  FR0: new points (ghost mode: its own) or one-point
+// FR0s; FR1: one composite curve per contour (kludup, creccv) or one-contour FR1s; FR2: a
+// plane or skin of a plane's FR2, else per skin a copy (a one-face skin on a plane reaching
+// out of the model box: a bounded face on a copy of the plane) with its anchor recomputed,
+// or one-skin FR2s.  A failure erases everything the call made and leaves the list empty.
+// Trace "EXPFRN  ", stage x 1000 + IER.
+void expfrn(cI numbering, cI mode, cI element, I count, V area, GrowList& list, I ier);
+// A bounded square face of half-width TOL(3) about the foot of the origin on the plane
+// (number; its subtype-24 twin, found or made), its edges given lines; face its number.
+// Not a plane: no face, IER 0.  A failure erases what it made.  "---- ON BOUCHONNE SOFOTO
+// DANS PLNFAC ---" on unit 6 on success.  Trace "PLNFAC  ", stage x 1000 + IER.
+void plnfac(cI plane, I face, I ier);
 
 // The display copy of a face (element number, pointer in pointer mode): a new face on a
 // copy of its support (a plane by defpl, another surface by defsur and surdes with its zone

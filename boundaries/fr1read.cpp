@@ -217,4 +217,87 @@ I4 fr1xpt(cI element, cI mode, V tab, I points, I idx, I idxn, I handle, I ier) 
   return 0;
 }
 
+void fr1vto(cI element, cV /*unread*/, I valid, I ier) {
+  static I4 stage;
+  static I4 partArea[20], curveArea[20];
+  static GrowList parts, curves;
+  stage = 0;
+  ier = 0;
+  valid = kLogicalTrue;
+  parts = GrowList{0, 0, 20, 0, 2};
+  curves = GrowList{0, 0, 20, 0, 2};
+  I4 polyline = 0;
+  // Erases every part and curve made here, frees the tables, traces the stage.
+  auto finish = [&]() {
+    if (polyline != 0) detes(polyline);
+    polyline = 0;
+    for (GrowList* l : {&parts, &curves}) {
+      V area = l == &parts ? static_cast<V>(partArea) : static_cast<V>(curveArea);
+      for (I4 k = 1; k <= l->count; ++k) {
+        const I4 number = growlist::entry<I4>(area, *l, k);
+        if (number == 0 || number == element) continue;
+        I4 pointer = 0, e = 0;
+        if (giucnz(number, pointer, e) != 0) {
+          trace::failure(997, "FR1VTO_PB_GIUCNZ;");
+          continue;
+        }
+        if (mbueff(pointer, e) != 0) trace::failure(998, "FR1VTO_PB_MBUEFF;");
+      }
+      if (l->handle != 0) detes(l->handle);
+      *l = GrowList{0, 0, 0, 0, 2};
+    }
+    if (stage != 0) trace::failure(stage, "FR1VTO;");
+  };
+  // A failure never reads as valid.
+  auto fail = [&](I4 s, I4 code) {
+    stage = s;
+    ier = code != 0 ? code : ier::kMissingOrWrongType;
+    valid = kLogicalFalse;
+    finish();
+  };
+  I4 n = 0, e = 0;
+  expfrn(1, 0, element, n, partArea, parts, e);
+  if (e != 0) return fail(1, e);
+  if (n <= 1) return finish();
+  if (sorall(curveArea, curves, n, 0, e) != 0) return fail(7, e);
+  for (I4 k = 1; k <= n; ++k) {
+    I4 part = 0;
+    if (giucnz(growlist::entry<I4>(partArea, parts, k), part, e) != 0) return fail(6, ier::kReadFailed);
+    I4 type = 0, subtype = 0;
+    lectyp(part, type, subtype);
+    if (polyline != 0) detes(polyline);
+    polyline = 0;
+    I4 length = 0, index = 0;
+    rec::CurveLimits limits{};
+    if (ccvpol(part, length, index, &limits, polyline, e) != 0 || e != 0) return fail(6, e);
+    I4 curve = 0;
+    if (defcrv(subtype, length, blk::dataWord(index), &limits, 0, curve, e) != 0 || e != 0 || curve == 0)
+      return fail(6, e);
+    I4 number = 0;
+    if (giurec(curve, number, e) != 0) {
+      mbueff(curve, e);
+      return fail(6, ier::kReadFailed);
+    }
+    growlist::entry<I4>(curveArea, curves, k) = number;
+    curves.count = k;
+  }
+  const std::int8_t no = 0, yes = -1;
+  for (I4 i = 1; i <= n && valid != kLogicalFalse; ++i)
+    for (I4 j = i + 1; j <= n; ++j) {
+      I4 a = 0, b = 0, ga = 0, gb = 0;
+      if (giucnz(growlist::entry<I4>(curveArea, curves, i), a, e) != 0 ||
+          giucnz(growlist::entry<I4>(curveArea, curves, j), b, e) != 0 ||
+          lecchn(elemtype::kLinkComponents, a, 0, ga) != 0 || lecchn(elemtype::kLinkComponents, b, 0, gb) != 0)
+        return fail(9, ier::kAddressNotFound);
+      I4 crossings = 0;
+      // a pair that cannot be intersected is not taken as apart
+      if (xelel1(ga, gb, no, no, no, no, yes, yes, crossings, e) != 0 || e != 0) return fail(10, e);
+      if (crossings != 0) {
+        valid = kLogicalFalse;
+        break;
+      }
+    }
+  finish();
+}
+
 }  // extern "C"
