@@ -113,6 +113,16 @@ I4 toc124(cI x, cI mode, V area, GrowList& list, I ier);
 // callee's; trace "YTPOED  ", IER x 100 + stage.
 I4 ytpoed(cI solid, cI n1, const I4* faces1, cI mode, cI n2, const I4* faces2, V outRef, GrowList& outList, I ier);
 
+// The connected components of n faces (mode 0: element pointers, 1: element numbers; other
+// modes IER 86), two faces being connected when they share an edge.  The component list
+// (kind 2, reset on entry, entry k at item start + k of area) reads K, then per component its
+// size and its members as positions 1 .. n in the list: 1 + K + n entries.  In mode 1 the
+// caller's IER reaches the linking (666: its recovery).  nstart must be 0 (otherwise
+// "TOCXFA_AYAYAY;" with -nstart, IER 36, no list); a2, starts and startval are not read.
+// Trace "TOCXFA", stage + 100 x IER.
+I4 tocxfa(cI mode, cV a2, cI n, const I4* list, cI nstart, cV starts, cV startval, V area, GrowList& components,
+          I ier);
+
 // Diagnostic hook: keeps its fourth and ninth arguments; nothing reads them.
 void torgra(cI a1, cI a2, cI a3, cI a4, cI a5, cI a6, cI a7, cI a8, cI a9, cI a10);
 
