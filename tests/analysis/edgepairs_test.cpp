@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "booltools/booltools.h"
 #include "elements/growlist.h"
 #include "host/host.h"
 #include "host/hostlog.h"
@@ -145,6 +146,27 @@ TEST_F(EdgePairs, EachAllocationRefused) {
         return ier;
       },
       36, {}, [] { return true; }, [] { return testsupport::workBaseTables(); });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EdgePairs, ASolidLoadedBeforeStaysLoaded) {
+  // The work data base is the caller's: what it holds already is kept.
+  const auto first = hostmodel::box({5, 5, 5}, {6, 6, 6});
+  const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
+  I4 vol = 0, ier = -1;
+  ASSERT_EQ(istcha(hostmodel::num(first.volume), vol, ier), 0);
+  const VolRecord before = wb::vol(vol);
+  const I4 edges = wb::areTable().NBX;
+  const I4 top[] = {hostmodel::num(box.faces[5])};
+  ASSERT_EQ(ytpoed(hostmodel::num(box.volume), 1, top, 2, 0, nullptr, blk::data().base, list, ier), 0);
+  EXPECT_EQ(wb::vol(vol).IVJEL, before.IVJEL);
+  EXPECT_EQ(wb::areTable().NBX, 2 * edges);
+  I4 again = 0;
+  ASSERT_EQ(istcha(hostmodel::num(first.volume), again, ier), 0);
+  EXPECT_EQ(again, vol);
 }
 
 }  // namespace
