@@ -1,13 +1,19 @@
-// The skin command's body xgcwski and the least forms of ytgrel and ytormo.
+// The skin command's body xgcwski, the least form of ytgrel, the rows of curves in chain
+// order (ytormo) and the graph of a curve network (yt1mkg).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "construct/construct.h"
+#include "construct/network.h"
+#include "elements/graph.h"
 #include "elements/growlist.h"
+#include "host/cdb_internal.h"
 #include "host/host.h"
 #include "host/hostlog.h"
 #include "host/hosttest.h"
@@ -142,36 +148,212 @@ TEST_F(Construct, YtgrelLeastFormChecksAndGivesNoResult) {
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, "YTGREL;");
 }
 
-TEST_F(Construct, YtormoLeastFormAppendsTheRowsInOrder) {
-  const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
-  const std::vector<I4> faces = numbersOf(box);
-  I4* table = hosttest::area<I4>(12);
-  for (I4 r = 0; r < 3; ++r) {
-    table[4 * r] = faces[std::size_t(r)];
-    for (I4 c = 1; c < 4; ++c) table[4 * r + c] = 10 * r + c;
+// Rows of four words: a curve, two payload words and a sense value.
+std::vector<I4> curveRows(const std::vector<I4>& curves, const std::vector<I4>& senses) {
+  std::vector<I4> rows;
+  for (std::size_t r = 0; r < curves.size(); ++r)
+    for (I4 w : {curves[r], I4(10 * r + 1), I4(10 * r + 2), senses[r]}) rows.push_back(w);
+  return rows;
+}
+
+// The square ABCD of side 10: AB, BC, CD, DA.
+std::vector<I4> squareLines() {
+  const hostmodel::V3 a{0, 0, 0}, b{10, 0, 0}, c{10, 10, 0}, d{0, 10, 0};
+  return {num(hostmodel::line(a, b).element), num(hostmodel::line(b, c).element),
+          num(hostmodel::line(c, d).element), num(hostmodel::line(d, a).element)};
+}
+
+TEST_F(Construct, YtormoAppendsTheRowsInChainOrder) {
+  const std::vector<I4> sq = squareLines();
+  struct Case {
+    const char* what;
+    std::vector<I4> curves, senses, order;  // order: the rows appended, from 0
+  };
+  for (const Case& c : std::vector<Case>{
+           {"in chain order", sq, {3, 13, 23, 33}, {0, 1, 2, 3}},
+           {"out of order", {sq[0], sq[2], sq[1], sq[3]}, {0, 0, 0, 0}, {0, 2, 1, 3}},
+           // a sense value equal to a chain sense: the chain order reversed, whatever the
+           // order of the rows
+           {"in chain order, the sense flag set", sq, {1, 0, 0, 0}, {3, 2, 1, 0}},
+           {"out of order, the sense flag set", {sq[0], sq[2], sq[1], sq[3]}, {0, 1, 0, 0}, {3, 1, 2, 0}}}) {
+    SCOPED_TRACE(c.what);
+    const std::vector<I4> rows = curveRows(c.curves, c.senses);
+    I4* table = hosttest::area<I4>(rows.size());
+    std::copy(rows.begin(), rows.end(), table);
+    GrowList ordered{0, 0, 0, 0, 2};
+    I4 n = 4, ier = -1;
+    EXPECT_EQ(ytormo(table, 1, 4, 4, n, ordered, ier), 0);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(ordered.kind, -16);
+    ASSERT_EQ(ordered.count, 4);
+    for (I4 k = 1; k <= 4; ++k)
+      for (I4 w = 0; w < 4; ++w)
+        EXPECT_EQ((&growlist::entry<I4>(table, ordered, k))[w], rows[std::size_t(4 * c.order[std::size_t(k - 1)] + w)])
+            << k << " " << w;
+    detes(ordered.handle);
   }
-  GrowList ordered{0, 0, 0, 0, 2};
-  I4 rows = 3, ier = -1;
-  EXPECT_EQ(ytormo(table, 1, 4, 4, rows, ordered, ier), 0);
-  EXPECT_EQ(ier, 0);
-  EXPECT_EQ(rows, 3);
-  EXPECT_EQ(ordered.kind, -16);
-  ASSERT_EQ(ordered.count, 3);
-  for (I4 r = 1; r <= 3; ++r)
-    for (I4 c = 0; c < 4; ++c) EXPECT_EQ((&growlist::entry<I4>(table, ordered, r))[c], table[4 * (r - 1) + c]);
+}
+
+TEST_F(Construct, YtormoAppendsGrowTheList) {
+  // A list already holding two rows, with no room to spare: four more make six.
+  const std::vector<I4> rows = curveRows(squareLines(), {0, 0, 0, 0});
+  I4* table = hosttest::area<I4>(rows.size());
+  std::copy(rows.begin(), rows.end(), table);
+  GrowList ordered{0, 0, 0, 0, -16};
+  I4 ier = -1;
+  ASSERT_EQ(sorall(table, ordered, 2, 0, ier), 0);
+  for (I4 k = 1; k <= 2; ++k)
+    for (I4 w = 0; w < 4; ++w) (&growlist::entry<I4>(table, ordered, k))[w] = 100 * k + w;
+  ordered.count = 2;
+  I4 n = 4;
+  ASSERT_EQ(ytormo(table, 1, 4, 4, n, ordered, ier), 0);
+  ASSERT_EQ(ordered.count, 6);
+  EXPECT_GE(ordered.capacity, 6);
+  EXPECT_EQ(growlist::entry<I4>(table, ordered, 2), 200);
+  for (I4 k = 3; k <= 6; ++k) EXPECT_EQ(growlist::entry<I4>(table, ordered, k), rows[std::size_t(4 * (k - 3))]);
   detes(ordered.handle);
-  table[4] = 99999;
+}
+
+TEST_F(Construct, YtormoRefusals) {
+  std::vector<I4> rows = curveRows(squareLines(), {0, 0, 0, 0});
+  I4* table = hosttest::area<I4>(rows.size());
+  std::copy(rows.begin(), rows.end(), table);
+  table[4] = 99999;  // not an element: the ordering refuses it
+  GrowList ordered{0, 0, 0, 0, 2};
+  I4 n = 4, ier = -1;
+  EXPECT_EQ(ytormo(table, 1, 4, 4, n, ordered, ier), 1);
+  EXPECT_EQ(ier, 27);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 2702);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, "YTORMO;");
+  EXPECT_EQ(ordered.count, 0);
+  if (ordered.handle != 0) detes(ordered.handle);
   ordered = GrowList{0, 0, 0, 0, 2};
-  EXPECT_EQ(ytormo(table, 1, 4, 4, rows, ordered, ier), 1);
+  EXPECT_EQ(ytormo(table, 5, 4, 4, n, ordered, ier), 1);  // a column outside the row
   EXPECT_EQ(ier, 127);
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 12703);
-  EXPECT_EQ(ordered.count, 0);
-  table[4] = faces[1];
-  hosttest::refuseAllocation(1);
-  EXPECT_EQ(ytormo(table, 1, 4, 4, rows, ordered, ier), 1);
-  hosttest::refuseAllocation(0);
-  EXPECT_EQ(ier, 36);
   EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
+// The graph's edges, each (end 1, end 2, attribute).
+std::vector<std::array<I4, 3>> graphEdges(I4 graph) {
+  I4 edges = 0, ier = 0;
+  ygrare(graph, edges, ier);
+  std::vector<std::array<I4, 3>> out;
+  for (I4 e = 1; e <= edges; ++e) {
+    std::array<I4, 3> row{};
+    I4 a = 0;
+    ygrsar(graph, e, 1, row[0], a, ier);
+    ygrsar(graph, e, 2, row[1], a, ier);
+    ygrata(graph, e, row[2], ier);
+    out.push_back(row);
+  }
+  return out;
+}
+
+TEST_F(Construct, Yt1mkgGraphOfANetwork) {
+  std::vector<I4> sq = squareLines();
+  sq.push_back(num(hostmodel::line({0, 0, 0}, {10, 10, 0}).element));
+  const std::vector<I4> open = {num(hostmodel::line({0, 0, 5}, {1, 0, 5}).element),
+                                num(hostmodel::line({1, 0, 5}, {2, 0, 5}).element),
+                                num(hostmodel::line({2, 0, 5}, {3, 1, 5}).element)};
+  struct Case {
+    const char* what;
+    std::vector<I4> curves;
+    I4 vertices, others, freeEnds, maxNode;
+  };
+  for (const Case& c : std::vector<Case>{{"a square and its diagonal", sq, 4, 4, 0, 3},
+                                         {"a closed square", squareLines(), 4, 4, 0, 2},
+                                         {"an open chain of three", open, 4, 2, 2, 2}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<I4> curves = c.curves;
+    I4 others = -1, freeEnds = -1, maxNode = -1, graph = 0, ier = -1;
+    ASSERT_EQ(yt1mkg(0, I4(curves.size()), curves.data(), others, freeEnds, maxNode, graph, ier), 0);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(others, c.others);
+    EXPECT_EQ(freeEnds, c.freeEnds);
+    EXPECT_EQ(maxNode, c.maxNode);
+    I4 vertices = 0;
+    ygrsom(graph, vertices, ier);
+    EXPECT_EQ(vertices, c.vertices);
+    const auto edges = graphEdges(graph);
+    ASSERT_EQ(edges.size(), c.curves.size());
+    // every curve once, by its position in the list, with its length as value
+    std::vector<I4> positions;
+    for (const auto& e : edges) positions.push_back(e[2]);
+    std::sort(positions.begin(), positions.end());
+    for (std::size_t k = 0; k < positions.size(); ++k) EXPECT_EQ(positions[k], I4(k + 1));
+    I4 tag = 0;
+    ygdgra(graph, &tag, ier);
+  }
+}
+
+TEST_F(Construct, Yt1mkgStoredNetworkAndRefusals) {
+  // A stored network: zone 2 the ordered record, the curves its parts.
+  std::vector<I4> sq = squareLines();
+  std::vector<std::uint64_t> rec(std::size_t(net::recordWords(4)), 0);
+  std::vector<I4> perComponent(4), chainLength(4);
+  I4 components = 0, chains = 0, out = 0, maxNode = 0, ambiguous = 0, ier = -1;
+  ASSERT_EQ(ordfr1(4, sq.data(), blk::TOL(1), 0, rec.data(), components, perComponent.data(), chains,
+                   chainLength.data(), out, maxNode, ambiguous, ier),
+            0);
+  rec.resize(std::size_t(net::header(rec.data())->length));
+  cdb::NewElement stored;
+  stored.type = 16;
+  stored.subtype = 51;
+  for (I4 c : sq) stored.parts.push_back({hostmodel::ptr(c)});
+  stored.zones = {{2, rec}};
+  const I4 network = num(hostmodel::raw(stored));
+  I4 last = 0, others = -1, freeEnds = -1, graph = 0;
+  ASSERT_EQ(yt1mkg(network, 0, &last, others, freeEnds, maxNode, graph, ier), 0);
+  EXPECT_EQ(others, 4);
+  EXPECT_EQ(freeEnds, 0);
+  EXPECT_EQ(maxNode, 0);
+  const auto edges = graphEdges(graph);
+  ASSERT_EQ(edges.size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(edges[k][2], sq[k]);  // attributes: element numbers
+  EXPECT_EQ(last, sq[3]);
+  I4 tag = 0;
+  ygdgra(graph, &tag, ier);
+  // an element without zone 2
+  EXPECT_EQ(yt1mkg(sq[0], 0, &last, others, freeEnds, maxNode, graph, ier), 1);
+  EXPECT_EQ(ier, 202);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 202009);
+  // an ambiguous node: ordered, but refused
+  std::vector<I4> row = {num(hostmodel::line({0, 0, 0}, {1, 0, 0}).element),
+                         num(hostmodel::line({1.0006, 0, 0}, {2, 0, 0}).element),
+                         num(hostmodel::line({1.0013, 0, 0}, {1.0013, 3, 0}).element)};
+  EXPECT_EQ(yt1mkg(0, 3, row.data(), others, freeEnds, maxNode, graph, ier), 1);
+  EXPECT_EQ(ier, 27);
+  EXPECT_EQ(graph, 0);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 27003);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, "YT1MKG;");
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
+TEST_F(Construct, Yt1mkgRefusingEachAllocation) {
+  std::vector<I4> curves;
+  testsupport::refuseEachAllocationInTurn(
+      [&] {
+        host::reset();
+        curves = squareLines();
+        for (I4 k = 0; k < 10; ++k)
+          curves.push_back(num(hostmodel::line({R8(k), 20, 0}, {R8(k + 1), 20, 0}).element));
+      },
+      [&] {
+        I4 others = 0, freeEnds = 0, maxNode = 0, graph = 0, ier = 0;
+        yt1mkg(0, I4(curves.size()), curves.data(), others, freeEnds, maxNode, graph, ier);
+        if (ier != 0) {
+          EXPECT_EQ(graph, 0);
+          // the graph package reports its own storage refusals
+          if (ier == 4752 || ier == 4751 || ier == 4767) return 36;
+        } else {
+          I4 tag = 0;
+          ygdgra(graph, &tag, ier);
+        }
+        return ier;
+      },
+      36);
 }
 
 TEST_F(Construct, XgcwskiRefusingEachAllocation) {
@@ -203,14 +385,16 @@ TEST_F(Construct, YtormoRefusingEachAllocation) {
   testsupport::refuseEachAllocationInTurn(
       [&] {
         host::reset();
-        const auto faces = numbersOf(hostmodel::box({0, 0, 0}, {1, 1, 1}));
-        table = hosttest::area<I4>(8);
-        table[0] = faces[0];
-        table[4] = faces[1];
+        std::vector<I4> curves = squareLines();
+        for (I4 k = 0; k < 10; ++k)
+          curves.push_back(num(hostmodel::line({R8(k), 20, 0}, {R8(k + 1), 20, 0}).element));
+        const std::vector<I4> rows = curveRows(curves, std::vector<I4>(curves.size(), 0));
+        table = hosttest::area<I4>(rows.size());
+        std::copy(rows.begin(), rows.end(), table);
       },
       [&] {
         GrowList ordered{0, 0, 0, 0, 2};
-        I4 rows = 2, ier = 0;
+        I4 rows = 14, ier = 0;
         ytormo(table, 1, 4, 4, rows, ordered, ier);
         if (ordered.handle != 0) detes(ordered.handle);
         return ier;
