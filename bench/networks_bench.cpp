@@ -32,7 +32,7 @@ void OrderAGridNetwork(benchmark::State& state) {
     }
   const I4 n = I4(curves.size());
   std::vector<std::uint64_t> rec(std::size_t(net::recordWords(n)));
-  std::vector<I4> perComponent(std::size_t(n)), chainLength(std::size_t(n));
+  std::vector<I4> perComponent(static_cast<std::size_t>(n)), chainLength(static_cast<std::size_t>(n));
   for (auto _ : state) {
     I4 components = 0, chains = 0, out = 0, maxNode = 0, ambiguous = 0, ier = 0;
     ordfr1(n, curves.data(), blk::TOL(1), 0, rec.data(), components, perComponent.data(), chains,

@@ -1,6 +1,6 @@
 // Solid construction: the services other subsystems call so far.  The skin creation
-// command's body (xgcwski), the curve-network routines of the ITM services (ytgrel, a least
-// form; ytormo, yt1mkg) and of the curve of an arc list on a support (dfcva1, dfcvar); the split tool
+// command's body (xgcwski), the curve-network routines of the ITM services (ytgrel, ytormo,
+// yt1mkg) and of the curve of an arc list on a support (dfcva1, dfcvar); the split tool
 // the Boolean's operand-list wrapper calls (spltrxf, least form).
 //
 // C linkage, every argument by reference, IER last; result 0 on success and 1 on failure.
@@ -22,11 +22,19 @@ extern "C" {
 // bit.  Up to 10 faces use fixed arrays, more two work tables.
 I4 xgcwski(cI n, const I4* faces, R8* offsets, cI mode, I skin, I ier);
 
-// Least form.  Checks the first row's element and the owner (ownerNumber, or the element
-// that uses the first row's element when 0; IER 86 when there is none) and its type (skin,
-// volume, VEL: else IER 27); the relation walk is not built, so the result list (count 0,
-// kind 2 on entry) is left without a table: no result, IER 0.  Trace "YTGREL;", stage +
-// 100 x IER.
+// The elements and parts related to the rows (row r from word (r - 1) width + 1, its element
+// number in elementColumn, a sense +1 / -1 in senseColumn, 1 when that column lies outside
+// the row) among the elements of the owner (ownerNumber, or the one element using the first
+// row's element when 0; a skin, volume or VEL, else IER 27): the relation graph of the
+// owner's elements (yt2mkg; for one face row only those whose box meets the face's) walked
+// from rows naming elements (their free parts' synonyms and their neighbours across shared
+// parts; one group for face rows, one per row otherwise) or from rows naming shared parts by
+// their synonyms (the parts and elements before and after each around the elements sharing
+// it, ytgnxt: up to two groups per row).  result (kind 2, over resultArea): the number of
+// groups, then each group's count and numbers; it grows as it is written.  IER 86 no owner,
+// rows of both kinds (stage 10) or of neither (11); 27 a list refused (99); the callees'.
+// The graph is deleted on every exit, the result list after a failure.  Trace "YTGREL;",
+// stage + 100 x IER.
 I4 ytgrel(cI ownerNumber, cI width, cI rows, cI elementColumn, cI senseColumn, const I4* table, V resultArea,
           GrowList& result, I ier);
 

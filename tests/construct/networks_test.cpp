@@ -1,5 +1,5 @@
-// The skin command's body xgcwski, the least form of ytgrel, the rows of curves in chain
-// order (ytormo) and the graph of a curve network (yt1mkg).
+// The skin command's body xgcwski, the relation walk of an owner's elements (ytgrel), the
+// rows of curves in chain order (ytormo) and the graph of a curve network (yt1mkg).
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 
 #include "construct/construct.h"
 #include "construct/network.h"
+#include "elements/boxes.h"
 #include "elements/graph.h"
 #include "elements/growlist.h"
 #include "host/cdb_internal.h"
@@ -19,6 +20,7 @@
 #include "host/hosttest.h"
 #include "host/testmodel.h"
 #include "platform/cdb.h"
+#include "platform/geometry.h"
 #include "platform/records.h"
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
@@ -129,23 +131,160 @@ TEST_F(Construct, XgcwskiBeyondTenFacesTakesTwoTables) {
   }
 }
 
-TEST_F(Construct, YtgrelLeastFormChecksAndGivesNoResult) {
+// The face of the box whose box lies at z = hi (its top).
+I4 topOf(const hostmodel::Box& box) {
+  for (I4 f : box.faces) {
+    R4 xyz[6];
+    R8 uv[4];
+    I4 ier = 0;
+    if (ytvifa(num(f), -1, xyz, uv, ier) == 0 && xyz[4] > 0.9f) return num(f);
+  }
+  return 0;
+}
+
+// The groups of a relation result: each a sorted list of numbers.
+std::vector<std::vector<I4>> groupsOf(void* area, const GrowList& result) {
+  std::vector<std::vector<I4>> groups;
+  if (result.count < 1) return groups;
+  I4 k = 1;
+  const I4 g = growlist::entry<I4>(area, result, k++);
+  for (I4 i = 0; i < g; ++i) {
+    const I4 c = growlist::entry<I4>(area, result, k++);
+    std::vector<I4> group;
+    for (I4 j = 0; j < c; ++j) group.push_back(growlist::entry<I4>(area, result, k++));
+    std::sort(group.begin(), group.end());
+    groups.push_back(group);
+  }
+  EXPECT_EQ(k, result.count + 1);
+  return groups;
+}
+
+TEST_F(Construct, YtgrelOneFaceRowGivesItsNeighbours) {
+  const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
+  const I4 top = topOf(box);
+  ASSERT_NE(top, 0);
+  std::vector<I4> sides;
+  for (I4 f : box.faces) {
+    R4 xyz[6];
+    R8 uv[4];
+    I4 e = 0;
+    ytvifa(num(f), -1, xyz, uv, e);
+    if (xyz[5] - xyz[4] > 0.5f) sides.push_back(num(f));
+  }
+  std::sort(sides.begin(), sides.end());
+  ASSERT_EQ(sides.size(), 4u);
+  const I4 rows[2] = {top, 1};
+  I4* area = hosttest::area<I4>(2);
+  for (I4 owner : {num(box.volume), 0}) {
+    SCOPED_TRACE(owner);
+    GrowList result{0, 0, 0, 9, 7};
+    I4 ier = -1;
+    if (owner == 0) {
+      // the owner found from the face: the one element using it
+      I4 pointer = 0, uses = 0;
+      giucnz(top, pointer, ier);
+      lecnfi(pointer, uses);
+      if (uses != 1) continue;
+    }
+    ASSERT_EQ(ytgrel(owner, 2, 1, 1, 2, rows, area, result, ier), 0) << ier;
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(result.kind, 2);
+    // one group: the four sides, across the top's shared edges (the bottom's box misses)
+    const auto groups = groupsOf(area, result);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0], sides);
+    detes(result.handle);
+  }
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
+TEST_F(Construct, YtgrelRowsNamingASharedPart) {
+  const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
+  const I4 top = topOf(box);
+  // the synonym of one of the top's edges names that shared part
+  I4 pointer = 0, ier = 0;
+  giucnz(top, pointer, ier);
+  I4 edges = 0;
+  lectp0(pointer, edges);
+  std::vector<I4> parts(static_cast<std::size_t>(edges));
+  lectp1(pointer, edges, parts.data());
+  I4 edge = 0, synonym = 0, flag = 0;
+  giurec(parts[0], edge, ier);
+  ASSERT_EQ(cresyn(edge, synonym, flag, ier), 0);
+  ASSERT_EQ(flag, 0);
+  const I4 rows[2] = {synonym, 1};
+  I4* area = hosttest::area<I4>(2);
+  GrowList result{0, 0, 0, 0, 2};
+  ASSERT_EQ(ytgrel(num(box.volume), 2, 1, 1, 2, rows, area, result, ier), 0) << ier;
+  // before it and after it: the side across the edge that follows it round the top (and
+  // round its side, the same face, reported once)
+  const auto groups = groupsOf(area, result);
+  ASSERT_EQ(groups.size(), 2u);
+  std::vector<I4> all;
+  for (const auto& g : groups) {
+    EXPECT_EQ(g.size(), 1u);
+    all.insert(all.end(), g.begin(), g.end());
+  }
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+  EXPECT_EQ(std::count(all.begin(), all.end(), top), 0);
+  detes(result.handle);
+  // rows of both kinds: 86, stage 10
+  const I4 mixed[4] = {top, 1, synonym, 1};
+  result = GrowList{0, 0, 0, 0, 2};
+  EXPECT_EQ(ytgrel(num(box.volume), 2, 2, 1, 2, mixed, area, result, ier), 1);
+  EXPECT_EQ(ier, 86);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 8610);
+  EXPECT_EQ(result.handle, 0);
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
+TEST_F(Construct, YtgrelRefusals) {
   const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
   const I4 rows[2] = {num(box.faces[0]), 1};
   I4* area = hosttest::area<I4>(2);
   GrowList result{0, 0, 0, 9, 7};
   I4 ier = -1;
-  EXPECT_EQ(ytgrel(num(box.volume), 2, 1, 1, 2, rows, area, result, ier), 0);
-  EXPECT_EQ(ier, 0);
-  EXPECT_EQ(result.count, 0);
-  EXPECT_EQ(result.kind, 2);
-  EXPECT_EQ(result.start, 0);  // no result
-  EXPECT_EQ(ytgrel(num(box.faces[1]), 2, 1, 1, 2, rows, area, result, ier), 1);
+  EXPECT_EQ(ytgrel(num(box.faces[1]), 2, 1, 1, 2, rows, area, result, ier), 1);  // a face owns nothing
   EXPECT_EQ(ier, 27);
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 2702);
   const I4 unknown[2] = {99999, 1};
   EXPECT_EQ(ytgrel(num(box.volume), 2, 1, 1, 2, unknown, area, result, ier), 1);
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, "YTGREL;");
+  // a row naming no element of the owner: 86, stage 11
+  const auto other = hostmodel::box({3, 0, 0}, {4, 1, 1});
+  const I4 stranger[4] = {num(other.faces[0]), 1, num(box.faces[0]), 1};
+  EXPECT_EQ(ytgrel(num(box.volume), 2, 2, 1, 2, stranger, area, result, ier), 1);
+  EXPECT_EQ(ier, 86);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 8611);
+  EXPECT_EQ(result.handle, 0);
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
+TEST_F(Construct, YtgrelRefusingEachAllocation) {
+  I4 owner = 0, top = 0;
+  I4* area = nullptr;
+  testsupport::refuseEachAllocationInTurn(
+      [&] {
+        host::reset();
+        const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
+        owner = num(box.volume);
+        top = topOf(box);
+        area = hosttest::area<I4>(2);
+      },
+      [&] {
+        const I4 rows[2] = {top, 1};
+        GrowList result{0, 0, 0, 0, 2};
+        I4 ier = 0;
+        ytgrel(owner, 2, 1, 1, 2, rows, area, result, ier);
+        if (ier == 0) {
+          detes(result.handle);
+        } else {
+          EXPECT_EQ(result.handle, 0);
+        }
+        return ier == 27 ? 36 : ier;  // a result or row list refused: 27
+      },
+      36);
 }
 
 // Rows of four words: a curve, two payload words and a sense value.

@@ -21,6 +21,24 @@
 #include "shared/blocks.h"
 #include "support/refusal.h"
 
+// The cleaning as the host does it; on request, the first arc's order then raised to 17
+// (degree 16), as a cleaning that left it would.
+namespace {
+bool raiseOrder = false;
+}  // namespace
+extern "C" I4 __real_elicou(cV curve, cI length, cV limits, cV support, cI mode, cR tol1, cR tol2, V curveOut,
+                            I lengthOut, V limitsOut, I ier);
+extern "C" I4 __wrap_elicou(cV curve, cI length, cV limits, cV support, cI mode, cR tol1, cR tol2, V curveOut,
+                            I lengthOut, V limitsOut, I ier) {
+  const I4 answer = __real_elicou(curve, length, limits, support, mode, tol1, tol2, curveOut, lengthOut, limitsOut, ier);
+  if (raiseOrder) {
+    auto h = rec::load<rec::ArcHeader>(curveOut, 2);
+    h.order = 17;
+    rec::store(curveOut, h, 2);
+  }
+  return answer;
+}
+
 namespace {
 
 using hostmodel::num;
@@ -277,6 +295,21 @@ TEST_F(SplineEdges, Refusals) {
     EXPECT_EQ(hosttest::liveTableCount(), 0u);
     EXPECT_EQ(hosttest::frames().back().mode, 1);
   }
+}
+
+TEST_F(SplineEdges, DegreeSixteenAfterTheCleaningIsRefused) {
+  const I4 grid = flatGrid(2, 1);
+  raiseOrder = true;
+  hosttest::setGiufinReports(true);
+  const Made m = wnen(grid, unitKnots(2), unitKnots(1), kArch);
+  raiseOrder = false;
+  EXPECT_EQ(m.result, 1);
+  EXPECT_EQ(m.ier, 2430);
+  EXPECT_EQ(gmacerWord(16), 1);
+  EXPECT_EQ(gmacerWord(20), 16);
+  EXPECT_EQ(m.edge, 0);
+  EXPECT_EQ(hosttest::liveCount(249), 0u);
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
 }
 
 TEST_F(SplineEdges, DegreeSixteenIsLoweredAndPasses) {
