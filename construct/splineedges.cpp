@@ -39,6 +39,12 @@ struct Table8 {
   ~Table8() { release(); }
 };
 
+// Word 1 of the 8-byte table at `position` relative to `base`, out of the optimiser's sight:
+// the table lies apart from the anchor it is addressed from.
+[[gnu::noipa]] const std::byte* tableWords(void* base, I4 position) {
+  return reinterpret_cast<const std::byte*>(&blk::tableItem<R8>(base, position, 1));
+}
+
 // The spline's utility table, deleted on every exit.
 struct SplineTable {
   I4 handle = 0;
@@ -212,7 +218,7 @@ I4 subcar(cV arcs, cV limits, cI nu, cI nv, const R8* bu, const R8* bv, V limits
     const R8* b = coord == 0 ? bu : bv;
     if (n <= 2) continue;
     if (ixedpa(&range, copy.words(), coord, n - 2, b + 1, anchor, cut, ier) != 0) return failed(0);
-    const auto result = [&] { return reinterpret_cast<const std::byte*>(&blk::tableItem<R8>(anchor, cut[1] + 1, 1)); };
+    const auto result = [&] { return tableWords(anchor, cut[1] + 1); };
     const std::byte* out = result();
     I4 cutLength = 0;
     lonare(out + 3 * 8, cutLength);
