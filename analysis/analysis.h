@@ -166,6 +166,23 @@ I4 tocxfa(cI mode, cV a2, cI n, const I4* list, cI nstart, cV starts, cV startva
 // each given face taken once.  n <= 0: IER 23.  Trace "YTFAFS  ", IER x 100 + stage.
 I4 ytfafs(cI solid, cI n, const I4* list, V area, GrowList& out, I nout, I ier);
 
+// The faces of a volume (element number) around the start and the end vertex of a chain of
+// k edges (element numbers, in chain order; flags 1 for an edge run forwards), appended to
+// the face list as element numbers (kind 2, item start + k of faceArea, grown by sorall) with
+// their tags (tagList alike): 2 for the faces at the end vertex and for those listed
+// beforehand (found already), then 1 for the faces at the start vertex.  Trace "YTFECV  ".
+I4 ytfecv(cI volume, cI k, const I4* elems, const I4* flags, V faceArea, GrowList& faces, V tagArea, GrowList& tags,
+          I ier);
+// Appends to the face list (element pointers) the faces of volume v around the vertex on side
+// mode (1 start, 2 end) of edge, walking from face to face across the edges at the vertex
+// until it comes back or meets an edge of one face (no error), or has made as many steps as
+// v has faces.  Trace "TOFAPV  ", stage + 100 x IER.
+I4 tofapv(cI volume, cI edge, cI mode, V faceArea, GrowList& faces, I ier);
+// The boundary element of face next to edge (or to an edge on its chain 124) at the vertex on
+// side mode, and the side of that vertex on it.  IER 202 no loop record, 88 not on the face,
+// 90 beyond the loops; trace "TOAAPF  ", stage + 100 x IER.
+I4 toaapf(cI edge, cI mode, cI face, I next, I newMode, I ier);
+
 // Diagnostic hook: keeps its fourth and ninth arguments; nothing reads them.
 void torgra(cI a1, cI a2, cI a3, cI a4, cI a5, cI a6, cI a7, cI a8, cI a9, cI a10);
 
