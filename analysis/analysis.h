@@ -21,6 +21,21 @@ extern "C" {
 I4 ytlkf2b(cI n, const I4* faces, I nLinks, I nFree, GrowList& freeEdges, V freeArea, GrowList& links,
            V linkArea, I ier);
 I4 ytlkf2(cI n, const I4* faces, I nLinks, GrowList& links, V linkArea, I ier);
+// Links faces (element numbers) through their components' representatives on chain 124:
+// the face rows sorted on the representative then the face, one row kept per face and
+// representative.  Mode 0 only checks; any other mode appends link rows of five words
+// (face numbers, the smaller first; the two components' numbers; the number of the word-3
+// component's synonym, 0 when none), sorted on words 1 and 2, and counts the free
+// components.  Three faces or more on one edge: IER 161 (4161) with their number in
+// nCommon and the representative in repKey.  Trace "YTLKF1  ", stage x 1000 + IER.
+I4 ytlkf1(cI mode, cI n, const I4* faces, I nFree, I nLinks, GrowList& links, V linkArea, I nCommon,
+          I repKey, I ier);
+// The links of the faces of a volume or VEL, skin by skin (the groups of its boundary or
+// skin-sense record), or of a skin or explicit boundary as one group; never between two
+// skins.  The link list is emptied on entry (it must hold no table).  IER 90 another type
+// or the record missing, 161 more or fewer components than the groups hold, 36, or
+// ytlkf1's.  Trace "YTLKFA  ", stage x 1000 + IER.
+I4 ytlkfa(cI element, I nLinks, GrowList& links, V linkArea, I ier);
 
 // EdgeSharpCode of one edge pair (element numbers, face senses +1 / -1 or 0): 127 smooth,
 // 126 sharp.  Least form: same-support shortcut, and the angle between the two supports'
@@ -36,11 +51,31 @@ I4 tpviar(const I4* shared, const I4* edges1, const I4* senses1, const I4* edges
 I4 ytvito(cI n, const I4* elements, cI isoMode, cR step1, cR step2, cI further, const I4* standards,
           cL allFaces, I ier);
 
+// Whether two edges (element numbers) run together within TOL(1) (useTol1 true) or TOL(2)
+// (ytiied), or the caller's tolerance (ytiied1): code 0 none, 1 edge 1 within edge 2, 2 edge
+// 2 within edge 1, 3 equal, 4 a shared zone; arcs and params the common stretch's ends, 1
+// and 2 on edge 1 and 3 and 4 on edge 2, ascending (all 0 without a finding).  A code of -1
+// on entry snaps stretch ends closer than the tolerance to an edge's own end before the
+// stretches are compared.  answer: the stretch comparison's value.  A stretch whose measure
+// is below the squared tolerance on either edge gives no finding.  ytiiet: the same without
+// that last check.  Trace "YTIIED;", stage + 100 x IER.
+I4 ytiied(cI edge1, cI edge2, cL useTol1, I code, I4* arcs, R8* params, I answer, I ier);
+I4 ytiied1(cI edge1, cI edge2, cR tol, I code, I4* arcs, R8* params, I answer, I ier);
+I4 ytiiet(cI edge1, cI edge2, cR tol, I code, I4* arcs, R8* params, I answer, I ier);
+
 // Sorts n rows of ld 32-bit words of `table` into ascending order of the key columns
 // cols[0 .. nk - 1] (from 1; the first the most significant).  Rows wider than 314 words
 // take a scratch row from the work memory (IER 36, trace 1036 "TOUSOR; "); a key column
 // outside the row: IER 161 (2161).  The table is unchanged on failure.
 I4 tousor(cI nk, const I4* cols, cI ld, cI n, I4* table, I ier);
+
+// In a table sorted on those key columns, drops every row equal on all nk key columns to
+// the last row kept (the later of two such rows goes whatever its other columns hold);
+// n becomes the rows kept.  A row the copy service fails to move (trace 1089 "TOUSUP; ")
+// is moved word by word.
+void tousup(cI nk, const I4* cols, cI ld, I n, I4* table);
+// Sets its argument to 0.
+void torsup(I value);
 
 // The run of rows first .. last of a table of n rows of ld words, sorted ascending on
 // column keycol, whose key column holds key (last - first + 1 rows).  A key absent between
@@ -123,6 +158,31 @@ I4 ytpoed(cI solid, cI n1, const I4* faces1, cI mode, cI n2, const I4* faces2, V
 I4 tocxfa(cI mode, cV a2, cI n, const I4* list, cI nstart, cV starts, cV startval, V area, GrowList& components,
           I ier);
 
+// The faces of a solid (element number of a volume, VEL, skin or explicit boundary) next to
+// the n given faces (element numbers), appended to out (kind set to 2, entry k at item
+// start + k - 1 of area, grown with altes) in ascending order, each once, none of the given
+// ones; nout their number.  One face: through work-zone marks (tofafvb; none found for a
+// volume or a VEL of subtype 0: IER 186); several: through the solid's face links (ytlkfa),
+// each given face taken once.  n <= 0: IER 23.  Trace "YTFAFS  ", IER x 100 + stage.
+I4 ytfafs(cI solid, cI n, const I4* list, V area, GrowList& out, I nout, I ier);
+
+// The faces of a volume (element number) around the start and the end vertex of a chain of
+// k edges (element numbers, in chain order; flags 1 for an edge run forwards), appended to
+// the face list as element numbers (kind 2, item start + k of faceArea, grown by sorall) with
+// their tags (tagList alike): 2 for the faces at the end vertex and for those listed
+// beforehand (found already), then 1 for the faces at the start vertex.  Trace "YTFECV  ".
+I4 ytfecv(cI volume, cI k, const I4* elems, const I4* flags, V faceArea, GrowList& faces, V tagArea, GrowList& tags,
+          I ier);
+// Appends to the face list (element pointers) the faces of volume v around the vertex on side
+// mode (1 start, 2 end) of edge, walking from face to face across the edges at the vertex
+// until it comes back or meets an edge of one face (no error), or has made as many steps as
+// v has faces.  Trace "TOFAPV  ", stage + 100 x IER.
+I4 tofapv(cI volume, cI edge, cI mode, V faceArea, GrowList& faces, I ier);
+// The boundary element of face next to edge (or to an edge on its chain 124) at the vertex on
+// side mode, and the side of that vertex on it.  IER 202 no loop record, 88 not on the face,
+// 90 beyond the loops; trace "TOAAPF  ", stage + 100 x IER.
+I4 toaapf(cI edge, cI mode, cI face, I next, I newMode, I ier);
+
 // Diagnostic hook: keeps its fourth and ninth arguments; nothing reads them.
 void torgra(cI a1, cI a2, cI a3, cI a4, cI a5, cI a6, cI a7, cI a8, cI a9, cI a10);
 
@@ -135,8 +195,92 @@ void torgra(cI a1, cI a2, cI a3, cI a4, cI a5, cI a6, cI a7, cI a8, cI a9, cI a1
 I4 offvol(cI skin, cI face, I index, R value, I ier);
 I4 offvos(cI skin, cI face, I index, R value, I sign, I ier);
 I4 offvor(cI skin, cI face, I index, R value, I sign, I ier);
-// Least form.  The loop of n edges (element pointers, one logical per edge: true when it
-// runs its own way) against the support's parameter domain: state 1, valid as it stands.
+// ---- the validity check and the face checker ----
+// The validity check of a volume (7), VEL (254), skin (13) or solid (17, through its exact
+// resolved form), by element number: every face (a degenerate support plane: severity 4;
+// a face-check code other than 0, 3, 4, 5, an edge fault, a non-manifold edge or shared
+// edges that disagree: rule A, 0 -> 1, 2 -> 3), the orientation of each skin or volume
+// (rule B, 0 -> 2, 1 -> 3), and, unless option is 11, the loop-gap histogram in counts
+// (squared gap against TOL(2)^2, 9 TOL(2)^2, 100 TOL(2)^2, TOL(1)^2).  second: five words
+// set to 0.  IER 14 not converted, 27 another type (stage 37), 36, or a helper's.  Trace
+// "VALVOM  ", stage x 1000 + IER.
+I4 valvom(cI element, cI option, I4* counts, I4* second, I severity, I ier);
+// Orientation of a skin (13) or FR2 (mode 2: element number, else pointer): finding 0
+// sound, 1 not orientable, 2 a face whose stored sense breaks the rule of the first, -1
+// the skin holds offsets, not senses.  Trace "VORSKI  ".
+I4 vorski(cI mode, cI element, I finding, I ier);
+// The loop-gap histogram of a face (element number).  Trace "YTTROUF  ".
+I4 yttrouf(cI face, I4* histogram, I ier);
+// Edge faults of a face (number): rows (edge number, fault kind) of the limits check in
+// `first`, rows (curve number, code) of the synonyms' curve check in `second`, tables of 2m
+// words of `area` the caller frees.  Trace "YTVARE  ".
+I4 ytvare(cI face, V area, GrowList& first, GrowList& second, I firstCount, I secondCount, I ier);
+// same non-zero when the two elements' (edges, curves or their geometry; numbers) model
+// edges coincide.  Trace "KLUMER  ".
+void klumer(cI first, cI second, I same, I ier);
+// A plane record (nine doubles) whose values are not finite, whose origin lies outside
+// +-TOL(3) or whose normal or direction is not of unit length: degenerate true.
+void plndeg(const R8* plane, std::int8_t& degenerate);
+
+// The face checker (face pointer): code -3 .. 7 (see below), listing on the standard
+// output when print is 1.  -2 an edge on another support, -1 a loop not closed or its
+// orientation within tolerance impossible, -3 the orientation failed otherwise, 1 an edge
+// that does not join across a closed support's closing line (verfac), 2 an edge's limits,
+// 5 two edges cross, 6 the loops nest incoherently, 7 two edges chained; warnings 3 two
+// edges together within TOL(2) (verfac), 4 within TOL(1) (verfac; verfa1: tol).  verfa1
+// takes the caller's tolerance (tol2 the limits check's second) and runs no nesting;
+// verfa2 runs neither the chain nor the overlap passes.  Trace " VERFAC ", IER x 100 +
+// stage.
+I4 verfac(cI print, cI face, I code, I ier);
+I4 verfa1(cI print, cI face, cR tol, cR tol2, I code, I ier);
+I4 verfa2(cI print, cI face, I code, I ier);
+// Nesting type of the face's loops: 0 coherent, 1 two edges cross, 2 the first loop inside
+// another, 3 a loop outside the first, 4 a loop inside another loop than the first.
+// Trace " TOVFA2 ", stage + 100 x IER.
+I4 tovfa2(cI face, cI mode, I type, I ier);
+
+// ---- the face domain on a closed support ----
+// The loop of n edges (element pointers; senses one logical per edge, true when the edge
+// runs its own way) against the closing line of its support: bad := the position of the
+// first edge that does not join up across it in the parameter domain (or whose arcs jump
+// it with a gap), 0 when none; planes and open supports are sound.  An end arc that is a
+// sliver across the line (shorter than TOL(1)) is cut from the edge ("ARC ELI;").  Trace
+// "TOVDOM;", IER x 100 + stage.
+I4 tovdom(cI n, const I4* edges, const std::int8_t* senses, cI support, I bad, I ier);
+// The arc junctions of one edge: badArc the arc at whose start the edge jumps the closing
+// line with a gap, 0 none; an end sliver is removed (curve and limits rewritten).  closure
+// 0: asked of the support.  Trace "TOEDSU;", stage + 100 x IER.
+I4 toedsu(cI edge, cI support, cI closure, I badArc, I ier);
+// Bad edges replaced by equivalents (their 124 ring, type 249, on the face's support):
+// state 1 none needed, 2 replaced and sound, 0 a bad edge remains.  Trace "TOVDO1;".
+I4 tovdo1(cI n, I4* edges, const std::int8_t* senses, I support, I state, I ier);
+// The repair driver: equivalents, then counterparts across the closing line (toarfe) and
+// sliver ends cut (toarff): state 1 nothing needed, 2 repaired and sound, 0 a bad edge
+// remains (also when the passes run out with one left).  Trace "TOVDO2;", IER x 100 +
+// stage.
 I4 tovdo2(cI n, I4* edges, const std::int8_t* senses, I support, I state, I ier);
+// The counterpart of an edge lying along the closing line: an equivalent on its 124 ring
+// starting in the patch across the line, else one built (toarcr); newEdge -1 none needed,
+// its pointer (mode 1), 0 built without mode 1; created 1 when built.  Trace "TOARFE;".
+I4 toarfe(cI edge, cI support, cI closure, cI mode, I newEdge, I created, I ier);
+// Builds that counterpart (records: element number, three zeros): the support's iso curves
+// on both sides, the edge's stretch carried across, cleaned and defined on the support
+// (joining the old edge's 124 ring); flag 0 built, 1 open, 2 no iso line, 3 not on the
+// closing line, 4 on the line of a direction not closed.  Trace "TOARCR;", the stage.
+I4 toarcr(const I4* supportRecord, cI closure, cI status, const I4* edgeRecord, cI mode, I newNumber, I flag,
+          I ier);
+// Cuts an end arc that lies beyond the closing line and is not longer than TOL(2) x factor
+// from the edge's limits (both ends: IER 142); changed 1 when rewritten.  Both closed
+// directions are tested for closure 3.  Trace "TOARFF;", the stage.
+I4 toarff(cI edge, cI support, cI closure, cR factor, I changed, I ier);
+// Arc number i wrapped into 1 .. n (0 for n <= 0); a pair of arcs wrapped, the start moved
+// past the end by n when the stretch runs across the last arc (nothing for n <= 0).
+I4 toarf01(cI i, cI n);
+void toarf02(I2* pair, const R8* span, cI n);
 
 }  // extern "C"
+
+namespace analysis {
+// The domain check of tovdom that never rewrites an edge: a sliver end counts as cut.
+I4 checkDomain(cI n, const I4* edges, const std::int8_t* senses, cI support, I bad, I ier);
+}  // namespace analysis

@@ -1,11 +1,18 @@
 // Connected components of a face set (tocxfa): the faces linked through their shared edges
-// make a graph of the graph package, whose components are read off it.
+// make a graph of the graph package, whose components are read off it.  The faces of a
+// solid next to given faces (ytfafs): through work-zone marks for one face, through the
+// solid's face links for several.
+
+#include <algorithm>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "elements/graph.h"
 #include "elements/growlist.h"
 #include "platform/cdb.h"
 #include "platform/sysserv.h"
+#include "shared/copy.h"
+#include "shared/elemtypes.h"
 #include "shared/blocks.h"
 #include "shared/growlist.h"
 #include "shared/trace.h"
@@ -117,6 +124,102 @@ I4 tocxfa(cI mode, cV, cI n, const I4* list, cI nstart, cV, cV, V area, GrowList
     finpil(member);
   }
   return finish(0);
+}
+
+}  // extern "C"
+
+// ---- the faces of a solid next to given faces ----
+
+namespace {
+
+constexpr I4 kNoNeighbour = 186, kBadCount = 23;
+constexpr I4 kVelType = 254;
+
+// Room for `needed` entries in a list whose entry k is item start + k - 1 of area, its
+// entries kept (copied out of a fixed area when the list holds no table yet).
+bool reserveEntries(V area, GrowList& list, I4 needed) {
+  if (list.handle != 0 && list.capacity >= needed) return true;
+  I4 position = list.start, handle = list.handle;
+  if (altes(area, 2, std::max(needed, 1), position, handle) != 0) return false;
+  if (list.handle == 0 && list.count > 0) {
+    auto* base = static_cast<std::byte*>(area);
+    work::copyBytes(base + (I8(list.start) - 1) * 4, I8(list.count) * 4, base + (I8(position) - 1) * 4);
+  }
+  list.handle = handle;
+  list.start = position;
+  list.capacity = std::max(needed, 1);
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+I4 ytfafs(cI solid, cI n, const I4* list, V area, GrowList& out, I nout, I ier) {
+  static I4 stage = 0;
+  ier = 0;
+  stage = 0;
+  nout = 0;
+  out.kind = 2;
+  const trace::Exit fail{stage, ier, trace::ierHundredOf, "YTFAFS  "};
+  if (n <= 0) return fail(8, kBadCount);
+  auto entry = [&](I4 k) -> I4& { return growlist::entryAtPosition<I4>(area, out, k); };
+  const I4 count0 = out.count;
+  I4 written = 0;
+  std::vector<I4> given(list, list + n);
+  if (n == 1) {
+    I4 face = 0, solidPointer = 0, e = 0;
+    if (giucnz(list[0], face, e) != 0) return fail(1, kBadCount);
+    if (giucnz(solid, solidPointer, e) != 0) return fail(2, kBadCount);
+    I4 m = 0;
+    lecnbp(face, m);
+    if (out.capacity < count0 + m) {
+      if (!reserveEntries(area, out, std::max(out.capacity, count0) + m)) return fail(3, kBadCount);
+    }
+    I4 elem[2] = {face, 0};  // the face word and the word tofafvb clears after it
+    if (m > 0 && tofafvb(solidPointer, elem, m, &entry(count0 + 1), written, e) != 0) return fail(5, e);
+    if (written == 0) {
+      I4 type = 0, subtype = 0;
+      lectyp(solidPointer, type, subtype);
+      if (type == elemtype::kVolume || (type == kVelType && subtype == 0)) return fail(9, kNoNeighbour);
+    }
+  } else {
+    // Each given face once: a face listed twice would write its neighbours twice.
+    std::sort(given.begin(), given.end());
+    given.erase(std::unique(given.begin(), given.end()), given.end());
+    GrowList links{0, 0, 0, 0, 2};
+    struct Release {
+      GrowList& l;
+      ~Release() {
+        if (l.handle != 0) detes(l.handle);
+      }
+    } release{links};
+    I4 nlink = 0, e = 0;
+    if (ytlkfa(solid, nlink, links, blk::data().base, e) != 0) return fail(6, e);
+    if (out.capacity < count0 + links.count) {
+      if (!reserveEntries(area, out, count0 + links.count)) return fail(7, ier::kAllocationRefused);
+    }
+    for (I4 f : given)
+      for (I4 k = 1; k <= nlink; ++k) {
+        const I4 w1 = growlist::entryAtPosition<I4>(blk::data().base, links, 5 * (k - 1) + 1);
+        const I4 w2 = growlist::entryAtPosition<I4>(blk::data().base, links, 5 * (k - 1) + 2);
+        if (w1 == f) entry(count0 + ++written) = w2;
+        if (w2 == f) entry(count0 + ++written) = w1;
+      }
+  }
+  if (written > 0) {
+    I4 scratch[1] = {};
+    I4* first = &entry(count0 + 1);
+    sori4(first, 1, written, 1, scratch);
+    for (I4 k = written - 1; k >= 1; --k)
+      if (first[k] == first[k - 1]) first[k] = 0;
+    for (I4 k = 0; k < written; ++k)
+      if (std::binary_search(given.begin(), given.end(), first[k])) first[k] = 0;
+    for (I4 k = 0; k < written; ++k)
+      if (first[k] != 0) first[nout++] = first[k];
+  }
+  out.count = count0 + nout;
+  return 0;
 }
 
 }  // extern "C"

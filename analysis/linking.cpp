@@ -7,9 +7,13 @@
 #include "analysis/analysis.h"
 #include "elements/helpers.h"
 #include "platform/cdb.h"
+#include "platform/records.h"
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
+#include "shared/elemtypes.h"
 #include "shared/trace.h"
+#include "shared/types.h"
+#include "shared/worktable.h"
 
 namespace {
 
@@ -173,9 +177,161 @@ I4 body(cI n, const I4* faces, I nLinks, I4* nFree, GrowList* freeEdges, V freeA
   return done(0);
 }
 
+// A face row of ytlkf1: the face and component element numbers and the representative.
+struct FaceRow {
+  I4 face, component, key;
+};
+static_assert(sizeof(FaceRow) == 12 && offsetof(FaceRow, key) == 8);
+
+// A link row of ytlkf1 and ytlkfa.
+struct LinkRow {
+  I4 face1, face2, component1, component2, synonym;
+};
+static_assert(sizeof(LinkRow) == 20 && offsetof(LinkRow, synonym) == 16);
+
 }  // namespace
 
 extern "C" {
+
+I4 ytlkf1(cI mode, cI n, const I4* faces, I nFree, I nLinks, GrowList& links, V linkArea, I nCommon,
+          I repKey, I ier) {
+  ier = 0;
+  nCommon = 0;
+  repKey = 0;
+  nFree = 0;
+  nLinks = 0;
+  I4 stage = 0;
+  const trace::Exit exit{stage, ier, trace::stageThousand, "YTLKF1  "};
+  work::Words table;
+  I4 ne = 0;
+  auto row = [&](I4 r) -> FaceRow& { return *reinterpret_cast<FaceRow*>(&table(3 * I8(r - 1) + 1)); };
+  for (I4 i = 0; i < n; ++i) {
+    I4 p = 0, e = 0;
+    if (giucnz(faces[i], p, e) != 0) return exit(5, e != 0 ? e : ier::kMissingOrWrongType);
+    I4 cursor = 0, next = 0, flag = 0, component = 0;
+    while (lecpas(p, cursor, next, flag, component) == 0) {
+      cursor = next;
+      if (flag != 0) continue;
+      I4 key = 0, keyIer = 0;
+      if (recbig(elemtype::kLinkEdges, component, key, keyIer) != 0 || keyIer != 0)
+        return exit(1, keyIer != 0 ? keyIer : ier::kMissingOrWrongType);
+      I4 number = 0;
+      if (giurec(component, number, e) != 0) return exit(6, e != 0 ? e : ier::kMissingOrWrongType);
+      if (3 * (ne + 1) > table.capacity() && !table.reserve(std::max(300, 2 * (table.capacity() + 3))))
+        return exit(2, ier::kAllocationRefused);
+      ++ne;
+      row(ne) = {faces[i], number, key};
+    }
+  }
+  if (ne >= 2) {
+    const I4 cols[2] = {3, 1};
+    I4 e = 0;
+    if (tousor(2, cols, 3, ne, table.data(), e) != 0) return exit(9, ier::kAllocationRefused);
+    tousup(2, cols, 3, ne, table.data());
+  }
+  // Three faces or more on one representative.
+  auto offending = [&](I4 j) {
+    I4 first = 0, last = 0;
+    toupos(3, ne, 3, table.data(), row(j).key, first, last);
+    nCommon = last - first + 1;
+    repKey = row(j).key;
+    return exit(4, ier::kIndexOutOfRange);
+  };
+  if (mode == 0) {
+    for (I4 j = 1; j + 2 <= ne; ++j)
+      if (row(j).key == row(j + 1).key && row(j).key == row(j + 2).key) return offending(j);
+    return 0;
+  }
+  const I4 count0 = links.count;
+  if (!room(linkArea, links, (ne / 2) * 5)) return exit(3, ier::kAllocationRefused);
+  I4 j = 1;
+  while (j < ne) {
+    if (row(j).key != row(j + 1).key) {
+      ++nFree;
+      ++j;
+      continue;
+    }
+    if (j + 2 <= ne && row(j + 2).key == row(j).key) return offending(j);
+    const FaceRow a = row(j), b = row(j + 1);
+    const bool aFirst = a.face <= b.face;
+    LinkRow link{aFirst ? a.face : b.face, aFirst ? b.face : a.face, aFirst ? a.component : b.component,
+                 aFirst ? b.component : a.component, 0};
+    I4 p = 0, e = 0, synonym = 0;
+    if (giucnz(link.component1, p, e) != 0) return exit(7, e != 0 ? e : ier::kMissingOrWrongType);
+    if (recsyn(p, synonym) == 0 && synonym != 0 && giurec(synonym, link.synonym, e) != 0)
+      return exit(8, e != 0 ? e : ier::kMissingOrWrongType);
+    const I4 base = count0 + 5 * nLinks;
+    word(linkArea, links, base + 1) = link.face1;
+    word(linkArea, links, base + 2) = link.face2;
+    word(linkArea, links, base + 3) = link.component1;
+    word(linkArea, links, base + 4) = link.component2;
+    word(linkArea, links, base + 5) = link.synonym;
+    ++nLinks;
+    j += 2;
+  }
+  if (j == ne) ++nFree;  // the last row, left without a partner
+  if (nLinks >= 1) {
+    const I4 cols[2] = {1, 2};
+    I4 e = 0;
+    if (tousor(2, cols, 5, nLinks, &word(linkArea, links, count0 + 1), e) != 0)
+      return exit(9, ier::kAllocationRefused);
+  }
+  links.count += 5 * nLinks;
+  return 0;
+}
+
+I4 ytlkfa(cI element, I nLinks, GrowList& links, V linkArea, I ier) {
+  ier = 0;
+  nLinks = 0;
+  links.handle = links.start = links.capacity = links.count = 0;
+  links.kind = 2;
+  I4 stage = 0;
+  const trace::Exit exit{stage, ier, trace::stageThousand, "YTLKFA  "};
+  I4 pointer = 0, e = 0;
+  if (giucnz(element, pointer, e) != 0) return exit(1, e != 0 ? e : ier::kMissingOrWrongType);
+  I4 type = 0, subtype = 0;
+  lectyp(pointer, type, subtype);
+  std::vector<I4> groups;
+  if (type == elemtype::kVolume || type == elemtype::kVel) {
+    I4 address = 0, length = 0;
+    if (adres1(pointer, type == elemtype::kVolume ? 2 : 59, address, length) != 0 || length < 1)
+      return exit(type == elemtype::kVolume ? 2 : 3, 90);
+    const std::byte* z = blk::zoneStart(address);
+    const I4 d = rec::BoundaryRecord::domains(z);
+    if (d < 0 || rec::BoundaryRecord::countWords(d) > length) return exit(type == elemtype::kVolume ? 2 : 3, 90);
+    for (I4 k = 1; k <= d; ++k) groups.push_back(std::max(0, rec::BoundaryRecord::faces(z, k)));
+  } else if (type == elemtype::kSkin || type == elemtype::kBoundary) {
+    I4 c = 0;
+    lectp0(pointer, c);
+    groups.push_back(c);
+  } else {
+    return exit(4, 90);
+  }
+  I4 total = 0;
+  for (I4 g : groups) total += g;
+  work::Words table;
+  if (!table.reserve(std::max(total, 1))) return exit(5, ier::kAllocationRefused);
+  // The components in order; more or fewer than the groups add up to is refused.
+  I4 stored = 0, cursor = 0, next = 0, flag = 0, component = 0;
+  while (lecpas(pointer, cursor, next, flag, component) == 0) {
+    cursor = next;
+    if (flag != 0) continue;
+    if (stored == total) return exit(8, ier::kIndexOutOfRange);
+    if (giurec(component, table(++stored), e) != 0) return exit(7, e != 0 ? e : ier::kMissingOrWrongType);
+  }
+  if (stored != total) return exit(8, ier::kIndexOutOfRange);
+  I4 at = 0;
+  std::vector<I4> group;
+  for (I4 g : groups) {
+    group.assign(table.data() + at, table.data() + at + g);
+    I4 free = 0, made = 0, common = 0, key = 0, sub = 0;
+    if (g > 0 && ytlkf1(1, g, group.data(), free, made, links, linkArea, common, key, sub) != 0)
+      return exit(6, sub);
+    nLinks += made;
+    at += g;
+  }
+  return 0;
+}
 
 I4 ytlkf2b(cI n, const I4* faces, I nLinks, I nFree, GrowList& freeEdges, V freeArea, GrowList& links,
            V linkArea, I ier) {

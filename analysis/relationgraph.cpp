@@ -112,7 +112,7 @@ I4 ytgnxt(cI face, cI dir, cI edge, I prev, I next, I ier) {
   ier = 0;
   prev = next = 0;
   stage = 0;
-  const trace::Exit fail{stage, ier, trace::ierHundred, "YTGNXT;"};
+  const trace::Exit fail{stage, ier, trace::ierHundredOf, "YTGNXT;"};
   I4 f = 0, x = 0, e = 0;
   if (giucnz(face, f, e) != 0) return fail(1, e);
   if (giucnz(edge, x, e) != 0) return fail(2, e);

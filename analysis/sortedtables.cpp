@@ -53,6 +53,27 @@ I4 tousor(cI nk, const I4* cols, cI ld, cI n, I4* table, I ier) {
   return 0;
 }
 
+void tousup(cI nk, const I4* cols, cI ld, I n, I4* table) {
+  const I4 keys = nk, width = ld, rows = n;
+  if (rows <= 1) return;
+  auto row = [&](I4 r) { return table + I8(r - 1) * width; };
+  I4 kept = 1;
+  for (I4 r = 2; r <= rows; ++r) {
+    bool equal = true;
+    for (I4 k = 0; k < keys && equal; ++k) equal = row(r)[cols[k] - 1] == row(kept)[cols[k] - 1];
+    if (equal) continue;
+    ++kept;
+    if (kept == r) continue;
+    // A copy the service refuses is made word by word: the table is never left half moved.
+    if (width > 10 && crccop(row(r), width * 4, row(kept)) == 0) continue;
+    if (width > 10) trace::failure(1089, "TOUSUP; ");
+    for (I4 c = 0; c < width; ++c) row(kept)[c] = row(r)[c];
+  }
+  n = kept;
+}
+
+void torsup(I value) { value = 0; }
+
 void toupos(cI ld, cI n, cI keycol, const I4* table, cI key, I first, I last) {
   const I4 width = ld, rows = n, column = keycol, wanted = key;
   auto keyOf = [&](I4 r) { return table[I8(r - 1) * width + (column - 1)]; };

@@ -11,6 +11,7 @@ namespace trace {
 constexpr I4 stageThousand(I4 stage, I4 ier) { return stage * 1000 + ier; }      // stage x 1000 + IER
 constexpr I4 stepHundred(I4 step, I4 ier) { return step + 100 * ier; }           // step + 100 x IER
 constexpr I4 ierHundred(I4 ier, I4 stage) { return ier * 100 + stage; }          // IER x 100 + stage
+constexpr I4 ierHundredOf(I4 stage, I4 ier) { return ier * 100 + stage; }        // the same, stage first (Exit)
 constexpr I4 ierThousand(I4 ier, I4 stage) { return ier * 1000 + stage; }        // 1000 x IER + stage
 constexpr I4 stageTenThousand(I4 stage, I4 ier) { return stage * 10000 + ier; }  // stage x 10000 + IER
 // stage + 100 x IER when IER > 0, 100 x IER - stage otherwise (the simplification's form)

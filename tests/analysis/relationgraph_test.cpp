@@ -260,8 +260,9 @@ TEST_F(RelationGraph, StepRefusals) {
                                           36);
   I4 prev = 0, next = 0, ier = 0;
   EXPECT_EQ(ytgnxt(999999, 1, edge, prev, next, ier), 1);
-  EXPECT_NE(ier, 0);
+  EXPECT_EQ(ier, 27);
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, "YTGNXT;");
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 2701);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Sorting integer rows on key columns (tousor): lexicographic order of the keys in their
 // list's order, checked against an ordinary sort of the same rows; the run of rows holding
-// a key (toupos), checked against a linear count.
+// a key (toupos), checked against a linear count; repeated rows removed (tousup).
 
 #include <gtest/gtest.h>
 
@@ -155,6 +155,46 @@ TEST_F(SortedTables, RunOfAKey) {
       }
     }
   }
+}
+
+// Rows repeating the last kept row on the key columns go, whatever their other columns
+// hold; narrow rows move inline, wide ones through the copy service.
+TEST_F(SortedTables, RepeatedRowsRemoved) {
+  struct Case {
+    const char* name;
+    std::vector<I4> cols;
+    Rows rows, kept;
+  } cases[] = {
+      {"columns 3 then 1, column 2 differs", {3, 1},
+       {{1, 5, 7}, {1, 6, 7}, {2, 0, 7}, {2, 9, 8}, {2, 9, 8}, {3, 1, 8}},
+       {{1, 5, 7}, {2, 0, 7}, {2, 9, 8}, {3, 1, 8}}},
+      {"all distinct", {1}, {{1, 0}, {2, 0}, {3, 0}}, {{1, 0}, {2, 0}, {3, 0}}},
+      {"all equal", {1}, {{4, 1}, {4, 2}, {4, 3}}, {{4, 1}}},
+      {"no key columns", {}, {{1, 1}, {2, 2}}, {{1, 1}}},
+      {"one row", {1}, {{5, 5}}, {{5, 5}}},
+      {"no row", {1}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const I4 pad : {0, 12}) {  // widened to 12 + width words: moved by the copy service
+      Rows rows = c.rows, kept = c.kept;
+      for (auto* set : {&rows, &kept})
+        for (auto& r : *set)
+          for (I4 k = 0; k < pad; ++k) r.push_back(r[0] * 100 + k);
+      const I4 width = rows.empty() ? 2 : I4(rows[0].size());
+      auto table = flat(rows);
+      table.resize(table.size() + 4, -77);  // beyond the rows: never written
+      I4 n = I4(rows.size());
+      tousup(I4(c.cols.size()), c.cols.data(), width, n, table.data());
+      EXPECT_EQ(n, I4(kept.size()));
+      const auto expected = flat(kept);
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), table.begin()));
+      EXPECT_TRUE(std::all_of(table.end() - 4, table.end(), [](I4 v) { return v == -77; }));
+    }
+  }
+  I4 value = 12345;
+  torsup(value);
+  EXPECT_EQ(value, 0);
 }
 
 }  // namespace
