@@ -109,6 +109,20 @@ I4 majfil(cI iold, cI inew, I4* list, cI nl, cI tableMode, V table1, V table2, c
 // bit 0: it runs the other way).  Positions beyond the old edge's ends are left; a
 // degenerate end arc gives parameter 0.
 void majfi1(V table, cI k, cI position, const I4* list, cV oldEnds, cL reversal);
+// ---- contours against a radius ----
+// result := the first defect of the chain (n element numbers of 2 / 3 elements, contours
+// by their copies from ccvcla, curves of type 24 of subtype 3 or 103; senses per element)
+// against the radius: 3 a discontinuity inside a curve at alpha = asin(TOL(1) / R)
+// (discou), 2 a curve bending tighter than R (a curvature sample above 1 / R, or a circle
+// of radius below R; IER 470 and torgra unless the member is temporary or of type 24), 1
+// two members (or, closed = 1, the last and the first) meeting with R sin(theta) above
+// TOL(1); 0 none.  IER 256 R below TOL(2) (stage 1), a list of at most one element closed
+// neither 0 nor 1 (4), an end tangent of zero length (8); 202 TOL(1) / R above 1 (11), a
+// link 122 (16, 20), a conic's zone (10); 36 a table (12, 15, 5, 6); 14 a number (13, 17,
+// 19); 27 another input (21); 201 / 27 no general form (3); prxmjo's (14), ccvcla's (18),
+// wcoumo's (7).  The copies are erased on every path.  Trace "WDDTCO  ", stage x 1000 +
+// IER.  Answers 0.
+I4 wddtco(cI n, const I4* numbers, const I4* senses, cI closed, cR radius, I result, I ier);
 // ---- the skin-trim seam table ----
 // The process's seam table, driven by mode: 0 start (JELSK1, JELSK2 kept; a table not ended
 // released), 1 end, 2 add a row (ARE, FAC, FR, EXT, ZONE; USER 0; row := the row count;
