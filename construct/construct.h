@@ -49,9 +49,20 @@ I4 ytormo(const I4* table, cI elementColumn, cI senseColumn, cI width, I rows, G
 I4 spltrx(cI element, I tool, I ier);
 I4 spltrxf(cI element, I tool, I ier);
 I4 spltrxg(cI element, I tool, I ier);
-// Least form.  The faces and volume standing for a whole limited surface: refused, IER 999;
-// count, the halves and volume 0.
+// The faces (count 1, 2 or 4; pointers) and the volume standing for a whole limited surface
+// (pointer), bounded by its iso-parametric sides (a side of one point has no edge): one face
+// when revolu finds it open; split in two across a closed direction (the seam sides compared
+// by comarb and chained on one ring 124 when they coincide, a middle edge, the cut sides
+// halved: their halves out in firstHalves / secondHalves); four quarters (crefar) when closed
+// both ways with four sides.  IER 27 no surface record, 36 the work table, 202 a seam edge's
+// zone, 14 its number, 321 no side, or the failing call's (revolu traced "REVOLU  ", crefar
+// "CREFAR ", with the IER).  A failure erases what the call made and never leaves IER 0.
 void crefac(cI surface, I count, I4* faces, I4* firstHalves, I4* secondHalves, I volume, I ier);
+// The four quarter faces of a surface closed both ways, in the order 1, 3, 2, 4 (quarter 1
+// the first halves of u and v, 2 the second of u, 3 the second of v); the end sides' edges
+// joined to the start sides' (partners).  IER 27 no record, 36 the table, or the failing
+// definition's; nothing left after a failure.
+void crefar(cI surface, I4* faces, I ier);
 
 // Least form.  The curve element of the arc list (words of a curve of kind 249 and its
 // limits) on the support of `element` (a face's support; a plane or limited surface
