@@ -156,16 +156,67 @@ I4 torpci(cI mode, const I4* oldList, cI newCount, const I4* newList, I ier);
 // opposite ways while they share a ring 124 (stage 5; sense left 1).  Trace "SENARE  ",
 // stage x 1000 + IER.
 I4 senare(cI first, cI second, I sense, I ier);
-// Least form.  One composite curve (type 12, zone 2: the 16-bit member count and one sense
-// bit per member, the first at mask 0x80 of byte 2) per group of the count members
-// (element pointers; a line or curve element stands for its geometric element, which
-// takes its place) with one sense byte each (bit 0: run from the member's end), the groups
-// starting at starts[k]; the members of a group must follow one another within TOL(1) in
-// their senses (IER 15, stage 5).  results[k]: the composite's pointer.  The descriptor
-// (zone 45), the members' composite-member form and the ghost mode are not written.  Trace
+// The pieces of a closed planar profile (element numbers, in profile order; contours 12
+// expanded into oriented copies of their members, ccvcla, senses by sensco at TOL(1)):
+// mode 0 one piece per member, an oriented copy or a duplicate (kludup) of the element's
+// geometry; modes 1 to 3 the general curves cut by dixcrv (1, flag 1), prxdrt (2) or both
+// (3), the other members duplicated, the oriented copies erased once used.  pieces: element
+// numbers with the member's sense; perMember: the pieces of each member.  With the switch
+// cell on (swcrep bit 0) a contour is reported replaced by its copies (istecu) and in mode 0
+// an element absorbed into its duplicate (istesu), type 3, kind 0.  IER 36 tables (stages 1,
+// 3, 9), 27 a number, a link or an erasure (2, 7, 10, 12, 14, 18), 202 a duplicate's record
+// (21); the callee's (4 sensco, 5 ccvcla, 6 kludup, 8 prxmjo, 11 / 15 dixcrv, 13 / 17 prxdrt,
+// 22 tdfcan, 23 report).  A failure leaves no piece, copy or duplicate (entries 0, count 0).
+// Trace "ANADOM;", stage x 1000 + IER.
+I4 anadom(cI count, const I4* elements, cI mode, I pieceCount, I4* pieces, I4* pieceSenses, I memberCount,
+          I4* perMember, I ier);
+// Erases the construction elements (numbers; 0 or below skipped) with the synonyms of their
+// support components of flag 0, then once each the limited surfaces (5) that carried them
+// (sorted without repeats by kictri).  Stops at the first failure: IER 36 the table (stage
+// 1), 27 a number (2, 3, 6); mbueff's (4, 5, 7).  Trace "PRXEFF; ", stage x 1000 + IER.
+I4 prxeff(const I4* elements, cI count, I ier);
+
+// ---- composite curves (type 12) ----
+// One composite curve per group of the count members (element pointers; a line or curve
+// element stands for its geometric element, and is deleted once every curve is made; one
+// without geometry is skipped) with one sense byte each (bit 0: run from the member's end),
+// the groups starting at starts[k] (from 1): defccv(defa, defb), then each member chained
+// in order (ccvajo).  results[k]: the curve's pointer.  In ghost mode each member is traced
+// (-1, "CRECCV FANTOME") and a line or curve element that others use refused (IER 22, stage
+// 3).  IER 15 members that do not follow one another (vertrou, stage 5), vertrou's or 27
+// bad starts (4), defccv's (1), ccvajo's (2).  Every group is checked before anything is
+// made; a failure leaves no curve and the members as they were (results 0).  Trace
 // "CRECCV; ", stage x 1000 + IER.
-void creccv(cI count, const I4* members, const std::int8_t* senses, cI groups, const I4* starts, cI a, cI b,
+void creccv(cI count, const I4* members, const std::int8_t* senses, cI groups, const I4* starts, cI defa, cI defb,
             I4* results, I ier);
+// Chains the element (246, 247, 248) into the composite curve's ring 122 just before place
+// (the curve itself: at the end), its sense bit (bit 0 of sense) inserted at its position
+// and the record grown ((n + 15) div 64 + 1 words; a work table beyond two), the
+// descriptor made again (ccvdes), the element widened to composite-member form and the zone
+// 3 of each edge on its ring 124 written twice.  A broken precondition is told through
+// msgver ("PB TYP1;", "PB TYP2;", "PB TYP3;" 704; "EL DEJA CHAINE;", "CHAINAGE
+// IMPOSSIBLE;" 700) and refused, IER 27, nothing linked; the element not found on the ring
+// or a zone missing ("PB C.C.V;", "PB SS ELT.;" 714): IER 202.  Any failure after the link
+// takes the element out again with the old record.  IER 36 the table, or the element
+// database's or ccvdes'.  Trace "CCVAJO;", IER.
+I4 ccvajo(cI curve, cI element, cI place, const std::int8_t& sense, I ier);
+// Zone 45 of the composite curve (CompositeJunction): the total length of the members
+// walked from the first of nonzero extent up to the next of zero extent, and the gap and
+// angle at each junction, the last closing the walk.  IER 27 not a composite curve, no
+// member of nonzero extent, a member unreadable; 36 the table; the element database's.
+// Trace "CCVDES;", IER.
+I4 ccvdes(cI curve, I ier);
+// A line (246: line six words, limits three), general curve (247: arcs of `words` words,
+// each arc header's fourth field cleared; its descriptor by crvdes) or canonical curve (248:
+// seven words on the support given as the 24-kind part of attributes) defined in
+// composite-member form in CurrentModel with links 122 and 124 and subtype name, then
+// chained into curve at place (ccvajo) unless curve is 0.  The first failing call's IER.
+I4 ccvln(cI curve, cI name, const std::int8_t& sense, const R8* line, const R8* limits, cI place, I newElement,
+         I ier);
+I4 ccvcrv(cI curve, cI name, const std::int8_t& sense, cI words, V arcs, const R8* limits, cI place, I newElement,
+          I ier);
+I4 ccvcan(cI curve, cI name, const std::int8_t& sense, const R8* canonical, const I4* attributes, cI place,
+          I newElement, I ier);
 // reversed := the sense bit of the member (element pointer) in the composite curve: bit
 // 7 - (p - 1) mod 8 of byte 2 + (p - 1) div 8 of its zone 2, p the member's position on the
 // curve's ring 122 (a logical byte, true when the curve runs it from its end).  1 with
@@ -274,6 +325,40 @@ I4 toccee(const I4* pair, I newEdge, I ier);
 // 1) or zone 2 (3), 27 another type (2).  Trace "PRXMJO; ", stage x 1000 + IER.
 void prxmjo(const I4* elements, cI count, I bound, I ier);
 
+// ---- profile pieces ----
+// A copy in the current model of a line, general curve, canonical curve or edge (pointer;
+// 232 not resolved), defined from its own records with `flag` passed to the definer; a
+// canonical curve or an edge keeps its support when that is permanent and of the copy's
+// model (a subtype-24 plane: SecondModel; ghost mode: made in ghost mode, its geometry model
+// CurrentModel), else lies on a duplicate (dupels).  newElement: the geometric element of
+// the copy (the edge itself for 249), 0 on failure.  IER 27 another type (stage 1), 202 a
+// zone (2, 3), 14 no geometry linked (8); the definers' (4-7), dupels' (9).  Nothing made
+// is left after a failure.  Trace "KLUDUP  ", stage x 1000 + IER.
+I4 kludup(cI element, cI flag, I newElement, I ier);
+// A curve element (number; its geometry 247) cut at every arc junction where the tangents
+// do not join within TOL(10) the same way (a cusp breaks): new curve elements of the runs
+// (flag 1: a new one also when nothing is cut; flag 0 then answers the element itself);
+// pieces: element numbers, in curve order for sense +1, reversed for -1.  A range wrapped
+// past the last arc is cut on the doubled record; once round without a break it gives a
+// duplicate (kludup).  IER 27 a number (stage 1), type (2), geometry (3), a range outside
+// the record or over more than a turn (13), a copy (11, 12), the duplicate (14, 15), a
+// number out (10); 202 a zone (4, 5); 36 tables (6, 7); defcrv's (8, 9).  Trace "DIXCRV;".
+I4 dixcrv(cI curve, cI sense, cI flag, I count, I4* pieces, I ier);
+// A general curve (a 3 element or its 247; 232 resolved) cut into its straight arcs, each a
+// line, and its runs of curved arcs, each a curve restricted to the run (a range wrapped
+// past the last arc walked on the doubled record): pieces (geometric pointers) in curve
+// order, reversed for sense -1, with their types; lines counts the lines.  IER 23 no
+// geometry (stage 1) or a piece's (8, 10); 27 another type (2), a range outside the record
+// (12), a piece's type (11); 202 a zone (3, 4); 36 the work record (5); ptptln's (6),
+// defln's (7), defcrv's (9).  Trace "PRXDRT; ".
+I4 prxdrt(cI curve, cI sense, I4* pieces, I count, I4* types, I lines, I ier);
+// The pieces (geometric pointers, with their types) of a profile curve, a curve element (3)
+// or a geometric curve (247, 248; 232 resolved): a canonical curve is itself; a general
+// curve gives the pieces of prxdrt, each curved run cut by dixcrv (flag 0; a run that is cut
+// is erased); extra: the pieces beyond those of prxdrt.  IER 27 no geometry (stage 1),
+// another type (2), a number (6, 8), a piece's type (9); 202 zone 2 (3); 36 the table (4);
+// prxdrt's (5), dixcrv's (7).  Trace "PRXDCD; ".
+I4 prxdcd(cI curve, cI sense, I4* pieces, I count, I4* types, I lines, I extra, I ier);
 // ---- prism building ----
 // Whether the loop of n edges (element pointers) lies inside the loop of refN edges on the
 // same support: the points at 0.25, 0.5 and 0.75 of each edge's limits located against the
@@ -347,6 +432,24 @@ I4 prxchn(cI closed, const I4* laterals, cI count, I ier);
 // only on success.  Trace "YTSWAXC POSITIONNE TRIEDRE COURANT SWEEP;", IER x 100 + stage.
 void ytswaxc(cI mode, cI position, cI arc, cR parameter, cI n, const I4* list, cI sense, cI reference, R8* tangent,
              R8* trihedron, I ier);
+// An axis-system element of the trihedron (its origin, first and second axes; gcwaxs under
+// the text gueloc gives): element as created (mode units digit 0) or giucnz of it.  IER the
+// failing call's (stages 1-6: girenv, gicaxm before, gictem, gcwaxs, gicaxm after,
+// giucnz); the element made is erased after a failure.  Trace "YTSWDAX;", IER x 100 +
+// stage.
+I4 ytswdax(cI mode, const R8* trihedron, I element, I ier);
+// The placement (12 doubles) carrying the frame of the placement element (pointer; its
+// zone 2 a placement) onto the sweep's trihedron at the start (end 1) or the end (any other
+// value) of the spine member (pointer: 246, 247, 248, or 2 / 3 leading to one): its limits
+// read there, the trihedron placed by ytswaxc on pointers (the reference and the n list
+// members pointers too) with the axis along the member at its start and against it at
+// its end, an axis-system element of it left in the model (ytswdax), then the placement
+// element's inverse composed with it.  IER 202 link 122 (stage 2) or the member's records
+// (4 / 5 / 6) or the placement's zone (9); 27 member 0 or another type (3), the axes
+// (11), a singular placement (12); ytswaxc's 4922 as 472, 4119 as 245, others 27 (7).  The
+// axis-system element is erased after a failure at 9 or 12.  Traces "YTSWPPD": the
+// callee's code x 100 + stage, then IER x 100 + stage.
+I4 ytswppd(cI reference, cI placementElement, cI member, cI end, cI n, const I4* list, R8* placement, I ier);
 // The number of points (3 to 1000) a conic arc of candec's kind (1 circle, 2 ellipse, 3
 // parabola, 4 hyperbola; sizes a, b, limits t1, t2) needs so that no piece is longer than
 // TOL(7) and no chord height above TOL(6); 0 for another kind.
