@@ -151,7 +151,7 @@ TEST_F(Scripted, WrapperSplitsFacesForTheSplitCodes) {
     EXPECT_EQ(sweope(8, c1, list1.data(), c2, list2.data(), result.array, result.header, ier), 0);
     EXPECT_EQ(ier, 0);
     EXPECT_EQ(list1[0], face);
-    EXPECT_EQ(loadedType, 253);  // the split tool is a VEL of the face
+    EXPECT_EQ(loadedType, 253);  // the split tool of a face is a VEL of that face
     I4 modifications = 0;
     for (const Record& r : reportRecords())
       if (r.type == 4 && r.number == face) ++modifications;
@@ -200,26 +200,21 @@ TEST_F(Scripted, WrapperFailuresBeforeTheDriver) {
     I4 opcode;
     std::vector<I4> list1;
     I4 ier, code;
+    I4 refusedDefinition;
   };
-  // The split tool refused: its first definition refused (ier -1: the tool's own code,
-  // traced with stage 3).
-  for (const Case& c : std::vector<Case>{{"element unknown", 4, {a, 999999}, 23, 2309},
-                                         {"split tool refused", 9, {plane}, -1, 3}}) {
+  for (const Case& c : std::vector<Case>{{"element unknown", 4, {a, 999999}, 23, 2309, 0},
+                                         {"split tool refused", 9, {plane}, 200, 20003, 1}}) {
     SCOPED_TRACE(c.name);
     ResultList result;
     hostlog::clear();
-    if (c.ier == -1) hosttest::refuseDefinitions(1);
+    hosttest::refuseDefinitions(c.refusedDefinition);  // the split tool's first element
     const Call r = sweep(c.opcode, c.list1, {a}, result);
     hosttest::refuseDefinitions(0);
     EXPECT_EQ(r.rc, 1);
-    if (c.ier == -1) {
-      EXPECT_NE(r.ier, 0);
-    } else {
-      EXPECT_EQ(r.ier, c.ier);
-    }
+    EXPECT_EQ(r.ier, c.ier);
     ASSERT_NE(lastTrace(), nullptr);
     EXPECT_EQ(lastTrace()->text, "SWEOPE;");
-    EXPECT_EQ(lastTrace()->code, c.ier == -1 ? r.ier * 100 + c.code : c.code);
+    EXPECT_EQ(lastTrace()->code, c.code);
     EXPECT_TRUE(script().calls.empty());
     EXPECT_EQ(wb::WorkBaseNesting, 0);
     EXPECT_EQ(traceCodes("ISTDEL;").size(), 0u);  // nothing opened, nothing closed
