@@ -10,6 +10,7 @@
 
 #include "construct/construct.h"
 #include "construct/facemeasure.h"
+#include "host/geomrec.h"
 #include "host/host.h"
 #include "host/hostlog.h"
 #include "host/hosttest.h"
@@ -208,6 +209,117 @@ TEST_F(PrismFaces, EachRefusedTableOfACap) {
         return ier;
       },
       36);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr R8 kTwoPi = 2 * 3.14159265358979323846;
+
+class ElementPrism : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::reset();
+    conics = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 24);
+  }
+  I4 arc(R8 r, R8 t1, R8 t2) const {
+    return hostmodel::conic(geomrec::canonicalRecord(0.0, 0.0, 0.0, r, 0.0, t1, t2), conics).element;
+  }
+  struct Built {
+    I4 ier = -1, count = 0, faceCount = 0;
+    I4 curves[12] = {}, faces[5] = {};
+  };
+  static Built build(I4 element, I4 single, I4 mode, const Frame& f, I4 existing = 0, I4 sense = 1) {
+    Built b;
+    prxpr1(existing, single, kIdentity, mode, element, sense, f.w, b.curves, b.count, b.faces, b.faceCount, b.ier);
+    return b;
+  }
+  static I4 supportType(I4 face) {
+    I4 s = 0, t = 0;
+    recfon(face, s, t);
+    I4 type = 0, subtype = 0;
+    lectyp(s, type, subtype);
+    return type == 232 ? subtype : type;
+  }
+  I4 conics = 0;
+};
+
+TEST_F(ElementPrism, ACircleAloneGivesTwoHalfFacesACurvedPieceOne) {
+  const Frame f({0, 0, 1, -5});
+  struct Case {
+    const char* what;
+    R8 t1, t2;
+    I4 single, mode, faces, count, edges;
+  } cases[] = {
+      {"circle, mode 1 (square)", 0, kTwoPi, 2, 1, 2, 6, 8},
+      {"circle, mode 5", 0, kTwoPi, 2, 5, 2, 6, 8},
+      {"quarter arc among lines", 0, kTwoPi / 4, 1, 1, 1, 4, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const I4 element = arc(2, c.t1, c.t2);
+    const Built b = build(element, c.single, c.mode, f);
+    ASSERT_EQ(b.ier, 0);
+    EXPECT_EQ(b.faceCount, c.faces);
+    EXPECT_EQ(b.count, c.count);
+    I4 edges = 0;
+    for (I4 k = 0; k < b.faceCount; ++k) {
+      EXPECT_EQ(supportType(b.faces[k]), 5);
+      edges += I4(facemeasure::edgesOf(b.faces[k]).size());
+    }
+    EXPECT_EQ(edges, c.edges);
+    // a closed element lists no end laterals
+    if (c.single == 2) {
+      EXPECT_EQ(b.curves[c.count - 2], 0);
+      EXPECT_EQ(b.curves[c.count - 1], 0);
+    } else {
+      const Ends start = ends(b.curves[2]), end = ends(b.curves[3]);
+      EXPECT_NEAR(start.p[0], 2, 1e-9);
+      EXPECT_NEAR(end.p[1], 2, 1e-9);
+    }
+    // the profile element itself stays
+    I4 number = 0, e = 0;
+    EXPECT_EQ(giurec(element, number, e), 0);
+  }
+}
+
+TEST_F(ElementPrism, AFailureLeavesNothingItMade) {
+  const Frame f({0, 0, 1, -5});
+  const I4 element = arc(2, 0, kTwoPi);
+  const std::size_t before = hosttest::liveCount();
+  const Built b = build(element, 2, 5, f, -1);
+  EXPECT_EQ(b.ier, 12);
+  EXPECT_EQ(b.count, 0);
+  EXPECT_EQ(b.faceCount, 0);
+  EXPECT_EQ(hosttest::liveCount(), before);
+  const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  EXPECT_EQ(build(plane, 1, 1, f).ier, 27);
+  EXPECT_TRUE(traced(2027, "PRXPR1; "));
+}
+
+TEST_F(ElementPrism, EachRefusedTableOfBothCases) {
+  const Frame f({0, 0, 1, -5});
+  for (I4 mode : {1, 5}) {
+    SCOPED_TRACE(mode);
+    I4 element = 0;
+    std::size_t before = 0;
+    testsupport::refuseEachAllocationInTurn(
+        [&] {
+          host::reset();
+          conics = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 24);
+          element = arc(2, 0, kTwoPi);
+          before = hosttest::liveCount();
+        },
+        [&] {
+          const Built b = build(element, 2, mode, f);
+          if (b.ier != 0) {
+            EXPECT_EQ(hosttest::liveCount(), before);
+          }
+          return b.ier;
+        },
+        36);
+  }
 }
 
 }  // namespace
