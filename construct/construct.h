@@ -392,10 +392,33 @@ I4 prfprq(cI existing, cI m, const R8* placement, cI mode, cI piece, cI sense, c
 // "PRFPRI; ", stage x 1000 + IER.
 I4 prfpri(cI existing, cI single, const R8* placement, cI mode, cI element, cI sense, const R8* direction,
           const R8* firstPlane, I4* curves, I count, I4* faces, I faceCount, I ier);
-// Least form: a square circle's prism built as the general case (prfpri, two ruled half
-// faces); the cylinder's description and the flipped build are not written.
+// The prism of a circle (3 leading to a 248, or a 248 of kind 1 / -1) standing square
+// between the bounding planes: the cylinder between its two images (prsprc), single 1 one
+// face, 2 two half faces (prfco1); the lateral lines exchanged when the cylinder was
+// built flipped.  IER 27 link 122 (stage 1) or another type (2), prsprc's (3), prfco1's
+// (4); after a failure the surface made and its curves are erased.  Trace "PRFPRC; ".
 I4 prfprc(cI existing, cI single, const R8* placement, cI mode, cI element, cI sense, const R8* direction,
           const R8* firstPlane, I4* curves, I count, I4* faces, I faceCount, I ier);
+// The cylinder of the circle between its images on the two bounding planes (trconi,
+// defcan, regals from the first to the second, or from the second reversed (wreobi) when
+// the second plane lies below the first along its normal: flip 1) with its description
+// (zone 51: kind 7, the centres, the radius twice, the reference direction, the angles,
+// mirrored when flipped); the existing surface when a number is given (negative: IER 12,
+// stage 17).  The circles made are erased.  IER 27 (1-5, 18), the definers' (6, 8, 11,
+// 12, 13, 15), 202 (7), 201 (9), 36 (10), 14 (16).  Trace "PRSPRC; ".
+I4 prsprc(cI existing, const R8* placement, cI mode, cI element, const R8* direction, const R8* firstPlane,
+          I surface, I flip, I ier);
+// The curves and edges of n faces on the cylinder (u along the circles, v from the first to
+// the second): the circles, whole or in halves from the description's start angle (crecr1;
+// general curves on a surface of another description), unless flags[i]; the lateral lines
+// as prfpr1 lays them (the middle at the end of patch nu / 2 and the start of the next).
+// IER 202 (stage 1), 36 (2), 142 (3, 8, 17), crecr1's (4), wlarcr's (5), defcrv's (6),
+// defare's (7, 12), 14 (9), ptptln's (10), defln's (11).  Trace "PRFCO3; ".
+I4 prfco3(cI n, cI surface, const std::int8_t* flags, I4* curves, I count, I4* edges, I edgeCount, I ier);
+// The n faces of the cylinder from prfco3's edges (4 each, 3 when a flag is set), tovif0
+// mode 2 for one face, 1 for two.  IER prfco3's (stage 1), deffac's (6), tovif0's (9);
+// after a failure the faces and edges made are erased.  Trace "PRFCO1; ".
+I4 prfco1(cI n, cI surface, const std::int8_t* flags, I4* curves, I count, I4* faces, I faceCount, I ier);
 // The lateral faces of one profile element (3 through link 122, 247, 248) between the
 // prism's planes (frame: the 8-byte words of the prism's description from word 1: 4-6 the
 // direction, 7-10 and 11-14 the bounding planes, 15-18 the profile plane): a circle whose

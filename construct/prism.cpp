@@ -1,7 +1,7 @@
 // The prism of one profile element between two bounding planes: the entry per element
 // (prxpr1: a circle standing square between the planes, or the general case), the general
-// case cut into pieces, each with its lateral face or faces (prfpri), a least form of the
-// square circle (prfprc), and the caps (prxpr2).
+// case cut into pieces, each with its lateral face or faces (prfpri), and the caps
+// (prxpr2).
 
 #include <algorithm>
 #include <cmath>
@@ -278,14 +278,6 @@ I4 prfpri(cI existing, cI single, const R8* placement, cI mode, cI element, cI s
   }
   count = 2 * bottoms + 2;
   return 0;
-}
-
-// Least form: the square circle is built as the general case (two ruled half faces); the
-// cylinder's description and the flipped build are not written.
-I4 prfprc(cI existing, cI single, const R8* placement, cI mode, cI element, cI sense, const R8* direction,
-          const R8* firstPlane, I4* curves, I count, I4* faces, I faceCount, I ier) {
-  return prfpri(existing, single, placement, mode, element, sense, direction, firstPlane, curves, count, faces,
-                faceCount, ier);
 }
 
 I4 prxpr1(cI existing, cI single, const R8* placement, cI mode, cI element, cI sense, const R8* frame, I4* curves,
