@@ -70,9 +70,20 @@ I4 yt1mkg(cI element, cI n, I4* curves, I others, I freeEnds, I maxNode, I graph
 I4 spltrx(cI element, I tool, I ier);
 I4 spltrxf(cI element, I tool, I ier);
 I4 spltrxg(cI element, I tool, I ier);
-// Least form.  The faces and volume standing for a whole limited surface: refused, IER 999;
-// count, the halves and volume 0.
+// The faces (count 1, 2 or 4; pointers) and the volume standing for a whole limited surface
+// (pointer), bounded by its iso-parametric sides (a side of one point has no edge): one face
+// when revolu finds it open; split in two across a closed direction (the seam sides compared
+// by comarb and chained on one ring 124 when they coincide, a middle edge, the cut sides
+// halved: their halves out in firstHalves / secondHalves); four quarters (crefar) when closed
+// both ways with four sides.  IER 27 no surface record, 36 the work table, 202 a seam edge's
+// zone, 14 its number, 321 no side, or the failing call's (revolu traced "REVOLU  ", crefar
+// "CREFAR ", with the IER).  A failure erases what the call made and never leaves IER 0.
 void crefac(cI surface, I count, I4* faces, I4* firstHalves, I4* secondHalves, I volume, I ier);
+// The four quarter faces of a surface closed both ways, in the order 1, 3, 2, 4 (quarter 1
+// the first halves of u and v, 2 the second of u, 3 the second of v); the end sides' edges
+// joined to the start sides' (partners).  IER 27 no record, 36 the table, or the failing
+// definition's; nothing left after a failure.
+void crefar(cI surface, I4* faces, I ier);
 
 // Least form.  The curve element of the arc list (words of a curve of kind 249 and its
 // limits) on the support of `element` (a face's support; a plane or limited surface
@@ -130,6 +141,20 @@ I4 majfil(cI iold, cI inew, I4* list, cI nl, cI tableMode, V table1, V table2, c
 // bit 0: it runs the other way).  Positions beyond the old edge's ends are left; a
 // degenerate end arc gives parameter 0.
 void majfi1(V table, cI k, cI position, const I4* list, cV oldEnds, cL reversal);
+// ---- contours against a radius ----
+// result := the first defect of the chain (n element numbers of 2 / 3 elements, contours
+// by their copies from ccvcla, curves of type 24 of subtype 3 or 103; senses per element)
+// against the radius: 3 a discontinuity inside a curve at alpha = asin(TOL(1) / R)
+// (discou), 2 a curve bending tighter than R (a curvature sample above 1 / R, or a circle
+// of radius below R; IER 470 and torgra unless the member is temporary or of type 24), 1
+// two members (or, closed = 1, the last and the first) meeting with R sin(theta) above
+// TOL(1); 0 none.  IER 256 R below TOL(2) (stage 1), a list of at most one element closed
+// neither 0 nor 1 (4), an end tangent of zero length (8); 202 TOL(1) / R above 1 (11), a
+// link 122 (16, 20), a conic's zone (10); 36 a table (12, 15, 5, 6); 14 a number (13, 17,
+// 19); 27 another input (21); 201 / 27 no general form (3); prxmjo's (14), ccvcla's (18),
+// wcoumo's (7).  The copies are erased on every path.  Trace "WDDTCO  ", stage x 1000 +
+// IER.  Answers 0.
+I4 wddtco(cI n, const I4* numbers, const I4* senses, cI closed, cR radius, I result, I ier);
 // ---- the skin-trim seam table ----
 // The process's seam table, driven by mode: 0 start (JELSK1, JELSK2 kept; a table not ended
 // released), 1 end, 2 add a row (ARE, FAC, FR, EXT, ZONE; USER 0; row := the row count;
@@ -376,6 +401,79 @@ void coninc(const I4* edges, cI n, const I4* refEdges, cI refN, I result, I ier)
 // (8), defare's (9), deffac's (16), tovif0's (18).  After a failure the edges made and the
 // face are erased.  Trace "PRFPLN; ", stage x 1000 + IER.
 I4 prfpln(const I4* curves, const I4* counts, cI n, cI k, cI plane, I face, I ier);
+// The ruled surface of a curved piece (3, 247, 248) between its images on the two bounding
+// planes (resat1, traels along the matppe matrices composed with the placement; regals,
+// defsur, surdes); mbures on the piece's curve element.  IER 27 link 122 (stage 1), another
+// type (2), 201 / 27 its general form (3 / 11; 36 at 3 when refused room), 36 the table (4), 27 a carried curve (5),
+// 27 collapsed on a plane (6: ends within TOL(4) squared, length below TOL(2)), defsur's
+// (7), surdes's (10; the surface erased).  Trace "PRSPRI; ", stage x 1000 + IER.
+I4 prspri(const R8* placement, cI mode, cI piece, const R8* direction, const R8* firstPlane, I surface, I ier);
+// The curves and edges of m faces (1 or 2 halves) on a ruled surface (u along the curves,
+// v from the bottom curve to the top one): the bottom and top iso curves (whole, or their
+// halves at the middle of u), each a general curve with its edge, unless flags[0] / [1];
+// then the lateral lines at the start and end of u (m 2: the start, the middle's two
+// edges on one line, the end's edge on the start line).  curves: bottom(s), top(s),
+// laterals; edges in the same order (m 2: start, middle end of half 1, middle start of
+// half 2, end).  IER 202 the surface (stage 1), 36 the table (2), 142 an iso curve (3, 4,
+// 8), wlarcr's (5), defcrv's (6), defare's (7, 12), 14 mnpext (9), ptptln's (10), defln's
+// (11); what is made stays counted.  Trace "PRFPR1; ", stage x 1000 + IER.
+I4 prfpr1(const std::int8_t* flags, cI m, cI surface, I4* curves, I count, I4* edges, I edgeCount, I ier);
+// The m ruled faces of a curved piece: on a new surface (existing 0, prspri) or the limited
+// surface given (a number), their curves and edges (prfpr1), faces of (bottom, lateral,
+// top, lateral) with their boxes (tovif0 mode 2 for one face, 0 for two).  IER prspri's
+// (stage 1), prfpr1's (2), deffac's (7), 14 the number (10), 12 a negative one (11),
+// tovif0's (12).  After a failure the faces, edges and curves made, and a surface made
+// here, are erased.  Trace "PRFPRQ; ", stage x 1000 + IER.
+I4 prfprq(cI existing, cI m, const R8* placement, cI mode, cI piece, cI sense, const R8* direction,
+          const R8* firstPlane, I4* curves, I count, I4* faces, I faceCount, I ier);
+// The lateral faces of one profile element (3 leading to 247 / 248, or 247 / 248) cut into
+// pieces (prxdcd): a planar face per straight piece (prfprp), m ruled faces per other piece
+// (prfprq; m 2 for a lone piece of a closed element, single 2), the pieces erased (the
+// element's own geometry stays), the shared laterals made one (prxchn, closed for single
+// 2).  curves: the bottoms, the tops, then (single 1) the element's end laterals, reversed
+// for sense -1, else two zeros; count 2k + 2.  IER 27 link 122 (stage 1), another type (2),
+// 36 the table (3), prxdcd's (4; 27 more pieces than arcs), prfprp's (5), 27 a number (6,
+// 10), prfprq's (7), the erasure's (8), prxchn's (9), 27 no arcs (11), 202 zone 2 (13), 14
+// / 27 the existing surface (15 / 16).  After a failure nothing made stays.  Trace
+// "PRFPRI; ", stage x 1000 + IER.
+I4 prfpri(cI existing, cI single, const R8* placement, cI mode, cI element, cI sense, const R8* direction,
+          const R8* firstPlane, I4* curves, I count, I4* faces, I faceCount, I ier);
+// The prism of a circle (3 leading to a 248, or a 248 of kind 1 / -1) standing square
+// between the bounding planes: the cylinder between its two images (prsprc), single 1 one
+// face, 2 two half faces (prfco1); the lateral lines exchanged when the cylinder was
+// built flipped.  IER 27 link 122 (stage 1) or another type (2), prsprc's (3), prfco1's
+// (4); after a failure the surface made and its curves are erased.  Trace "PRFPRC; ".
+I4 prfprc(cI existing, cI single, const R8* placement, cI mode, cI element, cI sense, const R8* direction,
+          const R8* firstPlane, I4* curves, I count, I4* faces, I faceCount, I ier);
+// The cylinder of the circle between its images on the two bounding planes (trconi,
+// defcan, regals from the first to the second, or from the second reversed (wreobi) when
+// the second plane lies below the first along its normal: flip 1) with its description
+// (zone 51: kind 7, the centres, the radius twice, the reference direction, the angles,
+// mirrored when flipped); the existing surface when a number is given (negative: IER 12,
+// stage 17).  The circles made are erased.  IER 27 (1-5, 18), the definers' (6, 8, 11,
+// 12, 13, 15), 202 (7), 201 (9), 36 (10), 14 (16).  Trace "PRSPRC; ".
+I4 prsprc(cI existing, const R8* placement, cI mode, cI element, const R8* direction, const R8* firstPlane,
+          I surface, I flip, I ier);
+// The curves and edges of n faces on the cylinder (u along the circles, v from the first to
+// the second): the circles, whole or in halves from the description's start angle (crecr1;
+// general curves on a surface of another description), unless flags[i]; the lateral lines
+// as prfpr1 lays them (the middle at the end of patch nu / 2 and the start of the next).
+// IER 202 (stage 1), 36 (2), 142 (3, 8, 17), crecr1's (4), wlarcr's (5), defcrv's (6),
+// defare's (7, 12), 14 (9), ptptln's (10), defln's (11).  Trace "PRFCO3; ".
+I4 prfco3(cI n, cI surface, const std::int8_t* flags, I4* curves, I count, I4* edges, I edgeCount, I ier);
+// The n faces of the cylinder from prfco3's edges (4 each, 3 when a flag is set), tovif0
+// mode 2 for one face, 1 for two.  IER prfco3's (stage 1), deffac's (6), tovif0's (9);
+// after a failure the faces and edges made are erased.  Trace "PRFCO1; ".
+I4 prfco1(cI n, cI surface, const std::int8_t* flags, I4* curves, I count, I4* faces, I faceCount, I ier);
+// The lateral faces of one profile element (3 through link 122, 247, 248) between the
+// prism's planes (frame: the 8-byte words of the prism's description from word 1: 4-6 the
+// direction, 7-10 and 11-14 the bounding planes, 15-18 the profile plane): a circle whose
+// planes stand square to the direction (mode 1 to 4, normals within TOL(5), axis drift
+// below TOL(2)) by prfprc, anything else by prfpri.  IER 202 link 122 (stage 1), 27
+// another type (2), the builder's (3 / 4); after a failure the curves and faces listed are
+// erased.  Trace "PRXPR1; ", stage x 1000 + IER.
+I4 prxpr1(cI existing, cI single, const R8* placement, cI mode, cI element, cI sense, const R8* frame, I4* curves,
+          I count, I4* faces, I faceCount, I ier);
 // One cap of a prism: a plane element (subtype 24) made from the profile plane (a, b, c, d)
 // carried along the direction onto the bounding plane (matppe, composed with the
 // placement, a TransformMatrix of 12 doubles) and on it the planar face of the n curves
@@ -446,6 +544,26 @@ I4 ytswdax(cI mode, const R8* trihedron, I element, I ier);
 // axis-system element is erased after a failure at 9 or 12.  Traces "YTSWPPD": the
 // callee's code x 100 + stage, then IER x 100 + stage.
 I4 ytswppd(cI reference, cI placementElement, cI member, cI end, cI n, const I4* list, R8* placement, I ier);
+// The spine (a line, general or conic curve, or 2 / 3 leading to one) oriented against the
+// n members of the center curve and, when asked, cut back between the projections of the
+// center curve's ends: the ends projected onto the spine (kuipag, checked by kuipar;
+// beyond its ends along its end tangents, notice -4119), the projection order PT and the
+// two tangent votes summed; diagnostic 0 nothing done, 1 a reversed copy, 2 neither end
+// found (IER 0), 3 a cut copy, 4 cut and reversed.  A new spine is a general curve of the
+// spine's arcs (defcrv, mnpinv), the given spine never changed; else newSpine is the
+// spine.  Mode digits (1 each): units pointers, tens senses given in `senses` (else the
+// reference array of the work table, the senses by sensco), hundreds the inner code as
+// IER, thousands reference sense +1, ten-thousands relimitation allowed (a closed spine
+// never cut).  Failures: inner codes (36 the table 8, sensco 10 (4917 a member left
+// without a sense), ytadml 2, tmnextg 4 / 12, defcrv 5, mnpinv 6) answer 3999, conversion
+// codes (1, 3, 7, 9) their own (hundreds digit: the inner code, or 23).  A curve made
+// before a failure is erased.  Trace "INVERSION SPINE ", code x 100 + stage.
+void ytsworc(cI mode, cI spine, cI n, const I4* members, I4* senses, I newSpine, I diagnostic, I ier);
+// No-op entries called at ytsworc's notices.
+void ytswora();
+void ytswori();
+void ytsworv();
+void ytsworx();
 // The number of points (3 to 1000) a conic arc of candec's kind (1 circle, 2 ellipse, 3
 // parabola, 4 hyperbola; sizes a, b, limits t1, t2) needs so that no piece is longer than
 // TOL(7) and no chord height above TOL(6); 0 for another kind.

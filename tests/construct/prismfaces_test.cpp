@@ -4,18 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string_view>
 #include <vector>
 
 #include "construct/construct.h"
 #include "construct/facemeasure.h"
+#include "host/geomrec.h"
 #include "host/host.h"
 #include "host/hostlog.h"
 #include "host/hosttest.h"
 #include "host/testmodel.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
+#include "platform/records.h"
 #include "shared/elemtypes.h"
 #include "support/refusal.h"
 
@@ -208,6 +211,206 @@ TEST_F(PrismFaces, EachRefusedTableOfACap) {
         return ier;
       },
       36);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr R8 kTwoPi = 2 * 3.14159265358979323846;
+
+class ElementPrism : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::reset();
+    conics = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 24);
+  }
+  I4 arc(R8 r, R8 t1, R8 t2) const {
+    return hostmodel::conic(geomrec::canonicalRecord(0.0, 0.0, 0.0, r, 0.0, t1, t2), conics).element;
+  }
+  struct Built {
+    I4 ier = -1, count = 0, faceCount = 0;
+    I4 curves[12] = {}, faces[5] = {};
+  };
+  static Built build(I4 element, I4 single, I4 mode, const Frame& f, I4 existing = 0, I4 sense = 1) {
+    Built b;
+    prxpr1(existing, single, kIdentity, mode, element, sense, f.w, b.curves, b.count, b.faces, b.faceCount, b.ier);
+    return b;
+  }
+  static I4 supportType(I4 face) {
+    I4 s = 0, t = 0;
+    recfon(face, s, t);
+    I4 type = 0, subtype = 0;
+    lectyp(s, type, subtype);
+    return type == 232 ? subtype : type;
+  }
+  I4 conics = 0;
+};
+
+TEST_F(ElementPrism, ACircleAloneGivesTwoHalfFacesACurvedPieceOne) {
+  const Frame f({0, 0, 1, -5});
+  struct Case {
+    const char* what;
+    R8 t1, t2;
+    I4 single, mode, faces, count, edges;
+  } cases[] = {
+      {"circle, mode 1 (square)", 0, kTwoPi, 2, 1, 2, 6, 8},
+      {"circle, mode 5", 0, kTwoPi, 2, 5, 2, 6, 8},
+      {"quarter arc among lines", 0, kTwoPi / 4, 1, 1, 1, 4, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const I4 element = arc(2, c.t1, c.t2);
+    const Built b = build(element, c.single, c.mode, f);
+    ASSERT_EQ(b.ier, 0);
+    EXPECT_EQ(b.faceCount, c.faces);
+    EXPECT_EQ(b.count, c.count);
+    I4 edges = 0;
+    for (I4 k = 0; k < b.faceCount; ++k) {
+      EXPECT_EQ(supportType(b.faces[k]), 5);
+      edges += I4(facemeasure::edgesOf(b.faces[k]).size());
+    }
+    EXPECT_EQ(edges, c.edges);
+    // a closed element lists no end laterals (the square circle: its start and middle lines)
+    if (c.single == 2) {
+      if (c.mode == 5) {
+        EXPECT_EQ(b.curves[c.count - 2], 0);
+        EXPECT_EQ(b.curves[c.count - 1], 0);
+      }
+    } else {
+      const Ends start = ends(b.curves[2]), end = ends(b.curves[3]);
+      EXPECT_NEAR(start.p[0], 2, 1e-9);
+      EXPECT_NEAR(end.p[1], 2, 1e-9);
+    }
+    // the profile element itself stays
+    I4 number = 0, e = 0;
+    EXPECT_EQ(giurec(element, number, e), 0);
+  }
+}
+
+TEST_F(ElementPrism, ACurveOfTwoStraightArcsGivesTwoPlanarFacesSharingOneLateral) {
+  // an L of two straight arcs, (0,0,0) to (10,0,0) to (10,5,0), between z = 0 and z = 3
+  std::vector<std::uint64_t> w(1 + 2 * rec::SpaceArc::words(2), 0);
+  rec::store(w.data(), rec::CurveHead{2, rec::CurveHead::kFormat, 0, 0});
+  const R8 p[3][2] = {{0, 0}, {10, 0}, {10, 5}};
+  for (int k = 0; k < 2; ++k) {
+    std::byte* a = rec::word(w.data(), 2 + I8(k) * rec::SpaceArc::words(2));
+    rec::store(a, rec::ArcHeader{I2(rec::SpaceArc::words(2)), 2, 2, 0});
+    for (int c = 0; c < 2; ++c) {
+      rec::setF64w(a, rec::SpaceArc::coefWord(2, c, 1), p[k][c]);
+      rec::setF64w(a, rec::SpaceArc::coefWord(2, c, 2), p[k + 1][c] - p[k][c]);
+    }
+    rec::store(a, rec::XyzBox{R4(std::min(p[k][0], p[k + 1][0])), R4(std::max(p[k][0], p[k + 1][0])),
+                              R4(std::min(p[k][1], p[k + 1][1])), R4(std::max(p[k][1], p[k + 1][1])), 0, 0},
+               rec::SpaceArc::boxWord(2));
+  }
+  const Frame f(kSquareTop);
+  for (I4 sense : {1, -1}) {
+    SCOPED_TRACE(sense);
+    const auto curve = hostmodel::curve(w, geomrec::edgeLimits(1, 2, 0.0, 1.0));
+    const std::size_t lines = hosttest::liveCount(246);
+    const Built b = build(curve.element, 1, 1, f, 0, sense);
+    ASSERT_EQ(b.ier, 0);
+    EXPECT_EQ(b.faceCount, 2);
+    EXPECT_EQ(b.count, 6);
+    R8 area = 0;
+    for (I4 k = 0; k < 2; ++k) area += facemeasure::planarArea(b.faces[k]);
+    EXPECT_NEAR(area, 45, 1e-9);
+    // the end laterals at the L's ends: those of the first and the last piece, put back in
+    // the element's own order for sense -1 (whose pieces come last to first)
+    const Ends first = ends(b.curves[4]), last = ends(b.curves[5]);
+    EXPECT_NEAR(first.p[0], 0, 1e-9);
+    EXPECT_NEAR(first.p[1], 0, 1e-9);
+    EXPECT_NEAR(last.p[0], 10, 1e-9);
+    EXPECT_NEAR(last.p[1], 5, 1e-9);
+    // two bottoms, two tops and three laterals: the one at the corner was made one
+    EXPECT_EQ(hosttest::liveCount(246), lines + 7);
+  }
+}
+
+TEST_F(ElementPrism, ASquareCircleMakesOneCylinderWithItsDescription) {
+  struct Case {
+    const char* what;
+    std::array<R8, 4> top;
+    R8 t2;
+    I4 single;
+    R8 theta0, theta1, zTop;
+  } cases[] = {
+      {"alone, up", {0, 0, 1, -5}, kTwoPi, 2, 0, kTwoPi, 5},
+      {"an arc, up", {0, 0, 1, -5}, 0.75 * kTwoPi, 1, 0, 0.75 * kTwoPi, 5},
+      {"an arc, the second plane below: flipped", {0, 0, 1, 5}, 0.75 * kTwoPi, 1, kTwoPi / 4, kTwoPi, -5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Frame f(c.top);
+    const Built b = build(arc(2, 0, c.t2), c.single, 1, f);
+    ASSERT_EQ(b.ier, 0);
+    EXPECT_EQ(b.faceCount, c.single);
+    EXPECT_EQ(b.count, c.single == 2 ? 6 : 4);
+    I4 s = 0, t = 0;
+    recfon(b.faces[0], s, t);
+    for (I4 k = 1; k < b.faceCount; ++k) {
+      I4 s2 = 0;
+      recfon(b.faces[k], s2, t);
+      EXPECT_EQ(s2, s);  // one surface
+    }
+    const auto* z = facemeasure::zone(s, 51);
+    ASSERT_NE(z, nullptr);
+    const auto d = rec::load<rec::CylinderDescription>(z);
+    EXPECT_EQ(d.head.kind, 7);
+    EXPECT_NEAR(d.radiusA, 2, 1e-12);
+    EXPECT_NEAR(d.b[2], c.zTop, 1e-9);
+    EXPECT_NEAR(d.theta0, c.theta0, 1e-9);
+    EXPECT_NEAR(d.theta1, c.theta1, 1e-9);
+    I4 edges = 0;
+    for (I4 k = 0; k < b.faceCount; ++k) edges += I4(facemeasure::edgesOf(b.faces[k]).size());
+    EXPECT_EQ(edges, 4 * c.single);
+    if (c.single == 1) {
+      // the laterals at the arc's start (2, 0) and end (0, -2), exchanged after a flip
+      const bool flipped = c.zTop < 0;
+      const Ends first = ends(b.curves[flipped ? 3 : 2]), second = ends(b.curves[flipped ? 2 : 3]);
+      EXPECT_NEAR(first.p[0], 2, 1e-9);
+      EXPECT_NEAR(second.p[1], -2, 1e-9);
+    }
+  }
+}
+
+TEST_F(ElementPrism, AFailureLeavesNothingItMade) {
+  const Frame f({0, 0, 1, -5});
+  const I4 element = arc(2, 0, kTwoPi);
+  const std::size_t before = hosttest::liveCount();
+  const Built b = build(element, 2, 5, f, -1);
+  EXPECT_EQ(b.ier, 12);
+  EXPECT_EQ(b.count, 0);
+  EXPECT_EQ(b.faceCount, 0);
+  EXPECT_EQ(hosttest::liveCount(), before);
+  const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  EXPECT_EQ(build(plane, 1, 1, f).ier, 27);
+  EXPECT_TRUE(traced(2027, "PRXPR1; "));
+}
+
+TEST_F(ElementPrism, EachRefusedTableOfBothCases) {
+  const Frame f({0, 0, 1, -5});
+  for (I4 mode : {1, 5}) {
+    SCOPED_TRACE(mode);
+    I4 element = 0;
+    std::size_t before = 0;
+    testsupport::refuseEachAllocationInTurn(
+        [&] {
+          host::reset();
+          conics = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 24);
+          element = arc(2, 0, kTwoPi);
+          before = hosttest::liveCount();
+        },
+        [&] {
+          const Built b = build(element, 2, mode, f);
+          if (b.ier != 0) {
+            EXPECT_EQ(hosttest::liveCount(), before);
+          }
+          return b.ier;
+        },
+        36);
+  }
 }
 
 }  // namespace

@@ -497,3 +497,64 @@ TEST_F(Spine, JunctionsRefuseOtherTypesAndTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- wddtco ----
+
+struct Radius {
+  I4 result = -1, ier = -1;
+};
+Radius against(const std::vector<I4>& elements, const std::vector<I4>& senses, I4 closed, R8 r) {
+  std::vector<I4> numbers;
+  for (const I4 e : elements) numbers.push_back(hostmodel::num(e));
+  Radius out;
+  EXPECT_EQ(wddtco(I4(numbers.size()), numbers.data(), senses.data(), closed, r, out.result, out.ier), 0);
+  return out;
+}
+
+TEST_F(Spine, ContoursAgainstARadius) {
+  const auto circle = hostmodel::conic(geomrec::canonicalRecord(0.0, 0.0, 0.0, 10.0, 0.0, 0.0, 2 * kPi), plane);
+  struct Case {
+    const char* name;
+    R8 r;
+    I4 result, ier;
+  };
+  for (const Case& c : std::vector<Case>{{"R equal to the circle's", 10.0, 0, 0}, {"R above it", 10.5, 2, 470}}) {
+    SCOPED_TRACE(c.name);
+    hostlog::clear();
+    const Radius got = against({circle.element}, {1}, 1, c.r);
+    EXPECT_EQ(got.result, c.result);
+    EXPECT_EQ(got.ier, c.ier);
+    EXPECT_EQ(logged(hostlog::Kind::Trace, 470, "WDDTCO  "), c.ier != 0);
+  }
+  // Two lines at 90 degrees: R sin(theta) = 100 above TOL(1).
+  const auto a = hostmodel::line({0, 0, 0}, {4, 0, 0});
+  const auto b = hostmodel::line({4, 0, 0}, {4, 3, 0});
+  const Radius corner = against({a.element, b.element}, {1, 1}, 0, 100.0);
+  EXPECT_EQ(corner.result, 1);
+  EXPECT_EQ(corner.ier, 0);
+  // A line run backwards after a line the other way round: tangent, no defect.
+  const auto back = hostmodel::line({8, 0, 0}, {4, 0, 0});
+  const Radius straight = against({a.element, back.element}, {1, -1}, 0, 100.0);
+  EXPECT_EQ(straight.result, 0);
+  EXPECT_EQ(straight.ier, 0);
+  // A line alone: nothing to find.
+  EXPECT_EQ(against({a.element}, {1}, 0, 100.0).result, 0);
+  // R below TOL(2), or one element closed neither 0 nor 1: refused.
+  hostlog::clear();
+  const Radius small = against({a.element}, {1}, 0, blk::TOL(2) / 2);
+  EXPECT_EQ(small.ier, 256);
+  EXPECT_TRUE(logged(hostlog::Kind::Trace, 1256, "WDDTCO  "));
+  EXPECT_NE(against({a.element}, {1}, 0, blk::TOL(2)).ier, 256);  // passes the radius test (TOL(1) / R may not)
+  EXPECT_EQ(against({a.element}, {1}, 2, 100.0).ier, 256);
+  EXPECT_EQ(against({a.element, b.element}, {1, 1}, 2, 100.0).result, 1);
+  // Another input.
+  const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
+  EXPECT_EQ(against({box.faces[0]}, {1}, 0, 100.0).ier, 27);
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+  testsupport::refuseEachAllocationInTurn([] {}, [&] { return against({a.element, b.element}, {1, 1}, 0, 100.0).ier; },
+                                          36);
+}
+
+}  // namespace

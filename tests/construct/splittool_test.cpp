@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "boolean/result/fixture.h"
 #include "booltools/booltools.h"
 #include "construct/construct.h"
+#include "host/geomrec.h"
 #include "host/host.h"
 #include "host/hostlog.h"
 #include "host/hosttest.h"
@@ -301,6 +305,124 @@ TEST(SplitTool, TheSplitElementReportedModifiedWhenAsked) {
     const std::string old = "MODIFICATION: " + std::to_string(hostmodel::num(plane)) + "(";
     EXPECT_EQ(report.find(old) != std::string::npos, asked) << report;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- crefac: the tool of a whole limited surface ----
+
+struct Revolved {
+  I4 count = -1, volume = 0, ier = -1;
+  std::array<I4, 4> faces{};
+  std::array<I4, 2> first{}, second{};
+};
+Revolved revolved(I4 surface) {
+  Revolved r;
+  crefac(surface, r.count, r.faces.data(), r.first.data(), r.second.data(), r.volume, r.ier);
+  return r;
+}
+
+// Loads into a fresh work data base and reads back the enclosed volume.
+R8 loadedVolume(I4 volume) {
+  while (wb::WorkBaseNesting > 0) istdel();
+  istini();
+  I4 vol = 0, ier = -1;
+  EXPECT_EQ(istchx(hostmodel::num(volume), 0, nullptr, vol, 2, ier), 0);
+  EXPECT_EQ(ier, 0);
+  istdel();
+  return testsupport::readSolid(volume, false).volume;
+}
+
+TEST(SplitTool, FacesOfAWholeSurface) {
+  const R8 pi = std::numbers::pi;
+  host::reset();
+  {
+    SCOPED_TRACE("quarter cylinder: one face of four edges");
+    const I4 s = hostmodel::surface(geomrec::cylinder({0, 0, 0}, {0, 0, 4}, 2, 0.0, pi / 2));
+    const Revolved r = revolved(s);
+    ASSERT_EQ(r.ier, 0);
+    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(testsupport::partsOf(r.faces[0]).size(), 4u);
+    EXPECT_EQ(testsupport::partsOf(r.volume), std::vector<I4>{r.faces[0]});
+  }
+  {
+    SCOPED_TRACE("cylinder: two halves, the seams on one ring");
+    const I4 s = hostmodel::surface(geomrec::cylinder({0, 0, 0}, {0, 0, 4}, 2));
+    const Revolved r = revolved(s);
+    ASSERT_EQ(r.ier, 0);
+    EXPECT_EQ(r.count, 2);
+    const auto a = testsupport::partsOf(r.faces[0]), b = testsupport::partsOf(r.faces[1]);
+    EXPECT_EQ(a.size(), 4u);
+    EXPECT_EQ(b.size(), 4u);
+    const auto ring = testsupport::ringOf(124, a[0]);
+    EXPECT_NE(std::find(ring.begin(), ring.end(), b[2]), ring.end());
+    for (const I4 half : {r.first[0], r.first[1], r.second[0], r.second[1]}) EXPECT_NE(half, 0);
+  }
+  {
+    SCOPED_TRACE("sphere: two faces of two edges");
+    const R8 radius = 3;  // u the latitude, v the azimuth: the poles are sides of one point
+    const I4 s = hostmodel::surface(geomrec::sphere({1, 2, 3}, {0, 0, 1}, {1, 0, 0}, radius, -pi / 2, pi / 2, 0, 2 * pi));
+    const Revolved r = revolved(s);
+    ASSERT_EQ(r.ier, 0);
+    EXPECT_EQ(r.count, 2);
+    EXPECT_EQ(testsupport::partsOf(r.faces[0]).size(), 2u);
+    EXPECT_EQ(testsupport::partsOf(r.faces[1]).size(), 2u);
+    // It loads; the reading's flux does not measure faces bounded at the poles, so its
+    // volume is not checked here.
+    loadedVolume(r.volume);
+  }
+  {
+    SCOPED_TRACE("torus: four quarters");
+    const R8 major = 5, tube = 1;
+    const I4 s = hostmodel::surface(geomrec::torus({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, major, tube, 0, 2 * pi, 0, 2 * pi));
+    const Revolved r = revolved(s);
+    ASSERT_EQ(r.ier, 0);
+    ASSERT_EQ(r.count, 4);
+    for (const I4 f : r.faces) EXPECT_EQ(testsupport::partsOf(f).size(), 4u);
+    // Quarters 1 and 3 share their middle-of-v edge, 1 and 2 their middle-of-u edge.
+    const auto q1 = testsupport::partsOf(r.faces[0]), q3 = testsupport::partsOf(r.faces[1]),
+               q2 = testsupport::partsOf(r.faces[2]);
+    EXPECT_NE(std::find(q3.begin(), q3.end(), q1[2]), q3.end());
+    EXPECT_NE(std::find(q2.begin(), q2.end(), q1[3]), q2.end());
+    const R8 exact = 2 * pi * pi * major * tube * tube;
+    EXPECT_NEAR(std::fabs(loadedVolume(r.volume)), exact, 1e-6 * exact);
+    // spltrx takes that volume as the tool.
+    I4 tool = 0, ier = -1;
+    ASSERT_EQ(spltrx(s, tool, ier), 0);
+    EXPECT_EQ(typeOf(tool), 7);
+  }
+  { const auto st = hosttest::checkStore(); EXPECT_TRUE(st.empty()) << (st.empty() ? std::string() : st.front()); }
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
+TEST(SplitTool, AFailingWholeSurfaceLeavesNothing) {
+  I4 surface = 0;
+  std::size_t live = 0;
+  testsupport::refuseEachAllocationInTurn(
+      [&] {
+        host::reset();
+        surface = hostmodel::surface(geomrec::cylinder({0, 0, 0}, {0, 0, 4}, 2));
+        live = hosttest::liveCount();
+      },
+      [&] {
+        const Revolved r = revolved(surface);
+        if (r.ier != 0) {
+          EXPECT_EQ(hosttest::liveCount(), live);
+          EXPECT_EQ(r.volume, 0);
+          EXPECT_EQ(r.count, 0);
+        }
+        return r.ier;
+      },
+      36);
+  // A face is no surface: refused with 27, nothing made.
+  host::reset();
+  const I4 face = hostmodel::squareFace({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1);
+  const std::size_t before = hosttest::liveCount();
+  const Revolved r = revolved(face);
+  EXPECT_NE(r.ier, 0);
+  EXPECT_EQ(hosttest::liveCount(), before);
 }
 
 }  // namespace
