@@ -40,7 +40,7 @@ void volmat(cI count, const I4* values, I2* out);
 // oriented by ornvo1, the bytes of every domain after the first complemented, the zone
 // rewritten as counts then one byte per face.  A zone already holding bytes is left alone
 // unless the element is given negated (the caller's word is made positive).  Fewer face
-// components than the counts announce: nothing done, IER 0.  IER 202 zone missing, 23
+// components than the counts announce: nothing written, IER 23.  IER 202 zone missing, 23
 // counts not readable in the zone, 36, ornvo1's or moddes's.  Trace " ORNVOL " with IER.
 void ornvol(I element, I ier);
 

@@ -55,6 +55,10 @@ struct Made {
   void add(I4 e, bool whole = false) {
     if (e != 0) elements.emplace_back(e, whole);
   }
+  // A geometric element made alone, erased after everything else.
+  void addGeometry(I4 g) {
+    if (g != 0) last.push_back(g);
+  }
   // A curve element and the geometry it stands for.
   void addCurve(I4 curve) {
     add(curve);
@@ -367,8 +371,53 @@ void expfrn(cI numbering, cI mode, cI element, I count, V area, GrowList& list, 
       }
       return finish();
     }
-    // The curves joined into one composite curve per contour.
-    return fail(11, ier::kNotBuilt);
+    // The curves, copied, joined into one composite curve per contour.
+    std::vector<I4> curves(std::size_t(n2), 0), starts(std::size_t(n1), 0);
+    std::vector<std::int8_t> reversed(std::size_t(n2), 0);
+    for (I4 j = 1; j <= n2; ++j) {
+      reversed[std::size_t(j - 1)] = tab(idxs + j) == 1 ? 0 : -1;
+      I4 curve = 0;
+      if (giucnz(tab(idxc + j), curve, e) != 0) return fail(9, ier::kReadFailed);
+      I4 linked = 0;
+      if (lecchn(elemtype::kLinkComponents, curve, 0, linked) != 0 || linked == 0)
+        return fail(10, ier::kAddressNotFound);
+      I4 copy = 0;
+      if (kludup(linked, 0, copy, e) != 0 || copy == 0) return fail(11, e != 0 ? e : ier::kMissingOrWrongType);
+      made.addGeometry(copy);
+      if (ghost) {
+        I4 copyNumber = 0;
+        if (giurec(copy, copyNumber, e) != 0) return fail(2, ier::kReadFailed);
+        rt::writeFree(kOut, {" SOF1F1 bouchonne dans EXPFRN "});
+      }
+      if (t == 1) {
+        I4 cursor = 0, next = 0;
+        for (int guard = 0; guard < 100000 && lecchn(elemtype::kLinkEdges, linked, cursor, next) == 0 && next != 0 &&
+                            next != linked;
+             ++guard) {
+          I4 chained = 0;
+          if (kludup(next, copy, chained, e) != 0) return fail(12, e != 0 ? e : ier::kMissingOrWrongType);
+          made.add(chained);
+          cursor = next;
+        }
+      }
+      I4 owner = 0;
+      if (lecchn(elemtype::kLinkComponents, copy, 0, owner) != 0 || owner == 0)
+        return fail(13, ier::kAddressNotFound);
+      made.add(owner);
+      curves[std::size_t(j - 1)] = owner;
+    }
+    I4 start = 1;
+    for (I4 c = 1; c <= n1; ++c) {
+      starts[std::size_t(c - 1)] = start;
+      start += tab(idx + c);
+    }
+    if (start - 1 != n2) return fail(14, ier::kMissingOrWrongType);
+    const I4 members = n2;
+    creccv(members, curves.data(), reversed.data(), n1, starts.data(), 0, 0, &entry(1), e);
+    if (e != 0) return fail(23, e);
+    if (members != n2) return fail(24, ier::kMissingOrWrongType);
+    for (I4 c = 1; c <= n1; ++c) made.add(entry(c));
+    return finish();
   }
 
   // FR2

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "boundaries/boundaries.h"
 #include "elements/growlist.h"
@@ -241,7 +242,22 @@ void fr1vto(cI element, cV /*unread*/, I valid, I ier) {
           trace::failure(997, "FR1VTO_PB_GIUCNZ;");
           continue;
         }
+        // a composite curve goes with its members (its ring 122)
+        std::vector<I4> members;
+        I4 t = 0, st = 0;
+        lectyp(pointer, t, st);
+        if (t == elemtype::kContour) {
+          I4 cursor = 0, next = 0;
+          for (int guard = 0; guard < 100000 && lecchn(elemtype::kLinkComponents, pointer, cursor, next) == 0 &&
+                              next != 0 && next != pointer;
+               ++guard) {
+            members.push_back(next);
+            cursor = next;
+          }
+        }
         if (mbueff(pointer, e) != 0) trace::failure(998, "FR1VTO_PB_MBUEFF;");
+        for (I4 m : members)
+          if (lecefa(m) == 0 && mbueff(m, e) != 0) trace::failure(998, "FR1VTO_PB_MBUEFF;");
       }
       if (l->handle != 0) detes(l->handle);
       *l = GrowList{0, 0, 0, 0, 2};

@@ -22,6 +22,7 @@
 #include "shared/queryframe.h"
 #include "support/fr1fixtures.h"
 #include "support/refusal.h"
+#include "support/sweope.h"
 
 namespace {
 
@@ -393,6 +394,54 @@ TEST_F(Fr2, Fr2darbOnTheBox) {
     EXPECT_EQ(faces, before);
     EXPECT_EQ(hosttest::liveTableCount(), tables);
   }
+}
+
+// A Boolean's result (two boxes united) listed, made into an FR2, checked and exploded.
+TEST_F(Fr2, BooleanResultEndToEnd) {
+  const auto a = hostmodel::box({0, 0, 0}, {10, 10, 10});
+  const auto b = hostmodel::box({5, 5, 5}, {15, 15, 15});
+  std::vector<I4> results;
+  ASSERT_EQ(testsupport::sweopeOf(1, a.volume, b.volume, results), 0);
+  ASSERT_EQ(results.size(), 1U);
+  Lists l;
+  l.run(results[0]);
+  ASSERT_EQ(l.ier, 0);
+  ASSERT_EQ(l.skins, 1);
+  const std::vector<I4> faces = l.faceList(), senses = l.senseList(), sizes = l.sizeList();
+  l.release();
+  ASSERT_GT(faces.size(), 6U);
+  I4 fr2 = 0, ier = -1;
+  crefr2(0, 1, sizes.data(), faces.data(), senses.data(), fr2, ier);
+  ASSERT_EQ(ier, 0);
+  const Zone d = zone(fr2, 2), s = zone(fr2, 59);
+  EXPECT_EQ(voveco(d.at, d.length, s.at, s.length, I4(faces.size()), ier), 0);
+  Lists back;
+  back.run(fr2);
+  ASSERT_EQ(back.ier, 0);
+  EXPECT_EQ(back.faceList(), faces);
+  EXPECT_EQ(back.senseList(), senses);
+  back.release();
+  GrowList given{0, 0, 0, 0, 2};
+  I4 findings = -1;
+  fr2vco(1, num(fr2), findings, nullptr, given, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(findings, 0);
+  std::vector<I4> numbers;
+  for (I4 f : faces) numbers.push_back(num(f));
+  EXPECT_EQ(fr2darb(0, I4(numbers.size()), numbers.data(), findings, ier), 0);
+  EXPECT_EQ(findings, 0);
+  I4* area = hosttest::area<I4>(4);
+  GrowList out{0, 0, 0, 0, 2};
+  I4 count = 0;
+  rt::capture(6);
+  expfrn(0, 0, fr2, count, area, out, ier);
+  rt::captured(6);
+  ASSERT_EQ(ier, 0);
+  ASSERT_EQ(count, 1);
+  I4 n = 0;
+  lectp0(growlist::entry<I4>(area, out, 1), n);
+  EXPECT_EQ(n, I4(faces.size()));
+  if (out.handle != 0) detes(out.handle);
 }
 
 TEST_F(Fr2, RefusingEachAllocation) {
