@@ -119,7 +119,7 @@ I4 check(Entry entry, cI print, cI face, R8 tol, R8 tol2, I code, I ier) {
     if (entry == Entry::Tolerance)
       clncoc1(face, tol, e);
     else
-      clncoc1(face, blk::TOL(1), e);
+      clncoc(face, e);
     if (e == 15 || e == 142) {
       code = -1;
       return finish();
