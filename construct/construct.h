@@ -55,6 +55,65 @@ I4 spltrxf(cI element, I tool, I ier);
 // (4, kind 0); trace "DFCVAR  ", stage x 1000 + IER.  A curve made before a failing edge
 // stays.
 I4 dfcvar(cI kind, cI words, cV arcs, cV limits, cI element, V auxiliary, I edge, I newCurve, I ier);
+// ---- the merge of two coincident edges ----
+// The host routine told of a merge: the count MergePairs (old, new element number) from
+// `table`, IER non-zero to stop the merge before anything is erased (sobr14).
+using MergeCallback = void (*)(cV table, cI count, I ier);
+// Two coincident edges (element numbers of edges, or of line / curve elements standing for
+// the first edge of their geometry's ring) made one: chnare keeps one ring (mode 0 by the
+// curve types, 1 the first's; both first refuse two edges of one wire or face, IER 161;
+// 10, 11 the same without that test; any other mode the first's after the test), sense 1 /
+// -1 as given, else by senare.  The pair table (old, new element number of every element
+// around the two edges) goes to the callback once, when not empty; then the old edges
+// without users and the old line / curve elements are erased.  first, second := the
+// elements now standing for them; base := 1 first's ring kept (or first = second), 2 the
+// second's, 0 the two already on one ring.  A failure before the erasure (the callback's
+// IER among them, stage 2) puts the model back as it was.  Trace "KLUMGS  ", stage x 1000
+// + IER (1 klumg1, 2 the callback, 3 an old element unreadable: 27, 4 an erasure).
+I4 klumgs(MergeCallback callback, I first, I second, cI sense, cI mode, I base, I ier);
+// The merge proper and its pair table (kept for klumgs until its next call).  Trace
+// "KLUMG1  ", stage x 1000 + IER.
+I4 klumg1(I first, I second, cI sense, cI mode, I base, I ier);
+// found := 1 when the second edge (pointer) is a component, or on the ring of a component,
+// of a user of an edge of the first's ring (the first included), else 0.
+void tovrch(cI first, cI second, I found);
+// The model work of a merge on the list (pointers; I1, I2 the two edges; L entries and
+// three free words behind them): the kept ring (base := 1 / 2) has its edges' records made
+// again (recordRebuild 1: resaa1 / resat1, else left) and every edge of the other ring is
+// made again on it (defare, retried once after elicou on 142; reversed by parva when sense
+// is -1; subtype 255 kept) with its wires and faces switched (wireUpdate 1: majfil); when
+// the kept ring has no curve the other's is copied onto it (reversed by consen).  kind 1 /
+// 2: old edges without users erased.  Nothing when the two are one or on one ring.  A
+// failure puts back what the call made and changed (erasures excepted).  Trace "CHNARE  ".
+I4 chnare(cI kind, cI i1, cI i2, I4* list, cI l, cI sense, cI mode, cI wireUpdate, cI recordRebuild, cI tableMode,
+          V table1, V table2, I base, I changed, I ier);
+// The users of the old edge (list word iold, pointer) switched to its replacement (list
+// word inew): the seam table (torpci), the faces among the list words and then every other
+// user (modpa5 at each place), the caller's parameter tables (tableMode 1, 2, 3: majfi1),
+// the first nl - 2 list words.  changed |= 1 when majtab brought the list up to date.  IER
+// that of modpa5 (stage 1) or torpci (stage 2); trace "MAJFIL  ".
+I4 majfil(cI iold, cI inew, I4* list, cI nl, cI tableMode, V table1, V table2, cV oldEnds, cL reversal,
+          I changed, I ier);
+// The positions along the old edge (end record oldEnds) at `position` in the blocks of the
+// element at list word k of the parameter table, converted to the new edge's arcs (reversal
+// bit 0: it runs the other way).  Positions beyond the old edge's ends are left; a
+// degenerate end arc gives parameter 0.
+void majfi1(V table, cI k, cI position, const I4* list, cV oldEnds, cL reversal);
+// ---- the skin-trim seam table ----
+// The process's seam table, driven by mode: 0 start (JELSK1, JELSK2 kept; a table not ended
+// released), 1 end, 2 add a row (ARE, FAC, FR, EXT, ZONE; USER 0; row := the row count;
+// storage for rows + 50 rows while rows < 3, then again at every addition; IER 36, trace
+// 3601), 3 read row `row` (IER -2 outside the table, answer 0), 4 row := the row count,
+// 5 set ZONE of row `row` (IER -2 and answer 1 outside the table), 6 set JELSK1, JELSK2,
+// 7 keep only the rows whose ARE is an edge and FAC a face (IER the last conversion's), 98
+// show each row and wait for the operator, 99 dump on unit 6; another mode IER -1, answer 0.
+// Any mode but 0 on an inactive table: IER 14 (traces -3, 1400 "TOCIGS;"), answer 1.
+I4 tocigs(cI mode, I jelsk1, I jelsk2, I are, I fac, I fr, I ext, I zone, I row, I ier);
+// The rows after a replacement (element pointers): 1 ARE old -> new, 4 the same in the rows
+// whose FAC is the second old, 3 FR, 2 FAC, each further new face adding a copy of the row
+// (USER copied).  Nothing on an inactive or empty table.  IER 14 a conversion (traces 1401,
+// 1402, 1405) or another mode (1403); the row read / add's (IER x 100 + 4, + 6), "TORPCI;".
+I4 torpci(cI mode, const I4* oldList, cI newCount, const I4* newList, I ier);
 // ---- curves of the Boolean's seam ----
 // sense := 1 when the two edges or curves (element pointers of types 246 to 249) run the
 // same way, -1 opposite ways, by their end points and, where they do not decide, their
@@ -62,16 +121,67 @@ I4 dfcvar(cI kind, cI words, cV arcs, cV limits, cI element, V auxiliary, I edge
 // opposite ways while they share a ring 124 (stage 5; sense left 1).  Trace "SENARE  ",
 // stage x 1000 + IER.
 I4 senare(cI first, cI second, I sense, I ier);
-// Least form.  One composite curve (type 12, zone 2: the 16-bit member count and one sense
-// bit per member, the first at mask 0x80 of byte 2) per group of the count members
-// (element pointers; a line or curve element stands for its geometric element, which
-// takes its place) with one sense byte each (bit 0: run from the member's end), the groups
-// starting at starts[k]; the members of a group must follow one another within TOL(1) in
-// their senses (IER 15, stage 5).  results[k]: the composite's pointer.  The descriptor
-// (zone 45), the members' composite-member form and the ghost mode are not written.  Trace
+// The pieces of a closed planar profile (element numbers, in profile order; contours 12
+// expanded into oriented copies of their members, ccvcla, senses by sensco at TOL(1)):
+// mode 0 one piece per member, an oriented copy or a duplicate (kludup) of the element's
+// geometry; modes 1 to 3 the general curves cut by dixcrv (1, flag 1), prxdrt (2) or both
+// (3), the other members duplicated, the oriented copies erased once used.  pieces: element
+// numbers with the member's sense; perMember: the pieces of each member.  With the switch
+// cell on (swcrep bit 0) a contour is reported replaced by its copies (istecu) and in mode 0
+// an element absorbed into its duplicate (istesu), type 3, kind 0.  IER 36 tables (stages 1,
+// 3, 9), 27 a number, a link or an erasure (2, 7, 10, 12, 14, 18), 202 a duplicate's record
+// (21); the callee's (4 sensco, 5 ccvcla, 6 kludup, 8 prxmjo, 11 / 15 dixcrv, 13 / 17 prxdrt,
+// 22 tdfcan, 23 report).  A failure leaves no piece, copy or duplicate (entries 0, count 0).
+// Trace "ANADOM;", stage x 1000 + IER.
+I4 anadom(cI count, const I4* elements, cI mode, I pieceCount, I4* pieces, I4* pieceSenses, I memberCount,
+          I4* perMember, I ier);
+// Erases the construction elements (numbers; 0 or below skipped) with the synonyms of their
+// support components of flag 0, then once each the limited surfaces (5) that carried them
+// (sorted without repeats by kictri).  Stops at the first failure: IER 36 the table (stage
+// 1), 27 a number (2, 3, 6); mbueff's (4, 5, 7).  Trace "PRXEFF; ", stage x 1000 + IER.
+I4 prxeff(const I4* elements, cI count, I ier);
+
+// ---- composite curves (type 12) ----
+// One composite curve per group of the count members (element pointers; a line or curve
+// element stands for its geometric element, and is deleted once every curve is made; one
+// without geometry is skipped) with one sense byte each (bit 0: run from the member's end),
+// the groups starting at starts[k] (from 1): defccv(defa, defb), then each member chained
+// in order (ccvajo).  results[k]: the curve's pointer.  In ghost mode each member is traced
+// (-1, "CRECCV FANTOME") and a line or curve element that others use refused (IER 22, stage
+// 3).  IER 15 members that do not follow one another (vertrou, stage 5), vertrou's or 27
+// bad starts (4), defccv's (1), ccvajo's (2).  Every group is checked before anything is
+// made; a failure leaves no curve and the members as they were (results 0).  Trace
 // "CRECCV; ", stage x 1000 + IER.
-void creccv(cI count, const I4* members, const std::int8_t* senses, cI groups, const I4* starts, cI a, cI b,
+void creccv(cI count, const I4* members, const std::int8_t* senses, cI groups, const I4* starts, cI defa, cI defb,
             I4* results, I ier);
+// Chains the element (246, 247, 248) into the composite curve's ring 122 just before place
+// (the curve itself: at the end), its sense bit (bit 0 of sense) inserted at its position
+// and the record grown ((n + 15) div 64 + 1 words; a work table beyond two), the
+// descriptor made again (ccvdes), the element widened to composite-member form and the zone
+// 3 of each edge on its ring 124 written twice.  A broken precondition is told through
+// msgver ("PB TYP1;", "PB TYP2;", "PB TYP3;" 704; "EL DEJA CHAINE;", "CHAINAGE
+// IMPOSSIBLE;" 700) and refused, IER 27, nothing linked; the element not found on the ring
+// or a zone missing ("PB C.C.V;", "PB SS ELT.;" 714): IER 202.  Any failure after the link
+// takes the element out again with the old record.  IER 36 the table, or the element
+// database's or ccvdes'.  Trace "CCVAJO;", IER.
+I4 ccvajo(cI curve, cI element, cI place, const std::int8_t& sense, I ier);
+// Zone 45 of the composite curve (CompositeJunction): the total length of the members
+// walked from the first of nonzero extent up to the next of zero extent, and the gap and
+// angle at each junction, the last closing the walk.  IER 27 not a composite curve, no
+// member of nonzero extent, a member unreadable; 36 the table; the element database's.
+// Trace "CCVDES;", IER.
+I4 ccvdes(cI curve, I ier);
+// A line (246: line six words, limits three), general curve (247: arcs of `words` words,
+// each arc header's fourth field cleared; its descriptor by crvdes) or canonical curve (248:
+// seven words on the support given as the 24-kind part of attributes) defined in
+// composite-member form in CurrentModel with links 122 and 124 and subtype name, then
+// chained into curve at place (ccvajo) unless curve is 0.  The first failing call's IER.
+I4 ccvln(cI curve, cI name, const std::int8_t& sense, const R8* line, const R8* limits, cI place, I newElement,
+         I ier);
+I4 ccvcrv(cI curve, cI name, const std::int8_t& sense, cI words, V arcs, const R8* limits, cI place, I newElement,
+          I ier);
+I4 ccvcan(cI curve, cI name, const std::int8_t& sense, const R8* canonical, const I4* attributes, cI place,
+          I newElement, I ier);
 // reversed := the sense bit of the member (element pointer) in the composite curve: bit
 // 7 - (p - 1) mod 8 of byte 2 + (p - 1) div 8 of its zone 2, p the member's position on the
 // curve's ring 122 (a logical byte, true when the curve runs it from its end).  1 with
@@ -179,6 +289,152 @@ I4 toccee(const I4* pair, I newEdge, I ier);
 // 24 of subtype 103 or 3 the count at the head of its zone 2.  IER 202 no geometry (stage
 // 1) or zone 2 (3), 27 another type (2).  Trace "PRXMJO; ", stage x 1000 + IER.
 void prxmjo(const I4* elements, cI count, I bound, I ier);
+
+// ---- profile pieces ----
+// A copy in the current model of a line, general curve, canonical curve or edge (pointer;
+// 232 not resolved), defined from its own records with `flag` passed to the definer; a
+// canonical curve or an edge keeps its support when that is permanent and of the copy's
+// model (a subtype-24 plane: SecondModel; ghost mode: made in ghost mode, its geometry model
+// CurrentModel), else lies on a duplicate (dupels).  newElement: the geometric element of
+// the copy (the edge itself for 249), 0 on failure.  IER 27 another type (stage 1), 202 a
+// zone (2, 3), 14 no geometry linked (8); the definers' (4-7), dupels' (9).  Nothing made
+// is left after a failure.  Trace "KLUDUP  ", stage x 1000 + IER.
+I4 kludup(cI element, cI flag, I newElement, I ier);
+// A curve element (number; its geometry 247) cut at every arc junction where the tangents
+// do not join within TOL(10) the same way (a cusp breaks): new curve elements of the runs
+// (flag 1: a new one also when nothing is cut; flag 0 then answers the element itself);
+// pieces: element numbers, in curve order for sense +1, reversed for -1.  A range wrapped
+// past the last arc is cut on the doubled record; once round without a break it gives a
+// duplicate (kludup).  IER 27 a number (stage 1), type (2), geometry (3), a range outside
+// the record or over more than a turn (13), a copy (11, 12), the duplicate (14, 15), a
+// number out (10); 202 a zone (4, 5); 36 tables (6, 7); defcrv's (8, 9).  Trace "DIXCRV;".
+I4 dixcrv(cI curve, cI sense, cI flag, I count, I4* pieces, I ier);
+// A general curve (a 3 element or its 247; 232 resolved) cut into its straight arcs, each a
+// line, and its runs of curved arcs, each a curve restricted to the run (a range wrapped
+// past the last arc walked on the doubled record): pieces (geometric pointers) in curve
+// order, reversed for sense -1, with their types; lines counts the lines.  IER 23 no
+// geometry (stage 1) or a piece's (8, 10); 27 another type (2), a range outside the record
+// (12), a piece's type (11); 202 a zone (3, 4); 36 the work record (5); ptptln's (6),
+// defln's (7), defcrv's (9).  Trace "PRXDRT; ".
+I4 prxdrt(cI curve, cI sense, I4* pieces, I count, I4* types, I lines, I ier);
+// The pieces (geometric pointers, with their types) of a profile curve, a curve element (3)
+// or a geometric curve (247, 248; 232 resolved): a canonical curve is itself; a general
+// curve gives the pieces of prxdrt, each curved run cut by dixcrv (flag 0; a run that is cut
+// is erased); extra: the pieces beyond those of prxdrt.  IER 27 no geometry (stage 1),
+// another type (2), a number (6, 8), a piece's type (9); 202 zone 2 (3); 36 the table (4);
+// prxdrt's (5), dixcrv's (7).  Trace "PRXDCD; ".
+I4 prxdcd(cI curve, cI sense, I4* pieces, I count, I4* types, I lines, I extra, I ier);
+// ---- prism building ----
+// Whether the loop of n edges (element pointers) lies inside the loop of refN edges on the
+// same support: the points at 0.25, 0.5 and 0.75 of each edge's limits located against the
+// reference loop (pptfam, TOL(1)) until one lies off its boundary: result negative (the
+// position) inside, 0 outside.  Every point on the boundary (also n = 0): result 0, IER 8,
+// not traced.  IER 27 an edge's records (adrare not 1) or an arc not found; pptfam's IER.
+// Trace "CONINC  ", the IER itself.
+void coninc(const I4* edges, cI n, const I4* refEdges, cI refN, I result, I ier);
+
+// A planar face on the plane element (pointer) from the n curve elements (pointers, by
+// contour: the k per-contour counts): an edge on the plane per curve (copuls, defare), the
+// outer contour found by coninc (the candidate moves to contour c when it lies inside c;
+// coninc's own IER is not taken, but a refused table fails with 36 at stage 2) and put
+// first with its count, the face defined (deffac, senses 0, loop table (k, counts)) with its
+// boxes (tovif0 mode 0); supdst on every curve.
+// IER 27 not a plane (stage 1, nothing taken), 36 a table (2, 3, 7), 202 the plane's zone
+// (4), 27 a curve's link 122 (5), 201 / 27 its records (6 / 19; 36 at 6 when they are
+// there but their general form was refused room), 23 not laid on the plane
+// (8), defare's (9), deffac's (16), tovif0's (18).  After a failure the edges made and the
+// face are erased.  Trace "PRFPLN; ", stage x 1000 + IER.
+I4 prfpln(const I4* curves, const I4* counts, cI n, cI k, cI plane, I face, I ier);
+// One cap of a prism: a plane element (subtype 24) made from the profile plane (a, b, c, d)
+// carried along the direction onto the bounding plane (matppe, composed with the
+// placement, a TransformMatrix of 12 doubles) and on it the planar face of the n curves
+// (element numbers, by contour: the k counts) by prfpln.  The mode is not read.  IER 36
+// the table (stage 1), matppe's (2), trpl's (3), defpl's (4), 27 a number (5), prfpln's
+// (6); after a failure the cap plane is erased.  Trace "PRXPR2; ", stage x 1000 + IER.
+I4 prxpr2(const I4* numbers, cI n, const I4* counts, cI k, const R8* direction, const R8* boundingPlane,
+          const R8* profilePlane, const R8* placement, cI mode, I face, I ier);
+// The planar lateral face a straight piece (a line element 2 or its line 246) sweeps out
+// between the two bounding planes: the line carried onto each plane along the direction
+// (matppe, composed with the placement), the lateral lines at its start and end, the face
+// on the plane through the end on plane 1, the start on plane 2 and the start on plane 1
+// (fpln, defpl subtype 24) by prfpln.  firstPlane: the first bounding plane's (a, b, c, d),
+// the second's and the profile plane's after it.  curves out: bottom, top, lateral at the
+// start, lateral at the end (count 4).  Mode and sense are not read.  IER 23 link 122
+// (stage 1), 27 not a line (2), 202 its zones (3, 4), 36 the table (5), 27 matppe (6),
+// defln's (7, 10), 14 mnpext (8), ptptln's (9), fpln's (11), defpl's (12), prfpln's (13);
+// after a failure the curves and plane made are erased.  Trace "PRFPRP; ", stage x 1000 +
+// IER.
+I4 prfprp(const R8* placement, cI mode, cI piece, cI sense, const R8* direction, const R8* firstPlane, I4* curves,
+          I count, I face, I ier);
+// The lateral curves (element numbers, two per piece: start, end) that neighbouring pieces
+// share made one, pair by pair: a closed chain (closed 1) (1, count) first, then (2, 3),
+// (4, 5), ... while the first is at most count - 2.  Running the same way (senare on the
+// edges their geometries' rings 124 lead to): one stays (b's geometry type 0: a; a's 0:
+// b; a line, then a canonical curve, first; else a) and takes the other's edge onto its
+// ring, the other is erased; opposite ways: klumgs (sobr14, the sense as senare gave it,
+// mode 0).  Two zeros are passed over.  IER klumgs' (stage 1), 142 a number (4), senare's
+// (5), the erasure's (6), 202 link 122 (7) or 124 (8), 161 one zero in a pair (9); pairs
+// handled stay handled.  Trace "PRXCHN; ", stage x 1000 + IER.
+I4 prxchn(cI closed, const I4* laterals, cI count, I ier);
+// ---- sweep placement ----
+// The sweep's trihedron (X, Y, Z, origin: 12 doubles) at (arc, parameter) of the position
+// element: the origin its point, Z the spine's unit tangent there (the position element's
+// own when it is one of the n members or in second-curve mode, reversed for sense -1; else
+// the tangent of the first member the point projects onto, or, beyond the chain's ends,
+// the end tangent of the nearer overshoot (trace -4119 "RATTRAPAGE:PROJ ETENDUE SUR
+// SPINE"), by the members' senses from sensco), Y the reference normal (a plane's U x V, a
+// limited surface's Su x Sv at the first foot, a skin's at the nearest foot with Su
+// reversed for a face turned in the skin (offvos sign), without reference the axis least
+// along Z) made square to Z (hundreds digit 1: as it is), X = Y x Z.  The position tangent:
+// the unit derivative turned along Z.  Mode units digit 0: designations are numbers (the
+// position element as it is), else pointers; tens digit 1: second-curve mode (the list the
+// second curve alone, Z made square to its start tangent).  IER 4607 n 0 (stage 1), n not 1
+// in second-curve mode (10), Y along Z (9); 4917 senses not found, or a member left
+// without a sense (17); 4601 a member's data (19); 36 for a refused table (15, 17, 19);
+// 4119 no extension (20); 4922 no foot on the surface or skin (8); 1997 the reference's
+// zone (7) or type (27; 7 after 200 / 201); the converters' (6, 16, 21, 24), ypreva's (18,
+// 23, 25), yntrnr's (2, 26), offvos's (28).  gmacer words 3, 4, 17, 42 cleared.  Outputs
+// only on success.  Trace "YTSWAXC POSITIONNE TRIEDRE COURANT SWEEP;", IER x 100 + stage.
+void ytswaxc(cI mode, cI position, cI arc, cR parameter, cI n, const I4* list, cI sense, cI reference, R8* tangent,
+             R8* trihedron, I ier);
+// An axis-system element of the trihedron (its origin, first and second axes; gcwaxs under
+// the text gueloc gives): element as created (mode units digit 0) or giucnz of it.  IER the
+// failing call's (stages 1-6: girenv, gicaxm before, gictem, gcwaxs, gicaxm after,
+// giucnz); the element made is erased after a failure.  Trace "YTSWDAX;", IER x 100 +
+// stage.
+I4 ytswdax(cI mode, const R8* trihedron, I element, I ier);
+// The placement (12 doubles) carrying the frame of the placement element (pointer; its
+// zone 2 a placement) onto the sweep's trihedron at the start (end 1) or the end (any other
+// value) of the spine member (pointer: 246, 247, 248, or 2 / 3 leading to one): its limits
+// read there, the trihedron placed by ytswaxc on pointers (the reference and the n list
+// members pointers too) with the axis along the member at its start and against it at
+// its end, an axis-system element of it left in the model (ytswdax), then the placement
+// element's inverse composed with it.  IER 202 link 122 (stage 2) or the member's records
+// (4 / 5 / 6) or the placement's zone (9); 27 member 0 or another type (3), the axes
+// (11), a singular placement (12); ytswaxc's 4922 as 472, 4119 as 245, others 27 (7).  The
+// axis-system element is erased after a failure at 9 or 12.  Traces "YTSWPPD": the
+// callee's code x 100 + stage, then IER x 100 + stage.
+I4 ytswppd(cI reference, cI placementElement, cI member, cI end, cI n, const I4* list, R8* placement, I ier);
+// The number of points (3 to 1000) a conic arc of candec's kind (1 circle, 2 ellipse, 3
+// parabola, 4 hyperbola; sizes a, b, limits t1, t2) needs so that no piece is longer than
+// TOL(7) and no chord height above TOL(6); 0 for another kind.
+I4 candec(cI kind, cR a, cR b, cR t1, cR t2);
+// total := the points prxvdx makes for the n profile elements (numbers): a line (2, 246) 2,
+// a general curve (247, or 3 leading to one) the sample counts of its arcs from the start
+// arc to the end arc (an arc's count below 1 counts 0), a conic (248, or 3 leading to
+// another geometry) candec's count.  IER 27 a number (stage 1), another type or a conic of
+// a class candec does not sample (3); 202 link 122 (2) or the curve's records (3).  Trace
+// "PRXRMA; ", stage x 1000 + IER.
+I4 prxrma(const I4* numbers, cI n, I total, I ier);
+// The sample points of the n profile elements (numbers) in a point table of the caller's
+// (points: handle, start, capacity, count; kind -24 over `reference`, point k at item start
+// + k; 3 x total + 100 points, never grown): a line its two ends, a general curve m points
+// per arc spread over the arc's part of the limits (one sample: the part's start), a conic
+// candec's count from word 6's parameter to word 7's.  The caller frees the table, also
+// after a failure.  IER prxrma's (stage 1), 36 a table (2-4), 27 a number (5), 202 link 122
+// (6, 8) or a line's records (10), 27 a line's ends (7), another type or a curve's records
+// (9).  Trace "PRXVDX; ", stage x 1000 + IER.
+I4 prxvdx(const I4* numbers, cI n, V reference, I4* points, I ier);
 
 // Least form.  The junctions along a chain (element numbers) whose tangents turn by more
 // than the threshold: between the arcs of a general curve and, when closed is 1, from its

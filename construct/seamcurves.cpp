@@ -1,9 +1,6 @@
-// Curves of the Boolean's seam: the relative sense of two edges or curves (senare), a
-// least form of the composite curves (creccv) and the sense of a composite's member
-// (ccvsen).
+// Curves of the Boolean's seam: the relative sense of two edges or curves (senare).
 
 #include <algorithm>
-#include <cstring>
 
 #include "construct/construct.h"
 #include "platform/cdb.h"
@@ -15,12 +12,10 @@
 #include "shared/elemtypes.h"
 #include "shared/trace.h"
 #include "shared/types.h"
-#include "shared/worktable.h"
 
 namespace {
 
 constexpr I4 kLine = 246, kCurve = 247, kCanonical = 248, kEdge = 249;
-constexpr I4 kLineOwner = 2, kCurveOwner = 3;
 
 const std::byte* zone(I4 pointer, I4 z) {
   I4 address = 0, length = 0;
@@ -80,7 +75,6 @@ I4 ends(I4 pointer, I4 type, R8* end1, R8* end2, R8* tangent) {
   return 0;
 }
 
-bool sensed(std::int8_t byte) { return (byte & 1) != 0; }
 
 }  // namespace
 
@@ -124,83 +118,6 @@ I4 senare(cI first, cI second, I sense, I ier) {
   if (!opposite) return 0;
   if (shared) return fail(5, ier::kIndexOutOfRange);
   sense = -1;
-  return 0;
-}
-
-void creccv(cI count, const I4* members, const std::int8_t* senses, cI groups, const I4* starts, cI, cI,
-            I4* results, I ier) {
-  ier = 0;
-  I4 stage = 0;
-  auto fail = [&](I4 s, I4 code) {
-    stage = s;
-    ier = code;
-    trace::failure(trace::stageThousand(stage, ier), "CRECCV; ");
-  };
-  const R8 tol2 = blk::TOL(1) * blk::TOL(1);
-  for (I4 k = 1; k <= groups; ++k) {
-    const I4 firstMember = starts[k - 1];
-    const I4 last = k < groups ? starts[k] - 1 : count;
-    if (firstMember < 1 || last > count || last < firstMember) return fail(4, ier::kMissingOrWrongType);
-    // the members must follow one another in their senses
-    R8 previous[3] = {0, 0, 0};
-    for (I4 j = firstMember; j <= last; ++j) {
-      R8 e[6];
-      I4 e1 = 0;
-      if (tmnext(members[j - 1], e, e1) != 0) return fail(4, e1 != 0 ? e1 : ier::kMissingOrWrongType);
-      const bool reversed = sensed(senses[j - 1]);
-      const R8* entry = reversed ? e + 3 : e;
-      const R8* exit = reversed ? e : e + 3;
-      if (j > firstMember && cadis(previous, entry, 3) > tol2) return fail(5, 15);
-      std::copy(exit, exit + 3, previous);
-    }
-    // the composite curve: zone 2 its member count and one sense bit per member
-    const I4 n = last - firstMember + 1;
-    const I4 words = (n + 15) / 64 + 1;
-    std::int8_t fixedRecord[64] = {};
-    work::Words table;
-    std::byte* record = reinterpret_cast<std::byte*>(fixedRecord);
-    if (words > 8) {
-      if (!table.reserve(2 * words)) return fail(1, ier::kAllocationRefused);
-      record = reinterpret_cast<std::byte*>(table.data());
-    }
-    std::memset(record, 0, 8 * std::size_t(words));
-    rec::setI16(record, 0, I2(n));
-    for (I4 p = 1; p <= n; ++p)
-      if (sensed(senses[firstMember + p - 2]))
-        record[2 + (p - 1) / 8] |= std::byte(0x80u >> ((p - 1) % 8));
-    const I4 links[2] = {elemtype::kLinkComponents, elemtype::kLinkEdges};
-    I4 curve = 0, word = 0, e1 = 0;
-    if (defel1(blk::currentModel(), elemtype::kContour, 0, 2, links, 0, nullptr, nullptr, 0, &word, 2, words, record,
-               curve, e1) != 0 ||
-        e1 != 0)
-      return fail(1, e1 != 0 ? e1 : ier::kMissingOrWrongType);
-    results[k - 1] = curve;
-    for (I4 j = firstMember; j <= last; ++j) {
-      I4 member = members[j - 1];
-      const I4 type = elemtype::resolvedType(member);
-      if (type == kLineOwner || type == kCurveOwner) {
-        I4 geometry = 0;
-        if (lecchn(elemtype::kLinkComponents, member, 0, geometry) != 0 || geometry == 0) continue;
-        supele(member);
-        member = geometry;
-      }
-      if (ajochn(elemtype::kLinkComponents, member, curve) != 0) return fail(2, ier::kMissingOrWrongType);
-    }
-  }
-}
-
-I4 ccvsen(cI curve, cI member, std::int8_t& reversed) {
-  I4 cursor = 0, position = 0, next = 0;
-  while (lecchn(elemtype::kLinkComponents, curve, cursor, next) == 0) {
-    ++position;
-    if (next == member) break;
-    cursor = next;
-  }
-  if (next != member || position == 0) return 1;
-  I4 address = 0, length = 0;
-  if (adres1(curve, 2, address, length) != 0) return 1;
-  const std::byte* flags = blk::zoneStart(address) + 2 + (position - 1) / 8;
-  reversed = std::int8_t(b1test(flags, 7 - (position - 1) % 8));
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/sysserv.h"
@@ -48,6 +49,31 @@ class Words {
   I4* fixed_ = nullptr;
   I4 fixedCount_ = 0;
   I4 capacity_ = 0;
+  I4 handle_ = 0, position_ = 0;
+};
+
+// A scratch table of 8-byte words in the host's work memory, relative to `data`, released
+// when it goes out of scope.
+class Words8 {
+ public:
+  Words8() = default;
+  Words8(const Words8&) = delete;
+  Words8& operator=(const Words8&) = delete;
+  ~Words8() { release(); }
+  // A new table of n zero-filled words (the one held before released); false when refused.
+  bool take(I4 n) {
+    release();
+    return altes(blk::data().base, 3, n > 0 ? n : 1, position_, handle_) == 0;
+  }
+  bool held() const { return handle_ != 0; }
+  // Word 1.
+  std::uint64_t* words() const { return &blk::tableItem<std::uint64_t>(blk::data().base, position_, 1); }
+  void release() {
+    if (handle_ != 0) detes(handle_);
+    handle_ = 0;
+  }
+
+ private:
   I4 handle_ = 0, position_ = 0;
 };
 

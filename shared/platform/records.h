@@ -715,6 +715,15 @@ struct CompositeCurveRecord {
   }
 };
 
+// Zone 45 of a composite curve: word 1 the total length (f64), then one word per junction
+// of consecutive members taken into the walk, the last one closing it: the gap between the
+// end of one and the start of the next, and the angle of their tangents there (radians).
+struct CompositeJunction {
+  R4 gap, angle;
+};
+static_assert(sizeof(CompositeJunction) == 8 && offsetof(CompositeJunction, gap) == 0 &&
+              offsetof(CompositeJunction, angle) == 4);
+
 // ---- display lists (entries of the lists the host draws from) ----
 
 // FaceDisplayEntry: id, face element pointer, display value, orientation (+1 / -1, 0 not

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -12,6 +13,7 @@
 #include "host/host.h"
 #include "host/hostlog.h"
 #include "host/hosttest.h"
+#include "host/geomrec.h"
 #include "host/testmodel.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
@@ -191,6 +193,41 @@ TEST_F(DomainRepair, CounterpartRefusesEachAllocation) {
         return ier;
       },
       36);
+}
+
+// An edge along v = 0.5 of the cylinder's surface whose first arc is the end of patch 4
+// (u local 1 - eps .. 1) and whose second arc crosses patch 1: the first arc is cut when its
+// length is at most 5 TOL(2), kept when longer.
+TEST_F(DomainRepair, SliverEndCutFromTheLimits) {
+  const R8 quarter = 3.0 * std::numbers::pi / 2.0;  // a cell's width on the radius 3
+  for (const R8 factor : {0.99, 1.01}) {
+    SCOPED_TRACE(factor);
+    host::reset();
+    const auto c = hostmodel::cylinder({0, 0, 0}, {0, 0, 10}, 3);
+    const R8 eps = factor * 5.0 * blk::TOL(2) / quarter;
+    geomrec::UvPolyArc a, b;
+    a.iu = 4, a.u = {1.0 - eps, eps}, a.v = {0.5, 0.0};
+    b.iu = 1, b.u = {0.0, 1.0}, b.v = {0.5, 0.0};
+    I4 address = 0, length = 0;
+    ASSERT_EQ(adres1(c.surface, 2, address, length), 0);
+    const I4 edge = hostmodel::edge(c.surface, geomrec::uvCurve({a, b}, blk::zoneStart(address), 5),
+                                    geomrec::edgeLimits(1, 2, 0.0, 1.0));
+    I4 changed = -1, ier = -1;
+    ASSERT_EQ(toarff(edge, c.surface, 0, 5.0, changed, ier), 0);
+    EXPECT_EQ(ier, 0);
+    ASSERT_EQ(adres1(edge, 3, address, length), 0);
+    rec::EdgeLimits l{};
+    std::memcpy(&l, blk::zoneStart(address), sizeof l);
+    if (factor < 1) {
+      EXPECT_EQ(changed, 1);
+      EXPECT_EQ(l.firstArc, 2);
+      EXPECT_EQ(l.lastArc, 2);
+      EXPECT_EQ(l.t1, 0.0);
+    } else {
+      EXPECT_EQ(changed, 0);
+      EXPECT_EQ(l.firstArc, 1);
+    }
+  }
 }
 
 TEST_F(DomainRepair, CyclicArcNumbers) {

@@ -37,6 +37,18 @@ Ptr polygon(const std::vector<UV>& points, bool closed = true) {
   return hostmodel::face({edges});
 }
 
+// A face on the plane z = 0 of several closed loops of segments, the first the outer one.
+Ptr loops(const std::vector<std::vector<UV>>& polygons) {
+  const auto plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  std::vector<std::vector<Ptr>> edges;
+  for (const auto& points : polygons) {
+    edges.emplace_back();
+    for (std::size_t k = 0; k < points.size(); ++k)
+      edges.back().push_back(hostmodel::segment(plane, points[k], points[(k + 1) % points.size()]));
+  }
+  return hostmodel::face(edges);
+}
+
 struct Answer {
   I4 result = -1, code = -9, ier = -1;
   std::string listing;
@@ -76,6 +88,18 @@ TEST_F(FaceCheck, Codes) {
          return hostmodel::face({{a, b, d, e}});
        },
        7, 0, 0},
+      {"a hole inside the outer loop",
+       [] { return loops({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {1, 2}, {2, 2}, {2, 1}}}); }, 0, 0, 0},
+      {"a hole outside the outer loop",
+       [] { return loops({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{5, 1}, {5, 2}, {6, 2}, {6, 1}}}); }, 6, 0, 6},
+      // No interior point can be found for the face: the full closure check answers 142.
+      {"the outer loop inside a hole",
+       [] { return loops({{{1, 1}, {2, 1}, {2, 2}, {1, 2}}, {{0, 0}, {0, 4}, {4, 4}, {4, 0}}}); }, -1, 0, -1},
+      {"a hole inside a hole",
+       [] {
+         return loops({{{0, 0}, {8, 0}, {8, 8}, {0, 8}}, {{1, 1}, {1, 6}, {6, 6}, {6, 1}}, {{2, 2}, {2, 3}, {3, 3}, {3, 2}}});
+       },
+       6, 0, 6},
       {"edges together within TOL(1)",
        [&] { return polygon({{0, 0}, {1, 0}, {1, 0.5 * tol1}, {0, 0.5 * tol1}}); }, 4, 4, 0},
   };
@@ -152,6 +176,25 @@ TEST_F(FaceCheck, WarningsOfBothPasses) {
   ASSERT_NE(one, std::string::npos) << a.listing;
   EXPECT_LT(two, one);
   EXPECT_NE(a.listing.find("       ARETE     2INCLUSE DANS ARETE     1"), std::string::npos) << a.listing;
+}
+
+// A loop lying on the outer loop: the nesting cannot be decided (tovfa2 fails with 8); the
+// face checks answer -1 (no interior point), and the validity check reports the face.
+TEST_F(FaceCheck, LoopOnAnotherLoop) {
+  const Ptr face = loops({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{0, 0}, {0, 4}, {4, 4}, {4, 0}}});
+  hostlog::clear();
+  I4 type = -1, ier = -1;
+  EXPECT_EQ(tovfa2(face, 0, type, ier), 1);
+  EXPECT_EQ(ier, 8);
+  ASSERT_NE(hostlog::last(hostlog::Kind::Trace), nullptr);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 806);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, " TOVFA2 ");
+  EXPECT_EQ(run(2, 0, face).code, -1);
+  const Ptr skin = hostmodel::skin({face}, {1});
+  I4 counts[5], second[5], severity = -1;
+  EXPECT_EQ(valvom(hostmodel::num(skin), 11, counts, second, severity, ier), 0);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(severity, 1);
 }
 
 TEST_F(FaceCheck, RefusesEachAllocation) {

@@ -44,4 +44,38 @@ inline std::vector<std::uint64_t> spacePolyline(const std::vector<rec::Point3>& 
   return w;
 }
 
+// A space arc of order n from its coefficients per coordinate (constant first).
+struct SpacePolyArc {
+  std::array<std::vector<R8>, 3> c;
+};
+
+// A space curve record of polynomial arcs, each with a box of its sampled points.
+inline std::vector<std::uint64_t> spaceCurve(const std::vector<SpacePolyArc>& arcs) {
+  std::size_t words = 1;
+  for (const auto& a : arcs) words += std::size_t(rec::SpaceArc::words(I4(a.c[0].size())));
+  std::vector<std::uint64_t> w(words, 0);
+  rec::store(w.data(), rec::CurveHead{static_cast<I2>(arcs.size()), rec::CurveHead::kFormat, 0, 0});
+  std::size_t at = 1;
+  for (const auto& a : arcs) {
+    const I4 n = I4(a.c[0].size());
+    std::uint64_t* arc = w.data() + at;
+    rec::store(arc, rec::ArcHeader{static_cast<I2>(rec::SpaceArc::words(n)), static_cast<I2>(n), 2, 0});
+    std::array<R8, 6> box{1e30, -1e30, 1e30, -1e30, 1e30, -1e30};
+    for (I4 c = 0; c < 3; ++c) {
+      for (I4 k = 1; k <= n; ++k) rec::setF64w(arc, rec::SpaceArc::coefWord(n, c, k), a.c[c][std::size_t(k - 1)]);
+      for (int s = 0; s <= 16; ++s) {
+        R8 t = s / 16.0, v = 0.0;
+        for (I4 k = n; k >= 1; --k) v = v * t + a.c[c][std::size_t(k - 1)];
+        box[std::size_t(2 * c)] = std::min(box[std::size_t(2 * c)], v);
+        box[std::size_t(2 * c + 1)] = std::max(box[std::size_t(2 * c + 1)], v);
+      }
+    }
+    rec::store(arc,
+               rec::XyzBox{R4(box[0]), R4(box[1]), R4(box[2]), R4(box[3]), R4(box[4]), R4(box[5])},
+               rec::SpaceArc::boxWord(n));
+    at += std::size_t(rec::SpaceArc::words(n));
+  }
+  return w;
+}
+
 }  // namespace testsupport
