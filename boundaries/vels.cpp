@@ -156,7 +156,11 @@ void ornvol(I element, I ier) {
       const I4 k = BoundaryRecord::faces(record, s);
       for (I4 got = 0; got < k;) {
         I4 flag = 0, component = 0;
-        if (lecpas(pointer, cursor, cursor, flag, component) != 0) return;  // fewer faces: left as it is
+        // fewer faces than the counts announce: the senses cannot be computed, a failure
+        if (lecpas(pointer, cursor, cursor, flag, component) != 0) {
+          ier = kBadDescriptor;
+          return;
+        }
         if (flag == 0) table(++got) = component;
       }
       auto* bytes = reinterpret_cast<std::int8_t*>(record + BoundaryRecord::senseByte(skins, first));

@@ -252,8 +252,10 @@ TEST_F(Vels, OrnvolRefusals) {
   rec::BoundaryRecord::setFaces(s.data(), 1, 9);
   e.zones = {{59, s}};
   I4 many = cdb::create(e, ier);
+  hostlog::clear();
   ornvol(many, ier);
-  EXPECT_EQ(ier, 0);  // fewer faces than counted: left as it is
+  EXPECT_EQ(ier, 23) << "fewer faces than counted: no orientation, and a failure";
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 23);
   I4 address = 0, length = 0;
   ASSERT_EQ(adres1(many, 59, address, length), 0);
   EXPECT_EQ(length, 1);
