@@ -230,6 +230,48 @@ TEST_F(DomainRepair, SliverEndCutFromTheLimits) {
   }
 }
 
+// The repair that builds a counterpart, each allocation refused in turn: IER 36, no table
+// left, the loop's entries as they came.
+TEST_F(DomainRepair, RepairRefusesEachAllocation) {
+  Loop loop;
+  std::vector<I4> given;
+  testsupport::refuseEachAllocationInTurn(
+      [&] {
+        host::reset();
+        const auto c = hostmodel::cylinder({0, 0, 0}, {0, 0, 10}, 3);
+        loop = loopOf(c.faces[1]);
+        for (auto& e : loop.edges)
+          if (firstCellU(e) == 4) {
+            R8 ends[6];
+            I4 ier = 0;
+            tmnext(e, ends, ier);
+            const bool up = ends[2] < ends[5];
+            I4 words = 0, curve = 0, limits = 0, limitsLength = 0, support = 0, kind = 0;
+            adrare(e, words, curve, limits, limitsLength, support, kind);
+            I4 status = 0, side = 0, pu = 0, pv = 0;
+            R8 value = 0, global = 0;
+            teta1(blk::zoneStart(support), blk::zoneStart(curve), blk::zoneStart(limits), status, value, side,
+                  global, pu, pv);
+            if (status != 1 || value < 0.5) continue;
+            e = up ? hostmodel::segment(c.surface, {0, 1}, {0, 0}, 0, 1, 1)
+                   : hostmodel::segment(c.surface, {0, 0}, {0, 1}, 0, 1, 1);
+          }
+        given = loop.edges;
+      },
+      [&] {
+        I4 state = -1, ier = 0, support = loop.support;
+        tovdo2(I4(loop.edges.size()), loop.edges.data(), loop.senses.data(), support, state, ier);
+        if (ier != 0) {
+          EXPECT_EQ(state, 1);
+          EXPECT_EQ(loop.edges, given);
+        } else {
+          EXPECT_EQ(state, 2);
+        }
+        return ier;
+      },
+      36);
+}
+
 TEST_F(DomainRepair, CyclicArcNumbers) {
   struct Case {
     I4 i, n, wrapped;

@@ -124,7 +124,7 @@ TEST(Example, ChecksEachResult) {
     for (int k = 3; k <= 6; ++k) EXPECT_EQ(m[k], "0") << text;
     EXPECT_EQ(m[7], "0") << text;
   }
-  EXPECT_EQ(checked, 8u) << out;  // the results of the seven Booleans (two for the solids apart)
+  EXPECT_EQ(checked, 10u) << out;  // the results of the eight Booleans (two for the solids apart, two VELs of the split)
   EXPECT_GE(results, checked);
 }
 
