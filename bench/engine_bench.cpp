@@ -1,5 +1,6 @@
-// Costs of a point against a face by the boundary walk (pptfap, pptfad) and by the open
-// projection engine reusing its cache (prtfap, prtfad with a cache built once): 10 000
+// Costs of a point against a face by the boundary walk (pptfap, pptfad), by the open
+// projection engine reusing its cache (prtfap, prtfad with a cache built once) and by the
+// engine alone (ypofas, the walk where it declines; no yetris on a cell surface): 10 000
 // points on the top face of a box [0,10]^3 with a hole of radius 2 (a plane) and on a half
 // of a halved cylinder (a cell surface of four columns).  Items: points.
 
@@ -13,6 +14,7 @@
 #include "host/testmodel.h"
 #include "platform/cdb.h"
 #include "platform/gutil.h"
+#include "platform/maths.h"
 #include "shared/blocks.h"
 
 namespace {
@@ -68,6 +70,19 @@ I4 engine(const Face& f, const Point& p, I4 wanted) {
   return q;
 }
 
+// ypofas itself on the cache (the walk when it declines), without the entry's yetris check
+// of an outside answer on a cell surface.
+I4 engineAlone(const Face& f, const Point& p) {
+  const bool cells = f.kind == 5;
+  const R8 tol = cells ? tolard(f.support + 8) : blk::TOL(2);
+  const R8 tols[3] = {tol, tol * tol, blk::TOL(1) * blk::TOL(1)};
+  I4 q = 1, state = 0;
+  if (ypofas(f.support, p.u, p.v, area(), I4(f.curves.size()), f.curves.data(), f.limits.data(), nullptr, 0,
+             f.zeros.data(), cells ? 0 : 1, cells ? p.iu : 1, cells ? p.iv : 1, tols, q, 0, state) == 1)
+    return q;
+  return walk(f, p);
+}
+
 std::vector<Point> planePoints() {
   std::mt19937 rng(11);
   std::uniform_real_distribution<R8> c(-1.0, 11.0);
@@ -85,17 +100,18 @@ std::vector<Point> cellPoints() {
   return points;
 }
 
-enum class By { Walk, OpenEngine };
+enum class By { Walk, OpenEngine, EngineAlone };
 
 void run(benchmark::State& state, I4 face, const std::vector<Point>& points, By by) {
   const Face f = recordsOf(face);
   I4 s = 0;
-  if (by == By::OpenEngine) {
+  if (by != By::Walk) {
     yfanis(s);
     engine(f, points[0], 0);  // the cache, built once
   }
   for (auto _ : state)
-    for (const Point& p : points) benchmark::DoNotOptimize(by == By::Walk ? walk(f, p) : engine(f, p, 1));
+    for (const Point& p : points)
+      benchmark::DoNotOptimize(by == By::Walk ? walk(f, p) : by == By::OpenEngine ? engine(f, p, 1) : engineAlone(f, p));
   yfinis(s);
   state.SetItemsProcessed(state.iterations() * I8(points.size()));
 }
@@ -113,9 +129,13 @@ void BM_WalkHoledTopFace(benchmark::State& state) { run(state, holedTop(), plane
 void BM_EngineHoledTopFace(benchmark::State& state) { run(state, holedTop(), planePoints(), By::OpenEngine); }
 void BM_WalkCylinderHalf(benchmark::State& state) { run(state, cylinderHalf(), cellPoints(), By::Walk); }
 void BM_EngineCylinderHalf(benchmark::State& state) { run(state, cylinderHalf(), cellPoints(), By::OpenEngine); }
+void BM_EngineAloneHoledTopFace(benchmark::State& state) { run(state, holedTop(), planePoints(), By::EngineAlone); }
+void BM_EngineAloneCylinderHalf(benchmark::State& state) { run(state, cylinderHalf(), cellPoints(), By::EngineAlone); }
 BENCHMARK(BM_WalkHoledTopFace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineHoledTopFace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkCylinderHalf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineCylinderHalf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineAloneHoledTopFace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineAloneCylinderHalf)->Unit(benchmark::kMillisecond);
 
 }  // namespace

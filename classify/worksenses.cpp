@@ -132,7 +132,7 @@ void searfa(cI nface, const I4* faces, I ier) {
     modztr(support, zero, sense);
     I4 n = 0;
     lectp0(face, n);
-    if (n > edges.capacity() && !edges.allocate(n + kMargin)) {
+    if ((n > edges.capacity() || edges.capacity() == 0) && !edges.allocate(std::max(n, 0) + kMargin)) {
       fail(2, ier::kAllocationRefused);
       break;
     }
@@ -152,7 +152,7 @@ void searfa(cI nface, const I4* faces, I ier) {
       break;
     }
     const I4 nl = std::max<I4>(rec::FaceLoopTable::loops(blk::zoneStart(address)), 0);
-    if (nl > loopok.capacity() && !loopok.allocate(nl + kMargin)) {
+    if ((nl > loopok.capacity() || loopok.capacity() == 0) && !loopok.allocate(nl + kMargin)) {
       fail(5, ier::kAllocationRefused);
       break;
     }

@@ -1,6 +1,6 @@
 // Solid construction: the services other subsystems call so far.  The skin creation
-// command's body (xgcwski), least forms of the curve-network routines of the ITM services
-// (ytgrel, ytormo) and of the curve of an arc list on a support (dfcva1, dfcvar); the split tool
+// command's body (xgcwski), the curve-network routines of the ITM services (ytgrel, ytormo,
+// yt1mkg) and of the curve of an arc list on a support (dfcva1, dfcvar); the split tool
 // the Boolean's operand-list wrapper calls (spltrxf, least form).
 //
 // C linkage, every argument by reference, IER last; result 0 on success and 1 on failure.
@@ -22,20 +22,41 @@ extern "C" {
 // bit.  Up to 10 faces use fixed arrays, more two work tables.
 I4 xgcwski(cI n, const I4* faces, R8* offsets, cI mode, I skin, I ier);
 
-// Least form.  Checks the first row's element and the owner (ownerNumber, or the element
-// that uses the first row's element when 0; IER 86 when there is none) and its type (skin,
-// volume, VEL: else IER 27); the relation walk is not built, so the result list (count 0,
-// kind 2 on entry) is left without a table: no result, IER 0.  Trace "YTGREL;", stage +
-// 100 x IER.
+// The elements and parts related to the rows (row r from word (r - 1) width + 1, its element
+// number in elementColumn, a sense +1 / -1 in senseColumn, 1 when that column lies outside
+// the row) among the elements of the owner (ownerNumber, or the one element using the first
+// row's element when 0; a skin, volume or VEL, else IER 27): the relation graph of the
+// owner's elements (yt2mkg; for one face row only those whose box meets the face's) walked
+// from rows naming elements (their free parts' synonyms and their neighbours across shared
+// parts; one group for face rows, one per row otherwise) or from rows naming shared parts by
+// their synonyms (the parts and elements before and after each around the elements sharing
+// it, ytgnxt: up to two groups per row).  result (kind 2, over resultArea): the number of
+// groups, then each group's count and numbers; it grows as it is written.  IER 86 no owner,
+// rows of both kinds (stage 10) or of neither (11); 27 a list refused (99); the callees'.
+// The graph is deleted on every exit, the result list after a failure.  Trace "YTGREL;",
+// stage + 100 x IER.
 I4 ytgrel(cI ownerNumber, cI width, cI rows, cI elementColumn, cI senseColumn, const I4* table, V resultArea,
           GrowList& result, I ier);
 
-// Least form.  Appends the `rows` rows of `width` words of `table` (row r from word
-// (r - 1) width + 1) to the list (kind -4 width, grown by sorall over `table`, entry k at
-// row start + k) in the order given: the curve network is not ordered.  Each row's element
-// (column elementColumn, an element number) must exist (IER 127, stage 3); rows keeps its
-// value.  IER 36 list refused (stage 1).  Trace "YTORMO;", stage + 100 x IER.
+// Appends the `rows` rows of `width` words of `table` (row r from word (r - 1) width + 1) to
+// the list (kind -4 width, grown by sorall over `table`, entry k at row start + k) in the
+// chain order of their curves (column elementColumn, element numbers; ordfr1 with TOL(1),
+// mode 0), or in its reverse when some curve's chain sense equals its row's value in
+// senseColumn (1 when that column lies outside the row); rows out the number appended.  IER
+// 36 a list or table refused (stage 1), ordfr1's (2), 127 a row that no longer holds its
+// curve (3).  Trace "YTORMO;", stage + 100 x IER.
 I4 ytormo(const I4* table, cI elementColumn, cI senseColumn, cI width, I rows, GrowList& ordered, I ier);
+
+// The network of the n curves (element == 0: the element numbers in curves, ordered by
+// ordfr1 with TOL(1), mode 0) or of the stored network element `element` (its zone 2 a
+// NetworkRecord, its dependents the curves; curves[0] out the last curve handled) as a graph
+// (not oriented, "YT1MKG;"): one vertex per node, one edge per curve (attribute the curve's
+// position in the list, or its element number; value its length).  others and freeEnds
+// count the vertices of other than one and of exactly one edge end; maxNode ordfr1's (0 for
+// a stored element).  IER 36 (stage 1), ordfr1's (2), 27 an ambiguous node (3), the graph
+// package's (4, 5, 7, 8), the length's (6, 11), 202 no zone 2 (9), a conversion's (10).
+// The graph is deleted after a failure (graph 0).  Trace "YT1MKG;", stage + 1000 x IER.
+I4 yt1mkg(cI element, cI n, I4* curves, I others, I freeEnds, I maxNode, I graph, I ier);
 
 // The split tools of element (pointer of a plane, limited surface or face; 232 by its
 // subtype), tool (pointer) out: spltrx a volume, spltrxf a VEL of type 253 with its box and

@@ -124,7 +124,8 @@ I4 combined(const Records& r, OneLoop&& loop) {
   return first;
 }
 
-// The position of the point by every entry, each named; the engine declines.
+// The position of the point by every entry, each named; the engine closed (the prtf entries
+// build a cache for the one request).
 struct Answer {
   std::string entry;
   I4 position;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <map>
 #include <set>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "host/hosttest.h"
 #include "host/testmodel.h"
 #include "platform/cdb.h"
+#include "platform/geometry.h"
 #include "platform/records.h"
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
@@ -178,18 +181,17 @@ TEST_F(Itm, ItmlimChoosesThePartAndLeavesTheCallersElementOnFailure) {
   const auto b = hostmodel::box({3, 0, 0}, {4, 1, 1});
   const I4 itm = itmOf({a.volume, b.volume});
   I4* area = hosttest::area<I4>(4);
-  // The network of the least form yields no list: stage 1, trace 1000.
+  // The network of the part holding the face: one group, the face's four neighbours.
   I4 element = num(itm), ier = -1;
   I4 references[2] = {num(b.faces[1]), 0};
   GrowList result{5, 5, 5, 5, 5};
-  EXPECT_EQ(itmlim(element, references, 1, area, result, ier), 1);
+  EXPECT_EQ(itmlim(element, references, 1, area, result, ier), 0) << ier;
   EXPECT_EQ(element, num(b.volume));  // the part holding the face
-  EXPECT_EQ(result.handle, 0);
+  ASSERT_NE(result.handle, 0);
   EXPECT_EQ(result.kind, 2);
-  const auto* t = hostlog::last(hostlog::Kind::Trace);
-  ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->text, "ITMLIM;");
-  EXPECT_EQ(t->code, 1000);
+  EXPECT_EQ(growlist::entry<I4>(area, result, 0), 1);  // the group count, before the raised start
+  EXPECT_EQ(growlist::entry<I4>(area, result, 1), 4);
+  detes(result.handle);
   // A reference no part holds or meets: stage 4, and the caller's element unchanged.
   const auto c = hostmodel::box({6, 0, 0}, {7, 1, 1});
   element = num(itm);
@@ -330,6 +332,58 @@ TEST_F(Itm, ItmxfaOrdersTheSharedCurvesWithTheirSenses) {
   detes(curves.handle);
   detes(senses.handle);
   EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
+TEST_F(Itm, ItmxfaOrdersTheTopAgainstTheSidesAsOneChain) {
+  // Face 5 of the box (z = 1) against the four sides: its four edges, each curve beginning
+  // where the one before it ends (in the sense given), the senses those of the top.
+  const auto a = hostmodel::box({0, 0, 0}, {1, 1, 1});
+  const auto other = hostmodel::box({3, 0, 0}, {4, 1, 1});
+  const I4 itm = itmOf({other.volume, a.volume});
+  I4 top = 0;
+  for (int f = 0; f < 6; ++f) {
+    R8 ends[6];
+    I4 e = 0, zHigh = 0;
+    for (I4 edge : a.edges[std::size_t(f)])
+      if (tmnext(edge, ends, e) == 0 && ends[2] > 0.5 && ends[5] > 0.5) ++zHigh;
+    if (zHigh == 4) top = f;
+  }
+  std::vector<I4> sides;
+  for (int f = 0; f < 6; ++f)
+    if (sharedEdge(a, top, f) != 0 && f != top) sides.push_back(num(a.faces[std::size_t(f)]));
+  ASSERT_EQ(sides.size(), 4u);
+  const std::vector<I4> faces = {num(a.faces[std::size_t(top)])};
+  I4* curveArea = hosttest::area<I4>(2);
+  I4* senseArea = hosttest::area<I4>(2);
+  GrowList curves{}, senses{};
+  I4 ier = -1;
+  ASSERT_EQ(itmxfa(num(itm), faces.data(), 1, sides.data(), 4, curveArea, curves, senseArea, senses, ier), 0) << ier;
+  ASSERT_EQ(curves.count, 4);
+  std::vector<std::array<R8, 6>> ends;
+  for (I4 k = 1; k <= 4; ++k) {
+    I4 pointer = 0, e = 0;
+    giucnz(growlist::entryAtPosition<I4>(curveArea, curves, k), pointer, e);
+    std::array<R8, 6> p{};
+    ASSERT_EQ(tmnext(pointer, p.data(), e), 0);
+    if (growlist::entryAtPosition<I4>(senseArea, senses, k) == -1) {
+      for (int c = 0; c < 3; ++c) std::swap(p[std::size_t(c)], p[std::size_t(c + 3)]);
+    }
+    ends.push_back(p);
+  }
+  // consecutive: the chain closes round the top, the senses running one way along it
+  const auto meets = [&](std::size_t k, std::size_t from, std::size_t to) {
+    for (std::size_t c = 0; c < 3; ++c)
+      if (std::abs(ends[k][from + c] - ends[(k + 1) % 4][to + c]) > 1e-9) return false;
+    return true;
+  };
+  bool forward = true, backward = true;
+  for (std::size_t k = 0; k < 4; ++k) {
+    forward = forward && meets(k, 3, 0);
+    backward = backward && meets(k, 0, 3);
+  }
+  EXPECT_TRUE(forward || backward);
+  detes(curves.handle);
+  detes(senses.handle);
 }
 
 TEST_F(Itm, ItmxfaFailures) {

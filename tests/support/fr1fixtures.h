@@ -50,6 +50,7 @@ inline I4 spaceCurve(const std::vector<Arc>& arcs) {
   I4 words = 1;
   for (const Arc& a : arcs) words += rec::SpaceArc::words(a.n);
   hostmodel::Words z(std::size_t(words), 0);
+  if (z.empty()) return 0;
   rec::store(z.data(), rec::CurveHead{I2(arcs.size()), rec::CurveHead::kFormat, 0, 0});
   I4 w = 2;
   for (const Arc& a : arcs) {
