@@ -286,6 +286,33 @@ I4 tovfa2(cI face, cI mode, I type, I ier) {
   if (e != 0) return fail(2, e);
   I4 scratch = 0, record = 0, edgeCount = 0, supportRecord = 0, supportType = 0;
   if (adrfac(face, scratch, record, edgeCount, supportRecord, supportType) != 1) return fail(3, ier::kAddressNotFound);
+  const std::byte* z = blk::zoneStart(record);
+  const I4 loops = rec::FaceLoopTable::loops(z);
+  if (loops < 2) return 0;
+  work::Words starts, edges;
+  if (!starts.reserve(loops + 1)) return fail(4, ier::kAllocationRefused);
+  I4 total = 0;
+  lectp0(face, total);
+  if (!edges.reserve(std::max(total, 1))) return fail(5, ier::kAllocationRefused);
+  lectp1(face, total, edges.data());
+  starts(1) = 1;
+  for (I4 l = 1; l <= loops; ++l) starts(l + 1) = std::min(starts(l) + rec::FaceLoopTable::edges(z, l), total + 1);
+  starts(loops + 1) = total + 1;
+  // Each loop against each other: the first inside another, a hole outside the first, or
+  // a hole inside another hole.
+  for (I4 i = 1; i <= loops; ++i) {
+    for (I4 k = 1; k <= loops; ++k) {
+      if (k == i) continue;
+      I4 inside = 0;
+      coninc(edges.data() + starts(i) - 1, starts(i + 1) - starts(i), edges.data() + starts(k) - 1,
+             starts(k + 1) - starts(k), inside, e);
+      if (e != 0) return fail(6, e);
+      if (inside != 0 && i == 1) type = 2;
+      else if (inside == 0 && k == 1) type = 3;
+      else if (inside != 0 && k != 1) type = 4;
+      if (type != 0) return 0;
+    }
+  }
   return 0;
 }
 

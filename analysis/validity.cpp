@@ -67,6 +67,84 @@ bool apart(const R8* a, const R8* b) {
   return cadis(a, b, 3) > t || cadis(a + 3, b + 3, 3) > t;
 }
 
+// The host's face output switched on for an explicit boundary's checks and put back as it
+// was on every path.
+struct FaceOutput {
+  I4 saved = 0;
+  FaceOutput() {
+    tofaof(saved);
+    tofaon(-1);
+  }
+  ~FaceOutput() { tofaon(saved); }
+};
+
+// The elements of an FR2's explosion (pointers), erased with the list's table on every path.
+struct Exploded {
+  GrowList list{0, 0, 0, 0, 2};
+  ~Exploded() {
+    for (I4 k = 1; k <= list.count; ++k) {
+      I4 number = 0, e = 0;
+      if (giurec(growlist::entry<I4>(blk::data().base, list, k), number, e) == 0) soxeff(number, e);
+    }
+    if (list.handle != 0) detes(list.handle);
+  }
+};
+
+// The FR1 branch: its curves expanded, each a curve element on a geometric element, their
+// arcs without gaps or tangent breaks, its contours not crossing; a finding: severity 1.
+// IER keeps what a failing call left.
+void fr1Branch(I4 element, I4& severity, I4& ier) {
+  R8 box[6] = {};
+  I4 contours = 0, idx = 0, curves = 0, idxc = 0, idxs = 0, handle = 0;
+  std::byte* base = blk::data().base;
+  if (expfr1(element, box, base, contours, idx, curves, idxc, idxs, handle, ier) != 0 || ier != 0) {
+    if (handle != 0) detes(handle);
+    severity = 1;
+    return;
+  }
+  auto tab = [&](I4 k) -> I4& { return *reinterpret_cast<I4*>(base + (I8(k) - 1) * 4); };
+  std::vector<I4> sizes(std::size_t(std::max(contours, 1))), numbers(std::size_t(std::max(curves, 1))),
+      senses(std::size_t(std::max(curves, 1)));
+  for (I4 c = 1; c <= contours; ++c) sizes[std::size_t(c - 1)] = tab(idx + c);
+  for (I4 k = 1; k <= curves; ++k) numbers[std::size_t(k - 1)] = tab(idxc + k), senses[std::size_t(k - 1)] = tab(idxs + k);
+  detes(handle);
+  for (I4& number : numbers) {
+    I4 p = 0, e = 0, count = 0;
+    if (curves == 0) break;
+    if (giucnz(number, p, e) != 0) return void(severity = 1);
+    const I4 type = elemtype::resolvedType(p);
+    nomeci(elemtype::kLinkComponents, p, count);
+    I4 geometry = 0;
+    if ((type != 2 && type != 3) || count < 2 || lecchn(elemtype::kLinkComponents, p, 0, geometry) != 0 ||
+        giurec(geometry, number, e) != 0)
+      return void(severity = 1);
+  }
+  I4 counts[3] = {};
+  if (fr1vco(contours, sizes.data(), numbers.data(), senses.data(), 0, counts, nullptr, nullptr, ier) != 0 || ier != 0 ||
+      counts[0] > 0 || counts[1] > 0)
+    return void(severity = 1);
+  I4 valid = -1;
+  fr1vto(element, nullptr, valid, ier);
+  if ((valid & 1) == 0) severity = 1;
+}
+
+// The FR2's own checks before its explosion: false (with the severity, IER as the failing
+// call left it) at the first finding.
+bool fr2Checks(I4 element, I4& severity, I4& ier) {
+  GrowList list{0, 0, 0, 0, 2};
+  I4 count = 0, finding = 0;
+  fr2vcx(element, count, finding, blk::data().base, &list.handle, ier);
+  if (list.handle != 0) detes(list.handle);
+  if (ier != 0 || finding != 0) return severity = 1, false;
+  vorski(2, element, finding, ier);
+  if (ier != 0 || finding != 0) return severity = 2, false;
+  list = GrowList{0, 0, 0, 0, 3};
+  fr2vco(1, element, finding, blk::data().base, list, ier);
+  if (list.handle != 0) detes(list.handle);
+  if (ier != 0 || finding != 0) return severity = 4, false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -347,13 +425,18 @@ I4 valvom(cI element, cI option, I4* counts, I4* second, I severity, I ier) {
   ier = 0;
   I4 stage = 0;
   const trace::Exit fail{stage, ier, trace::stageThousand, "VALVOM  "};
+  // The skins of an FR2's explosion, erased on every path.
+  Exploded exploded;
   I4 pointer = 0, e = 0;
   if (giucnz(element, pointer, e) != 0) return fail(1, kNotConverted);
   I4 type = 0, subtype = 0;
   lectyp(pointer, type, subtype);
   if (type == elemtype::kIndirection) type = subtype, subtype = 0;
   std::vector<I4> checkList;
-  if (type == elemtype::kSkin || type == elemtype::kVel || type == elemtype::kVolume) {
+  // A skin-level VEL (253/0) is checked as a volume-level element, without an orientation
+  // check (the volumes' one does not take it).
+  const bool skinVel = type == elemtype::kBoundary && subtype == 0;
+  if (type == elemtype::kSkin || type == elemtype::kVel || type == elemtype::kVolume || skinVel) {
     checkList.push_back(pointer);
   } else if (type == 17) {
     I4 n = 0;
@@ -373,9 +456,17 @@ I4 valvom(cI element, cI option, I4* counts, I4* second, I severity, I ier) {
       }
       checkList.assign(table.data(), table.data() + n);
     }
-  } else if (type == elemtype::kBoundary && (subtype == elemtype::kFr1 || subtype == elemtype::kFr2)) {
-    // The explicit boundaries' own checks are not built yet.
-    return fail(37, ier::kNotBuilt);
+  } else if (type == elemtype::kBoundary && subtype == elemtype::kFr1) {
+    const FaceOutput output;
+    fr1Branch(element, severity, ier);
+    return 0;
+  } else if (type == elemtype::kBoundary && subtype == elemtype::kFr2) {
+    const FaceOutput output;
+    if (!fr2Checks(element, severity, ier)) return 0;
+    I4 n = 0, e2 = 0;
+    expfrn(0, 0, pointer, n, blk::data().base, exploded.list, e2);
+    if (e2 != 0) return fail(65, e2);
+    for (I4 k = 1; k <= n; ++k) checkList.push_back(growlist::entry<I4>(blk::data().base, exploded.list, k));
   } else {
     return fail(37, 27);
   }
@@ -434,8 +525,9 @@ I4 valvom(cI element, cI option, I4* counts, I4* second, I severity, I ier) {
     }
     if (m != 1) {
       I4 finding = 0, oe = 0;
+      // An FR2's skins: their orientation was checked on the FR2 itself.
       if (type == elemtype::kSkin) vorski(1, checked, finding, oe);
-      else vorvol(1, checked, finding, oe);
+      else if (type != elemtype::kBoundary) vorvol(1, checked, finding, oe);
       if (oe != 0) return fail(18, oe);
       if (finding != 0) ruleB(severity);
     }

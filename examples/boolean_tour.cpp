@@ -7,7 +7,8 @@
 // three points lie against the drilled cube (in, on, out), where a line across it meets its
 // faces, the nearest foot of a point in its hole, and which way each of its faces' normals
 // points; last, the union of two boxes copied, mirrored in the plane x = 0, and a sweep spine
-// along a slot path (kind, length, flag).
+// along a slot path (kind, length, flag).  Each Boolean result is also checked for validity
+// (valvom): its severity and the number of loop junctions closing within TOL(2).
 //
 // Volumes are measured by reading each solid back face by face (tests/support/solidmeasure.h,
 // the divergence theorem along the edges), the way the tests measure them.
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "boolean/driver/driver.h"
 #include "boundaries/boundaries.h"
 #include "classify/classify.h"
@@ -100,6 +102,15 @@ struct Operand {
   I4 volume;
 };
 
+// The validity check of a result: its severity (0 no finding) and the loop junctions that
+// close within TOL(2) (counter 1 of the gap histogram), the others in the remaining four.
+void validity(I4 pointer) {
+  I4 counts[5] = {}, second[5] = {}, severity = 0, ier = 0;
+  const I4 failed = valvom(numberOf(pointer), 0, counts, second, severity, ier);
+  rt::write(6, "3X,'VALIDITY: SEVERITY ',I2,', JUNCTIONS ',I6,' (WIDER:',4I4,'), IER ',I4",
+            {failed != 0 ? -1 : severity, counts[0], counts[1], counts[2], counts[3], counts[4], ier});
+}
+
 // Runs one case and prints it; answers its first result element (0: none).
 I4 booleanOf(int number, const char* title, const std::string& expected, I4 opcode, Operand a, Operand b) {
   rt::writeFree(6, {" "});
@@ -128,6 +139,7 @@ I4 booleanOf(int number, const char* title, const std::string& expected, I4 opco
     I4 pointer = 0, e = 0;
     giucnz(growlist::entryAtPosition<I4>(result, header, k), pointer, e);
     describe("RESULT", pointer, false);
+    validity(pointer);
     if (k == 1) first = pointer;
   }
   rt::writeFree(6, {" OPERATION REPORT (MODIFICATION: old -> new, ABSORPTION: absorbed -> the element that took it in, "

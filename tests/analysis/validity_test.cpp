@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "boundaries/boundaries.h"
 #include "host/host.h"
 #include "host/hostlog.h"
 #include "host/hosttest.h"
 #include "host/testmodel.h"
 #include "platform/cdb.h"
+#include "platform/geometry.h"
 #include "platform/sysserv.h"
 #include "report/rptobject.h"
 #include "shared/blocks.h"
+#include "support/fr1fixtures.h"
 #include "support/refusal.h"
 #include "support/sweope.h"
 
@@ -219,6 +222,64 @@ TEST_F(Validity, RefusesEachAllocation) {
     EXPECT_EQ(hosttest::liveCount(), elements);
     EXPECT_EQ(check(solid).severity, 0);
   }
+}
+
+// Explicit boundaries: an FR2 of the box's faces is checked through its explosion (the
+// skins erased again), an FR1 through its curves; the host's face output is as it was.
+TEST_F(Validity, ExplicitBoundaries) {
+  const auto box = hostmodel::box({0, 0, 0}, {10, 10, 10});
+  const std::vector<I4> faces(box.faces.begin(), box.faces.end()), senses(6, 1);
+  const I4 six = 6;
+  I4 fr2 = 0, ier = -1;
+  crefr2(0, 1, &six, faces.data(), senses.data(), fr2, ier);
+  ASSERT_EQ(ier, 0);
+  const fr1fx::Contours square = fr1fx::lines(
+      {{{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 0}}}});
+  std::vector<I4> s4(4, 0);
+  I4 fr1 = 0;
+  crefr1(1, square.sizes.data(), 4, square.curves.data(), fr1fx::kFalse, s4.data(), fr1, ier);
+  ASSERT_EQ(ier, 0);
+  for (const bool output : {true, false}) {
+    SCOPED_TRACE(output);
+    I4 saved = 0;
+    tofaof(saved);
+    if (output) tofaon(-1);
+    // The explosion's skins and faces are erased again (soxeff leaves their edges, planes
+    // and lines).
+    const std::size_t skins = hosttest::liveCount(13), faceCount = hosttest::liveCount(6);
+    Verdict v;
+    v.result = valvom(hostmodel::num(fr2), 0, v.counts, v.second, v.severity, v.ier);
+    EXPECT_EQ(v.result, 0);
+    EXPECT_EQ(v.ier, 0);
+    EXPECT_EQ(v.severity, 0);
+    EXPECT_EQ(v.counts[0], 24);
+    EXPECT_EQ(hosttest::liveCount(13), skins);
+    EXPECT_EQ(hosttest::liveCount(6), faceCount);
+    EXPECT_EQ(hosttest::faceOutput(), output);
+    const std::size_t elements = hosttest::liveCount();
+    v.result = valvom(fr1, 0, v.counts, v.second, v.severity, v.ier);
+    EXPECT_EQ(v.result, 0);
+    EXPECT_EQ(v.ier, 0);
+    EXPECT_EQ(v.severity, 0);
+    EXPECT_EQ(hosttest::liveCount(), elements);
+    EXPECT_EQ(hosttest::faceOutput(), output);
+    EXPECT_EQ(hosttest::liveTableCount(), 0u);
+    tofaon(-1);
+  }
+  // An FR1 of two contours that cross: a finding, and the face output put back.
+  const fr1fx::Contours crossing = fr1fx::lines(
+      {{{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 0}}},
+       {{{0.5, 0.5, 0}, {1.5, 0.5, 0}}, {{1.5, 0.5, 0}, {1.5, 1.5, 0}}, {{1.5, 1.5, 0}, {0.5, 1.5, 0}},
+        {{0.5, 1.5, 0}, {0.5, 0.5, 0}}}});
+  I4 bowTie = 0;
+  std::vector<I4> s8(8, 0);
+  crefr1(2, crossing.sizes.data(), 8, crossing.curves.data(), fr1fx::kFalse, s8.data(), bowTie, ier);
+  ASSERT_EQ(ier, 0);
+  Verdict v;
+  v.result = valvom(bowTie, 0, v.counts, v.second, v.severity, v.ier);
+  EXPECT_EQ(v.result, 0);
+  EXPECT_EQ(v.severity, 1);
+  EXPECT_TRUE(hosttest::faceOutput());
 }
 
 }  // namespace

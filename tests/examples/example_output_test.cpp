@@ -105,6 +105,29 @@ TEST(Example, ClassifiesThePointsAndLeavesNoTable) {
   EXPECT_EQ(out.find("did not read back cleanly"), std::string::npos);
 }
 
+// Every Boolean result is checked: severity 0, every loop junction within TOL(2).
+TEST(Example, ChecksEachResult) {
+  const std::string& out = example().output;
+  const std::regex line(R"(^   VALIDITY: SEVERITY +(-?\d+), JUNCTIONS +(\d+) \(WIDER: +(\d+) +(\d+) +(\d+) +(\d+)\), IER +(-?\d+)$)");
+  std::size_t start = 0, checked = 0, results = 0;
+  while (start < out.size()) {
+    std::size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    const std::string text = out.substr(start, end - start);
+    start = end + 1;
+    if (text.rfind("   RESULT ", 0) == 0) ++results;
+    std::smatch m;
+    if (!std::regex_search(text, m, line)) continue;
+    ++checked;
+    EXPECT_EQ(m[1], "0") << text;
+    EXPECT_GT(std::stoi(m[2]), 0) << text;
+    for (int k = 3; k <= 6; ++k) EXPECT_EQ(m[k], "0") << text;
+    EXPECT_EQ(m[7], "0") << text;
+  }
+  EXPECT_EQ(checked, 10u) << out;  // the results of the eight Booleans (two for the solids apart, two VELs of the split)
+  EXPECT_GE(results, checked);
+}
+
 }  // namespace
 
 TEST(Example, OrientsTheDrilledCubesFaces) {
