@@ -343,7 +343,7 @@ I4 tovdo2(cI n, I4* edges, const std::int8_t* senses, I support, I state, I ier)
   ier = 0;
   state = 1;
   I4 stage = 0;
-  const trace::Exit fail{stage, ier, trace::ierHundred, "TOVDO2;"};
+  const trace::Exit fail{stage, ier, trace::ierHundredOf, "TOVDO2;"};
   I4 first = 1, e = 0;
   if (tovdo1(n, edges, senses, support, first, e) != 0) return state = 1, fail(1, e);
   if (first != 0) return state = first, 0;

@@ -260,10 +260,17 @@ TEST_F(DomainRepair, RepairRefusesEachAllocation) {
       },
       [&] {
         I4 state = -1, ier = 0, support = loop.support;
+        hostlog::clear();
         tovdo2(I4(loop.edges.size()), loop.edges.data(), loop.senses.data(), support, state, ier);
         if (ier != 0) {
           EXPECT_EQ(state, 1);
           EXPECT_EQ(loop.edges, given);
+          const auto* t = hostlog::last(hostlog::Kind::Trace);
+          if (t != nullptr && t->text == "TOVDO2;") {
+            EXPECT_EQ(t->code / 100, ier);  // IER x 100 + stage
+          } else {
+            ADD_FAILURE() << "no TOVDO2; trace";
+          }
         } else {
           EXPECT_EQ(state, 2);
         }
