@@ -1,11 +1,14 @@
 // Loop closure of a face: each edge meets the next end to end and the last meets the
 // first, within the tolerance plus 0.0001.  The edges come in the face's order; which end
 // leads on is found from the distances, with one recovery when the first two edges were
-// joined at the wrong ends and forgiveness after a very short edge.
+// joined at the wrong ends and forgiveness after a very short edge.  The full check
+// (clncoc) then computes the face's edge senses and an interior point unless the face was
+// made in ghost mode.
 
 #include <cstring>
 
 #include "analysis/analysis.h"
+#include "classify/classify.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/gutil.h"
@@ -15,6 +18,7 @@
 #include "shared/blocks.h"
 #include "shared/trace.h"
 #include "shared/types.h"
+#include "shared/worktable.h"
 
 namespace {
 
@@ -39,6 +43,7 @@ struct Closure {
   const std::byte* support = nullptr;
   R8 t = 0;
   I4 stage = 0;
+  bool ranOut = false;  // fewer components than the loop table announces
 
   bool meets(const R8* a, const R8* b) const { return cadis(a, b, 3) <= t; }
 
@@ -84,7 +89,7 @@ struct Closure {
       for (I4 k = 1; k <= n; ++k) {
         I4 flag = 0, edge = 0;
         do {
-          if (lecpsu(face, cursor, cursor, flag, edge) != 0) return true;  // fewer edges than announced
+          if (lecpsu(face, cursor, cursor, flag, edge) != 0) return ranOut = true;  // fewer edges than announced
         } while (flag != 0);
         if (edge == previous) return fail(17, kSameEdge, ier);
         previous = edge;
@@ -153,6 +158,36 @@ I4 torgraKept[2];
 }  // namespace
 
 extern "C" {
+
+void clncoc(cI face, I ier) {
+  static Closure c;
+  ier = 0;
+  c = Closure{};
+  c.face = face;
+  const R8 tolerance = blk::TOL(1);
+  c.t = (tolerance + kClosingMargin) * (tolerance + kClosingMargin);
+  auto run = [&] {
+    if (!c.run(ier) || c.ranOut || (lelfan(face) & 1) != 0) return;
+    I4 count = 0;
+    lecnpa(face, count);
+    work::Words senses;
+    if (!senses.reserve(count < 1 ? 1 : count)) {
+      c.fail(20, ier::kAllocationRefused, ier);
+      return;
+    }
+    sensfa(face, senses.data(), ier);
+    if (ier != 0) {
+      c.stage = 21;
+      return;
+    }
+    I4 iu = 0, iv = 0;
+    R8 u = 0, v = 0;
+    ppufac1(iu, iv, u, v, face, senses.data(), ier);
+    if (ier != 0) c.stage = 18;
+  };
+  run();
+  if (ier != 0) trace::failure(trace::stageThousand(c.stage, ier), "CLNCOC; ");
+}
 
 void clncoc1(cI face, cR tolerance, I ier) {
   static Closure c;

@@ -51,15 +51,159 @@ void ornvol(I element, I ier);
 // defski's, defdes's, mbufa1's.  Trace "SLXVOZ  ", stage x 1000 + IER.
 I4 slxvoz(cI vel, cL skin, V record, I2* head, I4* faces, I4* second, I n, I newElement, I ier);
 
-// Least form.  Lists a volume (7), VEL (253 but FR0 and FR1, 254) or skin (13): `sizes`
-// the faces per skin, `faces` the faces (element pointers, in part order), `senses` +1 / -1
-// per face (a skin: 1 or 0 from skiori).  The three lists (kind 2, grown by sorall, entry k
-// at item start + k of their reference areas) are emptied on entry and released again on
-// failure.  An FR2 (253/52) is listed as any VEL (the FR2 of a plane is not recognised).
-// IER 88 element below 1, 27 FR0 / FR1 or another type, 202 record missing or shorter than
-// its counts, 36.  Trace "EXPFR2  ", stage x 1000 + IER.
+// Lists a volume (7), VEL (254), FR2 (253/52) or other 253 but FR0 / FR1, or skin (13):
+// `sizes` the faces per skin, `faces` the faces (element pointers, in part order), `senses`
+// +1 / -1 per face (a skin: 1 or 0 from skiori).  The FR2 of a plane: one skin of the plane
+// with the side, in the reference areas (capacity and count 1, no table).  The three lists
+// (kind 2, grown by sorall, entry k at item start + k of their reference areas) are emptied
+// on entry and released again on failure.  IER 88 element below 1, 27 FR0 / FR1 or another
+// type, 202 record missing or shorter than its counts, 14, 36.  Trace "EXPFR2  ", stage x
+// 1000 + IER.
 void expfr2(cI element, I skins, V sizeArea, GrowList& sizes, V faceArea, GrowList& faces, V senseArea,
             GrowList& senses, I ier);
+// The format value of an FR2 (number): bytes 4-5 of zone 2's word 1 (word 2 for the FR2 of
+// a plane, 77); 0 and -1 answer 0, -2 answers 3, other negatives IER 27.  Trace "FR2VER ".
+void fr2ver(cI fr2, I value, I ier);
+// The surfaces of an FR2, volume, skin, VEL, face or surface (number) examined one by one
+// (planes passed over): a finding when surlis lists more than one block or cancln finds the
+// canal description inconsistent; all 0 stops after the first examined.  An FR2's format 0
+// checks with TOL(1) in mode 0, 1 to 3 with 2.5 TOL(10) in mode 1; the FR2 of a plane is
+// accepted (its mark 77 is not a format).  list: emptied (kind 3) and left empty.  In a
+// query frame (diagnostics 3, number, type, subtype on a refused element).  IER 27 FR0 / FR1
+// or another type or format, 4 a check failed, 14, 36; trace "FR2VCO ".
+void fr2vco(cI all, cI element, I findings, cV unread, GrowList& list, I ier);
+// The gaps and tangent breaks in the curves (247 with an arc of order 3 or more) of the
+// edges of n faces (numbers), each shared edge once; repair 1 mends them (fr1rco) and
+// replaces in faces the faces the registry (ytsmar) reports replaced, through sofoto.  The
+// registry is used (emptied and ended) only when repairing.  Trace "FR2DARB ".
+I4 fr2darb(cI repair, cI n, I4* faces, I findings, I ier);
+
+// ---- FR1 explicit boundaries (253/51, zone 2 the Fr1Record of platform/records.h) ----
+
+// One FR1 of N1 contours (sizes, adding up to N2) of the N2 curves (element numbers of line
+// or curve elements, type 2 / 3, linked by 122 to their geometry).  given true: the senses
+// are verified (verjoin), false: computed (orvctr, a curve given twice refused) and written
+// back.  The curves analysed (fr1vco); nodes numbered (a closed contour of n curves n nodes,
+// an open one n + 1); the box of the curves (an unbounded one the model box shrunk by
+// TOL(1)).  fr1 := the new element's number.  IER 27 description (stages 2 to 5; N2 and the
+// node count at most 32767; sizes not adding up to N2 at stage 5 in crefr1, 21 in ytcfr1,
+// before any curve is read), 36, 14, 202.  On failure the line "------------CREFR1 KO-----------"
+// and the stage on unit 6, then trace stage x 1000 + IER "CREFR1 ".
+void crefr1(cI contours, const I4* sizes, cI curves, const I4* curveNumbers, cL given, I4* senses, I fr1, I ier);
+// crefr1 without its duplicate check; given false keeps the computed senses to itself.  No
+// element is left behind a failure.  Trace "YTCFR1 ", stage x 1000 + IER.
+void ytcfr1(cI contours, const I4* sizes, cI curves, const I4* curveNumbers, cL given, I4* senses, I fr1, I ier);
+// The FR1 element on the links (pointers) with the record of `length` words.  Trace
+// 1000 + IER "DEFFR1 ".
+I4 deffr1(cI links, const I4* pointers, const I4* zeros, cI length, cV record, I newElement, I ier);
+// Senses of each contour's members (sensco with TOL(1)) and the pairs of equal pointers.
+void orvctr(cI contours, const I4* sizes, cI curves, const I4* pointers, I4* senses, I duplicates, I ier);
+
+// Arc analysis of contours of curves (geometric elements 246, 247, 248 by number) run as
+// their senses say, on temporary copies erased on every path.  counts: position gaps (ends
+// of consecutive arcs TOL(2) apart or more), tangent breaks, straight arcs.  Mode 1:
+// entries[c] the rows of contour c, rows (curve position in the whole list, arc in the
+// curve's own numbering, flags 1 gap after, 2 break after, 4 straight); rows must offer 3 x
+// the most arcs of each contour (prxmjo) words per contour.  A contour of one line or one
+// conic is not analysed.  Result 1 after trace 1000 + IER "FR1VCO ".
+I4 fr1vco(cI contours, const I4* sizes, const I4* curves, const I4* senses, cI mode, I4* counts, I4* entries,
+          I4* rows, I ier);
+// One contour of n curves; tols (position, angle, control-point tolerances).  Trace
+// "YTCOCA1 ", stage x 1000 + IER.
+I4 ytcoca1(const I4* curves, cI n, const I4* senses, cI mode, const R8* tols, I4* counts, I4* rows, I nrows, I ier);
+// The arc walk over n copies (8-byte entries, the number first).  Trace "Y8ANAC  ".
+void y8anac(const void* copies, cI n, const R8* tols, cL closed, cI mode, I4* rows, I nrows, I4* counts, I ier);
+// Whether arc `arc` of the element is a straight segment, from its control points and the
+// tangents of its neighbours.  Trace "Y8DROI  ".
+void y8droi(cI element, cI arc, const R8* endTangents, const R8* neighbourTangents, const I4* hasNeighbour,
+            cR pointTol, cL closed, I straight, I ier);
+// The rows of one curve of `arcs` arcs analysed reversed, in its own numbering (out zeroed
+// by the caller).
+void ytrepi(cI count, const I4* rows, cI arcs, I written, I4* out);
+// A line (direction, point) and interval (a, b) run backwards: (-direction, point), (-b, -a, 0).
+void ytinvd(const R8* line, const R8* interval, R8* lineOut, R8* intervalOut);
+
+// The FR1 (number) expanded into a table of 3 x N2 + N1 words allocated in tab (item k at
+// byte 4 (k - 1)): tab(idx + c) the curves of contour c (rebuilt from the node continuity),
+// tab(idxc + k) curve k's element number, tab(idxs + k) its sense, tab(idxc + 2 N2 + k) its
+// pointer; box the record's box.  The record is checked against its zone (length, N2, N1,
+// the link count, the contours found) before anything is written.  The table is the
+// caller's (handle); after a failure it is freed (handle 0).  IER 14, 27, 202, 36; trace
+// "EXPFR1 ", stage x 1000 + IER.
+I4 expfr1(cI element, R8* box, V tab, I contours, I idx, I curves, I idxc, I idxs, I handle, I ier);
+// The end points (24-byte items of three doubles) of the FR1's contours, start then end in
+// the contour's direction: mode units 1 every contour, else the open ones; tens 1 also the
+// unit tangents (any other tens digit: points only).  One contour: items 1, 2 of tab (3, 4
+// the tangents), idx 0, idxn 2, nothing allocated; more: a table in tab (handle) for the
+// caller, idx + 1 .. idx + points, idxn + 1 ...  After a failure nothing is left allocated.
+// Trace stage + 100 x IER " FR1XPT;".
+I4 fr1xpt(cI element, cI mode, V tab, I points, I idx, I idxn, I handle, I ier);
+
+// valid true (-1) when no two contours of the FR1 (number) cross: the contours exploded
+// into composite curves (expfrn), a curve along each, each pair intersected (xelel1).
+// Everything made is erased on every path.  A failure answers valid false with its IER
+// (a pair that cannot be intersected included).  Trace the stage alone "FR1VTO;".
+void fr1vto(cI element, cV unread, I valid, I ier);
+
+// ---- FR0 (253/50) and FR2 (253/52) explicit boundaries ----
+
+// An FR0 of the n points (pointers): linked to them, zone 2 the Fr0Record (their box grown
+// by TOL(1)).  IER 27 n below 1, 202 a point's zone 2, 36, 89 the definition refused; trace
+// stage + 100 x IER "CREFR0;".
+void crefr0(cI n, const I4* points, I newFr0, I ier);
+// The number of points of an FR0 (number); trace IER "FR0CPT;".
+void fr0cpt(cI fr0, I n, I ier);
+// Its points as element numbers (points must hold them all); a conversion failure answers
+// n 0 and IER 14, trace "FR0GPT;".
+void fr0gpt(cI fr0, I n, I4* points, I ier);
+// The box (six doubles) of an FR0, FR2, VEL (from word 3 of zone 2) or FR1 (word 4).  IER 27
+// another kind, 202; the trace text "ICOD =", the stage in 11 columns, " ( BLECFR  );".
+I4 blecfr(cI element, R8* box, I ier);
+// An FR2 of G groups of boundary elements (pointers, +1 / -1 senses), written by ytcfr2
+// after fr2dcp.  Trace "CREFR2 ", stage x 1000 + IER.
+void crefr2(cI mode, cI groups, const I4* counts, const I4* elements, const I4* senses, I newFr2, I ier);
+// The three building lists (counts, elements, senses; kind 2, entries in their areas) filled
+// group by group, each reworked by fr2dis in room for twice its count; a returned count
+// beyond that room is refused (27).  The lists stay for the caller, freed on failure.
+// Trace "FR2DCP ", stage x 1000 + IER.
+void fr2dcp(cI mode, cR value, cI groups, const I4* counts, const I4* elements, const I4* senses, V countArea,
+            GrowList& countList, V elementArea, GrowList& elementList, V senseArea, GrowList& senseList, I ier);
+// An FR2 element (as defvel, type 253 subtype 52).  closed true: IER 89 (traced 6 "LFERM=.TRUE.
+// NEST PAS IMPLEMENTE;" then 6089).  A failure after the definition erases the element.
+// Trace "DEFFR2  ", stage x 1000 + IER.
+I4 deffr2(cI reference, cL closed, cV descriptor, cI length, cV senses, cI senseLength, const I4* elements,
+          const I4* second, cI n, I newFr2, I ier);
+// The FR2 of a plane (number, type 4 subtype 0) and a side +1 / -1: one block of the plane,
+// producer word 77, the model box shrunk by TOL(1), the side as its sense byte.  newFr2 its
+// number.  Trace " PLNFR2 ", stage x 1000 + IER.
+I4 plnfr2(cI plane, cI side, I newFr2, I ier);
+// The plane (number) and side of the FR2 of a plane; plane 0 for a VEL or another FR2.
+// fr2gplt answers a new plane (subtype 24, the normal negated for side -1), which the caller
+// erases.  Trace "FR2GPL ", stage x 1000 + IER.
+I4 fr2gpl(cI fr2, I plane, I side, I ier);
+I4 fr2gplt(cI fr2, I plane, I side, I ier);
+// isPlane 1 and the plane's PlaneRecord (9 doubles, unchanged) and side for the FR2 of a
+// plane, else isPlane 0.  Trace "FR2BPL ".
+I4 fr2bpl(cI fr2, I isPlane, R8* values, I side, I ier);
+
+// ---- explosion of explicit boundaries ----
+
+// The element (numbering 1: a number, numbers out; 0: pointers) exploded into the list
+// (kind 2, grown by sorall over area, entry k at item start + k; count the entries).  Mode
+// units 1 one boundary per part (ghost mode only, else IER 3), tens 1 an FR1's curves with
+// their chained elements, hundreds for the FR2 of a plane 0 a plane, 1 a skin of its
+// bounded face (others refused, 27).  FR0: new points (ghost mode: its own) or one-point
+// FR0s; FR1: one composite curve per contour (kludup, creccv) or one-contour FR1s; FR2: a
+// plane or skin of a plane's FR2, else per skin a copy (a one-face skin on a plane reaching
+// out of the model box: a bounded face on a copy of the plane) with its anchor recomputed,
+// or one-skin FR2s.  A failure erases everything the call made and leaves the list empty.
+// Trace "EXPFRN  ", stage x 1000 + IER.
+void expfrn(cI numbering, cI mode, cI element, I count, V area, GrowList& list, I ier);
+// A bounded square face of half-width TOL(3) about the foot of the origin on the plane
+// (number; its subtype-24 twin, found or made), its edges given lines; face its number.
+// Not a plane: no face, IER 0.  A failure erases what it made.  "---- ON BOUCHONNE SOFOTO
+// DANS PLNFAC ---" on unit 6 on success.  Trace "PLNFAC  ", stage x 1000 + IER.
+void plnfac(cI plane, I face, I ier);
 
 // The display copy of a face (element number, pointer in pointer mode): a new face on a
 // copy of its support (a plane by defpl, another surface by defsur and surdes with its zone

@@ -247,13 +247,45 @@ void pptvol(cI volume, const R8* point, I result, I ier);
 void pptvo1(const I4* faces, cI count, const R8* point, I result, I ier);
 void pptvo2(const I4* faces, cI count, const R8* point, const R8* direction, I result, I nearest, I ier);
 
+// ---- senses in the elements' work zones (two 16-bit slots Z1, Z2) ----
+// The faces' (element pointers) senses for an analysis: each support's zone its sense as one
+// 32-bit word (a plane -1, else asurde's word of its record), each edge's zone cleared, then
+// its sense in the face (sensfa) times the loop's: +1 for an outer loop of positive area
+// (pptfax) and for a hole of negative area, -1 otherwise, written by wrisen.  An edge met by
+// a third face keeps the first two senses (notice 1 "SEARFA;").  IER 202 (stages 1, 4), 36
+// (2, 3, 5), pptfax's (6), sensfa's (7); the zones written before a failure stay; trace
+// "SEARFA;" with stage x 1000 + IER.
+void searfa(cI nface, const I4* faces, I ier);
+// wrisen: the sense into Z1 when Z1 is 0 (Z2 then cleared), else into Z2; 1 when both are
+// held (the zone unchanged).  lecsen: Z2 when not 0, else Z1.  wrysen: Z2 negated when not
+// 0, else Z1.
+I4 wrisen(cI element, cI sense);
+void lecsen(cI element, I sense);
+void wrysen(cI element);
+
 // ---- the projection engine ----
-// ypofas, yfrens: least forms (the engine is never opened).  ypofas declines (0): the
-// caller decides; it writes the point's global parameters at utili2 byte 1040 and state :=
-// the engine's state word.
+// A point (u + iu0 - 1, v + iv0 - 1, written at utili2 byte 1040) against the engine's
+// cache of the face's n pieces (list, lim as ynoyar; refuse non-zero: the piece is not
+// taken while slot >= 0; mode2d 1 chains joined in the parameter plane, 0 in space on the
+// support; tols the tolerance, its square, the square of the join tolerance).  result in:
+// below 1 a new cache (-1 answer as soon as decided, else completed for later requests),
+// unless slot >= 1 names a cache; 1 or more reuse the cache (slot's, or from piece 0).  A
+// cache is reused only when kept for this face (its key); else it is built, for this
+// request only while the engine is closed.  Out: 1 outside, 0 on an arc within the
+// tolerance, -1 / -2 inside (the first chain's crossing number +1 / -1); answers 1, or 0
+// declined (a point in an arc's hull beyond the tolerance, a refused piece or area, no
+// chain finished).  A one-shot cache is dropped (yfinis); a build that declines early
+// closes the engine.  state: the engine's state on entry, 0 when it was closed here.
 I4 ypofas(cV support, cR u, cR v, cV area, cI n, const I4* curves, const I4* limits, const I4* senses, cI sensesGiven,
           const I4* refuse, cI inPlane, cI iu0, cI iv0, const R8* tolerances, I result, cI slot, I state);
-// The engine's state word, 22197 while open: 0.
+// The point at utili2 byte 1040 projected onto the arc record at IREC (biter, TOL(2) the
+// tolerance for the call and restored): 1 within tols[0] (result := 0), else 2.
+I4 yproar(const R8* tols, I result);
+// The engine's state: yfanis opens it (state 22197; every area inquired by name, an absent
+// one of size 0), yfinis closes it (state 0, the piece counter 0; the areas and their
+// recorded sizes kept), yfrens answers the state (22197 while open, else 0).
+void yfanis(I state);
+void yfinis(I state);
 void yfrens(I state);
 // Named area k (1 to 6: "22197  k") of the engine block: yfexis inquires it (its size 0
 // when absent; answers 0), yfalis obtains or grows it to the block's recorded size with
@@ -488,8 +520,8 @@ void xfocicd();
 // the groups end right behind the pieces left.
 void yfocil(cV support, cI plane, cV curve, cL keep, cL move, I pieces, V first, V groups);
 // The pieces of the curve inside the face: wfocil, xfocil (mode 3), yfocil; kind 4 a
-// plane, 5 a cell surface; the arguments as wfocil's.  IER wfocil's or xfocil's, traced
-// "ZFOCIL;" with the IER.
+// plane, 5 a cell surface, another kind refused with 89 (count 0, the table untouched); the
+// arguments as wfocil's.  IER wfocil's or xfocil's, traced "ZFOCIL;" with the IER.
 void zfocil(cV support, cI kind, cV base, cI edges, const I4* curves, const I4* limits, cV curve, I count, V table,
             I handle, I position, I capacity, I ier);
 

@@ -3,6 +3,7 @@
 // settled (xfocil), and pieces that meet joined (yfocil).
 
 #include <cstring>
+#include <iterator>
 
 #include "classify/classify.h"
 #include "classify/cutrecords.h"
@@ -78,7 +79,15 @@ void yfocil(cV support, cI plane, cV curve, cL keep, cL move, I pieces, V first,
 
 void zfocil(cV support, cI kind, cV base, cI edges, const I4* curves, const I4* limits, cV curve, I count, V table,
             I handle, I position, I capacity, I ier) {
-  const I4 plane = kind == kPlaneKind ? 1 : 0;
+  // the plane flag of each kind served, from kind 4
+  constexpr I4 kPlaneFlag[] = {1, 0};
+  if (kind < kPlaneKind || kind >= kPlaneKind + I4(std::size(kPlaneFlag))) {
+    count = 0;
+    ier = ier::kBadMode;
+    trace::failure(ier, "ZFOCIL;");
+    return;
+  }
+  const I4 plane = kPlaneFlag[kind - kPlaneKind];
   wfocil(support, plane, base, edges, curves, limits, curve, count, table, handle, position, capacity, ier);
   if (ier == 0) {
     auto* first = static_cast<std::byte*>(table) + I8(position) * 8;

@@ -47,6 +47,17 @@ struct Pair {
 static_assert(sizeof(Pair) == 8 && offsetof(Pair, a) == 0 && offsetof(Pair, b) == 4);
 inline Pair& pair(I4 k, I8 j) { return *reinterpret_cast<Pair*>(word(k, j)); }
 
+// What a cache was built from: the support's record, the join mode, the piece count and
+// the words of each piece's arc list and limits.  The engine keeps the key of each cache it
+// holds: slot 0 the cache from piece 0 (the face ypofas or yvolis built first), slot f the
+// face of face table entry f.  A request reuses a cache only when its key is the one kept;
+// a writer of area 1 forgets the keys of what it overwrites.
+using CacheKey = std::uint64_t;
+CacheKey keyOf(const void* support, I4 mode2d, const void* base, I4 npiece, const I4* list, const I4* lim);
+void remember(I4 slot, CacheKey key);
+bool holds(I4 slot, CacheKey key);
+void forgetCaches();
+
 // Grows area k to at least `words` words (its recorded size raised to that), keeping its
 // content; false when the host refuses.
 bool grow(I4 k, I4 words);

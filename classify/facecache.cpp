@@ -74,6 +74,7 @@ I4 yvolis(cV surf, cV base, cI npiece, const I4* list, const I4* lim, const I4* 
   // the face's table entry and box have their room before anything is written
   if (!room(kFaceTable, kFaceEntryWords * face) || !room(kFaceBoxes, kFaceBoxWords * face)) return 1;
   if (face == 1) {
+    forgetCaches();
     b.pieceCounter = 0;
     c.nchain = 0;
     c.ifill2 = 0;
@@ -81,6 +82,7 @@ I4 yvolis(cV surf, cV base, cI npiece, const I4* list, const I4* lim, const I4* 
     b.tableRoom = std::max(c.ipiece, 0);
     c.ipiece = b.tableRoom;
   }
+  remember(face, 0);  // until the face's cache is whole
   faceEntry(face) = {b.pieceCounter, c.ichain};
   R8 box[kBoxWords] = {blk::TOL(3), -blk::TOL(3), blk::TOL(3), -blk::TOL(3)};
   for (I4 k = 1; k <= npiece; ++k) {
@@ -117,6 +119,9 @@ I4 yvolis(cV surf, cV base, cI npiece, const I4* list, const I4* lim, const I4* 
     }
     ++b.pieceCounter;
   }
+  const CacheKey key = keyOf(surf, mode2d, base, npiece, list, lim);
+  remember(face, key);
+  if (face == 1) remember(0, key);
   const I8 at = I8(kFaceBoxWords) * (face - 1);
   real(kFaceBoxes, at) = box[0] - tol;
   real(kFaceBoxes, at + 1) = box[1] + tol;
@@ -129,6 +134,7 @@ I4 ycons(cV base, cI element, cI list, cI lim, I ier) {
   ier = 0;
   I4 number = 0, status = 0;
   if (giurec(element, number, status) != 0) return 0;
+  forgetCaches();  // the piece overwrites what a cache held there
   control().ipiece = block().pieceCounter;
   switch (buildPiece(base, list, lim)) {
     case PieceResult::Built: return 0;

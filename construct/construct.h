@@ -38,11 +38,21 @@ I4 ytgrel(cI ownerNumber, cI width, cI rows, cI elementColumn, cI senseColumn, c
 // value.  IER 36 list refused (stage 1).  Trace "YTORMO;", stage + 100 x IER.
 I4 ytormo(const I4* table, cI elementColumn, cI senseColumn, cI width, I rows, GrowList& ordered, I ier);
 
-// The split tool of element (pointer): a solid standing for a plane, limited surface or
-// face, out in tool (pointer).  Least form: a face becomes a skin of that face alone;
-// planes and limited surfaces are refused with IER 999 (trace 8999), any other type with
-// IER 27 (trace 8027).  Trace "SPLTRX  ", stage x 1000 + IER.
+// The split tools of element (pointer of a plane, limited surface or face; 232 by its
+// subtype), tool (pointer) out: spltrx a volume, spltrxf a VEL of type 253 with its box and
+// descriptor (26594, one block of the faces), spltrxg a skin.  A plane: its subtype-24 twin
+// (iadp24, else defpl), the face klupln cuts with the model box shrunk by 2 TOL(1), else a
+// square of half-size TOL(3) - 2 TOL(1) about the world origin's foot, checked by pptfax
+// (its IER traced "PPTFAX;"); the tool marked by ajopl3 (10).  A limited surface: the faces
+// of crefas (at most four), or for spltrx crefac's volume.  A face: itself.  IER 27 another
+// type (stage 8); a failure erases what the request defined.  Trace "SPLTRX  ", stage x
+// 1000 + IER.
+I4 spltrx(cI element, I tool, I ier);
 I4 spltrxf(cI element, I tool, I ier);
+I4 spltrxg(cI element, I tool, I ier);
+// Least form.  The faces and volume standing for a whole limited surface: refused, IER 999;
+// count, the halves and volume 0.
+void crefac(cI surface, I count, I4* faces, I4* firstHalves, I4* secondHalves, I volume, I ier);
 
 // The curve element of the arc list (a curve of kind 249 and its limits) on the support of
 // `element` (a face's support; a plane or limited surface itself; 244 / 245 by their
@@ -460,6 +470,24 @@ I4 prxchn(cI closed, const I4* laterals, cI count, I ier);
 // only on success.  Trace "YTSWAXC POSITIONNE TRIEDRE COURANT SWEEP;", IER x 100 + stage.
 void ytswaxc(cI mode, cI position, cI arc, cR parameter, cI n, const I4* list, cI sense, cI reference, R8* tangent,
              R8* trihedron, I ier);
+// An axis-system element of the trihedron (its origin, first and second axes; gcwaxs under
+// the text gueloc gives): element as created (mode units digit 0) or giucnz of it.  IER the
+// failing call's (stages 1-6: girenv, gicaxm before, gictem, gcwaxs, gicaxm after,
+// giucnz); the element made is erased after a failure.  Trace "YTSWDAX;", IER x 100 +
+// stage.
+I4 ytswdax(cI mode, const R8* trihedron, I element, I ier);
+// The placement (12 doubles) carrying the frame of the placement element (pointer; its
+// zone 2 a placement) onto the sweep's trihedron at the start (end 1) or the end (any other
+// value) of the spine member (pointer: 246, 247, 248, or 2 / 3 leading to one): its limits
+// read there, the trihedron placed by ytswaxc on pointers (the reference and the n list
+// members pointers too) with the axis along the member at its start and against it at
+// its end, an axis-system element of it left in the model (ytswdax), then the placement
+// element's inverse composed with it.  IER 202 link 122 (stage 2) or the member's records
+// (4 / 5 / 6) or the placement's zone (9); 27 member 0 or another type (3), the axes
+// (11), a singular placement (12); ytswaxc's 4922 as 472, 4119 as 245, others 27 (7).  The
+// axis-system element is erased after a failure at 9 or 12.  Traces "YTSWPPD": the
+// callee's code x 100 + stage, then IER x 100 + stage.
+I4 ytswppd(cI reference, cI placementElement, cI member, cI end, cI n, const I4* list, R8* placement, I ier);
 // The number of points (3 to 1000) a conic arc of candec's kind (1 circle, 2 ellipse, 3
 // parabola, 4 hyperbola; sizes a, b, limits t1, t2) needs so that no piece is longer than
 // TOL(7) and no chord height above TOL(6); 0 for another kind.
@@ -481,21 +509,28 @@ I4 prxrma(const I4* numbers, cI n, I total, I ier);
 // (9).  Trace "PRXVDX; ", stage x 1000 + IER.
 I4 prxvdx(const I4* numbers, cI n, V reference, I4* points, I ier);
 
-// Least form.  The junctions along a chain (element numbers) whose tangents turn by more
-// than the threshold: between the arcs of a general curve and, when closed is 1, from its
-// end to its start; a line or canonical curve alone has none.  Chains of more than one
-// element are refused (IER 999, stage 6); no junction records are written (the five header
-// words stay 0).  IER 14 a number (stage 2), 202 no geometry (3) or another type (29), 201
-// / 27 no general form (8, 9), 27 an angle (10, 20).  Trace "YTCOTG  ", stage x 1000 + IER.
+// The junctions along a chain (element numbers of 2, 3, 246, 247, 248 elements, chain order)
+// whose tangents turn by more than the threshold (radians): between the arcs of each general
+// or canonical curve, between consecutive elements (senses by sensco), and, when closed is 1,
+// from the last element's end to the first's start; count := their number.  A line or conic
+// alone has none; one open curve of one arc none.  Mode 1: header (a GrowList of 32-byte
+// JunctionRecords, kind -32, allocated against tableBase at prxmjo's bound, the caller's to
+// release) gets one record per junction counted, in the order met, none beyond its capacity.
+// IER 36 a table (stages 1, 5), 14 a number (2), 202 no geometry (3), another type (29) or a
+// side's zone (12-15, 23, 24, 27, 28), prxmjo's (4), sensco's (6), tmnext's (7), 201 / 27 no
+// general form (8, 9, 16-19, 21, 22, 25, 26), 27 an angle (10, 11, 20).  Trace "YTCOTG  ",
+// stage x 1000 + IER.
 void ytcotg(const I4* numbers, cI n, cI closed, cR threshold, cI mode, I count, V tableBase, I4* header, I ier);
 
 // The curves (element numbers of 2 / 3 elements, by contour: `groups` counts) made to run
 // their given way: every curve whose sign is -1 reversed in place with every edge on its
 // geometry's ring 124 (trace "RI143267 ARETE INVERSEE:OK" per edge): a line through its ends
 // the other way, a general curve with its description zone 45 made again, a canonical curve
-// on its support plane with V turned round (an equal plane, else a new one).  The senses of
-// a planar face on the contours (plane not 0) are not built: IER 999 (stage 4).  IER 36 a
-// table refused (1, 13, 33), 27 a number (2, 10) or another type (3), 202 a zone missing,
+// on its support plane with V turned round (an equal plane, else a new one).  With a plane
+// (element number) the senses are those of a temporary planar face on the contours (prfpln
+// stage 6, sensfa 30, pptfax 7; erasing it 8, IER 23): the first contour counter-clockwise,
+// the others clockwise; the face and its edges are erased on every path.  IER 36 a table
+// refused (1, 4, 13, 33), 27 a number (2, 10) or another type (3), 202 a zone missing,
 // 23 a line not made again (26), or that of the rewriting call.  Curves reversed before a
 // failure stay reversed.  Trace "CONSEN;", stage x 1000 + IER.
 void consen(cI groups, const I4* counts, const I4* curves, const I4* signs, cI plane, I ier);

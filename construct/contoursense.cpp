@@ -1,11 +1,13 @@
 // The curves of contours made to run their given way (consen): every curve of sense -1
-// reversed in place with every edge on its geometry.  The senses are the caller's; the
-// senses from a temporary planar face on the contours (a plane given) are not built.
+// reversed in place with every edge on its geometry.  The senses are the caller's, or those
+// of a temporary planar face on the contours (a plane given): the first contour counter-
+// clockwise, the others clockwise in the face's parameters.
 
 #include <cstring>
 #include <numbers>
 #include <vector>
 
+#include "classify/classify.h"
 #include "construct/construct.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
@@ -60,9 +62,64 @@ void consen(cI groups, const I4* counts, const I4* curves, const I4* signs, cI p
     if (type != 2 && type != 3) return finish(3, ier::kMissingOrWrongType);
     *word(i) = pointer;
   }
-  // The senses from a planar face on the contours are not built here.
-  if (plane != 0) return finish(4, ier::kNotBuilt);
-  for (I4 i = 0; i < n; ++i) *word(n + i) = signs[i];
+  if (plane != 0) {
+    // The senses of a temporary planar face on the contours: its first loop wants a
+    // positive area, the others a negative one.  The face and the edges made for it are
+    // erased on every path; nothing else is.
+    I4 flagPosition = 0, flagHandle = 0;
+    if (altes(blk::data().base, 0, groups > 0 ? groups : 1, flagPosition, flagHandle) != 0)
+      return finish(4, ier::kAllocationRefused);
+    I4 planePointer = 0, e = 0, face = 0;
+    const auto eraseFace = [&] {
+      if (face == 0) return true;
+      std::vector<I4> edges;
+      for (I4 c = 0, next = 0, flag = 0, part = 0; lecpas(face, c, next, flag, part) == 0; c = next)
+        edges.push_back(part);
+      I4 code = 0;
+      const bool erased = mbueff(face, code) == 0;
+      for (const I4 edge : edges) {
+        supchn(elemtype::kLinkEdges, edge);
+        mbueff(edge, code);
+      }
+      face = 0;
+      return erased;
+    };
+    const auto done = [&](I4 s, I4 code) {
+      eraseFace();
+      detes(flagHandle);
+      finish(s, code);
+    };
+    if (giucnz(plane, planePointer, e) != 0) return done(5, ier::kMissingOrWrongType);
+    std::vector<I4> pointers(static_cast<std::size_t>(n));
+    for (I4 i = 0; i < n; ++i) pointers[std::size_t(i)] = *word(i);
+    if (prfpln(pointers.data(), counts, n, groups, planePointer, face, ier) != 0) {
+      const I4 code = ier;
+      return done(6, code);
+    }
+    sensfa(face, word(n), ier);
+    if (ier != 0) {
+      const I4 code = ier;
+      return done(30, code);
+    }
+    const auto flags = [&] { return reinterpret_cast<std::int8_t*>(blk::data().base) + (flagPosition - 1); };
+    pptfax(face, flags(), ier);
+    if (ier != 0) {
+      const I4 code = ier;
+      return done(7, code);
+    }
+    if (!eraseFace()) {
+      detes(flagHandle);
+      return finish(8, 23);
+    }
+    for (I4 g = 0, i = 0; g < groups; ++g) {
+      const bool positive = flags()[g] != 0;
+      for (I4 k = 0; k < counts[g]; ++k, ++i)
+        if (g == 0 ? !positive : positive) *word(n + i) = -*word(n + i);
+    }
+    detes(flagHandle);
+  } else {
+    for (I4 i = 0; i < n; ++i) *word(n + i) = signs[i];
+  }
 
   // Grows the scratch to the words of a zone 2 longer than any met before.
   const auto grow = [&](I4 words) {

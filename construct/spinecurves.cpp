@@ -1,11 +1,14 @@
 // The curve data of a sweep's spine and member curves (ytadml): any line, general or
 // canonical curve (or a curve element standing for one) in general form, its limits and
-// arcs in a table the caller owns.  The tangent breaks along a spine (ytcotg, least form).
+// arcs in a table the caller owns.  The tangent breaks along a spine (ytcotg).
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
+#include "classify/classify.h"
 #include "construct/construct.h"
+#include "shared/growlist.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/gutil.h"
@@ -120,25 +123,46 @@ void ytadml(cI element, I arcs, I words, I limits, I handle, I ier) {
   arcs = position + 3 - base;
 }
 
-// Least form: a chain of one element (the spine); the senses of a longer chain are not
-// computed here (IER 999, stage 6), and mode 1 writes no junction records (the header
-// stays 0).
-void ytcotg(const I4* numbers, cI n, cI closed, cR threshold, cI, I count, V, I4* header, I ier) {
+namespace {
+
+// One junction where the chain turns by more than the threshold: the two sides that meet.
+struct JunctionRecord {
+  I4 elementBefore, arcBefore;
+  R8 parameterBefore;
+  I4 elementAfter, arcAfter;
+  R8 parameterAfter;
+};
+static_assert(sizeof(JunctionRecord) == 32 && offsetof(JunctionRecord, parameterBefore) == 8 &&
+              offsetof(JunctionRecord, elementAfter) == 16 && offsetof(JunctionRecord, arcAfter) == 20 &&
+              offsetof(JunctionRecord, parameterAfter) == 24);
+constexpr I4 kJunctionKind = -32;
+
+}  // namespace
+
+void ytcotg(const I4* numbers, cI n, cI closed, cR threshold, cI mode, I count, V tableBase, I4* header, I ier) {
   static I4 stage;
   stage = 0;
   ier = 0;
   count = 0;
   for (int k = 0; k < 5; ++k) header[k] = 0;
+  const R8 tol1 = blk::TOL(1);
   const trace::Exit fail{stage, ier, trace::stageThousand, "YTCOTG  "};
-  std::vector<I4> pointers, types;
+  I4 workHandle = 0, workStart = 0;
+  std::vector<I4> converted;
   const auto finish = [&](I4 s, I4 code) {
-    for (I4 p : pointers) supdst(p, 0);
+    for (const I4 p : converted) supdst(p, 0);
+    if (workHandle != 0) detes(workHandle);
     if (s != 0) fail(s, code);
   };
+  // Columns: pointers, senses, types (entry i of column c at word c n + i).
+  if (altes(blk::data().base, 2, 3 * (n > 0 ? n : 1), workStart, workHandle) != 0)
+    return finish(1, ier::kAllocationRefused);
+  workStart -= 1;
+  const auto column = [&](I4 c) { return reinterpret_cast<I4*>(blk::data().base) + workStart + c * n; };
   for (I4 i = 0; i < n; ++i) {
     I4 pointer = 0, e = 0, type = 0, subtype = 0;
     if (giucnz(numbers[i], pointer, e) != 0 || e != 0) return finish(2, ier::kReadFailed);
-    pointers.push_back(pointer);
+    converted.push_back(pointer);
     typeOf(pointer, type, subtype);
     if (type == 2 || type == 3) {
       I4 linked = 0;
@@ -146,44 +170,165 @@ void ytcotg(const I4* numbers, cI n, cI closed, cR threshold, cI, I count, V, I4
         return finish(3, ier::kAddressNotFound);
       pointer = linked;
       type = type == 2 ? kLine : elemtype::lectypRaw(linked);
+    } else if (type != kLine && type != kGeneralCurve && type != kCanonicalCurve) {
+      return finish(29, ier::kAddressNotFound);
     }
-    if (type != kLine && type != kGeneralCurve && type != kCanonicalCurve) return finish(29, ier::kAddressNotFound);
-    pointers.back() = pointer;
-    types.push_back(type);
+    column(0)[i] = pointer;
+    column(2)[i] = type;
   }
-  if (n == 1 && types[0] != kGeneralCurve) return finish(0, 0);
-  if (n > 1) return finish(6, ier::kNotBuilt);
-  // One general curve: the junctions between its arcs, and its closing junction when asked.
-  I4 length = 0, arcs = 0, limits = 0, limitsLength = 0, arcCount = 0, subtype = 0;
-  const I4 answer = adrcr3(pointers[0], length, arcs, limits, limitsLength, arcCount, subtype);
-  if (answer == 2) return finish(8, 201);
-  if (answer != 1) return finish(9, ier::kMissingOrWrongType);
-  if (arcCount == 1 && closed != 1) return finish(0, 0);
-  const std::byte* record = blk::zoneStart(arcs);
-  const auto lim = rec::load<rec::CurveLimits>(blk::zoneStart(limits));
-  const auto tangent = [&](I4 arc, R8 t, R8* out) {
-    I4 position = 1;
-    adrarc(record, arc, position);
-    appor(rec::word(record, position), t, out, 3, 1);
+  if (n == 0) return finish(0, 0);
+  if (n == 1 && (column(2)[0] == kLine || column(2)[0] == kCanonicalCurve)) return finish(0, 0);
+  GrowList& table = *reinterpret_cast<GrowList*>(header);
+  if (mode == 1) {
+    std::vector<I4> pointers(column(0), column(0) + n);
+    I4 bound = 0;
+    prxmjo(pointers.data(), n, bound, ier);
+    if (ier != 0) return finish(4, ier);
+    table.capacity = bound;
+    table.kind = kJunctionKind;
+    if (altes(tableBase, kJunctionKind, bound > 0 ? bound : 1, table.start, table.handle) != 0) {
+      table = GrowList{0, 0, 0, 0, 0};
+      return finish(5, ier::kAllocationRefused);
+    }
+    table.start -= 1;
+  }
+  if (n == 1) {
+    column(1)[0] = 1;
+  } else {
+    std::vector<I4> pointers(column(0), column(0) + n), senses(std::size_t(n), 0);
+    sensco(pointers.data(), n, senses.data(), tol1, ier);
+    if (ier != 0) return finish(6, ier);
+    for (I4 i = 0; i < n; ++i) column(1)[i] = senses[std::size_t(i)];
+  }
+
+  I4 pendingStage = 0, pendingIer = 0;
+  // A side of an element or closing junction: the end of element i the chain leaves
+  // (before) or enters (after).
+  const auto side = [&](I4 i, bool before, I4& arc, R8& parameter, I4 lineStage, I4 conicStage, I4 curveStage) {
+    const I4 pointer = column(0)[i], type = column(2)[i], sense = column(1)[i];
+    const bool atEnd = before == (sense != -1);
+    arc = 0;
+    if (type == kLine || type == kCanonicalCurve) {
+      I4 address = 0, length = 0;
+      if (adres1(pointer, type == kLine ? 3 : 2, address, length) != 0)
+        return pendingStage = type == kLine ? lineStage : conicStage, pendingIer = ier::kAddressNotFound, false;
+      if (type == kLine) {
+        const auto p = rec::load<rec::LineParameters>(blk::zoneStart(address));
+        parameter = atEnd ? p.t2 : p.t1;
+      } else {
+        const auto c = rec::load<rec::CanonicalCurveRecord>(blk::zoneStart(address));
+        parameter = atEnd ? c.t2 : c.t1;
+      }
+      return true;
+    }
+    I4 length = 0, arcs = 0, limits = 0, limitsLength = 0, arcCount = 0, subtype = 0;
+    const I4 answer = adrcrv(pointer, length, arcs, limits, limitsLength, arcCount, subtype);
+    if (answer != 1)
+      return pendingStage = answer == 2 ? curveStage : curveStage + 1, pendingIer = answer == 2 ? 201 : 27, false;
+    const auto lim = rec::load<rec::CurveLimits>(blk::zoneStart(limits));
+    arc = atEnd ? lim.lastArc : lim.firstArc;
+    parameter = atEnd ? lim.t2 : lim.t1;
+    return true;
   };
-  R8 start[3] = {}, previousEnd[3] = {}, here[3] = {};
-  for (I4 j = lim.firstArc; j <= lim.lastArc; ++j) {
-    tangent(j, j == lim.firstArc ? lim.t1 : 0.0, here);
-    if (j == lim.firstArc) {
-      std::memcpy(start, here, sizeof start);
-    } else {
-      R8 angle = 0;
-      I4 e = 0;
-      if (ynvrvv(3, here, previousEnd, angle, e) != 0 || e != 0) return finish(10, ier::kMissingOrWrongType);
-      if (angle > threshold) ++count;
-    }
-    tangent(j, j == lim.lastArc ? lim.t2 : 1.0, previousEnd);
-  }
-  if (closed == 1) {
+  const auto record = [&](const JunctionRecord& r) {
+    if (mode != 1) return;
+    // The table holds the bound's records; none is written beyond it.
+    if (table.count >= table.capacity) return;
+    ++table.count;
+    std::memcpy(static_cast<std::byte*>(tableBase) + std::ptrdiff_t(table.start + table.count - 1) * 32, &r, sizeof r);
+  };
+  const auto judge = [&](const R8* a, const R8* b, I4 ynvStage, const auto& fill) {
     R8 angle = 0;
     I4 e = 0;
-    if (ynvrvv(3, start, previousEnd, angle, e) != 0 || e != 0) return finish(20, ier::kMissingOrWrongType);
-    if (angle > threshold) ++count;
+    if (ynvrvv(3, a, b, angle, e) != 0 || e != 0)
+      return pendingStage = ynvStage, pendingIer = ier::kMissingOrWrongType, false;
+    if (!(angle > threshold)) return true;
+    ++count;
+    JunctionRecord r{};
+    if (!fill(r)) return false;
+    record(r);
+    return true;
+  };
+
+  R8 startTangent[3] = {}, endTangent[3] = {}, previousEnd[3] = {}, firstStart[3] = {}, lastEnd[3] = {};
+  const auto negate = [](R8* v) {
+    for (int k = 0; k < 3; ++k) v[k] = -v[k];
+  };
+  for (I4 i = 0; i < n; ++i) {
+    const I4 pointer = column(0)[i], type = column(2)[i], sense = column(1)[i];
+    if (type == kLine) {
+      R8 ends[6] = {};
+      if (tmnext(pointer, ends, ier) != 0 || ier != 0) return finish(7, ier);
+      for (int k = 0; k < 3; ++k) {
+        const R8 d = sense == -1 ? ends[k] - ends[3 + k] : ends[3 + k] - ends[k];
+        startTangent[k] = endTangent[k] = d;
+      }
+    } else {
+      I4 length = 0, arcs = 0, limits = 0, limitsLength = 0, arcCount = 0, subtype = 0;
+      const I4 answer = adrcrv(pointer, length, arcs, limits, limitsLength, arcCount, subtype);
+      if (answer == 2) return finish(8, 201);
+      if (answer != 1) return finish(9, ier::kMissingOrWrongType);
+      if (n == 1 && arcCount == 1 && closed == 0) return finish(0, 0);
+      const auto lim = rec::load<rec::CurveLimits>(blk::zoneStart(limits));
+      const auto tangent = [&](I4 arc, R8 t, R8* out) {
+        const std::byte* rec0 = blk::zoneStart(arcs);
+        I4 position = 1;
+        adrarc(rec0, arc, position);
+        appor(rec::word(rec0, position), t, out, 3, 1);
+      };
+      R8 arcStart[3] = {}, arcEnd[3] = {}, previousArcEnd[3] = {};
+      for (I4 j = lim.firstArc; j <= lim.lastArc; ++j) {
+        const bool first = j == lim.firstArc, last = j == lim.lastArc;
+        if (first) {
+          if (last) {
+            tangent(j, lim.t2, arcEnd);
+            std::memcpy(sense == -1 ? startTangent : endTangent, arcEnd, sizeof arcEnd);
+            if (sense == -1) negate(startTangent);
+          } else {
+            tangent(j, 1.0, arcEnd);
+          }
+          tangent(j, lim.t1, arcStart);
+          std::memcpy(sense == -1 ? endTangent : startTangent, arcStart, sizeof arcStart);
+          if (sense == -1) negate(endTangent);
+          std::memcpy(previousArcEnd, arcEnd, sizeof arcEnd);
+          continue;
+        }
+        tangent(j, 0.0, arcStart);
+        tangent(j, last ? lim.t2 : 1.0, arcEnd);
+        if (last) {
+          std::memcpy(sense == -1 ? startTangent : endTangent, arcEnd, sizeof arcEnd);
+          if (sense == -1) negate(startTangent);
+        }
+        const I4 element = numbers[i];
+        const bool ok = judge(arcStart, previousArcEnd, 10, [&](JunctionRecord& r) {
+          r = {element, j - 1, sense == -1 ? 0.0 : 1.0, element, j, sense == -1 ? 1.0 : 0.0};
+          return true;
+        });
+        if (!ok) return finish(pendingStage, pendingIer);
+        std::memcpy(previousArcEnd, arcEnd, sizeof arcEnd);
+      }
+    }
+    if (i == 0) std::memcpy(firstStart, startTangent, sizeof firstStart);
+    if (i == n - 1) std::memcpy(lastEnd, endTangent, sizeof lastEnd);
+    if (i >= 1) {
+      const bool ok = judge(startTangent, previousEnd, 11, [&](JunctionRecord& r) {
+        r.elementBefore = numbers[i - 1];
+        r.elementAfter = numbers[i];
+        return side(i - 1, true, r.arcBefore, r.parameterBefore, 12, 13, 16) &&
+               side(i, false, r.arcAfter, r.parameterAfter, 14, 15, 18);
+      });
+      if (!ok) return finish(pendingStage, pendingIer);
+    }
+    if (closed == 1 && i == n - 1) {
+      const bool ok = judge(firstStart, lastEnd, 20, [&](JunctionRecord& r) {
+        r.elementBefore = numbers[n - 1];
+        r.elementAfter = numbers[0];
+        return side(n - 1, true, r.arcBefore, r.parameterBefore, 23, 24, 21) &&
+               side(0, false, r.arcAfter, r.parameterAfter, 27, 28, 25);
+      });
+      if (!ok) return finish(pendingStage, pendingIer);
+    }
+    std::memcpy(previousEnd, endTangent, sizeof previousEnd);
   }
   finish(0, 0);
 }

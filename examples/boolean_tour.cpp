@@ -67,6 +67,10 @@ double volumeOf(I4 pointer, bool operand) {
 void describe(const char* role, I4 pointer, bool operand) {
   I4 type = 0, subtype = 0, parts = 0;
   lectyp(pointer, type, subtype);
+  if (type == 4 || type == 5 || type == 6) {  // a split tool: a plane, surface or face
+    rt::write(6, "3X,A8,' ELEMENT ',I6,'  TYPE ',I4,'  (THE CUTTING ELEMENT)'", {std::string(role), numberOf(pointer), type});
+    return;
+  }
   lectp0(pointer, parts);
   rt::write(6, "3X,A8,' ELEMENT ',I6,'  TYPE ',I4,'  FACES ',I4,'  VOLUME ',F14.6",
             {std::string(role), numberOf(pointer), type, parts, volumeOf(pointer, operand)});
@@ -242,7 +246,7 @@ void orientations(I4 volume) {
 
 int main() {
   host::init();
-  rt::writeFree(6, {" BOOLEANS OF SOLIDS THROUGH SWEOPE (1 UNION, 2 INTERSECTION, 3 DIFFERENCE)"});
+  rt::writeFree(6, {" BOOLEANS OF SOLIDS THROUGH SWEOPE (1 UNION, 2 INTERSECTION, 3 DIFFERENCE, 4 SPLIT)"});
   rt::write(6, "1X,'HOST MEMORY: ',I12,' BYTES; DISTANCE TOLERANCE TOL(1) = ',R14.6",
             {static_cast<I8>(host::regionBytes()), blk::TOL(1)});
 
@@ -314,6 +318,13 @@ int main() {
     rt::writeFree(6, {"   (no drilled cube: the difference failed)"});
   }
 
+  {
+    // The split (code 4): the box cut by the plane z = 5 into its two halves, each a VEL.
+    const auto box = hostmodel::box({0, 0, 0}, {10, 10, 10});
+    const I4 plane = hostmodel::plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0});
+    booleanOf(++n, "A BOX SPLIT BY THE PLANE Z = 5 (4 SPLIT)", "two volumes of 6 faces, 500 each", 4,
+              {"PLANE", plane}, {"BOX", box.volume});
+  }
   if (boxUnion != 0) mirroredCopy(++n, boxUnion);
   slotSpine();
 

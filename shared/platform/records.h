@@ -645,6 +645,30 @@ struct Fr0Record {
 static_assert(sizeof(Fr0Record) == 40 && offsetof(Fr0Record, points) == 0 &&
               offsetof(Fr0Record, box) == 16);
 
+// Fr1Record (zone 2 of an explicit boundary FR1, 253/51): a six-word head (i32 length L in
+// words and curve count N2; i32 1 and node count; i32 contour count N1 and 0; the curves'
+// box), N2 curve entries of one word each, then (nodes + 3) / 4 words of 16-bit node slots.
+// L = N2 + 6 + (nodes + 3) / 4.
+struct Fr1Head {
+  I4 length, curves;
+  I4 one, nodes;
+  I4 contours, zero;
+  XyzBox box;
+
+  static constexpr I4 kWords = 6;
+  static constexpr I4 nodeWords(I4 nodes) { return (nodes + 3) / 4; }
+};
+static_assert(sizeof(Fr1Head) == 48 && offsetof(Fr1Head, curves) == 4 && offsetof(Fr1Head, one) == 8 &&
+              offsetof(Fr1Head, nodes) == 12 && offsetof(Fr1Head, contours) == 16 &&
+              offsetof(Fr1Head, box) == 24);
+// One curve of an FR1 (word 6 + k): its position among the FR1's links, its sense (+1 / -1)
+// and its start and end nodes.  Consecutive entries of one contour share their node.
+struct Fr1CurveEntry {
+  I2 position, sense, startNode, endNode;
+};
+static_assert(sizeof(Fr1CurveEntry) == 8 && offsetof(Fr1CurveEntry, sense) == 2 &&
+              offsetof(Fr1CurveEntry, startNode) == 4 && offsetof(Fr1CurveEntry, endNode) == 6);
+
 // ---- profiles (zone 14 of a profile, type 255) ----
 
 // Subtype 24: i32 closure word of group 2 at byte 16, i16 flag of group 3 at byte 20; the

@@ -13,6 +13,7 @@
 #include "platform/cdb.h"
 #include "platform/records.h"
 #include "shared/blocks.h"
+#include "support/refusal.h"
 
 namespace {
 
@@ -102,6 +103,60 @@ TEST_F(Closure, TheFirstTwoEdgesTakenReversedAndTheAlternativeStart) {
   EXPECT_EQ(closure(face(0.9 * m), tolerance), 0);
   EXPECT_EQ(closure(face(2 * m), tolerance), 15);  // edge 2 not short: no alternative start
   EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 16015);
+}
+
+}  // namespace
+
+namespace {
+
+I4 fullClosure(I4 face) {
+  I4 ier = -1;
+  clncoc(face, ier);
+  return ier;
+}
+
+// The unit square with a gap where its fourth edge starts.
+I4 squareWithInnerGap(R8 gap) {
+  const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  return hostmodel::face({{hostmodel::segment(plane, {0, 0}, {1, 0}), hostmodel::segment(plane, {1, 0}, {1, 1}),
+                           hostmodel::segment(plane, {1, 1}, {0, 1}), hostmodel::segment(plane, {0, 1 - gap}, {0, 0})}});
+}
+
+TEST_F(Closure, TheFullCheckAddsSensesAndAnInteriorPoint) {
+  const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
+  for (I4 f : box.faces) EXPECT_EQ(fullClosure(f), 0);
+  const auto holed = hostmodel::boxWithHole({0, 0, 0}, {10, 10, 10}, {5, 5}, 3);
+  for (I4 f : holed.faces) EXPECT_EQ(fullClosure(f), 0);
+  // A gap just over TOL(1) closes within TOL(1) + 0.0001, but the senses, found within
+  // TOL(1), fail: the full check answers their IER at stage 21.
+  const R8 gap = blk::TOL(1) + 0.00005;
+  const I4 face = squareWithInnerGap(gap);
+  EXPECT_EQ(closure(face, blk::TOL(1)), 0);
+  EXPECT_EQ(fullClosure(face), 15);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 21015);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, "CLNCOC; ");
+  // The same face made in ghost mode: closure only.
+  hosttest::setGhostMode(true);
+  const I4 ghost = squareWithInnerGap(gap);
+  hosttest::setGhostMode(false);
+  EXPECT_EQ(fullClosure(ghost), 0);
+  // A wider gap fails the closure itself, before any sense.
+  EXPECT_EQ(fullClosure(squareWithInnerGap(blk::TOL(1) + 0.0002)), 15);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 2015);
+  // Fewer edges than announced: no error, and no senses asked.
+  const I4 shortened = squareWithInnerGap(gap);
+  I4 address = 0, length = 0;
+  ASSERT_EQ(adres1(shortened, 2, address, length), 0);
+  rec::FaceLoopTable::setEdges(blk::zoneStart(address), 1, 6);
+  EXPECT_EQ(fullClosure(shortened), 0);
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
+TEST_F(Closure, TheFullCheckRefused) {
+  const auto holed = hostmodel::boxWithHole({0, 0, 0}, {10, 10, 10}, {5, 5}, 3);
+  const I4 top = holed.faces[5];
+  const I4 requests = testsupport::refuseEachAllocationInTurn([] {}, [&] { return fullClosure(top); }, 36);
+  EXPECT_GE(requests, 1);
 }
 
 }  // namespace

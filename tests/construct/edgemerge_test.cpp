@@ -18,6 +18,7 @@
 #include "platform/rt.h"
 #include "platform/geometry.h"
 #include "platform/sysserv.h"
+#include "shared/blocks.h"
 #include "support/refusal.h"
 #include "support/solidreading.h"
 #include "support/sound.h"
@@ -264,6 +265,99 @@ TEST(EdgeMerge, EachAllocationRefusedInTurn) {
       });
   rt::captured(6);
   EXPECT_GE(requests, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// A general curve element (type 3 on a 247) running as the line element does.
+I4 generalCopyOf(I4 lineElement) {
+  I4 arcs = 0, words = 0, limits = 0, handle = 0, ier = 0;
+  rt::capture(6);
+  ytadml(lineElement, arcs, words, limits, handle, ier);
+  rt::captured(6);
+  EXPECT_EQ(ier, 0);
+  I4 curve = 0;
+  EXPECT_EQ(defcrv(0, words, blk::zoneStart(arcs), blk::zoneStart(limits), 0, curve, ier), 0);
+  detes(handle);
+  return curve;
+}
+
+I4 geometryOf(I4 element) {
+  I4 g = 0;
+  lecchn(122, element, 0, g);
+  return g;
+}
+
+// The geometric elements (not edges) on an edge's ring.
+std::vector<I4> curvesOnRing(I4 edge) {
+  std::vector<I4> out;
+  for (const I4 m : ringOf(124, edge))
+    if (testsupport::typeOf(m) != 249) out.push_back(m);
+  return out;
+}
+
+TEST(EdgeMerge, ALinesRingBeatsACurvesWhicheverEdgeCarriesIt) {
+  for (const bool lineFirst : {true, false}) {
+    SCOPED_TRACE(lineFirst);
+    host::reset();
+    const Ptr plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const auto line = hostmodel::line({0, 0, 0}, {4, 0, 0});
+    const auto other = hostmodel::line({0, 0, 0}, {4, 0, 0});
+    const I4 curve = generalCopyOf(other.element);
+    ASSERT_EQ(testsupport::typeOf(geometryOf(curve)), 247);
+    const I4 onLine = hostmodel::segment(plane, {0, 0}, {4, 0}, line.geometry);
+    const I4 onCurve = hostmodel::segment(plane, {0, 0}, {4, 0}, geometryOf(curve));
+    I4 first = num(lineFirst ? onLine : onCurve), second = num(lineFirst ? onCurve : onLine), base = 0, ier = 0;
+    rt::capture(6);
+    ASSERT_EQ(klumgs(sobr14, first, second, 0, 0, base, ier), 0);
+    rt::captured(6);
+    EXPECT_EQ(base, lineFirst ? 1 : 2);
+    const I4 kept = hostmodel::ptr(lineFirst ? first : second);
+    EXPECT_EQ(kept, onLine);
+    EXPECT_EQ(curvesOnRing(onLine), std::vector<I4>{line.geometry});
+    EXPECT_EQ(edgesOnRing(onLine).size(), 2u);
+    I4 pointer = 0, e = 0;
+    EXPECT_NE(giucnz(num(curve), pointer, e), 0);  // the curve element erased
+    testsupport::expectSound();
+  }
+}
+
+// A bare kept ring gets a copy of the other ring's line, reversed when the two run
+// opposite ways; the line copied from is erased with its ring's edge.
+TEST(EdgeMerge, ACurveCopiedOntoABareRing) {
+  for (const bool opposite : {false, true}) {
+    SCOPED_TRACE(opposite);
+    host::reset();
+    const Ptr plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const I4 bare = hostmodel::segment(plane, {0, 0}, {4, 0});
+    const auto line = opposite ? hostmodel::line({4, 0, 0}, {0, 0, 0}) : hostmodel::line({0, 0, 0}, {4, 0, 0});
+    const I4 onLine = opposite ? hostmodel::segment(plane, {4, 0}, {0, 0}, line.geometry)
+                               : hostmodel::segment(plane, {0, 0}, {4, 0}, line.geometry);
+    I4 first = num(bare), second = num(onLine), base = 0, ier = 0;
+    hostlog::clear();
+    rt::capture(6);
+    ASSERT_EQ(klumgs(sobr14, first, second, 0, 1, base, ier), 0);
+    rt::captured(6);
+    EXPECT_EQ(base, 1);
+    EXPECT_EQ(first, num(bare));
+    const auto curves = curvesOnRing(bare);
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_NE(curves[0], line.geometry);
+    EXPECT_EQ(testsupport::typeOf(curves[0]), 246);
+    // The copy runs as the kept edge does: from (0, 0, 0) to (4, 0, 0).
+    const auto copied = ends(curves[0]);
+    EXPECT_NEAR(copied[0], 0.0, 1e-9);
+    EXPECT_NEAR(copied[3], 4.0, 1e-9);
+    EXPECT_EQ(hostlog::count(hostlog::Kind::Graphic, "RI143267 ARETE INVERSEE:OK"), 0u);  // no edge on the copy yet
+    const auto merged = edgesOnRing(bare);
+    ASSERT_EQ(merged.size(), 2u);
+    EXPECT_NE(lecefa(onLine), 0);
+    I4 pointer = 0, e = 0;
+    EXPECT_NE(giucnz(num(line.element), pointer, e), 0);
+    testsupport::expectSound();
+  }
 }
 
 }  // namespace

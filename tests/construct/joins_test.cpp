@@ -386,11 +386,11 @@ TEST_F(Joining, TangentBreaksOfASpine) {
   ASSERT_EQ(smooth.answer, 0) << smooth.ier;
   EXPECT_EQ(breaks({smooth.element}, ier), 0);
   EXPECT_EQ(ier, 0);
-  // Chains of several elements: their senses are not computed by the least form.
-  hostlog::clear();
-  breaks({a.element, up.element}, ier);
-  EXPECT_EQ(ier, 999);
-  EXPECT_TRUE(traced(6999, "YTCOTG  "));
+  // A chain of the two lines: one break at their corner; the lead and the bend none.
+  EXPECT_EQ(breaks({a.element, up.element}, ier), 1);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(breaks({lead.element, bend.element}, ier), 0);
+  EXPECT_EQ(ier, 0);
 }
 
 }  // namespace

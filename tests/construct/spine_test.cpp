@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <numbers>
 #include <string_view>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
 #include "shared/elemtypes.h"
+#include "shared/growlist.h"
 #include "support/refusal.h"
 
 namespace {
@@ -153,20 +158,69 @@ TEST_F(Spine, ConsenReversesAGeneralCurveAndRefusesInTurn) {
   }, 36);
 }
 
-TEST_F(Spine, ConsenRefusesAPlaneAndOtherTypes) {
+// With a plane a failing temporary face reverses nothing and erases nothing but its own: an
+// edge already on the curve stays.
+TEST_F(Spine, ConsenWithAFailingFaceAndOtherTypes) {
   const auto a = hostmodel::line({0, 0, 0}, {4, 0, 0});
+  const I4 edge = hostmodel::segment(plane, {0, 0}, {4, 0}, a.geometry);
   const I4 one = 1, sign = -1;
   I4 number = hostmodel::num(a.element), ier = 0;
+  const std::size_t live = hosttest::liveCount();
   hostlog::clear();
   consen(1, &one, &number, &sign, hostmodel::num(plane), ier);
-  EXPECT_EQ(ier, 999);
-  EXPECT_TRUE(logged(hostlog::Kind::Trace, 4999, "CONSEN;"));
+  EXPECT_NE(ier, 0);
+  ASSERT_NE(hostlog::last(hostlog::Kind::Trace), nullptr);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->text, "CONSEN;");
+  // The open contour: the face refused (stage 6), or made and its senses refused (30).
+  const I4 code = hostlog::last(hostlog::Kind::Trace)->code;
+  EXPECT_TRUE(code == 6000 + ier || code == 30000 + ier) << code;
   EXPECT_NEAR(ends(a.element)[0], 0.0, 1e-12);  // nothing reversed
+  EXPECT_EQ(lecefa(edge), 0);
+  EXPECT_EQ(hosttest::liveCount(), live);
   number = hostmodel::num(a.geometry);
   consen(1, &one, &number, &sign, 0, ier);
   EXPECT_EQ(ier, 27);
   EXPECT_TRUE(logged(hostlog::Kind::Trace, 3027, "CONSEN;"));
   EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
+// With a plane the senses come from a temporary face: an outer contour counter-clockwise
+// and a hole clockwise stay; the other way round both are reversed.  The face and its
+// edges never stay.
+TEST_F(Spine, ConsenTakesTheSensesOfAPlanarFace) {
+  const auto square = [](R8 lo, R8 hi, bool ccw) {
+    std::vector<hostmodel::V3> c{{lo, lo, 0}, {hi, lo, 0}, {hi, hi, 0}, {lo, hi, 0}};
+    if (!ccw) std::reverse(c.begin(), c.end());
+    std::vector<I4> lines;
+    for (std::size_t k = 0; k < 4; ++k) lines.push_back(hostmodel::line(c[k], c[(k + 1) % 4]).element);
+    return lines;
+  };
+  for (const bool ccw : {true, false}) {
+    SCOPED_TRACE(ccw);
+    host::reset();
+    plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, elemtype::kSharedPlane);
+    const auto outer = square(0, 10, ccw), hole = square(3, 6, !ccw);
+    std::vector<I4> numbers;
+    for (const I4 e : outer) numbers.push_back(hostmodel::num(e));
+    for (const I4 e : hole) numbers.push_back(hostmodel::num(e));
+    std::vector<std::vector<R8>> before;
+    for (const I4 e : outer) before.push_back(ends(e));
+    for (const I4 e : hole) before.push_back(ends(e));
+    const I4 counts[2] = {4, 4};
+    const std::vector<I4> signs(8, 1);
+    const std::size_t live = hosttest::liveCount();
+    hostlog::clear();
+    I4 ier = -1;
+    consen(2, counts, numbers.data(), signs.data(), hostmodel::num(plane), ier);
+    ASSERT_EQ(ier, 0);
+    EXPECT_EQ(hosttest::liveCount(), live);
+    EXPECT_EQ(hosttest::liveTableCount(), 0u);
+    for (std::size_t k = 0; k < 8; ++k) {
+      const auto now = ends(hostmodel::ptr(numbers[k]));
+      const std::size_t start = ccw ? 0 : 3;
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(now[std::size_t(j)], before[k][start + std::size_t(j)], 1e-9) << k;
+    }
+  }
 }
 
 // ---- ytcrsp ----
@@ -352,6 +406,94 @@ TEST_F(Spine, EachAllocationRefusedInTurn) {
           spine = 0;
         });
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- ytcotg ----
+
+struct Breaks {
+  I4 count = -1, ier = -1;
+  GrowList table{};
+  std::vector<std::array<R8, 6>> records;  // element before, arc, parameter, after, arc, parameter
+};
+
+Breaks junctions(const std::vector<I4>& elements, I4 closed, R8 threshold, I4 mode = 1) {
+  std::vector<I4> numbers;
+  for (const I4 e : elements) numbers.push_back(hostmodel::num(e));
+  Breaks b;
+  I4 header[5] = {9, 9, 9, 9, 9};
+  ytcotg(numbers.data(), I4(numbers.size()), closed, threshold, mode, b.count, blk::data().base, header, b.ier);
+  std::memcpy(&b.table, header, sizeof header);
+  for (I4 k = 1; k <= b.table.count; ++k) {
+    const std::byte* r = blk::data().base + std::ptrdiff_t(b.table.start + k - 1) * 32;
+    b.records.push_back({R8(rec::i32at(r, 0)), R8(rec::i32at(r, 4)), rec::f64at(r, 8), R8(rec::i32at(r, 16)),
+                         R8(rec::i32at(r, 20)), rec::f64at(r, 24)});
+  }
+  if (b.table.handle != 0) detes(b.table.handle);
+  return b;
+}
+
+TEST_F(Spine, JunctionsOfLinesAndArcs) {
+  const auto a = hostmodel::line({0, 0, 0}, {4, 0, 0});
+  const auto b = hostmodel::line({4, 0, 0}, {4, 3, 0});
+  // Two lines at 90 degrees, threshold 0.5: one record, the end of the first and the start
+  // of the second.
+  const Breaks corner = junctions({a.element, b.element}, 0, 0.5);
+  EXPECT_EQ(corner.ier, 0);
+  EXPECT_EQ(corner.count, 1);
+  EXPECT_EQ(corner.table.kind, -32);
+  ASSERT_EQ(corner.records.size(), 1u);
+  const auto& r = corner.records[0];
+  EXPECT_EQ(r[0], hostmodel::num(a.element));
+  EXPECT_EQ(r[1], 0);
+  EXPECT_NEAR(r[2], 4.0, 1e-12);  // the first line's end parameter
+  EXPECT_EQ(r[3], hostmodel::num(b.element));
+  EXPECT_NEAR(r[5], 0.0, 1e-12);
+  // Just above the angle: nothing; a closed triangle-free chain of two lines back to the
+  // start breaks twice more at its closing junction, recorded last (n before, 1 after).
+  EXPECT_EQ(junctions({a.element, b.element}, 0, kPi / 2 + 1e-9).count, 0);
+  const auto c = hostmodel::line({4, 3, 0}, {0, 0, 0});
+  const Breaks triangle = junctions({a.element, b.element, c.element}, 1, 0.5);
+  EXPECT_EQ(triangle.count, 3);
+  ASSERT_EQ(triangle.records.size(), 3u);
+  EXPECT_EQ(triangle.records[2][0], hostmodel::num(c.element));
+  EXPECT_EQ(triangle.records[2][3], hostmodel::num(a.element));
+  // One line or one conic: nothing and no table.
+  const Breaks one = junctions({a.element}, 0, 0.5);
+  EXPECT_EQ(one.count, 0);
+  EXPECT_EQ(one.table.handle, 0);
+  EXPECT_EQ(one.table.capacity, 0);
+  const Breaks conic = junctions({arc(0, kPi / 2).element}, 0, 0.5);
+  EXPECT_EQ(conic.count, 0);
+  EXPECT_EQ(conic.table.kind, 0);
+  // A general curve whose two arcs meet at a right angle: one arc junction, the curve on
+  // both sides with parameters 1 and 0.
+  I4 general = 0, ier = 0;
+  ASSERT_EQ(toccmm(1, a.element, b.element, general, ier), 0);
+  const Breaks bent = junctions({general}, 0, 0.5);
+  EXPECT_EQ(bent.count, 1);
+  ASSERT_EQ(bent.records.size(), 1u);
+  EXPECT_EQ(bent.records[0][0], hostmodel::num(general));
+  EXPECT_EQ(bent.records[0][3], hostmodel::num(general));
+  EXPECT_EQ(bent.records[0][4], bent.records[0][1] + 1);
+  EXPECT_EQ(bent.records[0][2], 1.0);
+  EXPECT_EQ(bent.records[0][5], 0.0);
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
+TEST_F(Spine, JunctionsRefuseOtherTypesAndTables) {
+  const auto box = hostmodel::box({0, 0, 0}, {1, 1, 1});
+  hostlog::clear();
+  const Breaks other = junctions({box.faces[0]}, 0, 0.5);
+  EXPECT_EQ(other.ier, 202);
+  EXPECT_TRUE(logged(hostlog::Kind::Trace, 29202, "YTCOTG  "));
+  const auto a = hostmodel::line({0, 0, 0}, {4, 0, 0});
+  const auto b = hostmodel::line({4, 0, 0}, {4, 3, 0});
+  testsupport::refuseEachAllocationInTurn([] {}, [&] { return junctions({a.element, b.element}, 0, 0.5).ier; }, 36);
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
 }
 
 }  // namespace

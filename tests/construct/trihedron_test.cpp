@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,10 @@
 #include "host/hostlog.h"
 #include "host/hosttest.h"
 #include "host/testmodel.h"
+#include "platform/cdb.h"
+#include "platform/gutil.h"
+#include "platform/records.h"
+#include "shared/blocks.h"
 #include "support/refusal.h"
 
 namespace {
@@ -164,6 +169,86 @@ TEST_F(Trihedron, EachRefusedTableOfAChainProjectionOntoASkin) {
   // a refusal in the first projection onto the skin is absorbed: the plain one stands in
   testsupport::refuseEachAllocationInTurn([] {}, [&] { return place(0, position, 1, 1.0, list, 1, skin).ier; }, 36,
                                           {}, [] { return true; });
+}
+
+}  // namespace
+
+namespace {
+
+class Placement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::reset();
+    chain = {hostmodel::line({0, 0, 0}, {10, 0, 0}).element, hostmodel::line({10, 0, 0}, {10, 10, 0}).element};
+    const R8 origin[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    I4 ier = 0;
+    gcwaxs("PLACING ", origin, x, y, 4, frame, ier);
+  }
+  struct Placed {
+    I4 ier = -1;
+    R8 m[12] = {};
+  };
+  Placed place(I4 member, I4 end) const {
+    Placed p;
+    ytswppd(0, frame, member, end, I4(chain.size()), chain.data(), p.m, p.ier);
+    return p;
+  }
+  std::vector<I4> chain;
+  I4 frame = 0;
+};
+
+TEST_F(Placement, TheTrihedronAtEitherEndThroughAnIdentityFrame) {
+  struct Case {
+    I4 end;
+    R8 origin[3], z[3];
+  } cases[] = {{1, {0, 0, 0}, {1, 0, 0}}, {-1, {10, 0, 0}, {-1, 0, 0}}, {2, {10, 0, 0}, {-1, 0, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    const std::size_t axes = hosttest::liveCount(8);
+    const Placed p = place(chain[0], c.end);
+    ASSERT_EQ(p.ier, 0);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(p.m[6 + k], c.z[k], 1e-12);
+      EXPECT_NEAR(p.m[9 + k], c.origin[k], 1e-12);
+    }
+    // the frame is square: X x Y = Z
+    EXPECT_NEAR(p.m[1] * p.m[5] - p.m[2] * p.m[4], p.m[6], 1e-12);
+    EXPECT_EQ(hosttest::liveCount(8), axes + 1);  // the axis system stays
+  }
+}
+
+TEST_F(Placement, AGeneralCurveMemberIsPlacedAtItsLimits) {
+  std::vector<std::uint64_t> w(1 + rec::SpaceArc::words(2), 0);
+  rec::store(w.data(), rec::CurveHead{1, rec::CurveHead::kFormat, 0, 0});
+  std::byte* a = rec::word(w.data(), 2);
+  rec::store(a, rec::ArcHeader{I2(rec::SpaceArc::words(2)), 2, 2, 0});
+  rec::setF64w(a, rec::SpaceArc::coefWord(2, 0, 2), 10.0);
+  rec::store(a, rec::XyzBox{0, 10, 0, 0, 0, 0}, rec::SpaceArc::boxWord(2));
+  const auto curve = hostmodel::curve(w, geomrec::edgeLimits(1, 1, 0.25, 0.75));
+  chain = {curve.element, hostmodel::line({7.5, 0, 0}, {7.5, 10, 0}).element};
+  for (I4 end : {1, -1}) {
+    const Placed p = place(curve.element, end);
+    ASSERT_EQ(p.ier, 0);
+    EXPECT_NEAR(p.m[9], end == 1 ? 2.5 : 7.5, 1e-12);
+    EXPECT_NEAR(p.m[6], R8(end), 1e-12);
+  }
+}
+
+TEST_F(Placement, ASingularFrameOrAMemberWithoutPositionFails) {
+  std::byte* z = nullptr;
+  I4 address = 0, length = 0;
+  adres1(frame, 2, address, length);
+  z = blk::zoneStart(address);
+  std::memset(z, 0, 96);
+  const std::size_t axes = hosttest::liveCount(8);
+  hostlog::clear();
+  EXPECT_EQ(place(chain[0], 1).ier, 27);
+  EXPECT_TRUE(traced(2712, "YTSWPPD"));
+  EXPECT_EQ(hosttest::liveCount(8), axes);  // the axis system made is erased again
+  const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  EXPECT_EQ(place(plane, 1).ier, 27);
+  EXPECT_TRUE(traced(2703, "YTSWPPD"));
+  EXPECT_EQ(place(0, 1).ier, 27);
 }
 
 }  // namespace

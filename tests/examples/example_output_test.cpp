@@ -50,10 +50,10 @@ TEST(Example, PrintsTheExactVolumes) {
   const double pi = std::numbers::pi;
   const std::map<int, std::vector<double>> operands = {
       {1, {2, 0.75 * pi}}, {2, {1000, 1000}}, {3, {1000, 1000}}, {4, {1000, 1000}},
-      {5, {1000, 1000}},   {6, {1000, 90 * pi}}, {7, {1000, 108 * pi}}, {8, {1875}}};
+      {5, {1000, 1000}},   {6, {1000, 90 * pi}}, {7, {1000, 108 * pi}}, {8, {1000}}, {9, {1875}}};
   const std::map<int, std::vector<double>> results = {
       {1, {2, 0.75 * pi}}, {2, {1875}}, {3, {125}}, {4, {875}},
-      {5, {1750}},         {6, {1000 + 45 * pi}}, {7, {1000 - 90 * pi}}, {8, {1875}}};
+      {5, {1750}},         {6, {1000 + 45 * pi}}, {7, {1000 - 90 * pi}}, {8, {500, 500}}, {9, {1875}}};
   std::map<int, std::vector<double>> seenOperands, seenResults;
   const std::regex heading(R"(^ ==== (\d+)\. )"), line(R"(^   (\S+) +ELEMENT .* VOLUME +(\S+)$)");
   const std::regex answer(R"(^ SWEOPE ANSWERS +(-?\d+), IER +(-?\d+): )");

@@ -151,7 +151,7 @@ TEST_F(Scripted, WrapperSplitsFacesForTheSplitCodes) {
     EXPECT_EQ(sweope(8, c1, list1.data(), c2, list2.data(), result.array, result.header, ier), 0);
     EXPECT_EQ(ier, 0);
     EXPECT_EQ(list1[0], face);
-    EXPECT_EQ(loadedType, 13);  // the least split tool is a skin of the face
+    EXPECT_EQ(loadedType, 253);  // the split tool of a face is a VEL of that face
     I4 modifications = 0;
     for (const Record& r : reportRecords())
       if (r.type == 4 && r.number == face) ++modifications;
@@ -200,13 +200,16 @@ TEST_F(Scripted, WrapperFailuresBeforeTheDriver) {
     I4 opcode;
     std::vector<I4> list1;
     I4 ier, code;
+    I4 refusedDefinition;
   };
-  for (const Case& c : std::vector<Case>{{"element unknown", 4, {a, 999999}, 23, 2309},
-                                         {"split tool refused", 9, {plane}, 999, 99903}}) {
+  for (const Case& c : std::vector<Case>{{"element unknown", 4, {a, 999999}, 23, 2309, 0},
+                                         {"split tool refused", 9, {plane}, 200, 20003, 1}}) {
     SCOPED_TRACE(c.name);
     ResultList result;
     hostlog::clear();
+    hosttest::refuseDefinitions(c.refusedDefinition);  // the split tool's first element
     const Call r = sweep(c.opcode, c.list1, {a}, result);
+    hosttest::refuseDefinitions(0);
     EXPECT_EQ(r.rc, 1);
     EXPECT_EQ(r.ier, c.ier);
     ASSERT_NE(lastTrace(), nullptr);
