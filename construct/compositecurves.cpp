@@ -359,7 +359,8 @@ void creccv(cI count, const I4* members, const std::int8_t* senses, cI groups, c
       bftier(-1, "CRECCV FANTOME", 14);
       const I4 t = elemtype::resolvedType(members[j]);
       I4 users = 0;
-      if ((t == kLineOwner || t == kCurveOwner) && lecnfi(members[j], users) == 0 && users != 0) {
+      if (t == kLineOwner || t == kCurveOwner) lecnfi(members[j], users);
+      if (users != 0) {
         fail(3, kUsed);
         return;
       }

@@ -1,7 +1,7 @@
 // Solid construction: the services other subsystems call so far.  The skin creation
 // command's body (xgcwski), the curve-network routines of the ITM services (ytgrel, ytormo,
-// yt1mkg) and of the curve of an arc list on a support (dfcva1, dfcvar); the split tool
-// the Boolean's operand-list wrapper calls (spltrxf, least form).
+// yt1mkg), the curve of an arc list on a support (dfcva1, dfcvar), composite curves, profile
+// pieces; the split tools the Boolean's operand-list wrapper calls (spltrxf).
 //
 // C linkage, every argument by reference, IER last; result 0 on success and 1 on failure.
 #pragma once
@@ -85,17 +85,14 @@ void crefac(cI surface, I count, I4* faces, I4* firstHalves, I4* secondHalves, I
 // definition's; nothing left after a failure.
 void crefar(cI surface, I4* faces, I ier);
 
-// Least form.  The curve element of the arc list (words of a curve of kind 249 and its
-// limits) on the support of `element` (a face's support; a plane or limited surface
-// itself; 244 / 245 by their subtype; 25 and 47 through their zone 2, without edge; any
-// other type: nothing made, answer 0): cleaned by elicou (IER 142 when nothing is left),
-// carried into space and defined as a line (defln) when straight, else a general curve
-// (defcrv); kinds 2 and 4 make the same plain forms (no composite members).  Kind 0 makes
-// no curve, kind 5 no edge.  The edge (defare, on the 124 ring of the curve) when the
-// element is not temporary and may serve as permanent, or is a subtype-24 plane.  The
-// auxiliary word is not read.  IER 202 (stage 1), the curve's code (2), defare's (3), 142
-// (4, kind 0); trace "DFCVAR  ", stage x 1000 + IER.  A curve made before a failing edge
-// stays.
+// The curve element of the arc list (a curve of kind 249 and its limits) on the support of
+// `element` (a face's support; a plane or limited surface itself; 244 / 245 by their
+// subtype; 25 and 47 through their zone 2, without edge; any other type: nothing made,
+// answer 0), made by dfcva1 with the kind (5: kind 1 and no edge; 0: no curve, the arcs only
+// cleaned), and its edge (defare, on the 124 ring of the curve) when the element is not
+// temporary and lelapp's bit 0 is set or it is a subtype-24 plane.  IER 202 (stage 1),
+// dfcva1's (2), defare's (3; the curve made for it is erased), 142 (4, kind 0); trace
+// "DFCVAR  ", stage x 1000 + IER.
 I4 dfcvar(cI kind, cI words, cV arcs, cV limits, cI element, V auxiliary, I edge, I newCurve, I ier);
 // ---- the merge of two coincident edges ----
 // The host routine told of a merge: the count MergePairs (old, new element number) from
@@ -197,6 +194,65 @@ I4 anadom(cI count, const I4* elements, cI mode, I pieceCount, I4* pieces, I4* p
 // 1), 27 a number (2, 3, 6); mbueff's (4, 5, 7).  Trace "PRXEFF; ", stage x 1000 + IER.
 I4 prxeff(const I4* elements, cI count, I ier);
 
+// The shape class of a profile element (number) from its sample points (prxvdx): 1 straight
+// (line: the unit direction from the projection of its first end to that of its second on
+// the fitted line, then that first projection; measures[1] the distance between them), 2
+// planar within 0.5 TOL(2) of the fit (frame: for k = 1 to 3 the k-th component of the
+// fit's point and of its two vectors), 3 planar and not within it.  Outputs 0 on entry.
+// IER 14 the number (stage 7), prxvdx's (1), 27 the class test (2), the line fit (3), other
+// fits (6); tmnext's (5).  Trace "YTTYCR  ", stage x 1000 + IER.
+I4 yttycr(cI number, I shapeClass, R8* frame, R8* line, R8* measures, I ier);
+
+// ---- the contour builder ----
+// The count elements (pointers: lines and curves) in order made into contours: each joins
+// the open chain end to end (dicjoi; a closed chain is one contour), all points collected lie
+// within TOL(1) of their mean plane (dicpla; skipped with bit 0 of skipPlan), a temporary one
+// is made permanent (ptrmnp; reported through istece when the switch cell is on).
+// outlist: the permanent elements of the closed contours in chain order; nper (16-bit):
+// word 0 the contours, word k the count of contour k; outCount their total; straight true
+// (all bits) when no element has an arc above order 2; plane the last mean plane.  An open
+// last chain alone is output (nper[0] = 0), the contours' new elements erased.  Codes
+// traced alone ("CONTOU  "): 1 a table (IER 36), 2 no address (201), 3 not a line or curve
+// (14), 4 more than 32765 elements (161), 5 / 6 the addition's IER, 7 no plane (23).  A
+// failure never answers IER 0 and erases the new elements not output.  conton: MODE is not
+// read.
+I4 contou(const std::int8_t& skipPlan, const I4* elements, cI count, I4* outlist, I outCount, I2* nper, cV unread1,
+          cV unread2, R8* plane, std::int8_t& straight, I ier);
+I4 conton(cI mode, const std::int8_t& skipPlan, const I4* elements, cI count, I4* outlist, I outCount, I2* nper,
+          cV unread1, cV unread2, R8* plane, std::int8_t& straight, I ier);
+// One element added to the builder's chain (during contou only): a line (limits: its
+// LineParameters; 17 / IER 23 when one reaches TOL(3)), a curve, a point (recorded only).
+// Codes 15 (IER 15) not meeting the chain, 19 (161) no two free ends, 5 the junction test, 16
+// (17) not planar, 6 the planarity test, 7 ptrmnp, 8 / 9 a table (36), 18 (161) an index
+// past 32767; trace code x 1000 + IER, "CONLNE  ", "CONCRV  ", "CONPNT  ".
+I4 conlne(cI element, cV unread, const R8* limits, I ier);
+I4 concrv(cI element, cV unread, cV unreadRecord, I ier);
+I4 conpnt(cI element, cV unread, I ier);
+// The builder's position reloaded from its element and state tables.
+void diclec();
+// The permanent element of one being added: a temporary line, conic (on a new subtype-24
+// plane) or curve defined afresh, a permanent one itself when lelapp allows, else a
+// duplicate.  Codes 1 / 5 (IER 100), 4 (202), 2, 6, 7, 9, 10 the definers'; trace code x
+// 1000 + IER, "PTRMNP ;".
+I4 ptrmnp(cI stage, cI element, cV unread, I newPermanent, I ier);
+// The junction of the element with the open chain: 0 joined, started or closed; 1 it meets
+// neither free end; 2 no two free ends while a chain is open; 3 failure (codes traced alone
+// "DICJOI": 1 / 4 free ends (27), 2 more than two (23), 3 the end table (36)).
+I4 dicjoi(cI element, I ier);
+// The free ends of a line, curve, canonical curve or edge (2, 3 through link 122; 232
+// resolved): n 2, one less when they agree within TOL(2) per coordinate, one less for each
+// beyond TOL(3).  IER 27 another type or no end points.
+I4 ptsydf(cI element, R8* points, I n, I ier);
+// The element's points added (dicptd) and the mean plane of all points of the call: 0
+// accepted (element state 0 no plane, 1 arcs of order 2 or less, 2 above), 1 a point farther
+// than TOL(1), 2 dicptd failed (traced 2, "DICPLA  "; IER never 0).
+I4 dicpla(cI element, cV base, I ier);
+// The element's sample points appended in the chain's direction (the first element of a
+// contour turned round when the second meets its start); state 0 when an arc is above order
+// 2.  Codes traced alone "DICPTD": 1 no record (202), 2 not a curve (23), 4 the point table
+// (36), 5 arc indexes out of range (161).
+I4 dicptd(cI element, cV base, I state, I ier);
+
 // ---- composite curves (type 12) ----
 // One composite curve per group of the count members (element pointers; a line or curve
 // element stands for its geometric element, and is deleted once every curve is made; one
@@ -243,13 +299,18 @@ I4 ccvcan(cI curve, cI name, const std::int8_t& sense, const R8* canonical, cons
 // curve's ring 122 (a logical byte, true when the curve runs it from its end).  1 with
 // reversed unwritten when the member is not on the ring or zone 2 is missing.
 I4 ccvsen(cI curve, cI member, std::int8_t& reversed);
-// Least form.  The curve element of an arc list (a curve of kind 249 and its limits) on its
-// support (mode 0 a limited surface, else a plane; support its record): cleaned by elicou
-// (IER 142 when nothing is left, stage 1), carried into space (wlarcr, wtapcp; stage 2),
-// a line (defln) when straight, else a general curve (defcrv), on the ring 124 of `edge`
-// (0: none).  The kind and the auxiliary word are not read (the plain forms only; no
-// composite members).  newCurve 0 until made.  Trace "DFCVA1;", stage x 1000 + IER.
+// The curve element of an arc list (a curve of kind 249 and its limits) on its support
+// (mode 0 a limited surface: wlarc4, else a plane: wtapcd; support its record): cleaned by
+// elicou (IER 142, stage 1), carried into space (stage 2; on a limited surface retried once
+// with the arc switch the other way), cleaned again (142, stage 3), checked by vercou (124
+// accepted; 27 accepted when at least TOL(2) long, else 142; others: stage 4); one straight
+// arc gives a line (ptptln, stage 5), kinds 1 and 2 also a curve typcrv finds straight
+// (stage 6).  Kinds 2 and 4 make the composite-member forms (ccvln 7, ccvcrv 9), others
+// defln (8) / defcrv (10), on the ring 124 of `edge` (0: none).  newCurve 0 until made.
+// dfcva11: the same with the arc switch set to 1 around the conversion, 0 after.  Trace
+// "DFCVA1;", stage x 1000 + IER.
 I4 dfcva1(cI kind, cI mode, cI edge, cI words, cV arcs, cV limits, cV support, cV aux, I newCurve, I ier);
+I4 dfcva11(cI kind, cI mode, cI edge, cI words, cV arcs, cV limits, cV support, cV aux, I newCurve, I ier);
 
 // ---- closure and self-crossing tests of a profile face ----
 // The edges of a face of one loop of at most four edges in slot order: the face's own
@@ -340,7 +401,8 @@ I4 tocccc(cI mode, const I4* pair, I newElement, I ier);
 I4 toccee(const I4* pair, I newEdge, I ier);
 
 // An upper bound of the pieces of the profile elements (pointers, in order): a line (2 or
-// 246) 1, a canonical curve 2, a general curve its arc count, a curve element (3) by its
+// 246) 1, a canonical curve 2, a general curve its arc count (the arcs its restriction spans
+// when more: a range wrapped past the last arc), a curve element (3) by its
 // geometry (another geometry 1), a contour the sum over its members (246, 247, 248), a
 // 24 of subtype 103 or 3 the count at the head of its zone 2.  IER 202 no geometry (stage
 // 1) or zone 2 (3), 27 another type (2).  Trace "PRXMJO; ", stage x 1000 + IER.

@@ -1,7 +1,8 @@
-// The curve of an arc list on a support (dfcva1), and its edge there (dfcvar), in least
-// forms: the arcs (cleaned by elicou) carried into space on their support (wlarcr on a
-// limited surface, wtapcp on a plane) and defined as a line when they are straight, else as
-// a general curve.
+// The curve of an arc list on a support (dfcva1, dfcva11 with the library's arc switch set
+// during the conversion), and its edge there (dfcvar): the arcs, cleaned by elicou, carried
+// into space on their support (wlarc4 on a limited surface, wtapcd on a plane), checked by
+// vercou and made a line when straight, else a general curve, in composite-member form for
+// kinds 2 and 4.
 
 #include <algorithm>
 #include <cstring>
@@ -23,8 +24,13 @@ namespace {
 constexpr I4 kRefusedArcs = 2;  // elicou: nothing usable left
 constexpr I4 kMakesNoCurve = 0, kCurveWithoutEdge = 5;
 constexpr I4 kFace = 6, kSurfaceElement = 25, kNetSurface = 47, kCurveOf244 = 244, kCurveOf245 = 245;
+constexpr I4 kGapsAccepted = 124, kDoubtful = 27, kAskSwitch = 666;
 
 bool truth(I4 w) { return (w & 1) != 0; }
+
+// The integer tolerance setting handed to wlarc4: toler seen as 32-bit integers, index
+// decale[5] + 46 from 0.
+I4 toleranceSetting() { return reinterpret_cast<const I4*>(D7EreVUDE.toler)[blk::decale(5) + 46]; }
 
 // The arcs cleaned on their support (elicou at TOL(2)): false when nothing usable is left.
 struct Cleaned {
@@ -40,11 +46,9 @@ struct Cleaned {
   bool usable = false;
 };
 
-}  // namespace
-
-extern "C" {
-
-I4 dfcva1(cI, cI mode, cI edge, cI words, cV arcs, cV limits, cV supportRecord, cV, I newCurve, I ier) {
+// The body of dfcva1 and dfcva11 (switched: the arc switch set to 1 around the conversion).
+I4 curveOfArcs(bool switched, cI kind, cI mode, cI edge, cI words, cV arcs, cV limits, cV supportRecord, cV aux,
+               I newCurve, I ier) {
   static I4 stage;
   stage = 0;
   ier = 0;
@@ -52,34 +56,113 @@ I4 dfcva1(cI, cI mode, cI edge, cI words, cV arcs, cV limits, cV supportRecord, 
   const trace::Exit fail{stage, ier, trace::stageThousand, "DFCVA1;"};
   const auto* support = static_cast<const std::byte*>(supportRecord);
   const bool surface = mode == 0;
+  const R8 tol2 = blk::TOL(2);
   Cleaned c(words, arcs, limits, support, surface);
   if (!c.usable) return fail(1, ier::kOperandEmptied);
-  if (c.ier != 0) return fail(1, c.ier);
-  I4 handle = 0, position = 0, count = 0, length = 0;
+  I4 handle = 0, start = 0, count = 0, nw = 0;
   R8 spaceLimits[3] = {};
-  const I4 converted = surface ? wlarcr(support, c.arcs.data(), c.limits, blk::data().base, handle, position, count,
-                                        length, spaceLimits, ier)
-                               : wtapcp(support, c.arcs.data(), c.limits, blk::data().base, handle, position, count,
-                                        length, spaceLimits, ier);
-  I4 failedStage = 0;
-  if (converted != 0 || ier != 0) {
-    failedStage = 2;
-  } else {
-    const std::byte* space = blk::dataWord(position + 1);
-    I4 cls = 0;
-    R8 plane[9] = {}, line[6] = {}, lineLimits[3] = {};
-    if (typcrv(spaceLimits, space, cls, plane, line, lineLimits, ier) != 0 || ier != 0)
-      failedStage = 6;
-    else if (cls == 1 ? defln(0, line, lineLimits, edge, newCurve, ier) != 0 || ier != 0
-                      : defcrv(0, length, space, spaceLimits, edge, newCurve, ier) != 0 || ier != 0)
-      failedStage = cls == 1 ? 8 : 10;
+  const auto convert = [&] {
+    if (handle != 0) detes(handle);
+    ier = 0;
+    if (!surface) {
+      static const std::int8_t no = 0;
+      return wtapcd(support, c.arcs.data(), c.limits, no, no, aux, blk::data().base, handle, start, count, nw,
+                    spaceLimits, ier);
+    }
+    if (switched) {
+      I4 on = 1;
+      wlisnbi(on);
+    }
+    const I4 r = wlarc4(support, c.arcs.data(), c.limits, aux, toleranceSetting(), blk::data().base, handle, start,
+                        count, nw, spaceLimits, ier);
+    if (switched) {
+      I4 off = 0;
+      wlisnbi(off);
+    }
+    return r;
+  };
+  const auto finish = [&](I4 s, I4 code) {
+    if (handle != 0) detes(handle);
+    return s == 0 ? 0 : fail(s, code);
+  };
+  I4 converted = convert();
+  // A refused table is not retried: the refusal is the answer.
+  if (surface && (converted != 0 || ier != 0) && ier != ier::kAllocationRefused) {
+    // Once more with the arc switch the other way, then back.
+    I4 s = kAskSwitch;
+    wlisnbi(s);
+    I4 other = 1 - s;
+    wlisnbi(other);
+    ier = 0;
+    if (handle != 0) detes(handle);
+    converted = wlarc4(support, c.arcs.data(), c.limits, aux, toleranceSetting(), blk::data().base, handle, start,
+                       count, nw, spaceLimits, ier);
+    wlisnbi(s);
   }
-  if (handle != 0) detes(handle);
-  if (failedStage != 0) return fail(failedStage, ier != 0 ? ier : ier::kMissingOrWrongType);
-  return 0;
+  if (converted != 0 || ier != 0) return finish(2, ier != 0 ? ier : ier::kMissingOrWrongType);
+  std::byte* space = blk::dataWord(start + 1);
+  I4 cleanedWords = 0, e = 0;
+  R8 cleanedLimits[3] = {};
+  if (elicou(space, nw, spaceLimits, blk::data().base, 1, tol2, tol2, space, cleanedWords, cleanedLimits, e) ==
+      kRefusedArcs)
+    return finish(3, ier::kOperandEmptied);
+  nw = cleanedWords;
+  std::memcpy(spaceLimits, cleanedLimits, sizeof spaceLimits);
+  vercou(space, spaceLimits, e);
+  if (e == kGapsAccepted) {
+    e = 0;
+  } else if (e == kDoubtful) {
+    R8 length = 0.0;
+    longa1(space, spaceLimits, length);
+    if (length < tol2) return finish(4, ier::kOperandEmptied);
+    e = 0;
+  }
+  if (e != 0) return finish(4, e);
+  bool straight = false;
+  R8 line[6] = {}, lineLimits[3] = {};
+  const auto head = rec::load<rec::CurveHead>(space);
+  if (head.arcs == 1 && rec::load<rec::ArcHeader>(space, 2).order == 2) {
+    R8 p[3], q[3];
+    appor(space + 8, spaceLimits[1], p, 3, 0);
+    appor(space + 8, spaceLimits[2], q, 3, 0);
+    if (ptptln(p, q, lineLimits, line, e) != 0 || e != 0) return finish(5, e != 0 ? e : ier::kMissingOrWrongType);
+    straight = true;
+  } else if (kind == 1 || kind == 2) {
+    I4 cls = 0;
+    R8 plane[9] = {};
+    if (typcrv(spaceLimits, space, cls, plane, line, lineLimits, e) != 0 || e != 0)
+      return finish(6, e != 0 ? e : ier::kMissingOrWrongType);
+    straight = cls == 1;
+  }
+  const bool member = kind == 2 || kind == 4;
+  static const std::int8_t forward = 0;
+  I4 made = 0;
+  if (straight && member) {
+    if (ccvln(0, 0, forward, line, lineLimits, edge, made, e) != 0) return finish(7, e);
+  } else if (straight) {
+    if (defln(0, line, lineLimits, edge, made, e) != 0 || e != 0) return finish(8, e);
+  } else if (member) {
+    if (ccvcrv(0, 0, forward, nw, space, spaceLimits, edge, made, e) != 0) return finish(9, e);
+  } else if (defcrv(0, nw, space, spaceLimits, edge, made, e) != 0 || e != 0) {
+    return finish(10, e);
+  }
+  newCurve = made;
+  return finish(0, 0);
 }
 
-I4 dfcvar(cI kind, cI words, cV arcs, cV limits, cI element, V /*auxiliary*/, I edge, I newCurve, I ier) {
+}  // namespace
+
+extern "C" {
+
+I4 dfcva1(cI kind, cI mode, cI edge, cI words, cV arcs, cV limits, cV supportRecord, cV aux, I newCurve, I ier) {
+  return curveOfArcs(false, kind, mode, edge, words, arcs, limits, supportRecord, aux, newCurve, ier);
+}
+
+I4 dfcva11(cI kind, cI mode, cI edge, cI words, cV arcs, cV limits, cV supportRecord, cV aux, I newCurve, I ier) {
+  return curveOfArcs(true, kind, mode, edge, words, arcs, limits, supportRecord, aux, newCurve, ier);
+}
+
+I4 dfcvar(cI kind, cI words, cV arcs, cV limits, cI element, V auxiliary, I edge, I newCurve, I ier) {
   static I4 stage;
   stage = 0;
   ier = 0;
@@ -109,15 +192,23 @@ I4 dfcvar(cI kind, cI words, cV arcs, cV limits, cI element, V /*auxiliary*/, I 
     newCurve = 0;
     if (!Cleaned(words, arcs, limits, record, surface).usable) return fail(4, ier::kOperandEmptied);
   } else {
-    const I4 none = 0, mode = surface ? 0 : 1;
+    // Kind 5 is kind 1 without the edge; the mode follows the support.
+    const I4 none = 0, mode = surface ? 0 : 1, curveKind = kind == kCurveWithoutEdge ? 1 : kind;
     I4 e = 0;
-    if (dfcva1(kind, mode, none, words, arcs, limits, record, nullptr, newCurve, e) != 0) return fail(2, e);
+    if (dfcva1(curveKind, mode, none, words, arcs, limits, record, auxiliary, newCurve, e) != 0) return fail(2, e);
   }
   I4 elementSubtype = 0, elementType = 0;
   lectyp(element, elementType, elementSubtype);
   if (edgeAllowed && !truth(leltem(element)) &&
       (truth(lelapp(element)) || elementSubtype == elemtype::kSharedPlane)) {
-    if (defare(words, arcs, limits, support, newCurve, edge, ier) != 0) return fail(3, ier);
+    if (defare(words, arcs, limits, support, newCurve, edge, ier) != 0) {
+      // The curve made for the edge goes with it.
+      I4 e = 0;
+      if (newCurve != 0) mbueff(newCurve, e);
+      newCurve = 0;
+      edge = 0;
+      return fail(3, ier != 0 ? ier : ier::kMissingOrWrongType);
+    }
   }
   return 0;
 }

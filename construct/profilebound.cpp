@@ -1,5 +1,6 @@
 // The upper bound of the pieces a list of profile elements can yield (prxmjo): a line 1, a
-// canonical curve 2, a general curve its arcs, a contour the sum over its members.
+// canonical curve 2, a general curve its arcs (or the arcs its restriction spans, when more),
+// a contour the sum over its members.
 
 #include "construct/construct.h"
 #include "platform/cdb.h"
@@ -15,9 +16,19 @@ namespace {
 constexpr I4 kLineElement = 2, kCurveElement = 3, kLine = 246, kCurve = 247, kConic = 248;
 constexpr I4 kCounted = 24, kCountedSubtypeA = 103, kCountedSubtypeB = 3;
 
+// The arcs of a general curve, or the arcs its restriction spans when that is more (a range
+// wrapped past the last arc of a closed curve gives one piece more than the curve has arcs).
 I4 arcCount(I4 curve) {
   I4 length = 0, arcs = 0, limits = 0, subtype = 0, count = 0;
   adrcrb(curve, length, arcs, limits, subtype, count);
+  I4 g = curve;
+  if (elemtype::resolvedType(curve) != kCurve) lecchn(elemtype::kLinkComponents, curve, 0, g);
+  I4 address = 0, words = 0;
+  if (g != 0 && adres1(g, 3, address, words) == 0) {
+    const auto range = rec::load<rec::CurveLimits>(blk::zoneStart(address));
+    if (range.lastArc >= range.firstArc && range.lastArc - range.firstArc + 1 > count)
+      count = range.lastArc - range.firstArc + 1;
+  }
   return count;
 }
 

@@ -246,4 +246,26 @@ TEST_F(Composite, EachAllocationRefusedLeavesNoTableAndTheMembersAsTheyWere) {
   EXPECT_GT(requests, 113);
 }
 
+TEST_F(Composite, InGhostModeAUsedLineElementIsRefused) {
+  const auto lines = polyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  // The second line element is used by another element.
+  cdb::NewElement request;
+  request.type = 50;
+  request.parts = {cdb::Part{lines[1].element, 0}};
+  ASSERT_NE(hostmodel::raw(request), 0);
+  hosttest::setGhostMode(true);
+  hostlog::clear();
+  const std::vector<I4> members{lines[0].element, lines[1].element};
+  const std::vector<std::int8_t> senses{0, 0};
+  const std::size_t before = hosttest::liveCount();
+  const I4 one = 1;
+  I4 curve = 0, ier = 0;
+  creccv(2, members.data(), senses.data(), one, &one, 0, 0, &curve, ier);
+  hosttest::setGhostMode(false);
+  EXPECT_EQ(ier, 22);
+  EXPECT_EQ(hostlog::count(hostlog::Kind::Trace, "CRECCV FANTOME"), 2u);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 3022);
+  EXPECT_EQ(hosttest::liveCount(), before);
+}
+
 }  // namespace

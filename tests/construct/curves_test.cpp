@@ -1,4 +1,4 @@
-// dfcvar (least form): the curve of an arc list on a support, and its edge there.
+// The curve of an arc list on a support (dfcva1, dfcva11), and its edge there (dfcvar).
 
 #include <gtest/gtest.h>
 
@@ -56,8 +56,9 @@ class CurveOfArcs : public ::testing::Test {
 };
 
 TEST_F(CurveOfArcs, StraightArcsGiveALineCurvedOnesAGeneralCurveEachWithItsEdge) {
+  // Kind 1: a curve found straight is a line too.
   for (const auto& [direction, type] : {std::pair{0, 2}, {1, 3}}) {
-    const Made m = make(3, iso(direction), cylinder);
+    const Made m = make(1, iso(direction), cylinder);
     ASSERT_EQ(m.answer, 0) << direction;
     EXPECT_EQ(m.ier, 0);
     EXPECT_EQ(elemtype::lectypRaw(m.curve), type) << direction;
@@ -112,6 +113,68 @@ TEST_F(CurveOfArcs, ArcsTooShortAreRefused) {
 TEST_F(CurveOfArcs, EachRefusedAllocation) {
   const auto arcs = iso(1);
   testsupport::refuseEachAllocationInTurn([] {}, [&] { return make(3, arcs, cylinder).ier; }, 36);
+}
+
+TEST_F(CurveOfArcs, AStraightArcGivesALineForEveryKindInMemberFormForTwoAndFour) {
+  const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  I4 a = 0, l = 0;
+  adres1(plane, 2, a, l);
+  const auto arcs = geomrec::uvSegment(0.0, 0.0, 3.0, 4.0);
+  const auto limits = geomrec::edgeLimits(1, 1, 0.0, 1.0);
+  for (const I4 kind : {1, 2, 3, 4}) {
+    I4 curve = 0, ier = -1;
+    EXPECT_EQ(dfcva1(kind, 1, 0, I4(arcs.size()), arcs.data(), limits.data(), blk::zoneStart(a), nullptr, curve, ier),
+              0)
+        << kind;
+    EXPECT_EQ(ier, 0);
+    const bool member = kind == 2 || kind == 4;
+    EXPECT_EQ(elemtype::lectypRaw(curve), member ? 246 : 2) << kind;
+    I4 g = curve;
+    if (!member) lecchn(elemtype::kLinkComponents, curve, 0, g);
+    I4 z3 = 0, l3 = 0;
+    ASSERT_EQ(adres1(g, 3, z3, l3), 0);
+    EXPECT_EQ(l3, member ? 6 : 3) << kind;
+    const auto p = rec::load<rec::LineParameters>(blk::zoneStart(z3));
+    EXPECT_NEAR(p.t2 - p.t1, 5.0, 1e-9) << kind;
+  }
+}
+
+TEST_F(CurveOfArcs, TheSwitchedFormGivesTheSameCurveAndLeavesTheSwitchOff) {
+  const auto arcs = iso(1);
+  I4 plain = 0, switched = 0, ier = -1;
+  ASSERT_EQ(dfcva1(3, 0, 0, I4(arcs.first.size()), arcs.first.data(), arcs.second.data(), record, nullptr, plain, ier),
+            0);
+  ASSERT_EQ(dfcva11(3, 0, 0, I4(arcs.first.size()), arcs.first.data(), arcs.second.data(), record, nullptr, switched,
+                    ier),
+            0);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(elemtype::lectypRaw(switched), elemtype::lectypRaw(plain));
+  I4 value = 666;
+  wlisnbi(value);
+  EXPECT_EQ(value, 0);
+}
+
+TEST_F(CurveOfArcs, AnEdgeRefusedTakesItsCurveWithIt) {
+  const auto arcs = iso(1);
+  const std::size_t before = hosttest::liveCount();
+  hosttest::refuseDefinitions(3);  // the curve element and its geometry pass, the edge not
+  const Made m = make(3, arcs, cylinder);
+  hosttest::refuseDefinitions(0);
+  EXPECT_EQ(m.answer, 1);
+  EXPECT_NE(m.ier, 0);
+  EXPECT_EQ(m.curve, 0);
+  EXPECT_EQ(m.edge, 0);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code / 1000, 3);
+  EXPECT_EQ(hosttest::liveCount(), before);
+}
+
+TEST_F(CurveOfArcs, EachRefusedAllocationOfTheCurve) {
+  const auto arcs = iso(1);
+  testsupport::refuseEachAllocationInTurn([] {}, [&] {
+    I4 curve = 0, ier = 0;
+    dfcva1(2, 0, 0, I4(arcs.first.size()), arcs.first.data(), arcs.second.data(), record, nullptr, curve, ier);
+    return ier;
+  }, 36);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// The pieces of a closed planar profile (anadom) and the erasure of construction elements
-// (prxeff).
+// The pieces of a closed planar profile (anadom), the erasure of construction elements
+// (prxeff) and the shape class of a profile element (yttycr).
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -240,6 +241,51 @@ TEST_F(Profile, PrxeffErasesFacesWithTheirLimitedSurfaceOnce) {
   testsupport::refuseEachAllocationInTurn([] {}, [&] {
     I4 e = 0;
     prxeff(one.data(), I4(one.size()), e);
+    return e;
+  }, 36);
+}
+
+TEST_F(Profile, YttycrTellsALineAPlanarCurveAndATwistedOne) {
+  const auto line = hostmodel::line({1, 2, 3}, {4, 6, 3});
+  const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const auto circle = hostmodel::conic(geomrec::canonicalRecord(0, 0, 0, 2, 0, 0, 3), plane);
+  const auto twisted = hostmodel::curve(testsupport::spaceCurve({SpacePolyArc{{{{0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}}}),
+                                        geomrec::edgeLimits(1, 1, 0.0, 1.0));
+  struct Case {
+    I4 element, shapeClass;
+  };
+  for (const Case& c : {Case{line.element, 1}, Case{circle.element, 2}, Case{twisted.element, 3}}) {
+    R8 frame[9], l[6], measures[3];
+    I4 shapeClass = -1, ier = -1;
+    const std::size_t tables = hosttest::liveTableCount();
+    EXPECT_EQ(yttycr(hostmodel::num(c.element), shapeClass, frame, l, measures, ier), 0);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(shapeClass, c.shapeClass);
+    EXPECT_EQ(hosttest::liveTableCount(), tables) << "the point table freed";
+    if (c.shapeClass == 1) {
+      EXPECT_NEAR(measures[1], 5.0, 1e-9);
+      EXPECT_NEAR(l[0], 0.6, 1e-9);
+      EXPECT_NEAR(l[1], 0.8, 1e-9);
+      EXPECT_NEAR(l[3], 1.0, 1e-9);
+      EXPECT_NEAR(l[4], 2.0, 1e-9);
+      EXPECT_NEAR(l[5], 3.0, 1e-9);
+    } else {
+      EXPECT_EQ(measures[1], 0.0);
+    }
+    if (c.shapeClass == 2) {
+      // The two vectors span the circle's plane z = 0.
+      EXPECT_NEAR(frame[2 * 3 + 1], 0.0, 1e-9);
+      EXPECT_NEAR(frame[2 * 3 + 2], 0.0, 1e-9);
+    }
+  }
+  R8 frame[9], l[6], measures[3];
+  I4 shapeClass = 0, ier = 0;
+  EXPECT_EQ(yttycr(987654, shapeClass, frame, l, measures, ier), 1);
+  EXPECT_EQ(ier, 14);
+  EXPECT_EQ(hostlog::last(hostlog::Kind::Trace)->code, 7014);
+  testsupport::refuseEachAllocationInTurn([] {}, [&] {
+    I4 e = 0;
+    yttycr(hostmodel::num(circle.element), shapeClass, frame, l, measures, e);
     return e;
   }, 36);
 }

@@ -342,4 +342,17 @@ TEST_F(Pieces, EachAllocationRefusedLeavesNoTableAndNoPiece) {
             }, 36), 2);
 }
 
+TEST_F(Pieces, TheBoundOfAWrappedRangeCoversItsPieces) {
+  // Once round from the middle of arc 1: three runs between the two corners.
+  const auto c = hostmodel::curve(closedLoop(), geomrec::edgeLimits(1, 3, 0.5, 0.5));
+  I4 bound = 0, ier = -1;
+  prxmjo(&c.element, 1, bound, ier);
+  EXPECT_EQ(ier, 0);
+  std::vector<I4> pieces(8, 0);
+  I4 count = 0;
+  EXPECT_EQ(dixcrv(hostmodel::num(c.element), 1, 0, count, pieces.data(), ier), 0);
+  EXPECT_EQ(count, 3);
+  EXPECT_GE(bound, count);
+}
+
 }  // namespace

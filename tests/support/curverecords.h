@@ -49,7 +49,8 @@ struct SpacePolyArc {
   std::array<std::vector<R8>, 3> c;
 };
 
-// A space curve record of polynomial arcs, each with a box of its sampled points.
+// A space curve record of polynomial arcs (sampling hint 4n), each with a box of its sampled
+// points.
 inline std::vector<std::uint64_t> spaceCurve(const std::vector<SpacePolyArc>& arcs) {
   std::size_t words = 1;
   for (const auto& a : arcs) words += std::size_t(rec::SpaceArc::words(I4(a.c[0].size())));
@@ -59,7 +60,7 @@ inline std::vector<std::uint64_t> spaceCurve(const std::vector<SpacePolyArc>& ar
   for (const auto& a : arcs) {
     const I4 n = I4(a.c[0].size());
     std::uint64_t* arc = w.data() + at;
-    rec::store(arc, rec::ArcHeader{static_cast<I2>(rec::SpaceArc::words(n)), static_cast<I2>(n), 2, 0});
+    rec::store(arc, rec::ArcHeader{static_cast<I2>(rec::SpaceArc::words(n)), static_cast<I2>(n), static_cast<I2>(4 * n), 0});
     std::array<R8, 6> box{1e30, -1e30, 1e30, -1e30, 1e30, -1e30};
     for (I4 c = 0; c < 3; ++c) {
       for (I4 k = 1; k <= n; ++k) rec::setF64w(arc, rec::SpaceArc::coefWord(n, c, k), a.c[c][std::size_t(k - 1)]);

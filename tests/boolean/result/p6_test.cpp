@@ -2,6 +2,7 @@
 // three faces at the origin (operand 1) and the three far ones (operand 2), as phase 3
 // leaves them; the seam is the hexagon of the six edges between the two skins.
 
+#include <cmath>
 #include <cstring>
 
 #include "boolean/result/fixture.h"
@@ -158,6 +159,40 @@ TEST_F(Result, SeamChainedIntoOneCompositeCurve) {
   R8 total = 0;
   for (const I4 x : members) total += lengthOf(x);
   EXPECT_NEAR(total, 60.0, 1e-9);
+  r.release();
+}
+
+// The composite curve of the seam carries its descriptor: the total length and one junction
+// per member, the members meeting end to end at right angles; its members are in
+// composite-member form and so are the edges on their rings.
+TEST_F(Result, TheSeamsCompositeCurveHasItsDescriptorAndMemberForm) {
+  SeamRun r;
+  const Seam s = seam(r.block);
+  ASSERT_EQ(r.phase6(seamOption(2, 1, 1), s.operand), 0);
+  const std::vector<I4> curves = r.entries();
+  ASSERT_EQ(curves.size(), 1u);
+  const I4 composite = ptr(curves[0]);
+  I4 a = 0, l = 0;
+  ASSERT_EQ(adres1(composite, 45, a, l), 0);
+  ASSERT_EQ(l, 7);
+  R8 total = 0;
+  std::memcpy(&total, blk::zoneStart(a), 8);
+  EXPECT_NEAR(total, 60.0, 1e-9);
+  for (I4 k = 2; k <= 7; ++k) {
+    const auto j = rec::load<rec::CompositeJunction>(blk::zoneStart(a), k);
+    EXPECT_NEAR(j.gap, 0.0, 1e-5) << k;
+    EXPECT_NEAR(j.angle, std::acos(0.0), 1e-5) << k;
+  }
+  for (I4 cursor = 0, m = 0; lecchn(122, composite, cursor, m) == 0 && m != composite; cursor = m) {
+    I4 z = 0, n = 0;
+    ASSERT_EQ(adres1(m, 3, z, n), 0);
+    EXPECT_EQ(n, 6);
+    for (I4 ec = 0, e = 0; lecchn(124, m, ec, e) == 0 && e != m; ec = e)
+      if (elemtype::resolvedType(e) == 249) {
+        adres1(e, 3, z, n);
+        EXPECT_EQ(n, 6) << "an edge on the member's ring";
+      }
+  }
   r.release();
 }
 
