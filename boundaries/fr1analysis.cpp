@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "boundaries/boundaries.h"
-#include "boundaries/tables.h"
 #include "construct/construct.h"
 #include "elements/helpers.h"
 #include "platform/cdb.h"
@@ -293,7 +292,7 @@ I4 ytcoca1(const I4* curves, cI n, const I4* senses, cI mode, const R8* tols, I4
   if (n < 1) return fail(2, ier::kMissingOrWrongType);
   // pointers and arc counts; copies (8-byte entries) and the planes made for conics
   work::Words table, copies, planes, rowTable;
-  bnd::Words8 scratch;
+  work::Words8 scratch;
   if (!table.reserve(2 * n) || !copies.reserve(2 * n) || !planes.reserve(n))
     return fail(1, ier::kAllocationRefused);
   for (I4 k = 1; k <= 2 * n; ++k) table(k) = copies(k) = 0;

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "boundaries/boundaries.h"
-#include "boundaries/tables.h"
 #include "classify/classify.h"
 #include "elements/switches.h"
 #include "platform/cdb.h"
@@ -128,7 +127,7 @@ void ytcfr1(cI contours, const I4* sizes, cI curves, const I4* curveNumbers, cL 
     if (counts[1] > 0 && sw::vadswiWord() == 1) return void(fail(13, 180));
     (void)on;
   }
-  bnd::Words8 record;
+  work::Words8 record;
   const I4 room = n2 + rec::Fr1Head::kWords + (2 * n2 + 3) / 4;
   if (!record.reserve(room)) return void(fail(14, ier::kAllocationRefused));
   if (flag != 0) return void(fail(16, ier::kMissingOrWrongType));

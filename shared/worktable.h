@@ -63,18 +63,36 @@ class Words8 {
   // A new table of n zero-filled words (the one held before released); false when refused.
   bool take(I4 n) {
     release();
-    return altes(blk::data().base, 3, n > 0 ? n : 1, position_, handle_) == 0;
+    if (altes(blk::data().base, 3, n > 0 ? n : 1, position_, handle_) != 0) return false;
+    capacity_ = n > 0 ? n : 1;
+    return true;
+  }
+  // Room for n words, the words already held kept; false when the host refuses (the table
+  // then as it was).
+  bool reserve(I4 n) {
+    if (n <= capacity_) return true;
+    I4 position = position_, handle = handle_;
+    if (altes(blk::data().base, 3, n, position, handle) != 0) return false;
+    position_ = position;
+    handle_ = handle;
+    capacity_ = n;
+    return true;
   }
   bool held() const { return handle_ != 0; }
+  I4 capacity() const { return capacity_; }
   // Word 1.
   std::uint64_t* words() const { return &blk::tableItem<std::uint64_t>(blk::data().base, position_, 1); }
+  // Word k (from 1) as bytes; data(): word 1, null while no table is held.
+  std::byte* word(I8 k) const { return reinterpret_cast<std::byte*>(&blk::tableItem<std::uint64_t>(blk::data().base, position_, k)); }
+  std::byte* data() const { return handle_ != 0 ? word(1) : nullptr; }
   void release() {
     if (handle_ != 0) detes(handle_);
     handle_ = 0;
+    capacity_ = 0;
   }
 
  private:
-  I4 handle_ = 0, position_ = 0;
+  I4 handle_ = 0, position_ = 0, capacity_ = 0;
 };
 
 }  // namespace work
