@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "construct/construct.h"
+#include "construct/isolaterals.h"
 #include "elements/boxes.h"
 #include "elements/faces.h"
 #include "platform/cdb.h"
@@ -21,6 +22,7 @@
 #include "shared/elemtypes.h"
 #include "shared/trace.h"
 #include "shared/types.h"
+#include "shared/worktable.h"
 
 namespace {
 
@@ -39,15 +41,6 @@ void erase(I4& pointer) {
   if (pointer != 0) mbueff(pointer, e);
   pointer = 0;
 }
-
-struct WordTable {
-  I4 handle = 0, position = 0;
-  ~WordTable() {
-    if (handle != 0) detes(handle);
-  }
-  bool take(I4 n) { return altes(blk::data().base, 3, n, position, handle) == 0; }
-  std::byte* word(I8 j) { return reinterpret_cast<std::byte*>(&blk::tableItem<R8>(blk::data().base, position, j)); }
-};
 
 // The canonical geometry of a profile element (3 through link 122, or 248 itself); 0, or
 // the stage that failed.
@@ -130,7 +123,7 @@ I4 prsprc(cI existing, const R8* placement, cI /*mode*/, cI element, const R8* d
   const R8 axis[3] = {centres[1][0] - centres[0][0], centres[1][1] - centres[0][1], centres[1][2] - centres[0][2]};
   if (prosca(axis, normal) < 0) flip = 1;
   if (existing == 0) {
-    WordTable buffer;
+    work::Words8 buffer;
     if (!buffer.take(4 * size + 400)) return failAndErase(10, ier::kAllocationRefused);
     std::byte* s = buffer.word(1);
     const std::byte* c1 = blk::zoneStart(curveRecords[flip == 1 ? 1 : 0]);
@@ -188,7 +181,7 @@ I4 prfco3(cI n, cI surface, const std::int8_t* flags, I4* curves, I count, I4* e
   // u runs along the circles (nu patches), v from the first circle (v = 0) to the second
   const I4 along = head.nu, across = head.nv;
   const I4 room = 7 * std::max(along, across) + 50;
-  WordTable table;
+  work::Words8 table;
   if (!table.take(2 * room)) return fail(2, ier::kAllocationRefused);
   std::byte* iso = table.word(1);
   std::byte* half = table.word(1 + I8(room));
@@ -242,17 +235,8 @@ I4 prfco3(cI n, cI surface, const std::int8_t* flags, I4* curves, I count, I4* e
       if (lay(i, iso, range, words, d.theta0, d.theta1) != 0) return 1;
       continue;
     }
-    I4 a = 0;
-    R8 t = 0;
-    propan(&range, 0.5, a, t);
-    rec::CurveLimits halves[2] = {range, range};
-    if (t == 1.0) {
-      halves[0].lastArc = I2(a), halves[0].t2 = 1.0, halves[1].firstArc = I2(a + 1), halves[1].t1 = 0.0;
-    } else if (t == 0.0) {
-      halves[0].lastArc = I2(a - 1), halves[0].t2 = 1.0, halves[1].firstArc = I2(a), halves[1].t1 = 0.0;
-    } else {
-      halves[0].lastArc = I2(a), halves[0].t2 = t, halves[1].firstArc = I2(a), halves[1].t1 = t;
-    }
+    rec::CurveLimits halves[2];
+    cons::middleHalves(range, halves);
     for (I4 h = 0; h < 2; ++h) {
       rec::CurveLimits cut{};
       if (resaa1(iso, &halves[h], half, &cut) != 0) return fail(17, ier::kOperandEmptied);
@@ -263,40 +247,15 @@ I4 prfco3(cI n, cI surface, const std::int8_t* flags, I4* curves, I count, I4* e
       if (lay(i, half, cut, length, t1, t1 + kPi) != 0) return 1;
     }
   }
-  struct Iso {
-    I4 patch;
-    R8 local;
-  };
+  using Iso = cons::IsoAt;
   const I4 middle = std::max<I4>(1, along / 2);
   std::vector<std::pair<Iso, I4>> laterals;
   if (n == 1)
     laterals = {{{1, 0.0}, 0}, {{along, 1.0}, 0}};
   else
     laterals = {{{1, 0.0}, 0}, {{middle, 1.0}, 0}, {{along == 1 ? 1 : middle + 1, 0.0}, -1}, {{along, 1.0}, -2}};
-  for (const auto& [where, reuse] : laterals) {
-    I4 words = 0;
-    rec::CurveLimits range{};
-    areiso(record(), 0, where.local, where.patch, iso, words, &range);
-    if (words < 2) return fail(8, ier::kOperandEmptied);
-    I4 line = 0;
-    if (reuse == 0) {
-      I4 a1 = 0, a2 = 0;
-      R8 t1 = 0, t2 = 0, p1[3] = {}, p2[3] = {};
-      if (mnpext(kEdge, iso, &range, kSurfaceType, record(), a1, a2, t1, t2, p1, p2) != 0)
-        return fail(9, ier::kReadFailed);
-      R8 limits[3] = {}, lineRecord[6] = {};
-      if (ptptln(p1, p2, limits, lineRecord, ier) != 0 || ier != 0) return fail(10, ier != 0 ? ier : 23);
-      defln(0, lineRecord, limits, 0, line, ier);
-      if (ier != 0 || line == 0) return fail(11, ier != 0 ? ier : ier::kMissingOrWrongType);
-      curves[count++] = line;
-    } else {
-      line = curves[count + reuse];  // -1 the middle line, -2 the start line
-    }
-    I4 edge = 0;
-    defare(words, iso, &range, surface, line, edge, ier);
-    if (ier != 0 || edge == 0) return fail(12, ier != 0 ? ier : ier::kMissingOrWrongType);
-    edges[edgeCount++] = edge;
-  }
+  if (const I4 failed = cons::layLateralLines(z2, surface, laterals, iso, curves, count, edges, edgeCount, ier))
+    return fail(failed, ier);
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "elements/faces.h"
 
 #include "construct/construct.h"
+#include "construct/isolaterals.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/gutil.h"
@@ -21,21 +22,12 @@
 #include "shared/elemtypes.h"
 #include "shared/trace.h"
 #include "shared/types.h"
+#include "shared/worktable.h"
 
 namespace {
 
 constexpr I4 kLineElement = 2, kCurveElement = 3, kLine = 246, kCurve = 247, kCanonical = 248, kEdge = 249;
 constexpr I4 kIndirect = 232, kPlaneSubtype = 24, kSurfaceType = 5;
-
-// A work table of 8-byte words over data, released on every exit.
-struct WordTable {
-  I4 handle = 0, position = 0;
-  ~WordTable() {
-    if (handle != 0) detes(handle);
-  }
-  bool take(I4 n) { return altes(blk::data().base, 3, n, position, handle) == 0; }
-  std::byte* word(I8 j) { return reinterpret_cast<std::byte*>(&blk::tableItem<R8>(blk::data().base, position, j)); }
-};
 
 void eraseAll(I4* elements, I4 n) {
   for (I4 k = 0; k < n; ++k)
@@ -167,7 +159,7 @@ I4 prspri(const R8* placement, cI /*mode*/, cI piece, const R8* direction, const
   }
   if (answer != 1) return fail(11, ier::kMissingOrWrongType);
   const I4 slot = size + 100;
-  WordTable table;
+  work::Words8 table;
   if (!table.take(7 * size + 700)) return fail(4, ier::kAllocationRefused);
   const R8 tol4 = blk::TOL(4), tol2 = blk::TOL(2);
   const R8* profilePlane = firstPlane + 8;
@@ -230,7 +222,7 @@ I4 prfpr1(const std::int8_t* flags, cI m, cI surface, I4* curves, I count, I4* e
   const I4 along = head.nu, across = head.nv;
   const I4 big = std::max(along, across);
   const I4 room = 7 * big + 50;
-  WordTable table;
+  work::Words8 table;
   if (!table.take(2 * room)) return fail(2, ier::kAllocationRefused);
   std::byte* iso = table.word(1);
   std::byte* half = table.word(1 + I8(room));
@@ -266,17 +258,8 @@ I4 prfpr1(const std::int8_t* flags, cI m, cI surface, I4* curves, I count, I4* e
       if (lay(iso, range, words, 4) != 0) return 1;
       continue;
     }
-    I4 a = 0;
-    R8 t = 0;
-    propan(&range, 0.5, a, t);
-    rec::CurveLimits halves[2] = {range, range};
-    if (t == 1.0) {
-      halves[0].lastArc = I2(a), halves[0].t2 = 1.0, halves[1].firstArc = I2(a + 1), halves[1].t1 = 0.0;
-    } else if (t == 0.0) {
-      halves[0].lastArc = I2(a - 1), halves[0].t2 = 1.0, halves[1].firstArc = I2(a), halves[1].t1 = 0.0;
-    } else {
-      halves[0].lastArc = I2(a), halves[0].t2 = t, halves[1].firstArc = I2(a), halves[1].t1 = t;
-    }
+    rec::CurveLimits halves[2];
+    cons::middleHalves(range, halves);
     for (const auto& h : halves) {
       rec::CurveLimits cut{};
       if (resaa1(iso, &h, half, &cut) != 0) return fail(4, ier::kOperandEmptied);
@@ -286,10 +269,7 @@ I4 prfpr1(const std::int8_t* flags, cI m, cI surface, I4* curves, I count, I4* e
     }
   }
   // the lateral lines: (patch, local) of the start, the middle's two sides, the end
-  struct Iso {
-    I4 patch;
-    R8 local;
-  };
+  using Iso = cons::IsoAt;
   const Iso middle1 = along % 2 == 1 ? Iso{along / 2 + 1, 0.5} : Iso{along / 2, 1.0};
   const Iso middle2 = along % 2 == 1 ? Iso{along / 2 + 1, 0.5} : Iso{along / 2 + 1, 0.0};
   const Iso start{1, 0.0}, end{along, 1.0};
@@ -298,30 +278,8 @@ I4 prfpr1(const std::int8_t* flags, cI m, cI surface, I4* curves, I count, I4* e
     laterals = {{start, 0}, {end, 0}};
   else
     laterals = {{start, 0}, {middle1, 0}, {middle2, -1}, {end, -2}};
-  for (const auto& [where, reuse] : laterals) {
-    I4 words = 0;
-    rec::CurveLimits range{};
-    areiso(record(), 0, where.local, where.patch, iso, words, &range);
-    if (words < 2) return fail(8, ier::kOperandEmptied);
-    I4 line = 0;
-    if (reuse == 0) {
-      I4 a1 = 0, a2 = 0;
-      R8 t1 = 0, t2 = 0, p1[3] = {}, p2[3] = {};
-      if (mnpext(kEdge, iso, &range, kSurfaceType, record(), a1, a2, t1, t2, p1, p2) != 0)
-        return fail(9, ier::kReadFailed);
-      R8 limits[3] = {}, lineRecord[6] = {};
-      if (ptptln(p1, p2, limits, lineRecord, ier) != 0 || ier != 0) return fail(10, ier != 0 ? ier : 23);
-      defln(0, lineRecord, limits, 0, line, ier);
-      if (ier != 0 || line == 0) return fail(11, ier != 0 ? ier : ier::kMissingOrWrongType);
-      curves[count++] = line;
-    } else {
-      line = curves[count + reuse];  // -1 the middle line, -2 the start line
-    }
-    I4 edge = 0;
-    defare(words, iso, &range, surface, line, edge, ier);
-    if (ier != 0 || edge == 0) return fail(12, ier != 0 ? ier : ier::kMissingOrWrongType);
-    edges[edgeCount++] = edge;
-  }
+  if (const I4 failed = cons::layLateralLines(z2, surface, laterals, iso, curves, count, edges, edgeCount, ier))
+    return fail(failed, ier);
   return 0;
 }
 

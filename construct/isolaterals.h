@@ -1,0 +1,78 @@
+// Iso lines of a patch surface shared by the prism builders: the halves of an iso line at its
+// middle, and the lateral lines along v with their edges.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "platform/cdb.h"
+#include "platform/geometry.h"
+#include "platform/records.h"
+#include "platform/types.h"
+#include "shared/blocks.h"
+#include "shared/types.h"
+
+namespace cons {
+
+// The two halves of an iso line's range, cut at its middle (propan's arc and parameter).
+inline void middleHalves(const rec::CurveLimits& range, rec::CurveLimits (&halves)[2]) {
+  I4 a = 0;
+  R8 t = 0;
+  propan(&range, 0.5, a, t);
+  halves[0] = range;
+  halves[1] = range;
+  if (t == 1.0) {
+    halves[0].lastArc = I2(a), halves[0].t2 = 1.0, halves[1].firstArc = I2(a + 1), halves[1].t1 = 0.0;
+  } else if (t == 0.0) {
+    halves[0].lastArc = I2(a - 1), halves[0].t2 = 1.0, halves[1].firstArc = I2(a), halves[1].t1 = 0.0;
+  } else {
+    halves[0].lastArc = I2(a), halves[0].t2 = t, halves[1].firstArc = I2(a), halves[1].t1 = t;
+  }
+}
+
+// Where a lateral line lies on the surface: u patch and local parameter in it.
+struct IsoAt {
+  I4 patch;
+  R8 local;
+};
+
+// The lateral lines of the surface whose patch record is zone `z2` of `surface`, one per entry:
+// the iso line in v at the entry's u (written into `iso`), its edge on the surface, on a new
+// line between its ends (the entry's second 0; appended to curves) or on one laid before
+// (-1 the last line, -2 the one before it).  0, or the failing stage with ier set: 8 the iso
+// line empty, 9 its ends unread, 10 no line through them, 11 the line, 12 the edge refused.
+inline I4 layLateralLines(I4 z2, I4 surface, const std::vector<std::pair<IsoAt, I4>>& laterals, std::byte* iso,
+                          I4* curves, I4& count, I4* edges, I4& edgeCount, I4& ier) {
+  constexpr I4 kEdge = 249, kSurfaceType = 5;
+  auto fail = [&](I4 stage, I4 code) {
+    ier = code;
+    return stage;
+  };
+  for (const auto& [where, reuse] : laterals) {
+    I4 words = 0;
+    rec::CurveLimits range{};
+    areiso(blk::zoneStart(z2), 0, where.local, where.patch, iso, words, &range);
+    if (words < 2) return fail(8, ier::kOperandEmptied);
+    I4 line = 0;
+    if (reuse == 0) {
+      I4 a1 = 0, a2 = 0;
+      R8 t1 = 0, t2 = 0, p1[3] = {}, p2[3] = {};
+      if (mnpext(kEdge, iso, &range, kSurfaceType, blk::zoneStart(z2), a1, a2, t1, t2, p1, p2) != 0)
+        return fail(9, ier::kReadFailed);
+      R8 limits[3] = {}, lineRecord[6] = {};
+      if (ptptln(p1, p2, limits, lineRecord, ier) != 0 || ier != 0) return fail(10, ier != 0 ? ier : 23);
+      defln(0, lineRecord, limits, 0, line, ier);
+      if (ier != 0 || line == 0) return fail(11, ier != 0 ? ier : ier::kMissingOrWrongType);
+      curves[count++] = line;
+    } else {
+      line = curves[count + reuse];
+    }
+    I4 edge = 0;
+    defare(words, iso, &range, surface, line, edge, ier);
+    if (ier != 0 || edge == 0) return fail(12, ier != 0 ? ier : ier::kMissingOrWrongType);
+    edges[edgeCount++] = edge;
+  }
+  return 0;
+}
+
+}  // namespace cons
