@@ -18,6 +18,7 @@
 #include "shared/elemtypes.h"
 #include "shared/trace.h"
 #include "shared/types.h"
+#include "shared/worktable.h"
 
 namespace {
 
@@ -59,14 +60,7 @@ void eraseFace(I4 face) {
 }
 
 // A work table of 4-byte words over data, released on every exit.
-struct IntTable {
-  I4 handle = 0, position = 0;
-  ~IntTable() {
-    if (handle != 0) detes(handle);
-  }
-  bool take(I4 n) { return altes(blk::data().base, 2, n, position, handle) == 0; }
-  I4* at(I8 j) { return &blk::tableItem<I4>(blk::data().base, position, j); }
-};
+using IntTable = work::Words;
 
 }  // namespace
 

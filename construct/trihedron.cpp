@@ -17,6 +17,7 @@
 #include "shared/queryframe.h"
 #include "shared/trace.h"
 #include "shared/types.h"
+#include "shared/worktable.h"
 
 namespace {
 
@@ -28,14 +29,7 @@ constexpr char kName[] = "YTSWAXC POSITIONNE TRIEDRE COURANT SWEEP;";
 I4& errorWord() { return qframe::word(qframe::kErrorWord); }
 
 // A work table of 4-byte words over data, released on every exit.
-struct IntTable {
-  I4 handle = 0, position = 0;
-  ~IntTable() {
-    if (handle != 0) detes(handle);
-  }
-  bool take(I4 n) { return altes(blk::data().base, 2, n, position, handle) == 0; }
-  I4* at(I8 j) { return &blk::tableItem<I4>(blk::data().base, position, j); }
-};
+using IntTable = work::Words;
 
 // The point and first derivative of the designation (an element number) at (arc, t).
 bool evaluate(I4 number, I4 arc, R8 t, R8* point, R8* derivative, I4& ier) {

@@ -33,8 +33,14 @@ class Words {
     capacity_ = n;
     return true;
   }
+  // A fresh table of n words (the one held before released); false when the host refuses.
+  bool take(I4 n) {
+    release();
+    return reserve(n);
+  }
   // Word k, from 1.
   I4& operator()(I8 k) { return handle_ != 0 ? blk::tableItem<I4>(base(), position_, k) : fixed_[k - 1]; }
+  I4* at(I8 k) { return &(*this)(k); }
   // Word 1; the caller's fixed area (null when it gave none) while no host table is held.
   I4* data() { return handle_ != 0 ? &blk::tableItem<I4>(base(), position_, 1) : fixed_; }
   I4 capacity() const { return capacity_; }
