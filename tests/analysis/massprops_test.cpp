@@ -10,9 +10,11 @@
 
 #include "analysis/analysis.h"
 #include "analysis/massproperty.h"
+#include "host/gutil/gutiltest.h"
 #include "host/host.h"
 #include "host/hosttest.h"
 #include "host/testmodel.h"
+#include "platform/cdb.h"
 #include "tests/support/refusal.h"
 
 namespace {
@@ -110,9 +112,19 @@ TEST_F(MassProperties, SquareFacesAgainstExactValues) {
     const Answer a = measure(c.face, 0);
     expectRecord(a, c.area, c.centre, c.tensor, {c.area}, 1e-9);
     EXPECT_EQ(dominantOf(a), 1);
+    I4 count = 0;
+    lectp0(c.face, count);
+    std::vector<I4> edges(std::size_t(count), 0);
+    lectp1(c.face, count, edges.data());
+    for (const I4 e : edges) EXPECT_FALSE(k7gutil::test::entry(e).has_value()) << "ansfak touched the display";
     const Answer h = measure(c.face, 0, true);
     ASSERT_EQ(h.result, 0);
     EXPECT_EQ(h.record, a.record) << "ansfac differs from ansfak";
+    for (const I4 e : edges) {  // every edge highlighted, and the highlighting removed
+      const auto entry = k7gutil::test::entry(e);
+      ASSERT_TRUE(entry.has_value()) << "edge " << e << " never highlighted";
+      EXPECT_FALSE(entry->highlighted);
+    }
   }
 }
 
