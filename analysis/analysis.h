@@ -1,4 +1,6 @@
 // Solid checking and analysis: the services the model element services call so far.
+// Mass properties of a face and the inertia-tensor services (ansfak, ansfac, modixs, modies,
+// momies, axipas).
 // The loop-closure check of a face (clncoc1) and the diagnostic hook torgra.
 // Face linking through shared edges (ytlkf2b, ytlkf2), sharp-edge classification in a
 // least form (tpcrvi, ytviac, tpviar), iso-line regeneration in a least form (ytvito), the
@@ -277,6 +279,26 @@ I4 toarff(cI edge, cI support, cI closure, cR factor, I changed, I ier);
 // past the end by n when the stretch runs across the last arc (nothing for n <= 0).
 I4 toarf01(cI i, cI n);
 void toarf02(I2* pair, const R8* span, cI n);
+
+// Mass properties of a face (element pointer) as a plate of unit density over its first n
+// loops (n 0: all of them; on return the number used): the MassPropertyRecord of n loops
+// (analysis/massproperty.h, 14 + n doubles), its word 13 + n the caller's 8-byte value.  The
+// loop of largest absolute area counts positive, the others negative, whichever way they
+// run.  IER 142 zone 2 missing or an area below TOL(4), 161 n above the face's loops, 36, or
+// the loop integration's.  ansfac first highlights the face's edges for the operator.
+I4 ansfak(cI face, I n, cV value, R8* record, I ier);
+I4 ansfac(cI face, I n, cV value, R8* record, I ier);
+// Inertia tensors (Ixx, Iyy, Izz, Iyz, Ixz, Ixy; plain products): moved from the centre of
+// a mass to a point (modixs), from a point to the centre at displacement d (modies); out may
+// be the input tensor.
+void modixs(const R8* tensor, const R8* centre, cR mass, const R8* point, R8* out);
+void modies(const R8* tensor, const R8* d, cR mass, R8* out);
+// The moment about the direction u (not normalised) from the principal axes (three unit
+// vectors) and moments.
+void momies(const R8* axes, const R8* moments, const R8* u, R moment);
+// Principal moments and axes of a tensor, the axes a right-handed frame (axis 3 = axis 1 x
+// axis 2); a zero tensor gives zero moments about the model axes.
+void axipas(R8* axes, R8* moments, const R8* tensor);
 
 }  // extern "C"
 
