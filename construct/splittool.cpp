@@ -186,6 +186,7 @@ I4 tool(Entry entry, I4 input, I4& result, I4& ier) {
   } else {
     return fail(8, ier::kMissingOrWrongType);
   }
+  if (n < 1 || n > kMaxFaces) return fail(8, ier::kMissingOrWrongType);  // no face, or more than a tool has
   zone.members = static_cast<I2>(n);
   for (I4 k = 0; k < n; ++k) zone.senses[k] = 1;
 

@@ -166,13 +166,21 @@ Clipped readTable(const std::byte* first, I4 count) {
   for (I4 k = 0; k < count; ++k) {
     I4 a = 0, b = 0;
     std::memcpy(&a, x, 4);
+    if (a < 0) {
+      ADD_FAILURE() << "negative crossing count " << a;
+      return c;
+    }
     std::vector<R8> words(std::size_t(2 * a));
     std::memcpy(words.data(), x + 8, words.size() * 8);
     x += 8 * std::size_t(2 * a + 1);
     std::memcpy(&b, x, 4);
-    const std::size_t at = words.size();
-    words.resize(at + std::size_t(2 * b));
-    std::memcpy(words.data() + at, x + 8, std::size_t(2 * b) * 8);
+    if (b < 0) {
+      ADD_FAILURE() << "negative crossing count " << b;
+      return c;
+    }
+    std::vector<R8> second(std::size_t(2 * b));
+    std::memcpy(second.data(), x + 8, second.size() * 8);
+    words.insert(words.end(), second.begin(), second.end());
     x += 8 * std::size_t(2 * b + 1);
     c.counts.push_back({a, b});
     c.records.push_back(words);
