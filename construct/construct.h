@@ -451,6 +451,18 @@ I4 prxdcd(cI curve, cI sense, I4* pieces, I count, I4* types, I lines, I extra, 
 // Trace "CONINC  ", the IER itself.
 void coninc(const I4* edges, cI n, const I4* refEdges, cI refN, I result, I ier);
 
+// The VEL of a built solid from its n faces (pointers) in g groups (group[j] in 1..g): a
+// VolumeDescriptor of one block per group in group order (the face positions, from 1,
+// ascending; attribute1 value, attribute2 the group's tag + 2, the tag being fval of the
+// group's first face when its code is 10, else that fval + 2) and a sense part of the nw
+// counts; defvel, the box stored (volvol), zone 2 rewritten, the faces oriented (ornvol).
+// The first two arguments are not read.  vol is written only on success; after a failure
+// no VEL stays.  IER 36 a table (stages 1-3), 27 a group without faces or n, g, nw outside
+// 0..32767 (4), defvel's (7), volvol's (8), moddes's (9), ornvol's (10).  Trace
+// "PRXFIN; ", stage x 1000 + IER.
+void prxfin(I scratch, cI one, cI value, cI n, cI g, const I4* faces, const I4* group, const I4* code,
+            const I4* fval, cI nw, const I4* counts, I vol, I ier);
+
 // A planar face on the plane element (pointer) from the n curve elements (pointers, by
 // contour: the k per-contour counts): an edge on the plane per curve (copuls, defare), the
 // outer contour found by coninc (the candidate moves to contour c when it lies inside c;
