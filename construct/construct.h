@@ -10,6 +10,7 @@
 
 #include "platform/types.h"
 #include "shared/growlist.h"
+#include "shared/workarea.h"
 
 extern "C" {
 
@@ -450,6 +451,30 @@ I4 prxdcd(cI curve, cI sense, I4* pieces, I count, I4* types, I lines, I extra, 
 // not traced.  IER 27 an edge's records (adrare not 1) or an arc not found; pptfam's IER.
 // Trace "CONINC  ", the IER itself.
 void coninc(const I4* edges, cI n, const I4* refEdges, cI refN, I result, I ier);
+
+// The VEL of a built solid from its n faces (pointers) in g groups (group[j] in 1..g): a
+// VolumeDescriptor of one block per group in group order (the face positions, from 1,
+// ascending; attribute1 value, attribute2 the group's tag + 2, the tag being fval of the
+// group's first face when its code is 10, else that fval + 2) and a sense part of the nw
+// counts; defvel, the box stored (volvol), zone 2 rewritten, the faces oriented (ornvol).
+// The first two arguments are not read.  vol is written only on success; after a failure
+// no VEL stays.  IER 36 a table (stages 1-3), 27 a group without faces or n, g, nw outside
+// 0..32767 (4), defvel's (7), volvol's (8), moddes's (9), ornvol's (10).  Trace
+// "PRXFIN; ", stage x 1000 + IER.
+// The sample points of the edge `edge` (an element number, 249): c + 3 points on each arc
+// of coefficient count c from the limits' first arc to their last (the first and the last
+// only within the limits, so that a junction point is listed twice): arcdip on the patch of
+// a limited surface with teta1's iso direction (status 1 / 2 give 0 / 1, others 2), or
+// appas at equal steps on a plane; another support gives no point.  points: cleared at
+// entry (free its table first), then handle, start, capacity, count of a table of 24-byte
+// points (kind -24) over `base`, point j at byte (start + j - 1) x 24; it grows as points
+// are added, the points held kept, and is left to the caller after a failure too.  IER 14
+// not converted (stage 1), 27 no edge records (3) or an arc not found (4), 36 the table
+// (5).  Trace "YTARDI  ", stage x 1000 + IER.
+void ytardi(cI edge, V base, WorkArea& points, I ier);
+
+void prxfin(I scratch, cI one, cI value, cI n, cI g, const I4* faces, const I4* group, const I4* code,
+            const I4* fval, cI nw, const I4* counts, I vol, I ier);
 
 // A planar face on the plane element (pointer) from the n curve elements (pointers, by
 // contour: the k per-contour counts): an edge on the plane per curve (copuls, defare), the
