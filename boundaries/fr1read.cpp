@@ -21,6 +21,18 @@
 
 namespace {
 
+// The FR1 `element`'s pointer and zone 2; 0, or the failing stage (1 unknown, 2 not an
+// FR1, 3 no zone 2) with its IER in `code`.
+I4 fr1Zone(I4 element, I4& pointer, I4& address, I4& length, I4& code) {
+  I4 e = 0;
+  if (giucnz(element, pointer, e) != 0) return code = ier::kReadFailed, 1;
+  I4 type = 0, subtype = 0;
+  lectyp(pointer, type, subtype);
+  if (type != elemtype::kBoundary || subtype != elemtype::kFr1) return code = ier::kMissingOrWrongType, 2;
+  if (adres1(pointer, 2, address, length) != 0) return code = ier::kAddressNotFound, 3;
+  return 0;
+}
+
 constexpr I4 kLineOwner = 2, kCurveOwner = 3;
 constexpr I4 kLine = 246, kCurve = 247, kConic = 248;
 constexpr I4 kPointItem = -24;  // items of three doubles
@@ -48,13 +60,8 @@ I4 expfr1(cI element, R8* box, V tab, I contours, I idx, I curves, I idxc, I idx
     trace::failure(trace::stageThousand(stage, ier), "EXPFR1 ");
     return 1;
   };
-  I4 pointer = 0, e = 0;
-  if (giucnz(element, pointer, e) != 0) return fail(1, ier::kReadFailed);
-  I4 type = 0, subtype = 0;
-  lectyp(pointer, type, subtype);
-  if (type != elemtype::kBoundary || subtype != elemtype::kFr1) return fail(2, ier::kMissingOrWrongType);
-  I4 address = 0, length = 0;
-  if (adres1(pointer, 2, address, length) != 0) return fail(3, ier::kAddressNotFound);
+  I4 pointer = 0, e = 0, address = 0, length = 0;
+  if (const I4 s = fr1Zone(element, pointer, address, length, e)) return fail(s, e);
   const std::byte* z = blk::zoneStart(address);
   if (length < rec::Fr1Head::kWords) return fail(4, ier::kMissingOrWrongType);
   const rec::Fr1Head head = rec::load<rec::Fr1Head>(z);
@@ -132,13 +139,8 @@ I4 fr1xpt(cI element, cI mode, V tab, I points, I idx, I idxn, I handle, I ier) 
     trace::failure(trace::stepHundred(stage, ier), " FR1XPT;");
     return 1;
   };
-  I4 pointer = 0, e = 0;
-  if (giucnz(element, pointer, e) != 0) return fail(1, ier::kReadFailed);
-  I4 type = 0, subtype = 0;
-  lectyp(pointer, type, subtype);
-  if (type != elemtype::kBoundary || subtype != elemtype::kFr1) return fail(2, ier::kMissingOrWrongType);
-  I4 address = 0, length = 0;
-  if (adres1(pointer, 2, address, length) != 0) return fail(3, ier::kAddressNotFound);
+  I4 pointer = 0, e = 0, address = 0, length = 0;
+  if (const I4 s = fr1Zone(element, pointer, address, length, e)) return fail(s, e);
   R8 box[6];
   I4 n1 = 0, n2 = 0, eIdx = 0, eIdxc = 0, eIdxs = 0;
   std::byte* base = blk::data().base;
