@@ -171,3 +171,29 @@ TEST(Example, OrientsTheDrilledCubesFaces) {
   EXPECT_EQ(count("  NORMAL INWARD"), 2u);          // the drill's half bands
   EXPECT_NE(out.find("(ORNVO1 IER    0)"), std::string::npos);
 }
+
+// The prism of the rectangle between z = 0 and z = 3, and that prism minus the box.
+TEST(Example, BuildsThePrismAndSubtractsTheBox) {
+  const std::string& out = example().output;
+  const std::regex prism(R"(^ PRISM \(PRXPRI1\): FACES +6, VOLUME +(\S+), IER +0$)");
+  const std::regex difference(R"(^ PRISM MINUS THE BOX \(SWEOPE 3\): FACES +(\d+), VOLUME +(\S+), IER +0$)");
+  bool sawPrism = false, sawDifference = false;
+  std::size_t start = 0;
+  while (start < out.size()) {
+    std::size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    const std::string text = out.substr(start, end - start);
+    start = end + 1;
+    std::smatch m;
+    if (std::regex_search(text, m, prism)) {
+      sawPrism = true;
+      EXPECT_NEAR(std::stod(m[1]), 150, 2e-6) << text;
+    } else if (std::regex_search(text, m, difference)) {
+      sawDifference = true;
+      EXPECT_GT(std::stoi(m[1]), 6) << text;
+      EXPECT_NEAR(std::stod(m[2]), 125, 2e-6) << text;
+    }
+  }
+  EXPECT_TRUE(sawPrism) << out;
+  EXPECT_TRUE(sawDifference) << out;
+}
