@@ -477,6 +477,20 @@ I4 prsfac(const R8* transformation, cI mode, cI profile, I surface, I ier);
 // and the outputs are cleared.  Trace " PRFFAC;", stage x 1000 + IER.
 I4 prffac(cI givenSurface, const R8* transformation, cI mode, cI profile, I4* curves, I curveCount, I4* faces,
           I faceCount, I ier);
+// The planar face between the run of n consecutive boundary curves (numbers, type 2 or 3)
+// and its chord: the run's plane (one member: its own, typcrv class 2; several: the plane
+// fit of the samples of their edges, ytardi, in the senses of sensco), the chord line from
+// the run's start to its end (chord out), the plane of subtype 24 (an equal one reused,
+// iadp24), an edge on it for each member and for the chord, and the face of that loop (face
+// out).  IER 36 a table (stages 1, 14, 25, 29), 14 a number (2, 12, 20, 33), 27 a type (3;
+// also n < 1) or a record (5, 8, 24, 19, 21, 26, 30), 201 curve data missing (4, 23), 23 a
+// single member not planar (7), samples not fitted by a plane (16), a closed run (17), 202
+// a link, ring or zone (10, 11, 22, 34-37); the failing call's: typcrv (6), sensco (9; 27
+// a member left without its sense), ytardi (13), tmnext (15), ptptln (18), the chord's
+// defare (30), deffac (31), tovif0 (32).  After a failure nothing the call made stays (the
+// face, the edges, the chord, a plane made here) and both outputs are 0.  Trace "PRFLAT;",
+// stage x 1000 + IER.
+I4 prflat(const I4* members, cI n, I chord, I face, I ier);
 
 // The VEL of a built solid from its n faces (pointers) in g groups (group[j] in 1..g): a
 // VolumeDescriptor of one block per group in group order (the face positions, from 1,
