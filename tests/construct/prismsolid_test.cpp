@@ -28,6 +28,7 @@
 #include "report/rptobject.h"
 #include "shared/blocks.h"
 #include "shared/elemtypes.h"
+#include "support/curverecords.h"
 #include "support/refusal.h"
 #include "support/solidreading.h"
 #include "support/sound.h"
@@ -270,6 +271,25 @@ TEST_F(PrismSolid, ProfilesBetweenTwoPlanesGiveOneClosedVolume) {
     EXPECT_NEAR(w.reading.volume, c.volume, c.tolerance * c.volume);
     testsupport::expectSound();
   }
+}
+
+// A teardrop of one closed cubic arc, of size s with its corner at (x0, 0): area s^2 / 30.
+I4 teardrop(R8 s, R8 x0) {
+  const testsupport::SpacePolyArc arc{{{{x0, s, -s, 0}, {0, s, -3 * s, 2 * s}, {0, 0, 0, 0}}}};
+  return hostmodel::curve(testsupport::spaceCurve({arc}), geomrec::edgeLimits(1, 1, 0.0, 1.0)).element;
+}
+
+// Each contour of one piece gives two half faces: two such contours make more faces than
+// the pieces' bound counts, and every one is kept in its row.
+TEST_F(PrismSolid, ContoursOfOneClosedArcEachGiveTwoHalfFaces) {
+  const I4 def = definition({{teardrop(4, 0)}, {teardrop(1.6, 0.4)}}, kSquare3);
+  const Prism p = prism(def);
+  ASSERT_EQ(p.ier, 0);
+  EXPECT_EQ(testsupport::partsOf(p.vol).size(), 6u);
+  const auto w = p5test::check(p.vol);
+  const R8 volume = 3 * (16 - 1.6 * 1.6) / 30;
+  EXPECT_NEAR(w.reading.volume, volume, 1e-4 * volume);
+  testsupport::expectSound();
 }
 
 TEST_F(PrismSolid, ThePrismMinusABoxThroughItsMiddle) {
