@@ -8,7 +8,8 @@
 // faces, the nearest foot of a point in its hole, and which way each of its faces' normals
 // points; last, the union of two boxes copied, mirrored in the plane x = 0, and a sweep spine
 // along a slot path (kind, length, flag).  Each Boolean result is also checked for validity
-// (valvom): its severity and the number of loop junctions closing within TOL(2).
+// (valvom): its severity and the number of loop junctions closing within TOL(2), and
+// measured by ansvo: its volume and centre.
 //
 // Volumes are measured by reading each solid back face by face (tests/support/solidmeasure.h,
 // the divergence theorem along the edges), the way the tests measure them.
@@ -111,6 +112,19 @@ void validity(I4 pointer) {
             {failed != 0 ? -1 : severity, counts[0], counts[1], counts[2], counts[3], counts[4], ier});
 }
 
+// The mass properties of a result as ansvo computes them: its volume and centre.
+void massProperties(I4 pointer) {
+  I4 n = 0, ier = 0;
+  const std::uint64_t none = 0;
+  std::vector<R8> record(64, 0.0);  // 14 + n doubles for n skins
+  if (ansvo(pointer, n, &none, record.data(), ier) != 0) {
+    rt::write(6, "3X,'MASS PROPERTIES (ANSVO): IER ',I4", {ier});
+    return;
+  }
+  rt::write(6, "3X,'MASS PROPERTIES (ANSVO): VOLUME ',F14.6,', CENTRE ',3F12.6",
+            {record[1], record[2], record[3], record[4]});
+}
+
 // Runs one case and prints it; answers its first result element (0: none).
 I4 booleanOf(int number, const char* title, const std::string& expected, I4 opcode, Operand a, Operand b) {
   rt::writeFree(6, {" "});
@@ -140,6 +154,7 @@ I4 booleanOf(int number, const char* title, const std::string& expected, I4 opco
     giucnz(growlist::entryAtPosition<I4>(result, header, k), pointer, e);
     describe("RESULT", pointer, false);
     validity(pointer);
+    massProperties(pointer);
     if (k == 1) first = pointer;
   }
   rt::writeFree(6, {" OPERATION REPORT (MODIFICATION: old -> new, ABSORPTION: absorbed -> the element that took it in, "

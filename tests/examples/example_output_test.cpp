@@ -128,6 +128,36 @@ TEST(Example, ChecksEachResult) {
   EXPECT_GE(results, checked);
 }
 
+// Every Boolean result is measured by ansvo: the volume it gives is the one read back.
+TEST(Example, MeasuresEachResult) {
+  const std::string& out = example().output;
+  const std::regex result(R"(^   RESULT +ELEMENT .* VOLUME +(\S+)$)");
+  const std::regex measured(R"(^   MASS PROPERTIES \(ANSVO\): VOLUME +(\S+), CENTRE +(\S+) +(\S+) +(\S+)$)");
+  std::size_t start = 0, measuredCount = 0;
+  double read = -1;
+  while (start < out.size()) {
+    std::size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    const std::string text = out.substr(start, end - start);
+    start = end + 1;
+    std::smatch m;
+    if (std::regex_search(text, m, result)) {
+      read = std::stod(m[1]);
+    } else if (text.rfind("   MASS PROPERTIES", 0) == 0) {
+      ASSERT_TRUE(std::regex_search(text, m, measured)) << text;
+      ASSERT_GT(read, 0) << text;
+      EXPECT_NEAR(std::stod(m[1]), read, 1e-6 * read) << text;
+      read = -1;
+      ++measuredCount;
+    }
+  }
+  EXPECT_EQ(measuredCount, 10u) << out;
+  // The drilled cube (1000 - 90 pi) has its centre at the cube's.
+  EXPECT_NE(out.find("MASS PROPERTIES (ANSVO): VOLUME     717.256661, CENTRE     5.000000    5.000000    5.000000"),
+            std::string::npos)
+      << out;
+}
+
 }  // namespace
 
 TEST(Example, OrientsTheDrilledCubesFaces) {
