@@ -146,6 +146,28 @@ TEST_F(PrismContours, ThreeContoursOfTwoOneAndThreePiecesInContourOrder) {
   testsupport::expectSound();
 }
 
+TEST_F(PrismContours, AProfileThatCountsNoContourIsOneContour) {
+  using P = rec::ContourProfile;
+  const std::vector<I4> lines = Members::rectangle(10, 5);
+  hostmodel::Words w(std::size_t(P::words(4, 1)), 0);
+  P::setContours(w.data(), 4, 0);
+  P::setParts(w.data(), 4, 1, 4);
+  cdb::NewElement e;
+  e.type = 255;
+  e.subtype = 4;
+  for (const I4 l : lines) e.parts.push_back({l, 0});
+  e.zones = {{14, w}};
+  Lists l = decompose(hostmodel::raw(e));
+  ASSERT_EQ(l.ier, 0);
+  EXPECT_EQ(l.of(l.perContour), std::vector<I4>{4});
+  EXPECT_EQ(l.pieces.count, 4);
+  for (const I4 n : l.of(l.pieces)) {
+    I4 p = 0, e2 = 0;
+    if (giucnz(n, p, e2) == 0) mbueff(p, e2);
+  }
+  l.release();
+}
+
 TEST_F(PrismContours, FailuresAreTracedAndLeaveTheListsToTheCaller) {
   const Members m;
   // not a definition element: the collector refuses it
