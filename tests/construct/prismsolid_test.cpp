@@ -258,11 +258,13 @@ TEST_F(PrismSolid, ProfilesBetweenTwoPlanesGiveOneClosedVolume) {
     bool circleInside, circleAlone;
     I4 faces;
     R8 volume, tolerance;
+    bool reversedSides = false;
   } cases[] = {
       {"rectangle 10 x 5, z 0 to 3", 5, kSquare3, false, false, 6, 150, 1e-9},
       {"rectangle with a circular hole", 5, kSquare3, true, false, 8, 150 - 3 * kPi, 1e-4},
       {"circle r = 2 alone, z 0 to 5, mode 1", 1, kSquare5, false, true, 4, 20 * kPi, 1e-4},
       {"rectangle under z = 3 + x / 2 (planes meet at x = -6)", 5, kTiltedAway, false, false, 6, 275, 1e-9},
+      {"rectangle with two sides running backwards", 5, kSquare3, false, false, 6, 150, 1e-9, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -273,6 +275,9 @@ TEST_F(PrismSolid, ProfilesBetweenTwoPlanesGiveOneClosedVolume) {
       contours = {{m.circle(0, 0, 2)}};
     } else {
       contours = {Members::rectangle(10, 5)};
+      if (c.reversedSides)
+        contours = {{Members::line({0, 0, 0}, {10, 0, 0}), Members::line({10, 5, 0}, {10, 0, 0}),
+                     Members::line({10, 5, 0}, {0, 5, 0}), Members::line({0, 0, 0}, {0, 5, 0})}};
       if (c.circleInside) contours.push_back({m.circle(5, 2.5, 1)});
     }
     const I4 def = definition(contours, c.top);
