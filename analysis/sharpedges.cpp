@@ -206,6 +206,7 @@ void tptavi(cI curve1, cI limits1, cI type1, cI support1, cI sense1, cI curve2, 
     }
     if (!b.normal(arc2, t2, n2) || vor(n2, 3) < degenerate) {
       ++degenerateSamples;
+      if (samples == 1) code = kSharp;  // no usable normals: sharp, as for the first face
       continue;
     }
     R8 angle = 0;

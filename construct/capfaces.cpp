@@ -318,8 +318,8 @@ I4 prfclo(const I4* elems, I n, cI mode, I4* faces, I nfaces, I ier) {
     I4 e = 0;
     prsclo(mode, count, taken.data(), sampleTable.at<R8>(1), ncap, planeNumber.data(), merge, e);
     if (e != 0) return fail(7, refusedOr(e, kGeometric));
+    for (I4 c = 0; c < ncap; ++c) planeOurs[std::size_t(c)] = planeMadeHere[std::size_t(c)];
     for (I4 c = 0; c < ncap; ++c) {
-      planeOurs[std::size_t(c)] = planeMadeHere[std::size_t(c)];
       if (giucnz(planeNumber[std::size_t(c)], planePointer[std::size_t(c)], e) != 0 || e != 0)
         return failAndUndo(26, ier::kAddressNotFound);
     }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -169,6 +170,26 @@ TEST_F(SharpEdges, HingedSquaresAgainstTheThreshold) {
     tpcrvi(num(h.hingeA), c.sense1, num(h.hingeB), c.sense2, 0.04, result, ier);
     EXPECT_EQ(ier, 0);
     EXPECT_EQ(result, c.expected);
+  }
+}
+
+TEST_F(SharpEdges, NoUsableNormalIsSharp) {
+  // Two flat faces take one sample; a plane whose axes are parallel has no normal, on
+  // either side of the pair.
+  const Ptr good = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const Ptr flat = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const auto line = hostmodel::line({0, 0, 0}, {1, 0, 0});
+  const Ptr a = hostmodel::segment(good, {0, 0}, {1, 0}, line.geometry);
+  const Ptr b = hostmodel::segment(flat, {0, 0}, {1, 0}, line.geometry);
+  // the second plane's axes made parallel (origin, U, V by coordinate: V = U = x)
+  const R8 parallel[9] = {0, 1, 1, 0, 0, 0, 0, 0, 0};
+  I4 written = 0, e = 0;
+  ASSERT_EQ(modds2(flat, 2, 9, parallel, std::int8_t(-1), written, e), 0);
+  for (const auto& [first, second] : {std::pair{a, b}, std::pair{b, a}}) {
+    I4 result = -1, ier = -1;
+    tpcrvi(num(first), 1, num(second), 1, 0.04, result, ier);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(result, 126);
   }
 }
 

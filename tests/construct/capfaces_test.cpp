@@ -446,6 +446,7 @@ TEST_F(CapFaces, EachAllocationRefusedInTurn) {
                                 num(b.bottomArcs[0].element), num(b.bottomArcs[1].element)};
        },
        10},
+      {"slit", [] { return slit().boundary; }, 21},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
