@@ -491,6 +491,46 @@ I4 conana(cI nc, const I4* memberCounts, const I4* members, cI mode, I4* perCont
 void prxpri1(I a1, const I4* parents, cI capParent1, cI capParent2, cI def, const I4* optrec, const R8* placement,
              cI mode, I vol, I ier);
 
+// ---- the working copy of a profile ----
+// A new support surface (number out) for the profile (number: a face, whose support may not
+// be a plane element, or a limited surface): mode 1 an identical copy of its zones 2, 51
+// and 45; any other mode the record carried by the transformation (12 doubles, as tsttrf
+// reads them; trsurf, zone 51 by morgon only for a similarity, completed by surdes).  IER
+// 27 the profile (stage 1) or a face on a plane (2), 202 zone 2 (3) or 45 (4), 36 the table
+// (5), morgon's (6), defsur's (7, 10), defdes's (8, 11, 12), surdes's (9), 14 the new
+// surface's number (13).  A surface defined before a failure is erased.  Trace "PRSFAC;",
+// stage x 1000 + IER.
+I4 prsfac(const R8* transformation, cI mode, cI profile, I surface, I ier);
+// The working copy of a profile (number) on givenSurface (number), or on the surface prsfac
+// makes when it is 0.  A face: one new face with the profile's loop table, an edge and a
+// curve (dfcvar) per edge, the curves out in the face's component order.  A limited
+// surface: the faces of crefas (faces out, at most four), a curve (dfcva1) per edge, once
+// for an edge two faces share; the curves no two faces share go out in the order v = 0,
+// u = 1, v = 1, u = 0 (three or four curves, or four of one face), two in the order met,
+// otherwise the u-iso curves at u > 0 and the v-iso curves at v = 0 first.  IER 27 the
+// profile (1, 19), the surface's number (3), an edge's records (4, 11, 13), a curve's or a
+// face's number (6, 8, 10, 14); 36 a table (4, 16, 17); 161 more edges than the tables hold
+// (4, 12); 202 the new curve's edge not found on its ring (15); the failing call's: prsfac
+// (2), resaa1 142 and dfcvar (5), deffac (7), crefas (9), dfcva1 (12), tovif0 (18).  After a
+// failure nothing the call made stays (faces, their edges, curves, the surface made here)
+// and the outputs are cleared.  Trace " PRFFAC;", stage x 1000 + IER.
+I4 prffac(cI givenSurface, const R8* transformation, cI mode, cI profile, I4* curves, I curveCount, I4* faces,
+          I faceCount, I ier);
+// The planar face between the run of n consecutive boundary curves (numbers, type 2 or 3)
+// and its chord: the run's plane (one member: its own, typcrv class 2; several: the plane
+// fit of the samples of their edges, ytardi, in the senses of sensco), the chord line from
+// the run's start to its end (chord out), the plane of subtype 24 (an equal one reused,
+// iadp24), an edge on it for each member and for the chord, and the face of that loop (face
+// out).  IER 36 a table (stages 1, 14, 25, 29), 14 a number (2, 12, 20, 33), 27 a type (3;
+// also n < 1) or a record (5, 8, 24, 19, 21, 26, 30), 201 curve data missing (4, 23), 23 a
+// single member not planar (7), samples not fitted by a plane (16), a closed run (17), 202
+// a link, ring or zone (10, 11, 22, 34-37); the failing call's: typcrv (6), sensco (9; 27
+// a member left without its sense), ytardi (13), tmnext (15), ptptln (18), the chord's
+// defare (30), deffac (31), tovif0 (32).  After a failure nothing the call made stays (the
+// face, the edges, the chord, a plane made here) and both outputs are 0.  Trace "PRFLAT;",
+// stage x 1000 + IER.
+I4 prflat(const I4* members, cI n, I chord, I face, I ier);
+
 // The VEL of a built solid from its n faces (pointers) in g groups (group[j] in 1..g): a
 // VolumeDescriptor of one block per group in group order (the face positions, from 1,
 // ascending; attribute1 value, attribute2 the group's tag + 2, the tag being fval of the
