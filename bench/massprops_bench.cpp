@@ -16,6 +16,7 @@
 #include "host/host.h"
 #include "host/hosttest.h"
 #include "host/testmodel.h"
+#include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/records.h"
 #include "platform/sysserv.h"
