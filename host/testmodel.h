@@ -176,18 +176,6 @@ struct StripCylinder {
 };
 StripCylinder stripCylinder(V3 a, V3 b, R8 r, R8 width, R8 seamCut = 0);
 
-// One half of a cylinder's side alone, the angles [0, pi] from a's side to b's on a surface
-// of its own (2 x 1 cells, u over [0, 2]): a face whose loop runs counter-clockwise in (u, v)
-// through the line at angle 0, the half circle at a, the line at pi and the half circle at b,
-// each half circle `arcs` edges (1 or 2) on canonical arcs of equal angle; every edge runs
-// as its line or arc does.  No twins.
-struct HalfCylinderFace {
-  Ptr face;
-  Ptr surface;
-  std::vector<Ptr> edges;  // loop order
-};
-HalfCylinderFace halfCylinderFace(V3 a, V3 b, R8 r, I4 arcs = 1);
-
 // Bad input, as oneFaceCylinder: the one-face cylinder with each circle one closed model
 // edge (a conic over 0 .. 2 pi): the lateral face a loop of four edges (seam, bottom circle,
 // seam, top circle), each disc a loop of one edge.  A circle of one model edge leaves the

@@ -445,31 +445,6 @@ StripCylinder stripCylinder(V3 a, V3 b, R8 r, R8 width, R8 seamCut) {
   return out;
 }
 
-HalfCylinderFace halfCylinderFace(V3 a, V3 b, R8 r, I4 arcs) {
-  if (!(r > 0)) throw std::invalid_argument("hostmodel::halfCylinderFace: radius");
-  if (arcs != 1 && arcs != 2) throw std::invalid_argument("hostmodel::halfCylinderFace: arcs");
-  const Round round = makeRound(p3(a), p3(b), r, {});
-  const Round half = halfRounds(round)[0];
-  HalfCylinderFace out{};
-  out.surface = half.surface;
-  const Wire far = middleLine(round);
-  const R8 step = 2.0 / arcs;
-  std::vector<Ptr> bottom, top;
-  for (I4 k = 0; k < arcs; ++k) {
-    const R8 u0 = k * step, u1 = (k + 1) * step;
-    const Wire atA = halfCircle(round.a, round.e1, round.e2, r, u0 * kPi / 2, u1 * kPi / 2);
-    const Wire atB = halfCircle(round.b, round.e1, round.e2, r, u0 * kPi / 2, u1 * kPi / 2);
-    bottom.push_back(isoEdge(half, {u0, 0}, {u1, 0}, atA.geometry));
-    top.insert(top.begin(), isoEdge(half, {u0, 1}, {u1, 1}, atB.geometry));
-  }
-  out.edges.push_back(isoEdge(half, {0, 0}, {0, 1}, round.seam.geometry));
-  out.edges.insert(out.edges.end(), bottom.begin(), bottom.end());
-  out.edges.push_back(isoEdge(half, {2, 0}, {2, 1}, far.geometry));
-  out.edges.insert(out.edges.end(), top.begin(), top.end());
-  out.face = face({out.edges});
-  return out;
-}
-
 BoxWithHole boxWithHole(V3 lo, V3 hi, UV centre, R8 r) {
   if (!(r > 0) || !(centre.u - r > lo.x && centre.u + r < hi.x && centre.v - r > lo.y && centre.v + r < hi.y))
     throw std::invalid_argument("hostmodel::boxWithHole: the hole must lie inside the box");

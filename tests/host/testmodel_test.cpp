@@ -209,38 +209,6 @@ TEST_F(Model, CylinderSupportsAndLoops) {
   EXPECT_EQ(rec::load<rec::ArcHeader>(arc).order, 10);
 }
 
-TEST_F(Model, HalfCylinderFaceIsOneClosedLoopOnItsGeometry) {
-  for (const I4 arcs : {1, 2}) {
-    SCOPED_TRACE(arcs);
-    const auto h = hostmodel::halfCylinderFace({0, 0, 0}, {0, 0, 10}, 3, arcs);
-    const std::vector<I4> edges = partsOf(h.face);
-    ASSERT_EQ(edges, h.edges);
-    ASSERT_EQ(edges.size(), std::size_t(2 + 2 * arcs));
-    I4 support = 0, type = 0;
-    EXPECT_EQ(recfon(h.face, support, type), 0);
-    EXPECT_EQ(support, h.surface);
-    for (std::size_t k = 0; k < edges.size(); ++k) {
-      SCOPED_TRACE(k);
-      // the lines at angles 0 and pi, the arcs between; each edge shares an end with the next
-      const bool side = k == 0 || k == std::size_t(1 + arcs);
-      const std::vector<I4> ring = ringOf(124, edges[k]);
-      ASSERT_FALSE(ring.empty());
-      EXPECT_EQ(typeOf(ring.back()), side ? 246 : 248);
-      const I4 next = edges[(k + 1) % edges.size()];
-      const Point3 a0 = testsupport::edgePointAt(edges[k], 0), a1 = testsupport::edgePointAt(edges[k], 1);
-      const Point3 b0 = testsupport::edgePointAt(next, 0), b1 = testsupport::edgePointAt(next, 1);
-      const double gap = std::min({dist(a0, b0), dist(a0, b1), dist(a1, b0), dist(a1, b1)});
-      EXPECT_LT(gap, 1e-9);
-      // every edge on the cylinder of radius 3 about z, in the half y >= 0
-      for (const double f : {0.0, 0.3, 0.5, 1.0}) {
-        const Point3 p = testsupport::edgePointAt(edges[k], f);
-        EXPECT_NEAR(std::hypot(p[0], p[1]), 3.0, 1e-9);
-        EXPECT_GE(p[1], -1e-9);
-      }
-    }
-  }
-}
-
 TEST_F(Model, HoleFacesHaveAnInnerLoopRunningClockwise) {
   const auto b = hostmodel::boxWithHole({0, 0, 0}, {4, 4, 1}, {2, 2}, 1.0);
   const Reading r = readSolid(b.volume);
