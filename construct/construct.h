@@ -6,6 +6,7 @@
 // C linkage, every argument by reference, IER last; result 0 on success and 1 on failure.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/types.h"
@@ -472,6 +473,43 @@ void coninc(const I4* edges, cI n, const I4* refEdges, cI refN, I result, I ier)
 // not converted (stage 1), 27 no edge records (3) or an arc not found (4), 36 the table
 // (5).  Trace "YTARDI  ", stage x 1000 + IER.
 void ytardi(cI edge, V base, WorkArea& points, I ier);
+
+// The plane through a loop of count curves (edges: element numbers of their edges, in loop
+// order, with their senses +1 / -1), from the edges' sample points (ytardi) fitted with
+// ynlalh / yngcoa within TOL(1): a run of curves lying in one plane is followed until a
+// curve leaves it, whose start vertex is a corner (into corners, room for 2 count points of
+// three doubles; cornerCount); the loop's closing vertex is a corner too when the last curve
+// does not go on in the first run's plane or line (not counted twice: squared distance to a
+// corner below TOL(1) squared).  Fewer than three corners: the fit of all points; more: the
+// fit of the corners.  result 1 the plane made (defpl subtype 24; plane its number), 2 the
+// corners not coplanar, 3 the points on a line or not coplanar (IER 0 for both).  A fit
+// that answers a line (4717, or 0 with a line) classes a curve or run as straight.  IER 14
+// a number (stages 1, 17; 22, 26 the plane's, which is erased), ytardi's (2), 36 a point
+// list (3, 4, 14), 27 a fit (5, 6, 8 to 12, 15, 16, 20, 23, 24) or defpl (21, 25), 16 a
+// curved member off its own plane (7), tmnext's (13, 18), 23 the corners on a line (19).
+// Trace "YTAIG1  ", stage x 1000 + IER.
+void ytaig1(const I4* edges, const I4* senses, cI count, R8* corners, I cornerCount, I plane, I result, I ier);
+// One entry of ytcfer's class table: an 8-byte word of `data` per boundary curve.
+struct CurveClass {
+  I4 klass;  // 3 in the end plane, 1 both ends in it (not the rest), 2 an end off it; 0 not classed
+  I4 group;  // 0 for class 3; a curve that leaves the plane opens a group, one that reaches it closes it
+};
+static_assert(sizeof(CurveClass) == 8 && offsetof(CurveClass, klass) == 0 && offsetof(CurveClass, group) == 4);
+// The class of every boundary curve against its loop's end plane (planes[l], element numbers,
+// one per loop): curves (entry k the 32-bit word start + k of `reference`, loop after loop)
+// and loops (their member counts, likewise; they must add up to the curves' count) as ytaigu
+// gives them.  Each curve's edge (link 122, then the first of chain 124, type 249) sampled
+// by ytardi, within TOL(1) of the plane wholly (class 3, group 0), at both end points only
+// (class 1, a group of its own) or not at an end (class 2; the run from the curve leaving
+// the plane to the one reaching it shares a group; the first curve is in group 1).  With a
+// single loop a run that goes on across the closing vertex joins group 1 whole.  classes:
+// cleared, then handle, start (entry k the CurveClass at data word start + k), capacity 0,
+// count of a table of kind 3 that the caller frees (also after a failure; entries not
+// classed are 0).  IER 36 a table (stages 1, 2), 14 a number (3, 5, 10), 27 the loop counts
+// (14), sensco's (4), 202 the plane's zone (6) or a link (7, 8), 27 not an edge (9),
+// ytardi's (11), tmnext's (12), 23 yngcoa failed or answered neither 0 nor 1 (13).  Trace
+// "YTCFER  ", stage x 1000 + IER.
+void ytcfer(V reference, const GrowList& curves, const GrowList& loops, const I4* planes, WorkArea& classes, I ier);
 
 void prxfin(I scratch, cI one, cI value, cI n, cI g, const I4* faces, const I4* group, const I4* code,
             const I4* fval, cI nw, const I4* counts, I vol, I ier);
