@@ -526,6 +526,44 @@ void prxfin(I scratch, cI one, cI value, cI n, cI g, const I4* faces, const I4* 
 // (8), defare's (9), deffac's (16), tovif0's (18).  After a failure the edges made and the
 // face are erased.  Trace "PRFPLN; ", stage x 1000 + IER.
 I4 prfpln(const I4* curves, const I4* counts, cI n, cI k, cI plane, I face, I ier);
+// The sample points of an edge (pointer) into pts (three doubles each, npts of them): on
+// each arc from the limits' first to their last, the arc's sample count m at t = 0, 1 /
+// (m - 1), ... (the step added, never multiplied), those before the start parameter on the
+// first arc and after the end parameter on the last left out; aretan on a limited surface,
+// aretap on a plane.  pts must hold the sum of the arcs' counts.  IER 202 the curve (stage
+// 1), the limits (2), the support's record (3).  Trace "PRFDIS; ", stage x 1000 + IER.
+I4 prfdis(cI edge, I npts, R8* pts, I ier);
+// The cap planes (element numbers into planes, ncap of them) through the samples of n
+// boundary elements (npts[i] each, one after the other in pts), fitted within 0.5 TOL(1):
+// mode 22, or 10 with two elements, one plane of every sample (not coplanar: IER 23,
+// stage 3; only a line: stage 2); mode 20, or 10 with four elements, one plane when every
+// sample is coplanar, else two; any other mode two: elements 1 and 2, elements 3 and 4,
+// each coplanar (else stage 5).  A straight group makes no plane: merge := 1 or 2 (the
+// group of two), 3 (the single group).  An equal plane of the model is used, else a plane
+// of subtype 24 defined (defpl's IER, stage 8); the planes defined are erased again after
+// a failure.  IER 23 a fit (stage 1), 27 a number (9).  Trace "PRSCLO;", stage x 1000 +
+// IER.
+I4 prsclo(cI mode, cI n, const I4* npts, const R8* pts, I ncap, I4* planes, I merge, I ier);
+// The cap faces (element numbers into faces, nfaces of them) of a boundary of n (1 to 4)
+// curve elements (element numbers, in loop order), each sampled on the first edge of its
+// geometry's 124 ring: the planes of prsclo (mode 22 one loop with coplanar corners, 21
+// warped corners, 10 several surface faces), the curves projected onto them as edges on the
+// curves' rings (copuls, defare).  Two planes (modes other than 10): cap 1 elements 1 and
+// 2, cap 2 the others, both closed by a diagonal line joining the far ends of elements 1
+// and 2 (their nearest ends within 3 TOL(1) the shared corner).  Mode 10, one plane, four
+// curves: two loops of two, side by side (two faces) or nested (one face of two loops, the
+// outer first, pptfap).  A straight half (merge 1 or 2) bounds no cap: its two edges are
+// merged by klumgs (sobr14) once the faces stand, and n := the curves left (merge 1: the
+// curves after the first two).  faces and n are written on success only.  IER 27 a number
+// (stage 1), 14 link 122 (2), 202 no edge or its records (3, 4), 36 the samples (5),
+// prfdis's (6), 23 the planes (7), 23 the ends of elements 1 and 2 (8-10) or no shared
+// corner (29), 23 the diagonal (11-13; 201 / 27 its records, 14 / 15), 202 / 201 / 27 an
+// element's records (16 / 17 / 18), 36 the projection table (19), 23 a curve that does not
+// project (20), 14 an edge (21), 27 / 23 / 27 the loop test's edges (22 / 23 / 24),
+// deffac's 27 (25), 202 a plane (26), 27 a face's number (27), tovif0's (28), klumgs's (30).
+// After a failure nothing made stays: faces, edges, diagonal and the planes defined.  Trace
+// "PRFCLO;", stage x 1000 + IER.
+I4 prfclo(const I4* elems, I n, cI mode, I4* faces, I nfaces, I ier);
 // The ruled surface of a curved piece (3, 247, 248) between its images on the two bounding
 // planes (resat1, traels along the matppe matrices composed with the placement; regals,
 // defsur, surdes); mbures on the piece's curve element.  IER 27 link 122 (stage 1), another
