@@ -453,6 +453,32 @@ I4 prxdcd(cI curve, cI sense, I4* pieces, I count, I4* types, I lines, I extra, 
 // Trace "CONINC  ", the IER itself.
 void coninc(const I4* edges, cI n, const I4* refEdges, cI refN, I result, I ier);
 
+// ---- the working copy of a profile ----
+// A new support surface (number out) for the profile (number: a face, whose support may not
+// be a plane element, or a limited surface): mode 1 an identical copy of its zones 2, 51
+// and 45; any other mode the record carried by the transformation (12 doubles, as tsttrf
+// reads them; trsurf, zone 51 by morgon only for a similarity, completed by surdes).  IER
+// 27 the profile (stage 1) or a face on a plane (2), 202 zone 2 (3) or 45 (4), 36 the table
+// (5), morgon's (6), defsur's (7, 10), defdes's (8, 11, 12), surdes's (9), 14 the new
+// surface's number (13).  A surface defined before a failure is erased.  Trace "PRSFAC;",
+// stage x 1000 + IER.
+I4 prsfac(const R8* transformation, cI mode, cI profile, I surface, I ier);
+// The working copy of a profile (number) on givenSurface (number), or on the surface prsfac
+// makes when it is 0.  A face: one new face with the profile's loop table, an edge and a
+// curve (dfcvar) per edge, the curves out in the face's component order.  A limited
+// surface: the faces of crefas (faces out, at most four), a curve (dfcva1) per edge, once
+// for an edge two faces share; the curves no two faces share go out in the order v = 0,
+// u = 1, v = 1, u = 0 (three or four curves, or four of one face), two in the order met,
+// otherwise the u-iso curves at u > 0 and the v-iso curves at v = 0 first.  IER 27 the
+// profile (1, 19), the surface's number (3), an edge's records (4, 11, 13), a curve's or a
+// face's number (6, 8, 10, 14); 36 a table (4, 16, 17); 161 more edges than the tables hold
+// (4, 12); 202 the new curve's edge not found on its ring (15); the failing call's: prsfac
+// (2), resaa1 142 and dfcvar (5), deffac (7), crefas (9), dfcva1 (12), tovif0 (18).  After a
+// failure nothing the call made stays (faces, their edges, curves, the surface made here)
+// and the outputs are cleared.  Trace " PRFFAC;", stage x 1000 + IER.
+I4 prffac(cI givenSurface, const R8* transformation, cI mode, cI profile, I4* curves, I curveCount, I4* faces,
+          I faceCount, I ier);
+
 // The VEL of a built solid from its n faces (pointers) in g groups (group[j] in 1..g): a
 // VolumeDescriptor of one block per group in group order (the face positions, from 1,
 // ascending; attribute1 value, attribute2 the group's tag + 2, the tag being fval of the
