@@ -1,6 +1,6 @@
 // Solid checking and analysis: the services the model element services call so far.
 // Mass properties of a face and the inertia-tensor services (ansfak, ansfac, modixs, modies,
-// momies, axipas).
+// momies, axipas); of volumes and skins (ansvo, ansvo1, ansvol, ansvo2, fifase).
 // The loop-closure check of a face (clncoc1) and the diagnostic hook torgra.
 // Face linking through shared edges (ytlkf2b, ytlkf2), sharp-edge classification in a
 // least form (tpcrvi, ytviac, tpviar), iso-line regeneration in a least form (ytvito), the
@@ -299,6 +299,24 @@ void momies(const R8* axes, const R8* moments, const R8* u, R moment);
 // Principal moments and axes of a tensor, the axes a right-handed frame (axis 3 = axis 1 x
 // axis 2); a zero tensor gives zero moments about the model axes.
 void axipas(R8* axes, R8* moments, const R8* tensor);
+// Mass properties of a solid (ansvo: a volume, 254, 253; ansvo1 also a face or a skin as a
+// shell of unit density): n its components (skins), the MassPropertyRecord of 14 + n
+// doubles (word 12 the dominant skin's boundary area for a solid, 0 for a shell); the
+// largest component counts positive, the others negative.  The work words of the faces,
+// their edges and supports read 0 afterwards.  IER 142 (zone missing, a size of exactly 0,
+// an unreadable edge or support), 36, 27 (a face in the wrong skin), 14, or a callee's;
+// trace "ANSVO   " with IER.
+I4 ansvo(cI solid, I n, cV value, R8* record, I ier);
+I4 ansvo1(cI solid, I n, cV value, R8* record, I ier);
+// One component (its faces) in the frame T: 11 doubles, size, first moments, tensor about
+// the frame's origin, boundary area.  Reads the senses searfa and the driver wrote in the
+// work words.  ansvo2 takes the solid's type (6, 13: as a shell).
+I4 ansvol(cI solid, const I4* faces, cI count, const R8* T, R8* row, I ier);
+I4 ansvo2(cI solid, cI type, const I4* faces, cI count, const R8* T, R8* row, I ier);
+// The face of the solid across the edge (an edge on its chain 124, in another face) and
+// state 1 / 2 (the given face holds the edge before / after the other face that holds it;
+// a neighbour on the face's support keeps it), 0 a neighbour on another support.
+void fifase(cI edge, cI solid, cI face, I neighbour, I state);
 
 }  // extern "C"
 

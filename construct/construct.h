@@ -452,6 +452,44 @@ I4 prxdcd(cI curve, cI sense, I4* pieces, I count, I4* types, I lines, I extra, 
 // not traced.  IER 27 an edge's records (adrare not 1) or an arc not found; pptfam's IER.
 // Trace "CONINC  ", the IER itself.
 void coninc(const I4* edges, cI n, const I4* refEdges, cI refN, I result, I ier);
+// The contours of a prism's definition element (pointer; subtype 24 by soclpg, others by
+// soclpgt with a2): the members per contour (no contour counts as one), the pieces bounded by
+// prxmjo, and each contour prepared by conana.  Four lists over `ref` (4-byte entries, the
+// start one below altes's position: entry i at start + i): pieces per contour (NC),
+// pieces (element numbers, contour after contour) and their senses (count their sum), and
+// the further entries of anadom; pieces, senses and further entries take prxmjo's bound.
+// After a failure the lists taken stay with their descriptors, holding what was made, for
+// the caller to erase and free.  IER the collector's (stage 2; 27 more members named than
+// collected), prxmjo's (3), 36 a table (4 pieces, 5 senses, 6 further, 7 per contour),
+// conana's (8).  Trace "DCDFCS;", stage x 1000 + IER.
+I4 dcdfcs(cI definition, cI a2, cI mode, V ref, WorkArea& perContour, WorkArea& pieces, WorkArea& senses,
+          WorkArea& further, I ier);
+// Each of nc contours (memberCounts members, element pointers, one contour after another)
+// prepared by anadom in the mode, its members given as element numbers: perContour, pieces,
+// senses and further filled from their first entries; furtherCount the further entries
+// written.  Stops at the first failure: anadom's IER (stage 1), 27 a member not converted
+// (2).  Trace "CONANA;", stage x 1000 + IER.
+I4 conana(cI nc, const I4* memberCounts, const I4* members, cI mode, I4* perContour, I4* pieces, I4* senses,
+          I furtherCount, I4* further, I ier);
+// The prism of the definition element `def` (a number; 255 of subtype 4, zone 14 the
+// prism's record: axis, bounding planes 1 and 2, profile plane, contour count) between its
+// two planes: the contours of dcdfcs, every piece's lateral faces (prfprp a straight one,
+// prxpr1 another; contour mode 2 for a contour of one piece), the pieces consumed, the
+// shared laterals of a contour made one (prxchn), the caps on planes 1 and 2 (prxpr2), and
+// the VEL (prxfin, value optrec[3], caps groups 1 and 2 code 10, each piece its own group
+// code 6).  When the planes meet, the first contour must not meet their common line
+// carried onto the profile plane (xelel1).  With the report switch (swcrep bit 0) each
+// lateral face is recorded created from parents[p] (type 3; p counted in each contour) and
+// each cap once: from its parent (type 5) when capParent is not 0, else alone.  vol is
+// written on success only; after a failure nothing made stays.  IER 27 the number (stage
+// 1), 202 zone 14 missing or short (2), 36 a table (5, 8, 11), 27 not of subtype 4 (6),
+// matppe's, defln's or dcdfcs's (7), 27 a piece number (9), prxmjo's (10), prfprp's (12),
+// prxpr1's (13), 27 another piece type (14), mbueff's (15), 27 a number back (16-18, 21,
+// 22), prxchn's (19), prxpr2's (20), prxfin's (22), 23 a hinge shorter than TOL(5) (27),
+// the planes' common line (28), the first contour meeting it (29; xelel1's IER), istece's
+// (34-37), 161 the main table overrun (38).  Trace "PRXPRI1 ", IER x 100 + stage.
+void prxpri1(I a1, const I4* parents, cI capParent1, cI capParent2, cI def, const I4* optrec, const R8* placement,
+             cI mode, I vol, I ier);
 
 // ---- the working copy of a profile ----
 // A new support surface (number out) for the profile (number: a face, whose support may not
@@ -478,6 +516,20 @@ I4 prsfac(const R8* transformation, cI mode, cI profile, I surface, I ier);
 // and the outputs are cleared.  Trace " PRFFAC;", stage x 1000 + IER.
 I4 prffac(cI givenSurface, const R8* transformation, cI mode, cI profile, I4* curves, I curveCount, I4* faces,
           I faceCount, I ier);
+// The planar face between the run of n consecutive boundary curves (numbers, type 2 or 3)
+// and its chord: the run's plane (one member: its own, typcrv class 2; several: the plane
+// fit of the samples of their edges, ytardi, in the senses of sensco), the chord line from
+// the run's start to its end (chord out), the plane of subtype 24 (an equal one reused,
+// iadp24), an edge on it for each member and for the chord, and the face of that loop (face
+// out).  IER 36 a table (stages 1, 14, 25, 29), 14 a number (2, 12, 20, 33), 27 a type (3;
+// also n < 1) or a record (5, 8, 24, 19, 21, 26, 30), 201 curve data missing (4, 23), 23 a
+// single member not planar (7), samples not fitted by a plane (16), a closed run (17), 202
+// a link, ring or zone (10, 11, 22, 34-37); the failing call's: typcrv (6), sensco (9; 27
+// a member left without its sense), ytardi (13), tmnext (15), ptptln (18), the chord's
+// defare (30), deffac (31), tovif0 (32).  After a failure nothing the call made stays (the
+// face, the edges, the chord, a plane made here) and both outputs are 0.  Trace "PRFLAT;",
+// stage x 1000 + IER.
+I4 prflat(const I4* members, cI n, I chord, I face, I ier);
 
 // The VEL of a built solid from its n faces (pointers) in g groups (group[j] in 1..g): a
 // VolumeDescriptor of one block per group in group order (the face positions, from 1,

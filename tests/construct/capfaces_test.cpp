@@ -26,6 +26,7 @@
 #include "shared/blocks.h"
 #include "shared/elemtypes.h"
 #include "support/refusal.h"
+#include "support/curverecords.h"
 #include "support/saddle.h"
 #include "support/solidmeasure.h"
 
@@ -191,6 +192,54 @@ TEST_F(CapFaces, TheSaddleIsClosedByTwoTrianglesAndTheirDiagonal) {
   EXPECT_LT(offPlane(faces[1], {0, 1, 0}), 1e-12);
   EXPECT_EQ(diagonal[0], diagonal[1]) << "both triangles share the diagonal's line";
   EXPECT_NEAR(volumeOf({s.face, faces[0], faces[1]}), 1.0 / 12, 1e-6);
+}
+
+TEST_F(CapFaces, ThreeWarpedCurvesGiveATriangleAndTheThirdCurveClosedByTheDiagonal) {
+  // lines (0,0,0)-(1,0,0)-(1,1,1) on the plane z = y, and back to the origin a parabolic
+  // arc bulging by 0.3 t (1 - t) (1, -2, 1) in the plane z = x
+  const I4 first = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 1});
+  const I4 second = hostmodel::plane({0, 0, 0}, {1, 0, 1}, {0, 1, 0});
+  const auto a = hostmodel::line({0, 0, 0}, {1, 0, 0});
+  const auto b = hostmodel::line({1, 0, 0}, {1, 1, 1});
+  hostmodel::segment(first, {0, 0}, {1, 0}, a.geometry);
+  hostmodel::segment(first, {1, 0}, {1, std::sqrt(2.0)}, b.geometry);
+  const std::vector<R8> x = {1, -0.7, -0.3}, y = {1, -1.6, 0.6};
+  const auto arc = hostmodel::curve(testsupport::spaceCurve({{{x, y, x}}}), geomrec::edgeLimits(1, 1, 0.0, 1.0));
+  const R8 r2 = std::sqrt(2.0);
+  hostmodel::edge(second, geomrec::uvCurve({{1, 1, {r2 * x[0], r2 * x[1], r2 * x[2]}, y}}),
+                  geomrec::edgeLimits(1, 1, 0.0, 1.0), arc.geometry);
+  const Closed c = close({num(a.element), num(b.element), num(arc.element)}, 21);
+  ASSERT_EQ(c.ier, 0);
+  ASSERT_EQ(c.nfaces, 2);
+  const auto faces = c.pointers();
+  EXPECT_EQ(facemeasure::loopTable(faces[0]), (std::vector<I4>{1, 3}));
+  EXPECT_EQ(facemeasure::loopTable(faces[1]), (std::vector<I4>{1, 2}));
+  EXPECT_NEAR(facemeasure::planarArea(faces[0]), std::sqrt(0.5), 1e-9);
+  EXPECT_NEAR(facemeasure::planarArea(faces[1]), 0.05 * std::sqrt(18.0), 1e-6);
+  EXPECT_LT(offPlane(faces[1], {0.5, 0.2, 0.5}), 1e-9) << "cap 2 on the plane z = x";
+  const auto triangle = facemeasure::edgesOf(faces[0]), lens = facemeasure::edgesOf(faces[1]);
+  EXPECT_EQ(ringOwner(triangle[2]), ringOwner(lens[1])) << "the diagonal closes both";
+  EXPECT_EQ(ringOwner(lens[0]), arc.geometry);
+}
+
+TEST_F(CapFaces, ACurveThatDoesNotProjectFailsTheCall) {
+  // a triangle on z = 0 and, at its first corner, a curve shorter than TOL(2): its
+  // projection is refused, and the edges already made on the cap plane go again
+  const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const std::vector<V3> p = {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {0, 0, 0}, {0, 5e-5, 0}};
+  std::vector<I4> boundary;
+  for (std::size_t k = 0; k + 1 < p.size(); ++k) {
+    const auto w = hostmodel::line(p[k], p[k + 1]);
+    hostmodel::segment(plane, {p[k].x, p[k].y}, {p[k + 1].x, p[k + 1].y}, w.geometry);
+    boundary.push_back(num(w.element));
+  }
+  std::swap(boundary[2], boundary[3]);
+  const std::size_t before = hosttest::liveCount();
+  const Closed c = close(boundary, 22);
+  EXPECT_EQ(c.ier, 23) << "not a success without a cap";
+  EXPECT_EQ(c.nfaces, -7);
+  EXPECT_TRUE(traced(20023, "PRFCLO;"));
+  EXPECT_EQ(hosttest::liveCount(), before);
 }
 
 TEST_F(CapFaces, SeveralSurfaceFacesGetACapOnEachCircle) {
