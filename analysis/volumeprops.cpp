@@ -36,6 +36,7 @@ constexpr I4 kEdgeKind = 249;
 constexpr I4 kChain124 = 124;
 constexpr I4 kValues = 11;
 constexpr I4 kFrameWords = 12;
+constexpr I4 kPlaneCellWords = 64;  // room for the one-cell surface of a plane (palpor)
 
 // One component's values, in the frame: size, first moments, tensor about the frame's
 // origin, boundary area.
@@ -81,16 +82,12 @@ I4 recordIndex(const std::byte* record) {
   return I4((record - blk::data().base) / 8 + 1 - blk::elementRecordBase());
 }
 
-// The words the surface record at `record` holds, read from its own header.
-I4 surfaceLength(const std::byte* record) { return rec::surfaceWords(record); }
-
-// The parts of kind 0 of an element in order (edges of a face, faces of a solid), walked
-// without a table.
+// The parts of an element in order (edges of a face, faces of a solid), walked without a
+// table.
 template <class F>
 void forEachPart(I4 element, F&& f) {
   I4 cursor = 0, flag = 0, part = 0;
-  while (lecpas(element, cursor, cursor, flag, part) == 0)
-    if (flag == 0) f(part);
+  while (lecpas(element, cursor, cursor, flag, part) == 0) f(part);
 }
 
 // Every work word the driver and searfa write for these faces set back to 0: the faces',
@@ -164,7 +161,7 @@ I4 componentProperties(I4 solid, I4 type, const I4* faces, I4 count, const R8* T
         return 1;
       }
       const R8 unit[4] = {0.0, 1.0, 0.0, 1.0};
-      if (!support.reserve(64)) {
+      if (!support.reserve(kPlaneCellWords)) {
         ier = ier::kAllocationRefused;
         return 1;
       }
@@ -177,20 +174,20 @@ I4 componentProperties(I4 solid, I4 type, const I4* faces, I4 count, const R8* T
     } else {
       I4 e = 0;
       if (lisar(edges.data(), n, 3, &range, e) != 0) {
-        ier = e;
+        ier = e != 0 ? e : ier::kOperandEmptied;
         return 1;
       }
       if (supportType == kLimitedSurface) {
         R4 xyz[6] = {};
         if (ytvifa(faceNumber, -2, xyz, &bounds, e) != 0) {
-          ier = e;
+          ier = e != 0 ? e : ier::kOperandEmptied;
           return 1;
         }
       } else {
         bounds = range;
         bounds.uMin = bounds.vMin = 0.0;
       }
-      const I4 words = surfaceLength(blk::zoneStart(address));
+      const I4 words = rec::surfaceWords(blk::zoneStart(address));
       if (words <= 0) {
         ier = ier::kOperandEmptied;
         return 1;

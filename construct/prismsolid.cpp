@@ -122,10 +122,10 @@ void prxpri1(I /*a1*/, const I4* parents, cI capParent1, cI capParent2, cI def, 
     // The record is read up to its contour count.
     if (length < kContoursWord) return fail(2, ier::kAddressNotFound);
     if (!copy.take(length)) return fail(5, ier::kAllocationRefused);
-    for (I4 k = 1; k <= length; ++k) rec::setF64w(copy.data(), k, 0.0);
+    for (I4 k = 1; k <= length; ++k) rec::setF64w(copy.word(1), k, 0.0);
     if (type != kDefinitionType || subtype != kPrismSubtype) return fail(6, ier::kMissingOrWrongType);
-    crccop(blk::zoneStart(address), 8 * length, copy.data());
-    rec::setI16(copy.data(), P::kOptionByte, 0);
+    crccop(blk::zoneStart(address), 8 * length, copy.word(1));
+    rec::setI16(copy.word(1), P::kOptionByte, 0);
     auto word = [&](I8 k) { return reinterpret_cast<const R8*>(copy.word(k)); };
 
     R8 plane1[9] = {}, plane2[9] = {}, common[6] = {};
@@ -159,7 +159,7 @@ void prxpri1(I /*a1*/, const I4* parents, cI capParent1, cI capParent2, cI def, 
     if (dcdfcs(definition, 1, 0, blk::data().base, perContour, pieces, senses, further, ier) != 0 || ier != 0)
       return fail(7, ier);
     const I4 bound = pieces.capacity;
-    const I4 contours = rec::i16at(copy.data(), P::contoursByte(kPrismSubtype));
+    const I4 contours = rec::i16at(copy.word(1), P::contoursByte(kPrismSubtype));
     const I4 nc = contours > 0 ? contours : 1;
     if (nc > perContour.count) return fail(7, ier::kMissingOrWrongType);
     // Every contour must close: each piece ends where the next one starts, the last where

@@ -106,6 +106,18 @@ void expectWordsCleared(I4 solid) {
   }
 }
 
+// The same words set to 0.
+void clearWorkWords(I4 solid) {
+  const I4 zero = 0;
+  for (const I4 f : testsupport::partsOf(solid)) {
+    modztr(f, zero, zero);
+    I4 support = 0, kind = 0;
+    recfon(f, support, kind);
+    modztr(support, zero, zero);
+    for (const I4 e : testsupport::partsOf(f)) modztr(e, zero, zero);
+  }
+}
+
 // A box lo..hi about its centre: mass, diagonal, no products.
 Tensor boxTensor(V3 lo, V3 hi, const Point& about) {
   const R8 a = hi.x - lo.x, b = hi.y - lo.y, c = hi.z - lo.z, m = a * b * c;
@@ -126,9 +138,16 @@ TEST_F(VolumeProperties, ModelSolidsAgainstClosedFormsAndTheirReading) {
        {1000, {5, 5, 5}, {box, box, box, 0, 0, 0}, 600, {1000}}},
       {"box as a VEL", [] { return hostmodel::box({0, 0, 0}, {10, 10, 10}, true).volume; },
        {1000, {5, 5, 5}, {box, box, box, 0, 0, 0}, 600, {1000}}},
+      {"box of 2 x 2 tiles a side", [] { return hostmodel::tiledBox({0, 0, 0}, {10, 10, 10}, 2).volume; },
+       {1000, {5, 5, 5}, {box, box, box, 0, 0, 0}, 600, {1000}}},
+      {"box of tiles on planes of their own", [] { return hostmodel::tiledBoxOfPlanes({0, 0, 0}, {10, 10, 10}, 2).volume; },
+       {1000, {5, 5, 5}, {box, box, box, 0, 0, 0}, 600, {1000}}},
       {"cylinder", [] { return hostmodel::cylinder({5, 5, 0}, {5, 5, 10}, 3).volume; },
        {90 * kPi, {5, 5, 5}, {952.5 * kPi, 952.5 * kPi, 405 * kPi, 0, 0, 0}, 78 * kPi, {90 * kPi}}},
       {"cylinder of two surfaces", [] { return hostmodel::cylinder({5, 5, 0}, {5, 5, 10}, 3, true).volume; },
+       {90 * kPi, {5, 5, 5}, {952.5 * kPi, 952.5 * kPi, 405 * kPi, 0, 0, 0}, 78 * kPi, {90 * kPi}}},
+      // every edge's ends on the line x = 8, y = 5: the frame is taken across that line
+      {"cylinder of closed circles", [] { return hostmodel::oneFaceClosedCylinder({5, 5, 0}, {5, 5, 10}, 3).volume; },
        {90 * kPi, {5, 5, 5}, {952.5 * kPi, 952.5 * kPi, 405 * kPi, 0, 0, 0}, 78 * kPi, {90 * kPi}}},
       {"box minus cylinder", [] { return hostmodel::boxWithHole({0, 0, 0}, {10, 10, 10}, {5, 5}, 3).volume; },
        {1000 - 90 * kPi,
@@ -392,6 +411,16 @@ TEST_F(VolumeProperties, EachAllocationRefusedInTurn) {
   const std::vector<Case> cases = {
       {"box", [] { return hostmodel::box({0, 0, 0}, {10, 10, 10}).volume; }},
       {"box minus cylinder", [] { return hostmodel::boxWithHole({0, 0, 0}, {10, 10, 10}, {5, 5}, 3).volume; }},
+      {"box minus cylinder through sweope",
+       [] {
+         std::vector<I4> results;
+         const I4 a = hostmodel::box({0, 0, 0}, {10, 10, 10}).volume;
+         const I4 b = hostmodel::cylinder({5, 5, -1}, {5, 5, 11}, 3).volume;
+         EXPECT_EQ(testsupport::sweopeOf(3, a, b, results), 0);
+         if (results.size() != 1) return 0;
+         clearWorkWords(results[0]);  // the Boolean leaves some set
+         return results[0];
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -28,6 +28,7 @@
 #include "report/rptobject.h"
 #include "shared/blocks.h"
 #include "shared/elemtypes.h"
+#include "support/curverecords.h"
 #include "support/refusal.h"
 #include "support/solidreading.h"
 #include "support/sound.h"
@@ -145,6 +146,28 @@ TEST_F(PrismContours, ThreeContoursOfTwoOneAndThreePiecesInContourOrder) {
   testsupport::expectSound();
 }
 
+TEST_F(PrismContours, AProfileThatCountsNoContourIsOneContour) {
+  using P = rec::ContourProfile;
+  const std::vector<I4> lines = Members::rectangle(10, 5);
+  hostmodel::Words w(std::size_t(P::words(4, 1)), 0);
+  P::setContours(w.data(), 4, 0);
+  P::setParts(w.data(), 4, 1, 4);
+  cdb::NewElement e;
+  e.type = 255;
+  e.subtype = 4;
+  for (const I4 l : lines) e.parts.push_back({l, 0});
+  e.zones = {{14, w}};
+  Lists l = decompose(hostmodel::raw(e));
+  ASSERT_EQ(l.ier, 0);
+  EXPECT_EQ(l.of(l.perContour), std::vector<I4>{4});
+  EXPECT_EQ(l.pieces.count, 4);
+  for (const I4 n : l.of(l.pieces)) {
+    I4 p = 0, e2 = 0;
+    if (giucnz(n, p, e2) == 0) mbueff(p, e2);
+  }
+  l.release();
+}
+
 TEST_F(PrismContours, FailuresAreTracedAndLeaveTheListsToTheCaller) {
   const Members m;
   // not a definition element: the collector refuses it
@@ -235,11 +258,13 @@ TEST_F(PrismSolid, ProfilesBetweenTwoPlanesGiveOneClosedVolume) {
     bool circleInside, circleAlone;
     I4 faces;
     R8 volume, tolerance;
+    bool reversedSides = false;
   } cases[] = {
       {"rectangle 10 x 5, z 0 to 3", 5, kSquare3, false, false, 6, 150, 1e-9},
       {"rectangle with a circular hole", 5, kSquare3, true, false, 8, 150 - 3 * kPi, 1e-4},
       {"circle r = 2 alone, z 0 to 5, mode 1", 1, kSquare5, false, true, 4, 20 * kPi, 1e-4},
       {"rectangle under z = 3 + x / 2 (planes meet at x = -6)", 5, kTiltedAway, false, false, 6, 275, 1e-9},
+      {"rectangle with two sides running backwards", 5, kSquare3, false, false, 6, 150, 1e-9, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -250,6 +275,9 @@ TEST_F(PrismSolid, ProfilesBetweenTwoPlanesGiveOneClosedVolume) {
       contours = {{m.circle(0, 0, 2)}};
     } else {
       contours = {Members::rectangle(10, 5)};
+      if (c.reversedSides)
+        contours = {{Members::line({0, 0, 0}, {10, 0, 0}), Members::line({10, 5, 0}, {10, 0, 0}),
+                     Members::line({10, 5, 0}, {0, 5, 0}), Members::line({0, 0, 0}, {0, 5, 0})}};
       if (c.circleInside) contours.push_back({m.circle(5, 2.5, 1)});
     }
     const I4 def = definition(contours, c.top);
@@ -270,6 +298,25 @@ TEST_F(PrismSolid, ProfilesBetweenTwoPlanesGiveOneClosedVolume) {
     EXPECT_NEAR(w.reading.volume, c.volume, c.tolerance * c.volume);
     testsupport::expectSound();
   }
+}
+
+// A teardrop of one closed cubic arc, of size s with its corner at (x0, 0): area s^2 / 30.
+I4 teardrop(R8 s, R8 x0) {
+  const testsupport::SpacePolyArc arc{{{{x0, s, -s, 0}, {0, s, -3 * s, 2 * s}, {0, 0, 0, 0}}}};
+  return hostmodel::curve(testsupport::spaceCurve({arc}), geomrec::edgeLimits(1, 1, 0.0, 1.0)).element;
+}
+
+// Each contour of one piece gives two half faces: two such contours make more faces than
+// the pieces' bound counts, and every one is kept in its row.
+TEST_F(PrismSolid, ContoursOfOneClosedArcEachGiveTwoHalfFaces) {
+  const I4 def = definition({{teardrop(4, 0)}, {teardrop(1.6, 0.4)}}, kSquare3);
+  const Prism p = prism(def);
+  ASSERT_EQ(p.ier, 0);
+  EXPECT_EQ(testsupport::partsOf(p.vol).size(), 6u);
+  const auto w = p5test::check(p.vol);
+  const R8 volume = 3 * (16 - 1.6 * 1.6) / 30;
+  EXPECT_NEAR(w.reading.volume, volume, 1e-4 * volume);
+  testsupport::expectSound();
 }
 
 TEST_F(PrismSolid, ThePrismMinusABoxThroughItsMiddle) {
