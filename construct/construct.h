@@ -613,6 +613,24 @@ void ytcfer(V reference, const GrowList& curves, const GrowList& loops, const I4
 void prxfin(I scratch, cI one, cI value, cI n, cI g, const I4* faces, const I4* group, const I4* code,
             const I4* fval, cI nw, const I4* counts, I vol, I ier);
 
+// A curved face of one loop (or a limited surface), the first element that `surface`
+// (number) lists, closed into a VEL (vol: its pointer, 0 on failure): a copy of it made
+// (ytaigu, with transform and mode), each boundary run that leaves the closing plane cut off
+// by a planar face to its chord (prflat), the rest closed by one or two caps (prfclo, at
+// most four curves; two collinear chords need none) or a face on each loop's end plane
+// (ytcfer's classes, prfpln); surface faces group 1 value 1, each lateral face a group of
+// its own, the caps one more, value 2 (a skin: a group and value per face); value to every
+// block (prxfin).  IER 27 the number (stage 1), a face of two loops (2); 36 its list (1) or
+// the run table (17); 14 the listed element (3); a plane support or a flat patch 161 (35);
+// 23 end planes not one per loop (6); 27 curves without a surface face (24); 459 every
+// curve of one loop leaving its plane (41); 23 several loops with a curve off its plane
+// (19); the callees' (4 ytaigu, its 458 / 459 of a loop without plane let through; 9
+// tesclo, 14 / 17 / 18 prflat, 15 prfclo, 16 ytcfer, 22 prfpln, 25 prxfin (14 a face not
+// converted), 33 tescro).  After a failure nothing the call made stays: the copy, the
+// chords, lateral and cap faces with their edges and planes, the end planes.  Trace
+// "PRXCLO;", stage x 1000 + IER.
+void prxclo(cI surface, cI value, const R8* transform, cI mode, I vol, I ier);
+
 // A planar face on the plane element (pointer) from the n curve elements (pointers, by
 // contour: the k per-contour counts): an edge on the plane per curve (copuls, defare), the
 // outer contour found by coninc (the candidate moves to contour c when it lies inside c;
