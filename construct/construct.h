@@ -552,6 +552,27 @@ I4 prflat(const I4* members, cI n, I chord, I face, I ier);
 // (5).  Trace "YTARDI  ", stage x 1000 + IER.
 void ytardi(cI edge, V base, WorkArea& points, I ier);
 
+// The working copy of a profile (number: a face of at most one loop or a limited surface;
+// prffac with givenSurface, transformation and mode) and, for a face of more than four edges,
+// the end plane of each of its loops (ytaig1 on the edges of its curves, their senses by
+// sensco).  The three lists (kind 2, entry k the 32-bit word start + k of `reference`) share
+// one table of 2 n + 5 words taken over `reference` (n the face's edge count, 4 for a
+// limited surface; curves' handle, the caller frees it, also after a failure): the curves of
+// the copy in loop order (capacity 2 n), the loop's member count (count: the face's loops,
+// 0 for a limited surface; the entry always written) and the faces of the copy (capacity 4).
+// copy: the copy's first face, or for a limited surface that face's support (numbers).
+// planes: room for planeRoom planes, one per loop (planeCount of them); planeFlag 0 none
+// sought, 1 every loop has its plane, 2 a loop has none.  Other element types: nothing done
+// (IER 0); a skin: nothing done, trace stage 9 with IER 0.  IER 14 a number (stages 1, 12,
+// 16, 21, 22), 27 no face records (2), 23 a face of several loops (3) or more loops than
+// planeRoom (18), 36 a table (4, 10, 11), prffac's (8), sensco's (13), 202 a curve's link
+// 122 (14) or no edge on its ring 124 (15), ytaig1's (17), 459 the corners of a loop not
+// coplanar (19), 458 its points on a line or not coplanar (20).  What the copy made stays
+// for the caller to erase.  The spare word is not read.  Trace "YTAIGU  ", stage x 1000 +
+// IER.
+void ytaigu(const R8* transformation, cI mode, cI givenSurface, cI spare, cI profile, V reference, I copy,
+            GrowList& curves, GrowList& loops, GrowList& faces, I planeFlag, I planeCount, cI planeRoom, I4* planes,
+            I ier);
 // The plane through a loop of count curves (edges: element numbers of their edges, in loop
 // order, with their senses +1 / -1), from the edges' sample points (ytardi) fitted with
 // ynlalh / yngcoa within TOL(1): a run of curves lying in one plane is followed until a
@@ -591,6 +612,24 @@ void ytcfer(V reference, const GrowList& curves, const GrowList& loops, const I4
 
 void prxfin(I scratch, cI one, cI value, cI n, cI g, const I4* faces, const I4* group, const I4* code,
             const I4* fval, cI nw, const I4* counts, I vol, I ier);
+
+// A curved face of one loop (or a limited surface), the first element that `surface`
+// (number) lists, closed into a VEL (vol: its pointer, 0 on failure): a copy of it made
+// (ytaigu, with transform and mode), each boundary run that leaves the closing plane cut off
+// by a planar face to its chord (prflat), the rest closed by one or two caps (prfclo, at
+// most four curves; two collinear chords need none) or a face on each loop's end plane
+// (ytcfer's classes, prfpln); surface faces group 1 value 1, each lateral face a group of
+// its own, the caps one more, value 2 (a skin: a group and value per face); value to every
+// block (prxfin).  IER 27 the number (stage 1), a face of two loops (2); 36 its list (1) or
+// the run table (17); 14 the listed element (3); a plane support or a flat patch 161 (35);
+// 23 end planes not one per loop (6); 27 curves without a surface face (24); 459 every
+// curve of one loop leaving its plane (41); 23 several loops with a curve off its plane
+// (19); the callees' (4 ytaigu, its 458 / 459 of a loop without plane let through; 9
+// tesclo, 14 / 17 / 18 prflat, 15 prfclo, 16 ytcfer, 22 prfpln, 25 prxfin (14 a face not
+// converted), 33 tescro).  After a failure nothing the call made stays: the copy, the
+// chords, lateral and cap faces with their edges and planes, the end planes.  Trace
+// "PRXCLO;", stage x 1000 + IER.
+void prxclo(cI surface, cI value, const R8* transform, cI mode, I vol, I ier);
 
 // A planar face on the plane element (pointer) from the n curve elements (pointers, by
 // contour: the k per-contour counts): an edge on the plane per curve (copuls, defare), the

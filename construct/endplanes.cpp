@@ -1,15 +1,19 @@
-// The end plane of a profile loop (ytaig1): the loop's curves followed run by run, a run
-// being the curves that lie in one plane (or on one line), the vertices where a run ends
-// taken as corners, and the plane through the corners, or through every sampled point of a
-// loop that never changes plane.
+// The end planes of a profile (ytaigu): the working copy made (prffac) and its lists handed
+// back, and for a face of more than four curves the plane of its loop (ytaig1): the loop's
+// curves followed run by run, a run being the curves that lie in one plane (or on one line),
+// the vertices where a run ends taken as corners, and the plane through the corners, or
+// through every sampled point of a loop that never changes plane.
 
 #include "construct/construct.h"
+#include "classify/classify.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
+#include "platform/gutil.h"
 #include "platform/maths.h"
 #include "platform/records.h"
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
+#include "shared/elemtypes.h"
 #include "shared/trace.h"
 #include "shared/types.h"
 
@@ -84,6 +88,45 @@ struct PointList {
 void copyPoint(const R8* from, R8* to) {
   for (int c = 0; c < 3; ++c) to[c] = from[c];
 }
+
+constexpr I4 kWordKind = 2;
+constexpr I4 kSurfaceMembers = 4, kFacesRoom = 4, kPlainLoop = 4;
+constexpr I4 kCornersNotCoplanarIer = 459, kNoPlaneIer = 458;
+constexpr I4 kRingBound = 1 << 20;
+
+// 32-bit entry k (from 1) of a list over the reference area: word start + k.
+I4* entryOf(V reference, const GrowList& list, I4 k) {
+  return reinterpret_cast<I4*>(static_cast<std::byte*>(reference) + (I8(list.start) + k - 1) * 4);
+}
+
+// The edge of a curve (pointer): the element its link 122 gives, then along that element's
+// ring 124 to the first edge.  0 with the stage: 14 no link, 15 no edge on the ring.
+I4 edgeOfCurve(I4 curve, I4& stage) {
+  I4 e = 0;
+  if (lecchn(elemtype::kLinkComponents, curve, 0, e) != 0 || e == 0) {
+    stage = 14;
+    return 0;
+  }
+  const I4 start = e;
+  I4 cursor = 0;
+  for (I4 steps = 0; steps < kRingBound; ++steps) {
+    I4 next = 0;
+    if (lecchn(elemtype::kLinkEdges, e, cursor, next) != 0 || next == 0 || next == start) break;
+    if (elemtype::resolvedType(next) == elemtype::kEdge) return next;
+    e = next;
+    cursor = next;
+  }
+  stage = 15;
+  return 0;
+}
+
+// A work table over the reference area, freed on every exit.
+struct Table {
+  I4 handle = 0, start = 0;
+  ~Table() {
+    if (handle != 0) detes(handle);
+  }
+};
 
 }  // namespace
 
@@ -318,6 +361,173 @@ void ytaig1(const I4* edges, const I4* senses, cI count, R8* corners, I cornerCo
   }
   plane = number;
   result = kPlaneMade;
+}
+
+void ytaigu(const R8* transformation, cI mode, cI givenSurface, cI /*spare*/, cI profile, V reference, I copy,
+            GrowList& curves, GrowList& loops, GrowList& faces, I planeFlag, I planeCount, cI planeRoom, I4* planes,
+            I ier) {
+  static I4 stage;
+  stage = 0;
+  ier = ier::kOk;
+  planeFlag = 0;
+  planeCount = 0;
+  copy = 0;
+  curves = GrowList{0, 0, 0, 0, kWordKind};
+  loops = GrowList{0, 0, 0, 0, kWordKind};
+  faces = GrowList{0, 0, 0, 0, kWordKind};
+  const trace::Exit fail{stage, ier, trace::stageThousand, "YTAIGU  "};
+  I4 pointer = 0, e = 0;
+  if (giucnz(profile, pointer, e) != 0 || e != 0 || pointer == 0) {
+    fail(1, ier::kReadFailed);
+    return;
+  }
+  const I4 type = elemtype::resolvedType(pointer);
+  if (type == elemtype::kSkin) {
+    stage = 9;
+    trace::failure(trace::stageThousand(stage, 0), "YTAIGU  ");
+    return;
+  }
+  if (type != elemtype::kFace && type != elemtype::kSurface) return;
+  I4 n = kSurfaceMembers, faceLoops = 0;
+  if (type == elemtype::kFace) {
+    I4 length = 0, record = 0, support = 0, kind = 0;
+    if (adrfac(pointer, length, record, n, support, kind) != 1) {
+      fail(2, ier::kMissingOrWrongType);
+      return;
+    }
+    faceLoops = rec::FaceLoopTable::loops(blk::zoneStart(record));
+    if (faceLoops > 1) {
+      fail(3, 23);
+      return;
+    }
+  }
+  // The lists' table: room for 2n curves, the loop's member count, four faces.
+  I4 position = 1, handle = 0;
+  if (altes(reference, kWordKind, 2 * n + 5, position, handle) != 0) {
+    fail(4, ier::kAllocationRefused);
+    return;
+  }
+  curves.handle = handle;
+  curves.start = position - 1;
+  curves.capacity = 2 * n;
+  loops.start = curves.start + 2 * n;
+  loops.capacity = 1;
+  faces.start = loops.start + 1;
+  faces.capacity = kFacesRoom;
+  prffac(givenSurface, transformation, mode, profile, entryOf(reference, curves, 1), curves.count,
+         entryOf(reference, faces, 1), faces.count, e);
+  if (e != 0) {
+    fail(8, e);
+    return;
+  }
+  loops.count = faceLoops;
+  *entryOf(reference, loops, 1) = curves.count;
+  if (type == elemtype::kFace) {
+    copy = *entryOf(reference, faces, 1);
+  } else {
+    I4 face = 0, support = 0, supportType = 0, number = 0;
+    if (giucnz(*entryOf(reference, faces, 1), face, e) != 0 || e != 0 || face == 0) {
+      fail(21, ier::kReadFailed);
+      return;
+    }
+    recfon(face, support, supportType);
+    if (giurec(support, number, e) != 0 || e != 0 || number == 0) {
+      fail(22, ier::kReadFailed);
+      return;
+    }
+    copy = number;
+  }
+  if (type == elemtype::kSurface || n <= kPlainLoop) return;
+
+  // Loops of more than four curves: the plane of each.
+  const I4 m = curves.count;
+  Table words, points;
+  position = 1;
+  handle = 0;
+  if (altes(reference, kWordKind, 2 * m, position, handle) != 0) {
+    fail(10, ier::kAllocationRefused);
+    return;
+  }
+  words.handle = handle;
+  words.start = position - 1;
+  position = 1;
+  handle = 0;
+  if (altes(blk::data().base, kPointKind, 2 * m, position, handle) != 0) {
+    fail(11, ier::kAllocationRefused);
+    return;
+  }
+  points.handle = handle;
+  points.start = position - 1;
+  // word k of the table: the first half the curves' pointers, then their senses; the
+  // second half the pointers again, then the edges' numbers
+  const auto word = [&](I4 k) -> I4& {
+    return *reinterpret_cast<I4*>(static_cast<std::byte*>(reference) + (I8(words.start) + k - 1) * 4);
+  };
+  const R8 t = blk::TOL(1);
+  for (I4 l = 1, o = 0; l <= loops.count; ++l) {
+    const I4 count = *entryOf(reference, loops, l);
+    if (count < 0 || count > m - o) {
+      fail(12, ier::kReadFailed);
+      return;
+    }
+    for (I4 j = 1; j <= count; ++j) {
+      I4 curve = 0;
+      if (giucnz(*entryOf(reference, curves, o + j), curve, e) != 0 || e != 0 || curve == 0) {
+        fail(12, ier::kReadFailed);
+        return;
+      }
+      word(o + j) = curve;
+      word(m + o + j) = curve;
+    }
+    if (count > 0) {
+      sensco(&word(m + o + 1), count, &word(o + 1), t, e);
+      if (e != 0) {
+        fail(13, e);
+        return;
+      }
+    }
+    for (I4 j = 1; j <= count; ++j) {
+      I4 edgeStage = 0, number = 0;
+      const I4 edge = edgeOfCurve(word(m + o + j), edgeStage);
+      if (edge == 0) {
+        fail(edgeStage, ier::kAddressNotFound);
+        return;
+      }
+      if (giurec(edge, number, e) != 0 || e != 0 || number == 0) {
+        fail(16, ier::kReadFailed);
+        return;
+      }
+      word(m + o + j) = number;
+    }
+    o += count;
+  }
+  R8* corners = reinterpret_cast<R8*>(blk::data().base + I8(points.start) * 24);
+  for (I4 l = 1, o = 0; l <= loops.count; ++l) {
+    const I4 count = *entryOf(reference, loops, l);
+    if (planeCount >= planeRoom) {
+      fail(18, 23);
+      return;
+    }
+    I4 cornerCount = 0, result = 0;
+    ytaig1(&word(m + o + 1), &word(o + 1), count, corners, cornerCount, planes[planeCount], result, e);
+    if (e != 0) {
+      fail(17, e);
+      return;
+    }
+    if (result == kCornersNotCoplanar) {
+      planeFlag = 2;
+      fail(19, kCornersNotCoplanarIer);
+      return;
+    }
+    if (result != kPlaneMade) {
+      planeFlag = 2;
+      fail(20, kNoPlaneIer);
+      return;
+    }
+    planeFlag = 1;
+    ++planeCount;
+    o += count;
+  }
 }
 
 }  // extern "C"
