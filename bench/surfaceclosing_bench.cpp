@@ -19,8 +19,8 @@ namespace {
 void ClosingOfASixEdgeHalfCylinder(benchmark::State& state) {
   host::reset();
   const auto half = hostmodel::sixEdgeHalf({0, 0, 0}, {0, 0, 10}, 3);
-  I4 ier = 0;
-  surdes(half.surface, 0, ier);
+  I4 described = 0;
+  surdes(half.surface, 0, described);
   const I4 surface = hostmodel::num(hostmodel::skin({half.face}, {1}));
   const std::array<R8, 12> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   for (auto _ : state) {
