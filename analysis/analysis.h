@@ -1,9 +1,9 @@
 // Solid checking and analysis: the services the model element services call so far.
 // Mass properties of a face and the inertia-tensor services (ansfak, ansfac, modixs, modies,
-// momies, axipas).
+// momies, axipas); of volumes and skins (ansvo, ansvo1, ansvol, ansvo2, fifase).
 // The loop-closure check of a face (clncoc1) and the diagnostic hook torgra.
-// Face linking through shared edges (ytlkf2b, ytlkf2), sharp-edge classification in a
-// least form (tpcrvi, ytviac, tpviar), iso-line regeneration in a least form (ytvito), the
+// Face linking through shared edges (ytlkf2b, ytlkf2), tangency and sharp-edge
+// classification (tpcrvi, tptavi, ytviac, tpviar, ytfrvi), iso-line regeneration (ytvito), the
 // sort of integer tables on key columns (tousor) and the search of a key in them (toupos).
 //
 // C linkage, every argument by reference, IER last.
@@ -39,17 +39,37 @@ I4 ytlkf1(cI mode, cI n, const I4* faces, I nFree, I nLinks, GrowList& links, V 
 // ytlkf1's.  Trace "YTLKFA  ", stage x 1000 + IER.
 I4 ytlkfa(cI element, I nLinks, GrowList& links, V linkArea, I ier);
 
-// EdgeSharpCode of one edge pair (element numbers, face senses +1 / -1 or 0): 127 smooth,
-// 126 sharp.  Least form: same-support shortcut, and the angle between the two supports'
-// normals when both are planes; a pair on any other supports is answered 126.
+// EdgeSharpCode of one edge pair (element numbers, face senses +1 / -1, or 0 for a
+// comparison blind to orientation): 127 smooth, 126 sharp.  Both faces on one plane, or on
+// one support of zone-51 kind 5, 7, 9 or 11: 127 unsampled; otherwise tptavi.  IER 27 an
+// edge number, 2 an edge's records, or tptavi's.  Trace "TPCRVI  ", stage x 1000 + IER.
 void tpcrvi(cI edge1, cI sense1, cI edge2, cI sense2, cR threshold, I code, I ier);
-// Same-support shortcut over a list of pairs (codes in and out).
+// The sampling test of one edge seen from its two faces (records as adrare gives them,
+// support types 4 or 5, face senses): the support normals compared at the fractions 0, 1,
+// 1/2, 1/4, 3/4 of the first edge (the first only when both faces are flat), the second
+// edge's point matched on it; 126 at the first sample beyond the threshold that a second
+// look (the point re-located on the whole second edge) does not take back, 126 when no
+// sample gives normals.  IER 27 a support type, 23 no point on the second edge, 89 the
+// angle.  Trace "TPTAVI  ", stage x 1000 + IER.
+void tptavi(cI curve1, cI limits1, cI type1, cI support1, cI sense1, cI curve2, cI limits2, cI type2, cI support2,
+            cI sense2, cI supportPointer1, cI supportPointer2, cI edge1, cI edge2, cR threshold, I code, I ier);
+// Same-support shortcut over a list of pairs (codes in and out; 124-127 left).  IER 14.
 void ytviac(const I4* shared, const I4* edges1, const I4* edges2, cI n, I4* codes, I ier);
-// Classifies n pairs, honouring the codes stored on the shared edges (mode 0 or 1).
+// Classifies n pairs, honouring the codes stored on the shared edges (0 for a pair without
+// one): mode 0 keeps a stored 124-127, mode 1 a stored 124 or 125, the rest are computed
+// (equal edges 127, else tpcrvi).  Another mode: IER 14.  Trace "TPVIAR  ".
 I4 tpviar(const I4* shared, const I4* edges1, const I4* senses1, const I4* edges2, const I4* senses2, cI n,
           cR threshold, cI mode, I4* codes, I ier);
-// Least form: checks the steps and the listed elements (faces, volumes, skins, VELs) and
-// their faces; the iso lines themselves are not drawn yet.  Trace "YTVITO;".
+// The faces of a solid (volume, skin, VEL ...) reached from the start faces (element
+// numbers) through smooth edges (threshold 0.04), other than the start faces, appended in
+// face order as element numbers to `result` (kind 2, entry k at item start + k of area).
+// Edges pair on their synonym (on a skin: the largest pointer on their chain 124); codes
+// computed off a skin are stored on the synonym.  IER 36, 21 an edge without a synonym, 4,
+// or a callee's.  Trace "YTFRVI  ", IER x 100 + stage.
+I4 ytfrvi(cI solid, cI nStart, const I4* starts, V area, GrowList& result, I ier);
+// Rebuilds the iso lines (zone 32, toisog) of the listed faces and of the faces of the
+// listed volumes, skins and VELs: all of them, or (allFaces false) those without a zone 32.
+// A step not above 1e-15: IER 256; another type: 27.  Trace "YTVITO;", IER x 100 + stage.
 I4 ytvito(cI n, const I4* elements, cI isoMode, cR step1, cR step2, cI further, const I4* standards,
           cL allFaces, I ier);
 
@@ -299,6 +319,24 @@ void momies(const R8* axes, const R8* moments, const R8* u, R moment);
 // Principal moments and axes of a tensor, the axes a right-handed frame (axis 3 = axis 1 x
 // axis 2); a zero tensor gives zero moments about the model axes.
 void axipas(R8* axes, R8* moments, const R8* tensor);
+// Mass properties of a solid (ansvo: a volume, 254, 253; ansvo1 also a face or a skin as a
+// shell of unit density): n its components (skins), the MassPropertyRecord of 14 + n
+// doubles (word 12 the dominant skin's boundary area for a solid, 0 for a shell); the
+// largest component counts positive, the others negative.  The work words of the faces,
+// their edges and supports read 0 afterwards.  IER 142 (zone missing, a size of exactly 0,
+// an unreadable edge or support), 36, 27 (a face in the wrong skin), 14, or a callee's;
+// trace "ANSVO   " with IER.
+I4 ansvo(cI solid, I n, cV value, R8* record, I ier);
+I4 ansvo1(cI solid, I n, cV value, R8* record, I ier);
+// One component (its faces) in the frame T: 11 doubles, size, first moments, tensor about
+// the frame's origin, boundary area.  Reads the senses searfa and the driver wrote in the
+// work words.  ansvo2 takes the solid's type (6, 13: as a shell).
+I4 ansvol(cI solid, const I4* faces, cI count, const R8* T, R8* row, I ier);
+I4 ansvo2(cI solid, cI type, const I4* faces, cI count, const R8* T, R8* row, I ier);
+// The face of the solid across the edge (an edge on its chain 124, in another face) and
+// state 1 / 2 (the given face holds the edge before / after the other face that holds it;
+// a neighbour on the face's support keeps it), 0 a neighbour on another support.
+void fifase(cI edge, cI solid, cI face, I neighbour, I state);
 
 }  // extern "C"
 

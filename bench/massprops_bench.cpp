@@ -1,5 +1,6 @@
 // Costs of the region integrals of mass properties and of carrying a grid: valais over the
-// cylinder's cells, falais under an arc of one cell, isosur of the cylinder's grid.
+// cylinder's cells, falais under an arc of one cell, isosur of the cylinder's grid; ansvo on
+// the box [0,10]^3 minus a cylinder (a Boolean result) and on the box of 13 x 13 faces a side.
 
 #include <benchmark/benchmark.h>
 
@@ -8,10 +9,17 @@
 #include <numbers>
 #include <vector>
 
+#include "analysis/analysis.h"
+#include "boolean/driver/driver.h"
+#include "booltools/booltools.h"
 #include "host/geomrec.h"
 #include "host/host.h"
+#include "host/hosttest.h"
+#include "host/testmodel.h"
 #include "platform/geometry.h"
 #include "platform/records.h"
+#include "platform/sysserv.h"
+#include "shared/growlist.h"
 
 namespace {
 
@@ -70,5 +78,46 @@ void BM_IsosurCylinderGrid(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IsosurCylinderGrid);
+
+// The mass properties of a solid, made outside the timing: the box [0,10]^3 minus the
+// cylinder r 3 along z through (5, 5) (argument 0, through sweope) and the box of 13 x 13
+// faces a side (argument 1, 1014 faces).
+void BM_AnsvoSolids(benchmark::State& state) {
+  host::reset();
+  I4 solid = 0;
+  if (state.range(0) == 0) {
+    const I4 box = hostmodel::box({0, 0, 0}, {10, 10, 10}).volume;
+    const I4 drill = hostmodel::cylinder({5, 5, -1}, {5, 5, 11}, 3).volume;
+    I4 list1[1] = {hostmodel::num(box)}, list2[1] = {hostmodel::num(drill)};
+    I4 n1 = 1, n2 = 1, ier = 0;
+    I4* result = hosttest::area<I4>(4);
+    GrowList header{0, 0, 0, 0, 2};
+    sweope(3, n1, list1, n2, list2, result, header, ier);
+    if (ier == 0 && header.count == 1) solid = hostmodel::ptr(growlist::entryAtPosition<I4>(result, header, 1));
+    if (header.handle != 0) detes(header.handle);
+    isterz1();
+  } else {
+    solid = hostmodel::tiledBox({0, 0, 0}, {13, 13, 13}, 13).volume;
+  }
+  if (solid == 0) {
+    state.SkipWithError("the solid could not be made");
+    return;
+  }
+  const std::uint64_t none = 0;
+  std::vector<R8> record(20, 0.0);
+  for (auto _ : state) {
+    I4 n = 0, ier = 0;
+    if (ansvo(solid, n, &none, record.data(), ier) != 0) {
+      state.SkipWithError("ansvo refused the solid");
+      return;
+    }
+    benchmark::DoNotOptimize(record.data());
+  }
+  state.counters["volume"] = record[1];
+  I4 faces = 0;
+  lectp0(solid, faces);
+  state.counters["faces"] = faces;
+}
+BENCHMARK(BM_AnsvoSolids)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

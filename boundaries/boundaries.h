@@ -10,6 +10,7 @@
 // VolumeBlockHead, BoundaryRecord).
 #pragma once
 
+#include "platform/cdb.h"
 #include "platform/types.h"
 #include "shared/growlist.h"
 
@@ -329,3 +330,20 @@ void kldta1(cI edge, cI colour, I curve);
 void kldtac(cI edge, cI colour, I curve);
 
 }  // extern "C"
+
+namespace bnd {
+
+// Room of `room` words in the current model for a new element's zones, in its overlay or not;
+// the store packed once when the first try is refused.  False with ier set when refused again.
+inline bool reservePlacement(bool overlay, I4 room, I4& placement, I4& second, I4& ier) {
+  auto reserve = [&] {
+    return overlay ? placet(7, room, placement, second, ier) : place(7, room, placement, second, ier);
+  };
+  reserve();
+  if (ier == 0) return true;
+  tasdat();
+  reserve();
+  return ier == 0;
+}
+
+}  // namespace bnd

@@ -279,15 +279,7 @@ I4 deffr2(cI reference, cL closed, cV descriptor, cI length, cV senses, cI sense
   const bool overlay = (lelovl(elements[0]) & 1) != 0;
   I4 placement = 0, secondValue = 0;
   const I4 room = length + senseLength + 5;
-  auto reserve = [&] {
-    return overlay ? placet(7, room, placement, secondValue, ier) : place(7, room, placement, secondValue, ier);
-  };
-  reserve();
-  if (ier != 0) {
-    tasdat();
-    reserve();
-    if (ier != 0) return exit(3, ier);
-  }
+  if (!bnd::reservePlacement(overlay, room, placement, secondValue, ier)) return exit(3, ier);
   const I4 model = blk::currentModel();
   if (overlay) {
     const std::int8_t no = 0;

@@ -6,6 +6,7 @@
 // C linkage, every argument by reference, IER last; result 0 on success and 1 on failure.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/types.h"
@@ -451,6 +452,84 @@ I4 prxdcd(cI curve, cI sense, I4* pieces, I count, I4* types, I lines, I extra, 
 // not traced.  IER 27 an edge's records (adrare not 1) or an arc not found; pptfam's IER.
 // Trace "CONINC  ", the IER itself.
 void coninc(const I4* edges, cI n, const I4* refEdges, cI refN, I result, I ier);
+// The contours of a prism's definition element (pointer; subtype 24 by soclpg, others by
+// soclpgt with a2): the members per contour (no contour counts as one), the pieces bounded by
+// prxmjo, and each contour prepared by conana.  Four lists over `ref` (4-byte entries, the
+// start one below altes's position: entry i at start + i): pieces per contour (NC),
+// pieces (element numbers, contour after contour) and their senses (count their sum), and
+// the further entries of anadom; pieces, senses and further entries take prxmjo's bound.
+// After a failure the lists taken stay with their descriptors, holding what was made, for
+// the caller to erase and free.  IER the collector's (stage 2; 27 more members named than
+// collected), prxmjo's (3), 36 a table (4 pieces, 5 senses, 6 further, 7 per contour),
+// conana's (8).  Trace "DCDFCS;", stage x 1000 + IER.
+I4 dcdfcs(cI definition, cI a2, cI mode, V ref, WorkArea& perContour, WorkArea& pieces, WorkArea& senses,
+          WorkArea& further, I ier);
+// Each of nc contours (memberCounts members, element pointers, one contour after another)
+// prepared by anadom in the mode, its members given as element numbers: perContour, pieces,
+// senses and further filled from their first entries; furtherCount the further entries
+// written.  Stops at the first failure: anadom's IER (stage 1), 27 a member not converted
+// (2).  Trace "CONANA;", stage x 1000 + IER.
+I4 conana(cI nc, const I4* memberCounts, const I4* members, cI mode, I4* perContour, I4* pieces, I4* senses,
+          I furtherCount, I4* further, I ier);
+// The prism of the definition element `def` (a number; 255 of subtype 4, zone 14 the
+// prism's record: axis, bounding planes 1 and 2, profile plane, contour count) between its
+// two planes: the contours of dcdfcs, every piece's lateral faces (prfprp a straight one,
+// prxpr1 another; contour mode 2 for a contour of one piece), the pieces consumed, the
+// shared laterals of a contour made one (prxchn), the caps on planes 1 and 2 (prxpr2), and
+// the VEL (prxfin, value optrec[3], caps groups 1 and 2 code 10, each piece its own group
+// code 6).  When the planes meet, the first contour must not meet their common line
+// carried onto the profile plane (xelel1).  With the report switch (swcrep bit 0) each
+// lateral face is recorded created from parents[p] (type 3; p counted in each contour) and
+// each cap once: from its parent (type 5) when capParent is not 0, else alone.  vol is
+// written on success only; after a failure nothing made stays.  IER 27 the number (stage
+// 1), 202 zone 14 missing or short (2), 36 a table (5, 8, 11), 27 not of subtype 4 (6),
+// matppe's, defln's or dcdfcs's (7), 27 a piece number (9), prxmjo's (10), prfprp's (12),
+// prxpr1's (13), 27 another piece type (14), mbueff's (15), 27 a number back (16-18, 21,
+// 22), prxchn's (19), prxpr2's (20), prxfin's (22), 23 a hinge shorter than TOL(5) (27),
+// the planes' common line (28), the first contour meeting it (29; xelel1's IER), istece's
+// (34-37), 161 the main table overrun (38).  Trace "PRXPRI1 ", IER x 100 + stage.
+void prxpri1(I a1, const I4* parents, cI capParent1, cI capParent2, cI def, const I4* optrec, const R8* placement,
+             cI mode, I vol, I ier);
+
+// ---- the working copy of a profile ----
+// A new support surface (number out) for the profile (number: a face, whose support may not
+// be a plane element, or a limited surface): mode 1 an identical copy of its zones 2, 51
+// and 45; any other mode the record carried by the transformation (12 doubles, as tsttrf
+// reads them; trsurf, zone 51 by morgon only for a similarity, completed by surdes).  IER
+// 27 the profile (stage 1) or a face on a plane (2), 202 zone 2 (3) or 45 (4), 36 the table
+// (5), morgon's (6), defsur's (7, 10), defdes's (8, 11, 12), surdes's (9), 14 the new
+// surface's number (13).  A surface defined before a failure is erased.  Trace "PRSFAC;",
+// stage x 1000 + IER.
+I4 prsfac(const R8* transformation, cI mode, cI profile, I surface, I ier);
+// The working copy of a profile (number) on givenSurface (number), or on the surface prsfac
+// makes when it is 0.  A face: one new face with the profile's loop table, an edge and a
+// curve (dfcvar) per edge, the curves out in the face's component order.  A limited
+// surface: the faces of crefas (faces out, at most four), a curve (dfcva1) per edge, once
+// for an edge two faces share; the curves no two faces share go out in the order v = 0,
+// u = 1, v = 1, u = 0 (three or four curves, or four of one face), two in the order met,
+// otherwise the u-iso curves at u > 0 and the v-iso curves at v = 0 first.  IER 27 the
+// profile (1, 19), the surface's number (3), an edge's records (4, 11, 13), a curve's or a
+// face's number (6, 8, 10, 14); 36 a table (4, 16, 17); 161 more edges than the tables hold
+// (4, 12); 202 the new curve's edge not found on its ring (15); the failing call's: prsfac
+// (2), resaa1 142 and dfcvar (5), deffac (7), crefas (9), dfcva1 (12), tovif0 (18).  After a
+// failure nothing the call made stays (faces, their edges, curves, the surface made here)
+// and the outputs are cleared.  Trace " PRFFAC;", stage x 1000 + IER.
+I4 prffac(cI givenSurface, const R8* transformation, cI mode, cI profile, I4* curves, I curveCount, I4* faces,
+          I faceCount, I ier);
+// The planar face between the run of n consecutive boundary curves (numbers, type 2 or 3)
+// and its chord: the run's plane (one member: its own, typcrv class 2; several: the plane
+// fit of the samples of their edges, ytardi, in the senses of sensco), the chord line from
+// the run's start to its end (chord out), the plane of subtype 24 (an equal one reused,
+// iadp24), an edge on it for each member and for the chord, and the face of that loop (face
+// out).  IER 36 a table (stages 1, 14, 25, 29), 14 a number (2, 12, 20, 33), 27 a type (3;
+// also n < 1) or a record (5, 8, 24, 19, 21, 26, 30), 201 curve data missing (4, 23), 23 a
+// single member not planar (7), samples not fitted by a plane (16), a closed run (17), 202
+// a link, ring or zone (10, 11, 22, 34-37); the failing call's: typcrv (6), sensco (9; 27
+// a member left without its sense), ytardi (13), tmnext (15), ptptln (18), the chord's
+// defare (30), deffac (31), tovif0 (32).  After a failure nothing the call made stays (the
+// face, the edges, the chord, a plane made here) and both outputs are 0.  Trace "PRFLAT;",
+// stage x 1000 + IER.
+I4 prflat(const I4* members, cI n, I chord, I face, I ier);
 
 // The VEL of a built solid from its n faces (pointers) in g groups (group[j] in 1..g): a
 // VolumeDescriptor of one block per group in group order (the face positions, from 1,
@@ -473,6 +552,43 @@ void coninc(const I4* edges, cI n, const I4* refEdges, cI refN, I result, I ier)
 // (5).  Trace "YTARDI  ", stage x 1000 + IER.
 void ytardi(cI edge, V base, WorkArea& points, I ier);
 
+// The plane through a loop of count curves (edges: element numbers of their edges, in loop
+// order, with their senses +1 / -1), from the edges' sample points (ytardi) fitted with
+// ynlalh / yngcoa within TOL(1): a run of curves lying in one plane is followed until a
+// curve leaves it, whose start vertex is a corner (into corners, room for 2 count points of
+// three doubles; cornerCount); the loop's closing vertex is a corner too when the last curve
+// does not go on in the first run's plane or line (not counted twice: squared distance to a
+// corner below TOL(1) squared).  Fewer than three corners: the fit of all points; more: the
+// fit of the corners.  result 1 the plane made (defpl subtype 24; plane its number), 2 the
+// corners not coplanar, 3 the points on a line or not coplanar (IER 0 for both).  A fit
+// that answers a line (4717, or 0 with a line) classes a curve or run as straight.  IER 14
+// a number (stages 1, 17; 22, 26 the plane's, which is erased), ytardi's (2), 36 a point
+// list (3, 4, 14), 27 a fit (5, 6, 8 to 12, 15, 16, 20, 23, 24) or defpl (21, 25), 16 a
+// curved member off its own plane (7), tmnext's (13, 18), 23 the corners on a line (19).
+// Trace "YTAIG1  ", stage x 1000 + IER.
+void ytaig1(const I4* edges, const I4* senses, cI count, R8* corners, I cornerCount, I plane, I result, I ier);
+// One entry of ytcfer's class table: an 8-byte word of `data` per boundary curve.
+struct CurveClass {
+  I4 klass;  // 3 in the end plane, 1 both ends in it (not the rest), 2 an end off it; 0 not classed
+  I4 group;  // 0 for class 3; a curve that leaves the plane opens a group, one that reaches it closes it
+};
+static_assert(sizeof(CurveClass) == 8 && offsetof(CurveClass, klass) == 0 && offsetof(CurveClass, group) == 4);
+// The class of every boundary curve against its loop's end plane (planes[l], element numbers,
+// one per loop): curves (entry k the 32-bit word start + k of `reference`, loop after loop)
+// and loops (their member counts, likewise; they must add up to the curves' count) as ytaigu
+// gives them.  Each curve's edge (link 122, then the first of chain 124, type 249) sampled
+// by ytardi, within TOL(1) of the plane wholly (class 3, group 0), at both end points only
+// (class 1, a group of its own) or not at an end (class 2; the run from the curve leaving
+// the plane to the one reaching it shares a group; the first curve is in group 1).  With a
+// single loop a run that goes on across the closing vertex joins group 1 whole.  classes:
+// cleared, then handle, start (entry k the CurveClass at data word start + k), capacity 0,
+// count of a table of kind 3 that the caller frees (also after a failure; entries not
+// classed are 0).  IER 36 a table (stages 1, 2), 14 a number (3, 5, 10), 27 the loop counts
+// (14), sensco's (4), 202 the plane's zone (6) or a link (7, 8), 27 not an edge (9),
+// ytardi's (11), tmnext's (12), 23 yngcoa failed or answered neither 0 nor 1 (13).  Trace
+// "YTCFER  ", stage x 1000 + IER.
+void ytcfer(V reference, const GrowList& curves, const GrowList& loops, const I4* planes, WorkArea& classes, I ier);
+
 void prxfin(I scratch, cI one, cI value, cI n, cI g, const I4* faces, const I4* group, const I4* code,
             const I4* fval, cI nw, const I4* counts, I vol, I ier);
 
@@ -488,6 +604,44 @@ void prxfin(I scratch, cI one, cI value, cI n, cI g, const I4* faces, const I4* 
 // (8), defare's (9), deffac's (16), tovif0's (18).  After a failure the edges made and the
 // face are erased.  Trace "PRFPLN; ", stage x 1000 + IER.
 I4 prfpln(const I4* curves, const I4* counts, cI n, cI k, cI plane, I face, I ier);
+// The sample points of an edge (pointer) into pts (three doubles each, npts of them): on
+// each arc from the limits' first to their last, the arc's sample count m at t = 0, 1 /
+// (m - 1), ... (the step added, never multiplied), those before the start parameter on the
+// first arc and after the end parameter on the last left out; aretan on a limited surface,
+// aretap on a plane.  pts must hold the sum of the arcs' counts.  IER 202 the curve (stage
+// 1), the limits (2), the support's record (3).  Trace "PRFDIS; ", stage x 1000 + IER.
+I4 prfdis(cI edge, I npts, R8* pts, I ier);
+// The cap planes (element numbers into planes, ncap of them) through the samples of n
+// boundary elements (npts[i] each, one after the other in pts), fitted within 0.5 TOL(1):
+// mode 22, or 10 with two elements, one plane of every sample (not coplanar: IER 23,
+// stage 3; only a line: stage 2); mode 20, or 10 with four elements, one plane when every
+// sample is coplanar, else two; any other mode two: elements 1 and 2, elements 3 and 4,
+// each coplanar (else stage 5).  A straight group makes no plane: merge := 1 or 2 (the
+// group of two), 3 (the single group).  An equal plane of the model is used, else a plane
+// of subtype 24 defined (defpl's IER, stage 8); the planes defined are erased again after
+// a failure.  IER 23 a fit (stage 1), 27 a number (9).  Trace "PRSCLO;", stage x 1000 +
+// IER.
+I4 prsclo(cI mode, cI n, const I4* npts, const R8* pts, I ncap, I4* planes, I merge, I ier);
+// The cap faces (element numbers into faces, nfaces of them) of a boundary of n (1 to 4)
+// curve elements (element numbers, in loop order), each sampled on the first edge of its
+// geometry's 124 ring: the planes of prsclo (mode 22 one loop with coplanar corners, 21
+// warped corners, 10 several surface faces), the curves projected onto them as edges on the
+// curves' rings (copuls, defare).  Two planes (modes other than 10): cap 1 elements 1 and
+// 2, cap 2 the others, both closed by a diagonal line joining the far ends of elements 1
+// and 2 (their nearest ends within 3 TOL(1) the shared corner).  Mode 10, one plane, four
+// curves: two loops of two, side by side (two faces) or nested (one face of two loops, the
+// outer first, pptfap).  A straight half (merge 1 or 2) bounds no cap: its two edges are
+// merged by klumgs (sobr14) once the faces stand, and n := the curves left (merge 1: the
+// curves after the first two).  faces and n are written on success only.  IER 27 a number
+// (stage 1), 14 link 122 (2), 202 no edge or its records (3, 4), 36 the samples (5),
+// prfdis's (6), 23 the planes (7), 23 the ends of elements 1 and 2 (8-10) or no shared
+// corner (29), 23 the diagonal (11-13; 201 / 27 its records, 14 / 15), 202 / 201 / 27 an
+// element's records (16 / 17 / 18), 36 the projection table (19), 23 a curve that does not
+// project (20), 14 an edge (21), 27 / 23 / 27 the loop test's edges (22 / 23 / 24),
+// deffac's 27 (25), 202 a plane (26), 27 a face's number (27), tovif0's (28), klumgs's (30).
+// After a failure nothing made stays: faces, edges, diagonal and the planes defined.  Trace
+// "PRFCLO;", stage x 1000 + IER.
+I4 prfclo(const I4* elems, I n, cI mode, I4* faces, I nfaces, I ier);
 // The ruled surface of a curved piece (3, 247, 248) between its images on the two bounding
 // planes (resat1, traels along the matppe matrices composed with the placement; regals,
 // defsur, surdes); mbures on the piece's curve element.  IER 27 link 122 (stage 1), another

@@ -206,23 +206,12 @@ I4 prfco3(cI n, cI surface, const std::int8_t* flags, I4* curves, I count, I4* e
                            c[2], d.reference[2], second[2]};
       if (crecr1(circle, frame, element, ier) != 0 || ier != 0 || element == 0)
         return fail(4, ier != 0 ? ier : ier::kMissingOrWrongType);
-    } else {
-      I4 handle = 0, position = 0, m = 0, length = 0;
-      rec::CurveLimits spaceLimits{};
-      const I4 made = wlarcr(record(), curve, &range, blk::data().base, handle, position, m, length, &spaceLimits, ier);
-      I4 failed = 0;
-      if (made != 0 || ier != 0)
-        failed = 5;
-      else if (defcrv(0, length, blk::dataWord(position + 1), &spaceLimits, 0, element, ier) != 0 || ier != 0)
-        failed = 6;
-      if (handle != 0) detes(handle);
-      if (failed != 0) return fail(failed, ier != 0 ? ier : ier::kMissingOrWrongType);
+    } else if (const I4 failed = cons::spaceCurveOf(z2, curve, range, element, ier)) {
+      return fail(failed, ier);
     }
     curves[count++] = element;
-    I4 edge = 0;
-    defare(words, curve, &range, surface, element, edge, ier);
-    if (ier != 0 || edge == 0) return fail(7, ier != 0 ? ier : ier::kMissingOrWrongType);
-    edges[edgeCount++] = edge;
+    if (const I4 failed = cons::isoEdgeOn(surface, curve, range, words, element, edges, edgeCount, ier))
+      return fail(failed, ier);
     return 0;
   };
   for (I4 i = 0; i < 2; ++i) {

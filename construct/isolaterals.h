@@ -8,6 +8,7 @@
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/records.h"
+#include "platform/sysserv.h"
 #include "platform/types.h"
 #include "shared/blocks.h"
 #include "shared/types.h"
@@ -28,6 +29,38 @@ inline void middleHalves(const rec::CurveLimits& range, rec::CurveLimits (&halve
   } else {
     halves[0].lastArc = I2(a), halves[0].t2 = t, halves[1].firstArc = I2(a), halves[1].t1 = t;
   }
+}
+
+// The general curve element of a curve of the surface's record (zone `z2`), carried into space.
+// 0, or the failing stage with ier set: 5 not carried, 6 the element refused.
+inline I4 spaceCurveOf(I4 z2, const std::byte* curve, const rec::CurveLimits& range, I4& element, I4& ier) {
+  I4 handle = 0, position = 0, n = 0, length = 0;
+  rec::CurveLimits spaceLimits{};
+  const I4 made =
+      wlarcr(blk::zoneStart(z2), curve, &range, blk::data().base, handle, position, n, length, &spaceLimits, ier);
+  I4 failed = 0;
+  element = 0;
+  if (made != 0 || ier != 0)
+    failed = 5;
+  else if (defcrv(0, length, blk::dataWord(position + 1), &spaceLimits, 0, element, ier) != 0 || ier != 0)
+    failed = 6;
+  if (handle != 0) detes(handle);
+  if (failed != 0 && ier == 0) ier = ier::kMissingOrWrongType;
+  return failed;
+}
+
+// The edge on `surface` of a curve of its record (words long) lying on the curve element
+// `element`, appended to edges.  0, or 7 with ier set.
+inline I4 isoEdgeOn(I4 surface, const std::byte* curve, const rec::CurveLimits& range, I4 words, I4 element,
+                    I4* edges, I4& edgeCount, I4& ier) {
+  I4 edge = 0;
+  defare(words, curve, &range, surface, element, edge, ier);
+  if (ier != 0 || edge == 0) {
+    if (ier == 0) ier = ier::kMissingOrWrongType;
+    return 7;
+  }
+  edges[edgeCount++] = edge;
+  return 0;
 }
 
 // Where a lateral line lies on the surface: u patch and local parameter in it.

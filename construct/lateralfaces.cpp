@@ -230,22 +230,11 @@ I4 prfpr1(const std::int8_t* flags, cI m, cI surface, I4* curves, I count, I4* e
   // One curve of the record (words) with its range on the surface: its curve element and edge.
   auto lay = [&](std::byte* curve, const rec::CurveLimits& range, I4 words, I4 badLength) -> I4 {
     if (words < 2) return fail(badLength, ier::kOperandEmptied);
-    I4 handle = 0, position = 0, n = 0, length = 0;
-    rec::CurveLimits spaceLimits{};
-    const I4 made = wlarcr(record(), curve, &range, blk::data().base, handle, position, n, length, &spaceLimits, ier);
     I4 element = 0;
-    I4 failed = 0;
-    if (made != 0 || ier != 0)
-      failed = 5;
-    else if (defcrv(0, length, blk::dataWord(position + 1), &spaceLimits, 0, element, ier) != 0 || ier != 0)
-      failed = 6;
-    if (handle != 0) detes(handle);
-    if (failed != 0) return fail(failed, ier != 0 ? ier : ier::kMissingOrWrongType);
+    if (const I4 failed = cons::spaceCurveOf(z2, curve, range, element, ier)) return fail(failed, ier);
     curves[count++] = element;
-    I4 edge = 0;
-    defare(words, curve, &range, surface, element, edge, ier);
-    if (ier != 0 || edge == 0) return fail(7, ier != 0 ? ier : ier::kMissingOrWrongType);
-    edges[edgeCount++] = edge;
+    if (const I4 failed = cons::isoEdgeOn(surface, curve, range, words, element, edges, edgeCount, ier))
+      return fail(failed, ier);
     return 0;
   };
   for (I4 i = 0; i < 2; ++i) {

@@ -124,6 +124,27 @@ bool limitsOf(cI m, const R8* knots, I4 knotCount, cR t0, cR t1, rec::EdgeLimits
   return true;
 }
 
+// The record's limits from t0 and t1 written, and its arcs carried onto the support (cadias
+// on a limited surface, cadiap otherwise); address out: the support's zone 2.
+bool limitsOnSupport(cI m, const R8* knots, I4 knotCount, cR t0, cR t1, const Support& s, std::byte* record,
+                     I4& address, I ier) {
+  rec::EdgeLimits range{};
+  if (!limitsOf(m, knots, knotCount, t0, t1, range, ier)) return false;
+  rec::store(record, range);
+  I4 length = 0;
+  if (adres1(s.pointer, 2, address, length) != 0 || address == 0) {
+    ier = ier::kAddressNotFound;
+    return false;
+  }
+  std::byte* arcs = record + 3 * 8;
+  if (s.type == kLimitedSurface) {
+    cadias(blk::zoneStart(address), arcs);
+  } else if (cadiap(blk::zoneStart(address), arcs, record, ier), ier != 0) {
+    return false;
+  }
+  return true;
+}
+
 // The checks and the definition of the edge from its record (limits, then arcs); on a
 // plane each arc may get nages's hint, on a limited surface the hints again (cadias).
 bool defineEdge(std::byte* record, const Support& s, I4 supportRecord, bool planeHints, bool surfaceHints, I4& made,
@@ -309,19 +330,8 @@ I4 ytwnen(cI context, cI support, cI degU, const R8* knotU, cI nku, const I4* mu
       }
       writeArc(arcs, k, m, 1, 1, coef);
     }
-    rec::EdgeLimits range{};
-    if (!limitsOf(m, knots, np + deg + 1, t0, t1, range, ier)) return false;
-    rec::store(first.words(), range);
-    I4 address = 0, length = 0;
-    if (adres1(s.pointer, 2, address, length) != 0 || address == 0) {
-      ier = ier::kAddressNotFound;
-      return false;
-    }
-    if (s.type == kLimitedSurface) {
-      cadias(blk::zoneStart(address), arcs);
-    } else if (cadiap(blk::zoneStart(address), arcs, first.words(), ier), ier != 0) {
-      return false;
-    }
+    I4 address = 0;
+    if (!limitsOnSupport(m, knots, np + deg + 1, t0, t1, s, first.words(), address, ier)) return false;
     const I4 nu = iu1 - iu0 + 1, nv = iv1 - iv0 + 1;
     if (!breaks.take(nu + nv)) {
       ier = ier::kAllocationRefused;
@@ -349,6 +359,7 @@ I4 ytwnen(cI context, cI support, cI degU, const R8* knotU, cI nku, const I4* mu
     cutHandle = 0;
     I4 again = 0;
     if (giucnz(support, again, ier) != 0) return false;
+    I4 length = 0;
     if (adres1(again, 2, address, length) != 0 || address == 0) {
       ier = ier::kAddressNotFound;
       return false;
@@ -434,19 +445,8 @@ I4 ytwned(cI context, cI support, cI np, const R8* points, cI deg, const R8* kno
       }
       writeArc(arcs, k, m, patch[0], patch[1], coef);
     }
-    rec::EdgeLimits range{};
-    if (!limitsOf(m, knots, np + deg + 1, t0, t1, range, ier)) return false;
-    rec::store(record.words(), range);
-    I4 address = 0, length = 0;
-    if (adres1(s.pointer, 2, address, length) != 0 || address == 0) {
-      ier = ier::kAddressNotFound;
-      return false;
-    }
-    if (s.type == kLimitedSurface) {
-      cadias(blk::zoneStart(address), arcs);
-    } else if (cadiap(blk::zoneStart(address), arcs, record.words(), ier), ier != 0) {
-      return false;
-    }
+    I4 address = 0;
+    if (!limitsOnSupport(m, knots, np + deg + 1, t0, t1, s, record.words(), address, ier)) return false;
     I4 made = 0;
     if (!defineEdge(record.words(), s, address, true, false, made, ier)) return false;
     giupla(made, edge);

@@ -8,7 +8,8 @@
 // faces, the nearest foot of a point in its hole, and which way each of its faces' normals
 // points; last, the union of two boxes copied, mirrored in the plane x = 0, and a sweep spine
 // along a slot path (kind, length, flag).  Each Boolean result is also checked for validity
-// (valvom): its severity and the number of loop junctions closing within TOL(2).
+// (valvom): its severity and the number of loop junctions closing within TOL(2), and
+// measured by ansvo: its volume and centre.
 //
 // Volumes are measured by reading each solid back face by face (tests/support/solidmeasure.h,
 // the divergence theorem along the edges), the way the tests measure them.
@@ -111,6 +112,19 @@ void validity(I4 pointer) {
             {failed != 0 ? -1 : severity, counts[0], counts[1], counts[2], counts[3], counts[4], ier});
 }
 
+// The mass properties of a result as ansvo computes them: its volume and centre.
+void massProperties(I4 pointer) {
+  I4 n = 0, ier = 0;
+  const std::uint64_t none = 0;
+  std::vector<R8> record(64, 0.0);  // 14 + n doubles for n skins
+  if (ansvo(pointer, n, &none, record.data(), ier) != 0) {
+    rt::write(6, "3X,'MASS PROPERTIES (ANSVO): IER ',I4", {ier});
+    return;
+  }
+  rt::write(6, "3X,'MASS PROPERTIES (ANSVO): VOLUME ',F14.6,', CENTRE ',3F12.6",
+            {record[1], record[2], record[3], record[4]});
+}
+
 // Runs one case and prints it; answers its first result element (0: none).
 I4 booleanOf(int number, const char* title, const std::string& expected, I4 opcode, Operand a, Operand b) {
   rt::writeFree(6, {" "});
@@ -140,6 +154,7 @@ I4 booleanOf(int number, const char* title, const std::string& expected, I4 opco
     giucnz(growlist::entryAtPosition<I4>(result, header, k), pointer, e);
     describe("RESULT", pointer, false);
     validity(pointer);
+    massProperties(pointer);
     if (k == 1) first = pointer;
   }
   rt::writeFree(6, {" OPERATION REPORT (MODIFICATION: old -> new, ABSORPTION: absorbed -> the element that took it in, "
@@ -256,6 +271,51 @@ void orientations(I4 volume) {
 
 }  // namespace
 
+// The prism of a 10 x 5 rectangle (four lines on z = 0) between the planes z = 0 and z = 3
+// (prxpri1), then that prism minus the box [5,15] x [-1,6] x [1,2] (sweope, code 3): the
+// faces and the volume of each.
+void prismMinusBox() {
+  rt::writeFree(6, {" "});
+  rt::writeFree(6, {" ==== A PRISM BETWEEN TWO PLANES, MINUS A BOX ===="});
+  rt::writeFree(6, {" EXACT ANSWER: the prism 6 faces, 150; the difference 125"});
+  std::vector<I4> lines;
+  const R8 x[4] = {0, 10, 10, 0}, y[4] = {0, 0, 5, 5};
+  for (int k = 0; k < 4; ++k) {
+    const R8 line[6] = {x[(k + 1) % 4] - x[k], y[(k + 1) % 4] - y[k], 0, x[k], y[k], 0}, limits[3] = {0, 1, 0};
+    I4 element = 0, ier = 0;
+    defln(0, line, limits, 0, element, ier);
+    lines.push_back(element);
+  }
+  using P = rec::ContourProfile;
+  hostmodel::Words words(std::size_t(P::words(4, 1)), 0);
+  const R8 axisAndPlanes[15] = {0, 0, 1, 0, 0, 1, 0, 0, 0, 1, -3, 0, 0, 1, 0};  // axis z; z = 0, z = 3; profile z = 0
+  for (int k = 0; k < 15; ++k) rec::setF64w(words.data(), P::kAxisWord + k, axisAndPlanes[k]);
+  const I4 definition = numberOf(hostmodel::profile(4, {lines}, words));
+  const R8 identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const I4 optrec[4] = {0, 0, 0, 1}, parents[1] = {0};
+  I4 a1 = 0, prism = 0, ier = 0, faces = 0;
+  prxpri1(a1, parents, 0, 0, definition, optrec, identity, 5, prism, ier);
+  if (ier == 0) lectp0(prism, faces);
+  rt::write(6, "1X,'PRISM (PRXPRI1): FACES ',I4,', VOLUME ',F14.6,', IER ',I4",
+            {faces, ier == 0 ? volumeOf(prism, false) : 0.0, ier});
+  if (ier != 0) return;
+  const auto box = hostmodel::box({5, -1, 1}, {15, 6, 2});
+  I4 list1[1] = {numberOf(prism)}, list2[1] = {numberOf(box.volume)};
+  I4 count1 = 1, count2 = 1;
+  I4* result = hosttest::area<I4>(1);
+  GrowList header{};
+  sweope(3, count1, list1, count2, list2, result, header, ier);
+  I4 difference = 0, e = 0;
+  faces = 0;
+  if (ier == 0 && header.count == 1) {
+    giucnz(growlist::entryAtPosition<I4>(result, header, 1), difference, e);
+    lectp0(difference, faces);
+  }
+  rt::write(6, "1X,'PRISM MINUS THE BOX (SWEOPE 3): FACES ',I4,', VOLUME ',F14.6,', IER ',I4",
+            {faces, difference != 0 ? volumeOf(difference, false) : 0.0, ier});
+  if (header.handle != 0) detes(header.handle);
+}
+
 int main() {
   host::init();
   rt::writeFree(6, {" BOOLEANS OF SOLIDS THROUGH SWEOPE (1 UNION, 2 INTERSECTION, 3 DIFFERENCE, 4 SPLIT)"});
@@ -339,6 +399,7 @@ int main() {
   }
   if (boxUnion != 0) mirroredCopy(++n, boxUnion);
   slotSpine();
+  prismMinusBox();
 
   rt::writeFree(6, {" "});
   rt::write(6, "1X,'LIVE ELEMENTS: ',I6,'  LIVE WORK TABLES: ',I6",

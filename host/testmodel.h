@@ -144,6 +144,19 @@ inline HalvedCylinder halvedCylinder(V3 a, V3 b, R8 r, bool twoSurfaces = false)
   return cylinder(a, b, r, twoSurfaces);
 }
 
+// One half of that cylinder's lateral side alone (the angles [0, pi], u in [0, 2] of its
+// 4-column surface) with each half circle two edges cut at the angle pi / 2: a face of six
+// edges, counter-clockwise in (u, v) as the cylinder's halves: the seam side (downwards),
+// the bottom quarters [0, pi / 2] and [pi / 2, pi], the middle side (upwards), the top
+// quarters [pi / 2, pi] and [0, pi / 2] (backwards); every edge runs as its line or arc does.
+struct SixEdgeHalf {
+  Ptr face;
+  Ptr surface;
+  std::array<Ptr, 6> edges;  // in loop order
+  std::array<Wire, 6> curves;  // the line or curve element of each edge, in loop order
+};
+SixEdgeHalf sixEdgeHalf(V3 a, V3 b, R8 r);
+
 // Bad input, for the refusal tests: the same cylinder with its lateral side one face whose
 // loop runs along both sides of its seam (the seam line used twice by that face), a form
 // this system never makes and its loader refuses.

@@ -350,6 +350,28 @@ Cylinder cylinder(V3 a, V3 b, R8 r, bool twoSurfaces) {
   return out;
 }
 
+SixEdgeHalf sixEdgeHalf(V3 a, V3 b, R8 r) {
+  if (!(r > 0)) throw std::invalid_argument("hostmodel::sixEdgeHalf: radius");
+  const Round round = makeRound(p3(a), p3(b), r, {});
+  const Wire middle = middleLine(round);
+  const auto arc = [&](const Point3& centre, R8 from) {
+    return halfCircle(centre, round.e1, round.e2, r, from, from + kPi / 2);
+  };
+  const std::array<Wire, 2> bottom{arc(round.a, 0), arc(round.a, kPi / 2)}, top{arc(round.b, 0), arc(round.b, kPi / 2)};
+  const R8 mid = R8(round.nu) / 4, end = R8(round.nu) / 2;
+  SixEdgeHalf out{};
+  out.surface = round.surface;
+  out.curves = {round.seam, bottom[0], bottom[1], middle, top[1], top[0]};
+  out.edges = {isoEdge(round, {0, 0}, {0, 1}, round.seam.geometry),
+               isoEdge(round, {0, 0}, {mid, 0}, bottom[0].geometry),
+               isoEdge(round, {mid, 0}, {end, 0}, bottom[1].geometry),
+               isoEdge(round, {end, 0}, {end, 1}, middle.geometry),
+               isoEdge(round, {mid, 1}, {end, 1}, top[1].geometry),
+               isoEdge(round, {0, 1}, {mid, 1}, top[0].geometry)};
+  out.face = face({std::vector<Ptr>(out.edges.begin(), out.edges.end())});
+  return out;
+}
+
 OneFaceClosedCylinder oneFaceClosedCylinder(V3 a, V3 b, R8 r) {
   if (!(r > 0)) throw std::invalid_argument("hostmodel::oneFaceClosedCylinder: radius");
   Round round = makeRound(p3(a), p3(b), r, {});

@@ -1,5 +1,5 @@
-// Face linking through shared edges (ytlkf2b, ytlkf1, ytlkfa) and the least sharp-edge
-// classification.
+// Face linking through shared edges (ytlkf2b, ytlkf1, ytlkfa) and the sharp-edge
+// classification of a box's links.
 
 #include <gtest/gtest.h>
 

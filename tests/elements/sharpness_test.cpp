@@ -177,15 +177,23 @@ I4 colourOf(I4 element) {
   return velcol(w);
 }
 
-// Two faces on one plane that share one model edge (carried by the wire's line element).
+// Two unit squares on one plane that share one model edge (x = 1, carried by the wire's
+// line element; ea and eb its uses by a and b); their other edges are free.
 struct TangentPair {
   I4 a, b;
   fx::Wire wire;
+  I4 ea, eb;
 };
 TangentPair tangentPair() {
-  const I4 pl = fx::plane();
-  const fx::Wire w = fx::wire();
-  return {fx::face({{fx::edge(pl, w.geometry)}}), fx::face({{fx::edge(pl, w.geometry)}}), w};
+  const I4 pl = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const hostmodel::Wire w = hostmodel::line({1, 0, 0}, {1, 1, 0});
+  const I4 ea = hostmodel::segment(pl, {1, 0}, {1, 1}, w.geometry);
+  const I4 eb = hostmodel::segment(pl, {1, 1}, {1, 0}, w.geometry);
+  const I4 a = hostmodel::face({{hostmodel::segment(pl, {0, 0}, {1, 0}), ea, hostmodel::segment(pl, {1, 1}, {0, 1}),
+                                 hostmodel::segment(pl, {0, 1}, {0, 0})}});
+  const I4 b = hostmodel::face({{hostmodel::segment(pl, {1, 0}, {2, 0}), hostmodel::segment(pl, {2, 0}, {2, 1}),
+                                 hostmodel::segment(pl, {2, 1}, {1, 1}), eb}});
+  return {a, b, fx::Wire{w.element, w.geometry}, ea, eb};
 }
 
 struct Model {
@@ -302,7 +310,8 @@ TEST_F(Sharpness, RefuseEachAllocation) {
   // more than 20 entries: sohafs takes a table of its own for the faces of a parent
   auto many = [&] {
     std::vector<I4> faces, positions;
-    for (I4 k = 1; k <= 24; ++k) faces.push_back(fx::face({{fx::edge(fx::plane())}})), positions.push_back(k);
+    for (I4 k = 1; k <= 24; ++k)
+      faces.push_back(hostmodel::squareFace({R8(2 * k), 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1)), positions.push_back(k);
     solid = solidOf({parent(false)}, {part(faces, {{1, positions}})});
   };
   for (const bool withIso : {false, true})
@@ -324,13 +333,9 @@ TEST_F(Sharpness, RefuseEachAllocation) {
   testsupport::refuseEachAllocationInTurn(
       [&] {
         const TangentPair p = tangentPair();
-        I4 c1 = 0, c2 = 0;
-        I4 a[1], b[1];
-        lectp1(p.a, c1, a);
-        lectp1(p.b, c2, b);
         shared = {num(p.wire.line)};
-        e1 = {num(a[0])};
-        e2 = {num(b[0])};
+        e1 = {num(p.ea)};
+        e2 = {num(p.eb)};
         s1 = s2 = {1};
         codes = {0};
         n = 1;

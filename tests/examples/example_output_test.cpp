@@ -128,6 +128,36 @@ TEST(Example, ChecksEachResult) {
   EXPECT_GE(results, checked);
 }
 
+// Every Boolean result is measured by ansvo: the volume it gives is the one read back.
+TEST(Example, MeasuresEachResult) {
+  const std::string& out = example().output;
+  const std::regex result(R"(^   RESULT +ELEMENT .* VOLUME +(\S+)$)");
+  const std::regex measured(R"(^   MASS PROPERTIES \(ANSVO\): VOLUME +(\S+), CENTRE +(\S+) +(\S+) +(\S+)$)");
+  std::size_t start = 0, measuredCount = 0;
+  double read = -1;
+  while (start < out.size()) {
+    std::size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    const std::string text = out.substr(start, end - start);
+    start = end + 1;
+    std::smatch m;
+    if (std::regex_search(text, m, result)) {
+      read = std::stod(m[1]);
+    } else if (text.rfind("   MASS PROPERTIES", 0) == 0) {
+      ASSERT_TRUE(std::regex_search(text, m, measured)) << text;
+      ASSERT_GT(read, 0) << text;
+      EXPECT_NEAR(std::stod(m[1]), read, 1e-6 * read) << text;
+      read = -1;
+      ++measuredCount;
+    }
+  }
+  EXPECT_EQ(measuredCount, 10u) << out;
+  // The drilled cube (1000 - 90 pi) has its centre at the cube's.
+  EXPECT_NE(out.find("MASS PROPERTIES (ANSVO): VOLUME     717.256661, CENTRE     5.000000    5.000000    5.000000"),
+            std::string::npos)
+      << out;
+}
+
 }  // namespace
 
 TEST(Example, OrientsTheDrilledCubesFaces) {
@@ -140,4 +170,30 @@ TEST(Example, OrientsTheDrilledCubesFaces) {
   EXPECT_EQ(count("  NORMAL OUTWARD"), 6u) << out;  // the box's faces
   EXPECT_EQ(count("  NORMAL INWARD"), 2u);          // the drill's half bands
   EXPECT_NE(out.find("(ORNVO1 IER    0)"), std::string::npos);
+}
+
+// The prism of the rectangle between z = 0 and z = 3, and that prism minus the box.
+TEST(Example, BuildsThePrismAndSubtractsTheBox) {
+  const std::string& out = example().output;
+  const std::regex prism(R"(^ PRISM \(PRXPRI1\): FACES +6, VOLUME +(\S+), IER +0$)");
+  const std::regex difference(R"(^ PRISM MINUS THE BOX \(SWEOPE 3\): FACES +(\d+), VOLUME +(\S+), IER +0$)");
+  bool sawPrism = false, sawDifference = false;
+  std::size_t start = 0;
+  while (start < out.size()) {
+    std::size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    const std::string text = out.substr(start, end - start);
+    start = end + 1;
+    std::smatch m;
+    if (std::regex_search(text, m, prism)) {
+      sawPrism = true;
+      EXPECT_NEAR(std::stod(m[1]), 150, 2e-6) << text;
+    } else if (std::regex_search(text, m, difference)) {
+      sawDifference = true;
+      EXPECT_GT(std::stoi(m[1]), 6) << text;
+      EXPECT_NEAR(std::stod(m[2]), 125, 2e-6) << text;
+    }
+  }
+  EXPECT_TRUE(sawPrism) << out;
+  EXPECT_TRUE(sawDifference) << out;
 }
