@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "geometry/canonical.h"
 #include "geometry/define.h"
 #include "geometry/feet.h"
 #include "geometry/intersect.h"
@@ -39,45 +40,12 @@ std::optional<R8> parameterAt(const geo::ix::Sheet& s, const void* d, int c, R8 
   return std::nullopt;
 }
 
-// How a grid carries its description's parameters: the surface direction (0 u, 1 v) of
-// each, whether it increases with it, and its values at the cell borders of that
-// direction (angles unwrapped along the borders).
-struct Mapping {
-  int dir[2];
-  bool sense[2];
-  std::vector<R8> knots[2];
-};
-
 bool angular(I2 kind, int c) { return c == 0 || kind == rec::CanonicalSurfaceRecord::kTorus; }
 
 R8 wrapped(R8 d) { return d - kTwoPi * std::round(d / kTwoPi); }
 
-std::optional<Mapping> mappingOf(const geo::ix::Sheet& s, const void* d) {
-  const I2 kind = kindOf(d);
-  if (!served(kind) || s.isPlane) return std::nullopt;
-  // Which direction carries p: the one along which p changes most, at the grid's middle.
-  const R8 mu = 0.5 * s.nu, mv = 0.5 * s.nv, h = 1e-3;
-  const auto p0 = parameterAt(s, d, 0, mu, mv), pu = parameterAt(s, d, 0, mu + h, mv),
-             pv = parameterAt(s, d, 0, mu, mv + h);
-  if (!p0 || !pu || !pv) return std::nullopt;
-  Mapping m{};
-  m.dir[0] = std::fabs(wrapped(*pu - *p0)) >= std::fabs(wrapped(*pv - *p0)) ? 0 : 1;
-  m.dir[1] = 1 - m.dir[0];
-  for (int c = 0; c < 2; ++c) {
-    const int dir = m.dir[c];
-    const I4 n = dir == 0 ? s.nu : s.nv;
-    const R8 other = dir == 0 ? mv : mu;
-    for (I4 k = 0; k <= n; ++k) {
-      const auto x = dir == 0 ? parameterAt(s, d, c, k, other) : parameterAt(s, d, c, other, k);
-      if (!x) return std::nullopt;
-      R8 value = *x;
-      if (!m.knots[c].empty() && angular(kind, c)) value = m.knots[c].back() + wrapped(value - m.knots[c].back());
-      m.knots[c].push_back(value);
-    }
-    m.sense[c] = m.knots[c].back() > m.knots[c].front();
-  }
-  return m;
-}
+using Mapping = geo::CanonicalMapping;
+using geo::mappingOf;
 
 // True when the grid's cell corners and centres lie within the tolerance of the
 // description's surface.
@@ -133,6 +101,59 @@ std::optional<rec::CylinderDescription> regenerated(const geo::ix::Sheet& s, con
 }
 
 }  // namespace
+
+namespace geo {
+
+std::optional<CanonicalMapping> mappingOf(const ix::Sheet& s, const void* d) {
+  const I2 kind = kindOf(d);
+  if (!served(kind) || s.isPlane) return std::nullopt;
+  // Which direction carries p: the one along which p changes most, at the grid's middle.
+  const R8 mu = 0.5 * s.nu, mv = 0.5 * s.nv, h = 1e-3;
+  const auto p0 = parameterAt(s, d, 0, mu, mv), pu = parameterAt(s, d, 0, mu + h, mv),
+             pv = parameterAt(s, d, 0, mu, mv + h);
+  if (!p0 || !pu || !pv) return std::nullopt;
+  CanonicalMapping m{};
+  m.kind = kind;
+  m.dir[0] = std::fabs(wrapped(*pu - *p0)) >= std::fabs(wrapped(*pv - *p0)) ? 0 : 1;
+  m.dir[1] = 1 - m.dir[0];
+  for (int c = 0; c < 2; ++c) {
+    const int dir = m.dir[c];
+    const I4 n = dir == 0 ? s.nu : s.nv;
+    const R8 other = dir == 0 ? mv : mu;
+    for (I4 k = 0; k <= n; ++k) {
+      const auto x = dir == 0 ? parameterAt(s, d, c, k, other) : parameterAt(s, d, c, other, k);
+      if (!x) return std::nullopt;
+      R8 value = *x;
+      if (!m.knots[c].empty() && angular(kind, c)) value = m.knots[c].back() + wrapped(value - m.knots[c].back());
+      m.knots[c].push_back(value);
+    }
+    m.sense[c] = m.knots[c].back() > m.knots[c].front();
+  }
+  return m;
+}
+
+std::optional<std::array<R8, 2>> gridParameters(const CanonicalMapping& m, R8 p, R8 q) {
+  std::array<R8, 2> out{0, 0};
+  for (int c = 0; c < 2; ++c) {
+    const std::vector<R8>& k = m.knots[std::size_t(c)];
+    const std::size_t n = k.size() - 1;
+    if (k.size() < 2) return std::nullopt;
+    const R8 lo = std::min(k.front(), k.back()), hi = std::max(k.front(), k.back());
+    R8 x = c == 0 ? p : q;
+    const R8 slack = 1e-12 * (1 + hi - lo);
+    if (angular(m.kind, c)) x -= kTwoPi * std::floor((x - lo + slack) / kTwoPi);
+    if (!(x >= lo - slack && x <= hi + slack)) return std::nullopt;
+    // the knot interval holding x (the knots rise or fall along the direction)
+    std::size_t j = 0;
+    while (j + 1 < n && (m.sense[c] ? x > k[j + 1] : x < k[j + 1])) ++j;
+    const R8 span = k[j + 1] - k[j];
+    if (!(std::fabs(span) > 0)) return std::nullopt;
+    out[std::size_t(m.dir[c])] = std::clamp(R8(j) + (x - k[j]) / span, 0.0, R8(n));
+  }
+  return out;
+}
+
+}  // namespace geo
 
 extern "C" {
 

@@ -289,23 +289,50 @@ class Crossings {
     if (c.space() || c.support.type != geo::kLimitedSurface) return sampledBoxes(c);
     const I4 words = rec::surfaceWords(c.support.record);
     if (words <= 0) return sampledBoxes(c);
-    std::vector<std::byte> key;
-    auto put = [&key](const void* from, std::size_t bytes) {
-      const auto* b = static_cast<const std::byte*>(from);
-      key.insert(key.end(), b, b + bytes);
+    // the key's parts in order; a 64-bit hash of them settles most comparisons, the bytes
+    // themselves the rest
+    struct Part {
+      const std::byte* from;
+      std::size_t bytes;
     };
+    std::vector<Part> parts;
+    std::vector<R8> ranges(2 * c.arcs());
     const std::uint64_t arcs = c.arcs();
-    put(&arcs, sizeof arcs);
-    put(c.support.record, std::size_t(words) * 8);
+    parts.push_back({reinterpret_cast<const std::byte*>(&arcs), sizeof arcs});
+    parts.push_back({static_cast<const std::byte*>(c.support.record), std::size_t(words) * 8});
     for (std::size_t k = 0; k < c.arcs(); ++k) {
       const geo::ArcRef& a = c.st.arcs[c.st.used[k].index];
       if (a.length <= 0) return sampledBoxes(c);
-      const R8 range[2] = {c.lo(k), c.hi(k)};
-      put(range, sizeof range);
-      put(a.arc, std::size_t(a.length) * 8);
+      ranges[2 * k] = c.lo(k);
+      ranges[2 * k + 1] = c.hi(k);
+      parts.push_back({reinterpret_cast<const std::byte*>(&ranges[2 * k]), 2 * sizeof(R8)});
+      parts.push_back({static_cast<const std::byte*>(a.arc), std::size_t(a.length) * 8});
     }
+    std::uint64_t hash = 1469598103934665603ull;
+    std::size_t size = 0;
+    for (const Part& p : parts) {
+      std::size_t b = 0;
+      for (; b + 8 <= p.bytes; b += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p.from + b, 8);
+        hash = (hash ^ w) * 1099511628211ull;
+        hash ^= hash >> 29;
+      }
+      for (; b < p.bytes; ++b) hash = (hash ^ std::uint64_t(p.from[b])) * 1099511628211ull;
+      size += p.bytes;
+    }
+    auto same = [&](const std::vector<std::byte>& key) {
+      if (key.size() != size) return false;
+      std::size_t at = 0;
+      for (const Part& p : parts) {
+        if (std::memcmp(key.data() + at, p.from, p.bytes) != 0) return false;
+        at += p.bytes;
+      }
+      return true;
+    };
     struct Kept {
       std::vector<std::byte> key;
+      std::uint64_t hash = 0;
       std::vector<geo::Extent> boxes;
       std::uint64_t used = 0;  // 0: empty
     };
@@ -313,14 +340,16 @@ class Crossings {
     thread_local std::uint64_t clock = 0;
     Kept* oldest = &kept[0];
     for (Kept& k : kept) {
-      if (k.used != 0 && k.key == key) {
+      if (k.used != 0 && k.hash == hash && same(k.key)) {
         k.used = ++clock;
         return k.boxes;
       }
       if (k.used < oldest->used) oldest = &k;
     }
     oldest->boxes = sampledBoxes(c);
-    oldest->key = std::move(key);
+    oldest->key.clear();
+    for (const Part& p : parts) oldest->key.insert(oldest->key.end(), p.from, p.from + p.bytes);
+    oldest->hash = hash;
     oldest->used = ++clock;
     return oldest->boxes;
   }

@@ -111,10 +111,12 @@ I4 stretchCode(const std::vector<StretchArc>& used, const std::vector<ArcRef>& a
   for (const auto& u : used) {
     const std::byte* a = arcs[u.index].arc;
     if (rec::load<rec::ArcHeader>(a).order > kMaxStoredOrder) return kIerClean;
-    const R8 l = length(a, u.t0, u.t1);
+    // the chord bounds the length from below: integrated only when it is shorter
+    const auto start = point(a, u.t0), end = point(a, u.t1);
+    const R8 chord = start && end ? distance(*start, *end) : 0.0;
+    const R8 l = chord >= shortest ? chord : length(a, u.t0, u.t1);
     if (!(l >= shortest)) return kIerClean;
     total += l;
-    const auto start = point(a, u.t0), end = point(a, u.t1);
     if (!start || !end) return kIerKind;
     if (previousEnd && !(distance(*previousEnd, *start) <= shortest)) return kIerClean;
     previousEnd = end;

@@ -3,10 +3,12 @@
 #include "geometry/kernel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <vector>
 
 #include "host.h"
 #include "platform/cdb.h"
@@ -332,9 +334,11 @@ std::optional<Point3> cellNormal(const void* patch, R8 u, R8 v) {
   return std::nullopt;
 }
 
-I4 gridClosure(const void* surface, R8 distance) {
+namespace {
+
+// The closure of a grid, measured on samples of its sides.
+I4 measuredClosure(const void* surface, R8 distance) {
   const auto head = rec::load<rec::PatchSurfaceRecord>(surface);
-  if (rec::surfaceWords(surface) <= 0) return 0;
   constexpr I4 kSamples = 16;
   auto sidesMeet = [&](bool alongU) {
     const I4 cells = alongU ? head.nv : head.nu;
@@ -348,6 +352,39 @@ I4 gridClosure(const void* surface, R8 distance) {
     return true;
   };
   return (sidesMeet(true) ? 1 : 0) + (sidesMeet(false) ? 2 : 0);
+}
+
+}  // namespace
+
+// The closures of the last few grids are kept, keyed by the distance and the bytes of the
+// grid, so that a grid read again and again is measured once.
+I4 gridClosure(const void* surface, R8 distance) {
+  const I4 words = rec::surfaceWords(surface);
+  if (words <= 0) return 0;
+  struct Kept {
+    R8 distance = 0;
+    std::vector<std::byte> bytes;
+    I4 closure = 0;
+    std::uint64_t used = 0;  // 0: empty
+  };
+  thread_local std::array<Kept, 8> kept;
+  thread_local std::uint64_t clock = 0;
+  const std::size_t size = std::size_t(words) * 8;
+  Kept* oldest = &kept[0];
+  for (Kept& k : kept) {
+    if (k.used != 0 && k.distance == distance && k.bytes.size() == size && std::memcmp(k.bytes.data(), surface, size) == 0) {
+      k.used = ++clock;
+      return k.closure;
+    }
+    if (k.used < oldest->used) oldest = &k;
+  }
+  const I4 closure = measuredClosure(surface, distance);
+  const auto* from = static_cast<const std::byte*>(surface);
+  oldest->bytes.assign(from, from + size);
+  oldest->distance = distance;
+  oldest->closure = closure;
+  oldest->used = ++clock;
+  return closure;
 }
 
 // ---- conics ----

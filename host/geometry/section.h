@@ -78,7 +78,11 @@ std::vector<R8> sampling(const Piece& c, const Frame& f, R8 chord);
 // run the straight arc between its ends where that lies on the piece (an iso line where
 // the plane is normal to the axis, a generator where it is parallel), else the order-10
 // interpolant of the feet, halved as needed.  nullopt when a point of the piece has no foot
-// within TOL(2)/100 or no fit is found.
-std::optional<std::pair<Words, Words>> curvesOf(const Piece& piece, const Frame& frame, const ix::Pair& pair);
+// within TOL(2)/100 or no fit is found.  With the canonical description of the grid side
+// (a cylinder or cone), the grid parameters of the piece's points are taken from its canonical
+// parameters in closed form (kept where the grid's point lies within TOL(2)/10^4 of the
+// piece's, else polished by Newton), not searched on the patches.
+std::optional<std::pair<Words, Words>> curvesOf(const Piece& piece, const Frame& frame, const ix::Pair& pair,
+                                                const void* description = nullptr);
 
 }  // namespace geo::sec

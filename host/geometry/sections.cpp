@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core/state.h"
+#include "geometry/canonical.h"
 #include "geometry/define.h"
+#include "geometry/feet.h"
 #include "geometry/eval.h"
 #include "geometry/fit.h"
 #include "geometry/intersect.h"
@@ -500,14 +502,14 @@ std::array<R8, 2> localDerivative(const Piece& c, R8 t, int k) {
                 : std::array<R8, 2>{c.a * std::cosh(t), b * std::sinh(t)};
 }
 
-// The piece's distance from x, by Newton on the squared distance from parameter t.
-R8 offPiece(const Piece& c, const Frame& f, const Point3& x, R8 t) {
+// The piece's distance from x, by Newton on the squared distance from parameter t (the
+// conic's axes in space given).
+R8 offPiece(const Piece& c, const Axes& ax, const Point3& x, R8 t) {
   if (c.straight) {
     const Point3 w = geo::sub(x, c.p);
     const R8 dd = geo::dot(c.d, c.d);
     return dd > 0 ? geo::norm(geo::sub(w, geo::scale(c.d, geo::dot(w, c.d) / dd))) : geo::norm(w);
   }
-  const Axes ax = axesOf(c, f);
   auto along = [&](const std::array<R8, 2>& l) { return geo::add(geo::scale(ax.e1, l[0]), geo::scale(ax.e2, l[1])); };
   for (int it = 0; it < 12; ++it) {
     const Point3 r = geo::sub(pointOn(c, ax, t), x);
@@ -543,8 +545,13 @@ bool inCell(const std::vector<R8>& c) {
 // points, 17 at least, and the arc wholly in its cell.
 class PieceSide {
  public:
-  PieceSide(const Piece& piece, const Frame& frame, const ix::Sheet& sheet, R8 limit)
-      : c_(piece), f_(frame), s_(sheet), limit_(limit), axes_(piece.straight ? Axes{} : axesOf(piece, frame)) {}
+  PieceSide(const Piece& piece, const Frame& frame, const ix::Sheet& sheet, R8 limit, const void* description = nullptr)
+      : c_(piece), f_(frame), s_(sheet), limit_(limit), axes_(piece.straight ? Axes{} : axesOf(piece, frame)) {
+    if (description && !sheet.isPlane) {
+      description_ = description;
+      mapping_ = mappingOf(sheet, description);
+    }
+  }
 
   std::optional<Words> write() {
     if (!sample()) return std::nullopt;
@@ -610,7 +617,26 @@ class PieceSide {
       }
     }
     const Point3 x = pointOn(c_, axes_, t);
+    if (mapping_ && !nodes_.empty())
+      if (const auto n = closedForm(t, x, hint)) return n;
     const auto foot = nodes_.empty() && !s_.isPlane ? ix::footAnywhere(s_, x) : ix::footFrom(s_, x, hint[0], hint[1]);
+    if (!foot || !(foot->distance <= limit_)) return std::nullopt;
+    return Node{t, {foot->U, foot->V}};
+  }
+
+  // The grid parameters of x from its canonical ones, brought next to the hint across a
+  // seam; kept when the grid's point there lies within a hundredth of the limit of x, else
+  // the foot by Newton from them.
+  std::optional<Node> closedForm(R8 t, const Point3& x, const std::array<R8, 2>& hint) const {
+    const auto k = canonicalOf(description_, x);
+    if (!k || !k->defined) return std::nullopt;
+    const auto g = gridParameters(*mapping_, k->p, k->q);
+    if (!g) return std::nullopt;
+    R8 U = (*g)[0], V = (*g)[1];
+    if (s_.closedU) U += s_.nu * std::round((hint[0] - U) / s_.nu);
+    if (s_.closedV) V += s_.nv * std::round((hint[1] - V) / s_.nv);
+    if (geo::distance(s_.point(U, V), x) <= limit_ / 100) return Node{t, {U, V}};
+    const auto foot = ix::footFrom(s_, x, U, V);
     if (!foot || !(foot->distance <= limit_)) return std::nullopt;
     return Node{t, {foot->U, foot->V}};
   }
@@ -620,8 +646,9 @@ class PieceSide {
   // the cells the piece crosses and start the feet between them (the arcs are checked
   // densely on their own): the turning bounds their step, not the chord.
   bool sample() {
-    const R8 chord = s_.isPlane ? geo::tol(1) / 8 : std::numeric_limits<R8>::infinity();
-    for (const R8 t : sampling(c_, f_, chord)) {
+    // On a plane the feet are exact and the runs are the piece's quarter turns: its ends.
+    const std::vector<R8> ts = s_.isPlane ? std::vector<R8>{c_.t1, c_.t2} : sampling(c_, f_, std::numeric_limits<R8>::infinity());
+    for (const R8 t : ts) {
       const auto n = nodeAt(t);
       if (!n) return false;
       nodes_.push_back(*n);
@@ -727,7 +754,7 @@ class PieceSide {
     for (I4 k = 0; k <= m; ++k) {
       const R8 s = R8(k) / R8(m);
       const Point3 x = image(cell, horner(u.data(), n, s), horner(v.data(), n, s));
-      if (!(offPiece(c_, f_, x, ta + (tb - ta) * s) <= limit_)) return false;
+      if (!(offPiece(c_, axes_, x, ta + (tb - ta) * s) <= limit_)) return false;
     }
     return true;
   }
@@ -789,16 +816,19 @@ class PieceSide {
   const Axes axes_;
   std::vector<Node> nodes_;
   std::optional<R8> constant_[2];
+  const void* description_ = nullptr;
+  std::optional<CanonicalMapping> mapping_;
 };
 
 }  // namespace
 
 // The piece as curves on both sides of the pair, each within TOL(2)/100 of the piece.
-std::optional<std::pair<Words, Words>> curvesOf(const Piece& piece, const Frame& frame, const ix::Pair& pair) {
+std::optional<std::pair<Words, Words>> curvesOf(const Piece& piece, const Frame& frame, const ix::Pair& pair,
+                                                 const void* description) {
   const R8 limit = tol(2) / 100;
-  auto c0 = PieceSide(piece, frame, pair.side(0), limit).write();
+  auto c0 = PieceSide(piece, frame, pair.side(0), limit, description).write();
   if (!c0) return std::nullopt;
-  auto c1 = PieceSide(piece, frame, pair.side(1), limit).write();
+  auto c1 = PieceSide(piece, frame, pair.side(1), limit, description).write();
   if (!c1) return std::nullopt;
   return std::pair{std::move(*c0), std::move(*c1)};
 }
@@ -946,7 +976,7 @@ I4 xrplca(cV plane, cV zone51, cV zone2, cI /*one*/, I n, I kind, V baseC, I han
   std::vector<Words> onPlane, onGrid;
   bool lost = false;
   for (const Piece& piece : pieces) {
-    auto curves = curvesOf(piece, s.frame, pair);
+    auto curves = curvesOf(piece, s.frame, pair, zone51);
     if (!curves) {
       lost = true;
       continue;

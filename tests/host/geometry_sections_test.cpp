@@ -4,10 +4,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "geometry_fixture.h"
+#include "host/geometry/canonical.h"
+#include "host/geometry/feet.h"
 #include "host/geometry/kernel.h"
+#include "host/geometry/section.h"
 #include "host/hosttest.h"
 #include "host/testmodel.h"
 #include "intersection_fixture.h"
@@ -376,6 +381,148 @@ TEST_F(GeometrySections, XrplcaCutsTheConeInEveryConic) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The curves of every branch of a plane section, laid on the plane and the grid of a
+// cylinder or cone: with the grid's description (its parameters in closed form) or without
+// (the feet searched on the patches).
+struct Laid {
+  std::vector<std::pair<geo::Words, geo::Words>> curves;
+  std::vector<geo::sec::Piece> pieces;
+  geo::sec::Frame frame;
+};
+std::optional<Laid> lay(const Words& plane, const geomrec::Surface& s, bool closedForm) {
+  const auto ps = geo::ix::sheetOf(plane.data(), geo::kPlane);
+  const auto gs = geo::ix::sheetOf(s.grid.data(), geo::kLimitedSurface);
+  const auto rev = geo::sec::revolutionOf(s.zone51.data());
+  if (!ps || !gs || !rev) return std::nullopt;
+  const auto section = geo::sec::section(plane.data(), s.zone51.data());
+  if (section.ier == 23) return Laid{};  // through a cone's apex: no branch laid
+  if (section.ier != 0) return std::nullopt;
+  const geo::ix::Pair pair(*ps, *gs);
+  Laid out;
+  out.frame = section.frame;
+  for (const auto& p : section.pieces)
+    for (const auto& q : geo::sec::trimAngular(p, section.frame, *rev)) {
+      auto c = geo::sec::curvesOf(q, section.frame, pair, closedForm ? s.zone51.data() : nullptr);
+      if (!c) return std::nullopt;
+      out.curves.push_back(std::move(*c));
+      out.pieces.push_back(q);
+    }
+  return out;
+}
+
+// The distance of a point from the exact section: the larger of its distances from the plane
+// and from the cylinder or cone.
+double offSection(const Words& plane, const geomrec::Surface& s, const Point3& x) {
+  const auto pr = rec::load<rec::PlaneRecord>(plane.data());
+  const double toPlane = ixtest::toPlane(pr.origin(), cross(pr.u(), pr.v()))(x);
+  const auto k = geo::canonicalOf(s.zone51.data(), x);
+  return std::max(toPlane, k ? k->distance : 1e300);
+}
+
+// The grid parameters of cylinders and cones from their points' canonical parameters; the
+// grid side of a plane section of them in closed form against the feet
+// searched on the patches, on a table of surfaces (whole, halved, on a slanted axis, cones) and
+// planes (normal to the axis, slanted from a few degrees to nearly along it, along it, off
+// the axis): the same arcs of the same orders in the same cells, their points at 129
+// fractions of every arc within a hundredth of TOL(2) of each other (the ends within 1e-9),
+// the plane's curves the same to the bit, and every arc of the closed form within a
+// hundredth of TOL(2) of the exact conic at those points.
+TEST_F(GeometrySections, ClosedFormGridSideMatchesTheSearchedFeet) {
+  struct Shape {
+    const char* name;
+    geomrec::Surface s;
+    Point3 base, axis;  // a point of the axis, its unit direction
+    double half;        // half the axial length
+  };
+  const Point3 slant = unit({0.3, -0.2, 1});
+  const std::vector<Shape> shapes = {
+      {"cylinder", longCylinder(), {1, 2, 0}, {0, 0, 1}, 10},
+      {"half cylinder", geomrec::cylinder({1, 2, -10}, {1, 2, 10}, kRadius, 0, kPi, {1, 0, 0}), {1, 2, 0}, {0, 0, 1}, 10},
+      {"other half", geomrec::cylinder({1, 2, -10}, {1, 2, 10}, kRadius, kPi, 2 * kPi, {1, 0, 0}), {1, 2, 0}, {0, 0, 1}, 10},
+      {"slanted cylinder", geomrec::cylinder(sub({0, 0, 0}, mul(8, slant)), mul(8, slant), 3, 0, 2 * kPi, {0, 1, 0}),
+       {0, 0, 0}, slant, 8},
+      {"cone", geomrec::cone({0, 0, -4}, {0, 0, 4}, 1, 3, 0, 2 * kPi, {1, 0, 0}), {0, 0, 0}, {0, 0, 1}, 4},
+      {"half cone", geomrec::cone({0, 0, -4}, {0, 0, 4}, 3, 1, 0.5, 0.5 + kPi, {0, 1, 0}), {0, 0, 0}, {0, 0, 1}, 4},
+  };
+  int compared = 0;
+  for (const Shape& sh : shapes) {
+    // The grid's parameters back from the canonical ones of its points, to 1e-9.
+    const auto sheet = geo::ix::sheetOf(sh.s.grid.data(), geo::kLimitedSurface);
+    ASSERT_TRUE(sheet.has_value());
+    const auto mapping = geo::mappingOf(*sheet, sh.s.zone51.data());
+    ASSERT_TRUE(mapping.has_value()) << sh.name;
+    for (int i = 0; i <= 16; ++i)
+      for (int j = 0; j <= 4; ++j) {
+        const double U = sheet->nu * i / 16.0, V = sheet->nv * (0.05 + 0.9 * j / 4.0);
+        const auto k = geo::canonicalOf(sh.s.zone51.data(), sheet->point(U, V));
+        ASSERT_TRUE(k.has_value());
+        const auto g = geo::gridParameters(*mapping, k->p, k->q);
+        ASSERT_TRUE(g.has_value()) << sh.name << " " << U << " " << V;
+        // the seam of a closed grid: either side
+        const double du = std::fabs((*g)[0] - U);
+        EXPECT_LE(sheet->closedU ? std::min(du, std::fabs(du - sheet->nu)) : du, 1e-9) << sh.name << " " << U << " " << V;
+        EXPECT_NEAR((*g)[1], V, 1e-9) << sh.name << " " << U << " " << V;
+      }
+    // A frame about the axis: e1, e2 normal to it.
+    const Point3 e1 = unit(cross(sh.axis, std::fabs(sh.axis[0]) < 0.9 ? Point3{1, 0, 0} : Point3{0, 1, 0}));
+    const Point3 e2 = cross(sh.axis, e1);
+    struct Cut {
+      const char* name;
+      double height, tilt, turn, offset;  // along the axis; from normal; about the axis; sideways
+    };
+    const Cut cuts[] = {{"normal", 0.3, 0, 0, 0},         {"normal near an end", 0.9 * sh.half, 0, 0, 0},
+                        {"2 degrees", 0.1, 0.035, 0.4, 0}, {"20 degrees", -0.5, 0.35, 1.1, 0},
+                        {"45 degrees", 0, kPi / 4, 0, 0}, {"60 degrees", 0.2, kPi / 3, 2.5, 0},
+                        {"80 degrees", 0, 1.4, -0.7, 0},   {"45 degrees off the axis", 0.4, kPi / 4, 0.3, 0.7},
+                        {"along the axis", 0, kPi / 2, 0.2, 0}, {"along, off the axis", 0, kPi / 2, 1.3, 0.9}};
+    for (const Cut& c : cuts) {
+      SCOPED_TRACE(std::string(sh.name) + ", " + c.name);
+      // the plane's normal, tilted from the axis towards the turned direction
+      const Point3 towards = add(mul(std::cos(c.turn), e1), mul(std::sin(c.turn), e2));
+      const Point3 n = add(mul(std::cos(c.tilt), sh.axis), mul(std::sin(c.tilt), towards));
+      const Point3 side = unit(cross(n, towards));
+      const Point3 o = add(add(sh.base, mul(c.height, sh.axis)), mul(c.offset, cross(n, side)));
+      const Words plane = geomrec::planeRecord(o, side, cross(n, side));
+      const auto searched = lay(plane, sh.s, false);
+      const auto closed = lay(plane, sh.s, true);
+      ASSERT_TRUE(searched.has_value());
+      ASSERT_TRUE(closed.has_value());
+      ASSERT_EQ(closed->curves.size(), searched->curves.size());
+      for (std::size_t b = 0; b < closed->curves.size(); ++b) {
+        EXPECT_EQ(closed->curves[b].first, searched->curves[b].first) << "the plane's curve of branch " << b;
+        const geo::Words& g = closed->curves[b].second;
+        const geo::Words& h = searched->curves[b].second;
+        const I4 arcs = rec::load<rec::CurveHead>(g.data()).arcs;
+        ASSERT_EQ(arcs, rec::load<rec::CurveHead>(h.data()).arcs) << b;
+        for (I4 a = 1; a <= arcs; ++a) {
+          const auto* x = rec::word(g.data(), rec::arcWord(g.data(), a));
+          const auto* y = rec::word(h.data(), rec::arcWord(h.data(), a));
+          const auto ax = rec::load<rec::UvArc>(x), ay = rec::load<rec::UvArc>(y);
+          ASSERT_EQ(ax.header.order, ay.header.order) << b << " " << a;
+          EXPECT_EQ(ax.iu, ay.iu) << b << " " << a;
+          EXPECT_EQ(ax.iv, ay.iv) << b << " " << a;
+          // the same points at the arc's ends, and within a hundredth of TOL(2) between them
+          for (int k = 0; k <= 128; ++k) {
+            const double f = k / 128.0;
+            const auto p = geo::uvCurvePoint(g.data(), a, f, sh.s.grid.data(), 5);
+            const auto q = geo::uvCurvePoint(h.data(), a, f, sh.s.grid.data(), 5);
+            ASSERT_TRUE(p && q);
+            EXPECT_LE(dist(*p, *q), k == 0 || k == 128 ? 1e-9 : geo::tol(2) / 100) << b << " " << a << " " << k;
+          }
+        }
+        for (const auto& p : ixtest::points(g.data(), sh.s.grid.data(), 5, 129))
+          EXPECT_LE(offSection(plane, sh.s, p), geo::tol(2) / 100);
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GE(compared, 60);
 }
 
 }  // namespace
