@@ -14,6 +14,7 @@
 #include "analysis/analysis.h"
 #include "analysis/massproperty.h"
 #include "classify/classify.h"
+#include "classify/sensezone.h"
 #include "elements/boxes.h"
 #include "elements/forms.h"
 #include "platform/cdb.h"
@@ -51,20 +52,6 @@ static_assert(sizeof(ComponentRow) == 8 * kValues && offsetof(ComponentRow, tens
 
 constexpr I4 kVolumeCodes[kValues] = {2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 1};
 constexpr I4 kShellCodes[kValues] = {1, 6, 6, 6, 7, 7, 7, 8, 8, 8, 0};
-
-// The work word as two 16-bit senses, the first in its first two bytes.
-struct SenseWord {
-  I2 first, second;
-};
-static_assert(sizeof(SenseWord) == 4 && offsetof(SenseWord, second) == 2);
-
-SenseWord senseWord(I4 element) {
-  I4 word = 0;
-  lecztr(element, word);
-  SenseWord s{};
-  std::memcpy(&s, &word, sizeof s);
-  return s;
-}
 
 I4 workWord(I4 element) {
   I4 word = 0;
@@ -253,14 +240,14 @@ I4 componentProperties(I4 solid, I4 type, const I4* faces, I4 count, const R8* T
         ier = ier::kOperandEmptied;
         return 1;
       }
-      const SenseWord word = senseWord(edge);
-      I4 e = word.first;
-      if (word.second != 0) {
+      const senses::SenseZone word = senses::readZone(edge);
+      I4 e = word.z1;
+      if (word.z2 != 0) {
         I4 neighbour = 0, state = 0;
         fifase(edge, solid, face, neighbour, state);
         // a neighbour on another support leaves the state open: the order of the faces decides
         if (state == 0) state = firstUser(edge, solid) == face ? 1 : 2;
-        if (state == 2) e = word.second;
+        if (state == 2) e = word.z2;
       }
       const R8 weight = R8(e) * R8(s);
       const auto limits = rec::load<rec::EdgeLimits>(blk::zoneStart(limitsAddress));

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "classify/classify.h"
+#include "classify/sensezone.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/records.h"
@@ -25,26 +26,9 @@ constexpr I4 kWordItems = 2, kByteItems = 0;
 constexpr I4 kMargin = 100;
 constexpr I4 kNoticeBothSlotsHeld = 1;
 
-// The work zone as two 16-bit slots, Z1 in its first two bytes.
-struct SenseZone {
-  I2 z1, z2;
-};
-static_assert(sizeof(SenseZone) == 4 && offsetof(SenseZone, z2) == 2);
-
-SenseZone readZone(I4 element) {
-  I4 word = 0;
-  lecztr(element, word);
-  SenseZone z{};
-  std::memcpy(&z, &word, sizeof z);
-  return z;
-}
-
-void writeZone(I4 element, const SenseZone& z) {
-  I4 word = 0;
-  std::memcpy(&word, &z, sizeof z);
-  const I4 zero = 0;
-  modztr(element, zero, word);
-}
+using senses::SenseZone;
+using senses::readZone;
+using senses::writeZone;
 
 // A work table of items of one kind relative to `data`, released when it goes out of scope.
 class Table {
