@@ -282,24 +282,10 @@ I4 prfco1(cI n, cI surface, const std::int8_t* flags, I4* curves, I count, I4* f
       lists[1][j] = two[1][j];
     }
   }
-  const I2 loop[4] = {1, I2(k), 0, 0};
-  const I4 senses[4] = {};
-  const std::int8_t noText = 0, noFlag = 0;
-  const R8 noValues[3] = {};
-  for (I4 f = 0; f < n; ++f) {
-    I4 face = 0;
-    if (deffac(noText, 0, k, senses, lists[f], 1, loop, 0, noFlag, noValues, face, ier) != 0 || ier != 0 ||
-        face == 0) {
-      const I4 code = ier != 0 ? ier : ier::kMissingOrWrongType;
-      undo();
-      return fail(6, code);
-    }
-    faces[faceCount++] = face;
-    if (tovif0(face, n == 1 ? 2 : 1, ier) != 0 || ier != 0) {
-      const I4 code = ier != 0 ? ier : ier::kMissingOrWrongType;
-      undo();
-      return fail(9, code);
-    }
+  if (const I4 failed = cons::defineLoopFaces(n, k, lists, n == 1 ? 2 : 1, faces, faceCount, ier)) {
+    const I4 code = ier;
+    undo();
+    return fail(failed == 1 ? 6 : 9, code);
   }
   return 0;
 }

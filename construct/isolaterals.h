@@ -10,6 +10,8 @@
 #include "platform/records.h"
 #include "platform/sysserv.h"
 #include "platform/types.h"
+#include "elements/boxes.h"
+#include "elements/faces.h"
 #include "shared/blocks.h"
 #include "shared/types.h"
 
@@ -104,6 +106,29 @@ inline I4 layLateralLines(I4 z2, I4 surface, const std::vector<std::pair<IsoAt, 
     defare(words, iso, &range, surface, line, edge, ier);
     if (ier != 0 || edge == 0) return fail(12, ier != 0 ? ier : ier::kMissingOrWrongType);
     edges[edgeCount++] = edge;
+  }
+  return 0;
+}
+
+// The faces of one loop of k edges each (lists[f], f < n), with their iso lines in mode
+// `isoMode`, appended to faces.  0, or with ier set: 1 a face refused, 2 its iso lines refused.
+inline I4 defineLoopFaces(I4 n, I4 k, const I4 (*lists)[4], I4 isoMode, I4* faces, I4& faceCount, I4& ier) {
+  const I2 loop[4] = {1, I2(k), 0, 0};
+  const I4 senses[4] = {};
+  const std::int8_t noText = 0, noFlag = 0;
+  const R8 noValues[3] = {};
+  for (I4 f = 0; f < n; ++f) {
+    I4 face = 0;
+    if (deffac(noText, 0, k, senses, lists[f], 1, loop, 0, noFlag, noValues, face, ier) != 0 || ier != 0 ||
+        face == 0) {
+      if (ier == 0) ier = ier::kMissingOrWrongType;
+      return 1;
+    }
+    faces[faceCount++] = face;
+    if (tovif0(face, isoMode, ier) != 0 || ier != 0) {
+      if (ier == 0) ier = ier::kMissingOrWrongType;
+      return 2;
+    }
   }
   return 0;
 }

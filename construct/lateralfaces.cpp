@@ -308,24 +308,10 @@ I4 prfprq(cI existing, cI m, const R8* placement, cI mode, cI piece, cI /*sense*
   }
   const I4 lists[2][4] = {{edges[0], edges[m == 1 ? 2 : 4], edges[m == 1 ? 1 : 2], edges[m == 1 ? 3 : 5]},
                           {edges[1], edges[6], edges[3], edges[7]}};
-  const I2 loop[4] = {1, 4, 0, 0};
-  const I4 senses[4] = {0, 0, 0, 0};
-  const std::int8_t noText = 0, noFlag = 0;
-  const R8 noValues[3] = {};
-  for (I4 f = 0; f < m; ++f) {
-    I4 face = 0;
-    if (deffac(noText, 0, 4, senses, lists[f], 1, loop, 0, noFlag, noValues, face, ier) != 0 || ier != 0 ||
-        face == 0) {
-      const I4 code = ier != 0 ? ier : ier::kMissingOrWrongType;
-      undo();
-      return fail(7, code);
-    }
-    faces[faceCount++] = face;
-    if (tovif0(face, m == 1 ? 2 : 0, ier) != 0 || ier != 0) {
-      const I4 code = ier != 0 ? ier : ier::kMissingOrWrongType;
-      undo();
-      return fail(12, code);
-    }
+  if (const I4 failed = cons::defineLoopFaces(m, 4, lists, m == 1 ? 2 : 0, faces, faceCount, ier)) {
+    const I4 code = ier;
+    undo();
+    return fail(failed == 1 ? 7 : 12, code);
   }
   return 0;
 }
