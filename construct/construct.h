@@ -626,7 +626,8 @@ void prxfin(I scratch, cI one, cI value, cI n, cI g, const I4* faces, const I4* 
 // curve of one loop leaving its plane (41); 23 several loops with a curve off its plane
 // (19); the callees' (4 ytaigu, its 458 / 459 of a loop without plane let through; 9
 // tesclo, 14 / 17 / 18 prflat, 15 prfclo, 16 ytcfer, 22 prfpln, 25 prxfin (14 a face not
-// converted), 33 tescro).  After a failure nothing the call made stays: the copy, the
+// converted), 33 tescro, 50 / 51 yttycr, 52 tmnext, 53 consen turning a second chord that runs
+// against the first).  After a failure nothing the call made stays: the copy, the
 // chords, lateral and cap faces with their edges and planes, the end planes.  Trace
 // "PRXCLO;", stage x 1000 + IER.
 void prxclo(cI surface, cI value, const R8* transform, cI mode, I vol, I ier);

@@ -233,7 +233,8 @@ void prxclo(cI surface, cI value, const R8* transform, cI mode, I vol, I ier) {
             if (ier != 0) return fail(50 + k, ier);
           }
           bool oneLine = false;
-          if (shape[0] == 1 && shape[1] == 1 && std::fabs(std::fabs(prosca(axis[0], axis[1])) - 1.0) < tol2) {
+          const R8 d = prosca(axis[0], axis[1]);
+          if (shape[0] == 1 && shape[1] == 1 && std::fabs(std::fabs(d) - 1.0) < tol2) {
             R8 ends[6] = {}, foot[3] = {};
             tmnext(chords[0], ends, ier);
             if (ier != 0) return fail(52, ier);
@@ -241,6 +242,13 @@ void prxclo(cI surface, cI value, const R8* transform, cI mode, I vol, I ier) {
             oneLine = cadis(ends, foot, 3) < tol2 * tol2;
           }
           if (oneLine) {
+            // Edges on one ring run as its line does: a second chord running
+            // against the first is turned round with its edge first.
+            if (d < 0) {
+              const I4 one = 1, against = -1, noPlane = 0, second = col(1, 2);
+              consen(one, &one, &second, &against, noPlane, ier);
+              if (ier != 0) return fail(53, ier);
+            }
             I4 a = 0, c1 = 0, c2 = 0;
             lecchn(kLinkComponents, chords[1], 0, a);
             lecchn(kLinkEdges, a, 0, c2);

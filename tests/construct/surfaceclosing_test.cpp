@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
+#include "analysis/massproperty.h"
 #include "boolean/result/fixture.h"
 #include "construct/construct.h"
 #include "host/geomrec.h"
@@ -117,7 +120,7 @@ struct Expected {
   std::vector<I4> supports;
   std::vector<std::vector<I4>> groups;  // face positions per block
   std::vector<I4> values;               // per block
-  R8 volume;
+  R8 volume;  // 0: not measured
 };
 void expectSolid(const Closed& c, const Expected& x) {
   ASSERT_EQ(c.ier, 0);
@@ -137,7 +140,24 @@ void expectSolid(const Closed& c, const Expected& x) {
   const std::vector<std::string> store = hosttest::checkStore();
   EXPECT_TRUE(store.empty()) << store.front();
   const p5test::Written w = p5test::check(c.vol);
-  EXPECT_NEAR(std::fabs(w.reading.volume), x.volume, 1e-4 * x.volume);
+  if (x.volume > 0) {
+    EXPECT_NEAR(std::fabs(w.reading.volume), x.volume, 1e-4 * x.volume);
+  }
+}
+
+// The size ansvo (a solid) or ansfak (a face) measures.
+R8 measured(I4 element, bool face) {
+  std::vector<R8> record(40, 0.0);
+  I4 n = 0, ier = -1;
+  const std::uint64_t value = 0;
+  if (face)
+    ansfak(element, n, &value, record.data(), ier);
+  else
+    ansvo(element, n, &value, record.data(), ier);
+  EXPECT_EQ(ier, 0);
+  analysis::MassPropertyRecord head{};
+  std::memcpy(&head, record.data(), sizeof head);
+  return head.size;
 }
 
 // The box of a VEL as its descriptor holds it.
@@ -193,6 +213,57 @@ Ptr arcHalf(I4 n, I4 first = 0) {
 }
 
 const Expected kHalf{{5, 4, 4, 4}, {{1}, {2}, {3}, {4}}, {1, 1, 2, 2}, 45 * kPi};
+
+// The lune of a sphere of radius r about z between the meridian half planes at the
+// azimuths 0 and theta: the limited surface, bounded by its two meridians (its poles are
+// sides of one point).
+Ptr lune(R8 r, R8 theta) {
+  return completed(
+      hostmodel::surface(geomrec::sphere({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, r, -kPi / 2, kPi / 2, 0, theta)));
+}
+
+// The polynomial p(u) (coefficients from the constant) at u = a + b t, in t.
+std::vector<R8> composed(const std::vector<R8>& p, R8 a, R8 b) {
+  std::vector<R8> out(p.size(), 0.0);
+  for (std::size_t k = p.size(); k-- > 0;) {
+    for (std::size_t i = out.size() - 1; i > 0; --i) out[i] = a * out[i] + b * out[i - 1];
+    out[0] = a * out[0] + p[k];
+  }
+  return out;
+}
+
+// A lens of a cylinder's side between its sections by two planes z = k x through the
+// diameter on the y axis: radius r about z, the angles [-pi/2, pi/2] (u over [0, 2], a
+// cell a quarter turn).  Each curve is v = k x(u) / h with x(u) the surface's own
+// polynomial, so that it lies in its plane on the surface as stored; the loop runs
+// counter-clockwise in (u, v), the lower section (k = low) towards u = 2, the upper back.
+// Both chords are that diameter; the solid encloses (high - low) 2 r^3 / 3.
+Ptr lens(R8 r, R8 low, R8 high) {
+  const R8 h = 2 * high * r;
+  const geomrec::Surface s = geomrec::cylinder({0, 0, 0}, {0, 0, h}, r, -kPi / 2, kPi / 2, {1, 0, 0});
+  const Ptr surface = completed(hostmodel::surface(s));
+  const auto head = rec::load<rec::PatchSurfaceRecord>(s.grid.data());
+  auto section = [&](R8 k, bool forward) {
+    std::vector<geomrec::UvPolyArc> arcs;
+    for (I4 n = 0; n < head.nu; ++n) {
+      const I4 column = forward ? n + 1 : head.nu - n;
+      I4 at = rec::PatchSurfaceRecord::kHeadWords + 1;
+      for (I4 c = 1; c < column; ++c) at += rec::load<rec::PatchRecord>(rec::word(s.grid.data(), at)).length;
+      const std::byte* cell = rec::word(s.grid.data(), at);
+      const auto patch = rec::load<rec::PatchRecord>(cell);
+      std::vector<R8> x;
+      for (I4 i = 1; i <= patch.cu; ++i)
+        x.push_back(k / h * rec::f64w(cell, rec::PatchRecord::coefWord(patch.cu, patch.cv, i, 1, 1)));
+      const R8 a = forward ? 0.0 : 1.0, b = forward ? 1.0 : -1.0;
+      std::vector<R8> u{a, b};
+      u.resize(std::max<std::size_t>(x.size(), 2), 0.0);
+      arcs.push_back({column, 1, u, composed(x, a, b)});
+    }
+    return hostmodel::edge(surface, geomrec::uvCurve(arcs, s.grid.data(), 5),
+                           geomrec::edgeLimits(1, I4(arcs.size()), 0.0, 1.0));
+  };
+  return hostmodel::face({{section(low, true), section(high, false)}});
+}
 
 class SurfaceClosing : public ::testing::Test {
  protected:
@@ -284,6 +355,74 @@ TEST_F(SurfaceClosing, SaddleClosesByTwoTrianglesOnTheDiagonal) {
   EXPECT_EQ(shared, 1);
 }
 
+TEST_F(SurfaceClosing, CollinearChordsCloseTheSolidWithoutACap) {
+  // The two lateral faces meet along one chord: the second chord erased, its edge on the
+  // first's line running as that line does, no cap; groups 1, 2, 3.
+  const R8 r = 3, w = std::sqrt(2.0), q = std::sqrt(5.0);
+  struct Case {
+    const char* what;
+    Ptr (*build)();
+    R8 volume;                  // 0: not measured
+    std::array<R8, 3> areas;    // the surface face, the lateral faces
+  } cases[] = {
+      {"cylinder lens between z = x and z = 2x: the chords run opposite ways", [] { return lens(3, 1, 2); }, 18,
+       {2 * r * r, kPi / 2 * r * r * w, kPi / 2 * r * r * q}},
+      {"cylinder lens on its bottom line, up to z = 2x", [] { return lens(3, 0, 2); }, 36,
+       {4 * r * r, kPi / 2 * r * r, kPi / 2 * r * r * q}},
+      // The mass properties do not integrate a face bounded at the poles.
+      {"sphere lune of pi / 3, radius 2: the chords run one way", [] { return lune(2, kPi / 3); }, 0,
+       {2 * kPi / 3 * 4, kPi / 2 * 4, kPi / 2 * 4}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    host::reset();
+    const I4 holder = holding(k.build());
+    const std::size_t lines = hosttest::liveCount(2), lineGeometry = hosttest::liveCount(246);
+    const Closed c = closeHeld(holder);
+    ASSERT_NO_FATAL_FAILURE(expectSolid(c, {{5, 4, 4}, {{1}, {2}, {3}}, {1, 1, 2}, k.volume}));
+    if (k.volume > 0) {
+      EXPECT_NEAR(measured(c.vol, false), k.volume, 1e-6 * k.volume);
+    }
+    const std::vector<I4> faces = testsupport::partsOf(c.vol);
+    for (std::size_t f = 0; f < 3; ++f) EXPECT_NEAR(measured(faces[f], true), k.areas[f], 1e-6 * k.areas[f]) << f;
+    EXPECT_EQ(hosttest::liveCount(2), lines + 1);
+    EXPECT_EQ(hosttest::liveCount(246), lineGeometry + 1);
+    // Each lateral face: its curve and the chord; both chords' edges on one line.
+    std::array<I4, 2> chordEdge{}, line{};
+    for (std::size_t f = 0; f < 2; ++f) {
+      const auto edges = testsupport::partsOf(faces[f + 1]);
+      ASSERT_EQ(edges.size(), 2u);
+      for (const I4 e : edges)
+        for (const I4 m : testsupport::ringOf(124, e))
+          if (testsupport::typeOf(m) == 246) chordEdge[f] = e, line[f] = m;
+    }
+    ASSERT_NE(line[0], 0);
+    EXPECT_EQ(line[1], line[0]);
+    const auto ring = testsupport::ringOf(124, chordEdge[0]);
+    EXPECT_NE(std::find(ring.begin(), ring.end(), chordEdge[1]), ring.end());
+    R8 a[6] = {}, b[6] = {};
+    I4 ier = 0;
+    tmnext(chordEdge[0], a, ier);
+    tmnext(chordEdge[1], b, ier);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << "the chord edges run one way";
+  }
+}
+
+TEST_F(SurfaceClosing, TwoCurvesInOnePlaneCloseByACap) {
+  // The lune of pi: both meridians lie in the plane y = 0, neither is cut off by a chord,
+  // and the disc between them is the cap.
+  const R8 r = 2;
+  const I4 holder = holding(lune(r, kPi));
+  const std::size_t lines = hosttest::liveCount(2);
+  const Closed c = closeHeld(holder);
+  ASSERT_NO_FATAL_FAILURE(expectSolid(c, {{5, 4}, {{1}, {2}}, {1, 2}, 0}));
+  const std::vector<I4> faces = testsupport::partsOf(c.vol);
+  EXPECT_NEAR(measured(faces[0], true), 2 * kPi * r * r, 1e-6 * r * r);
+  EXPECT_NEAR(measured(faces[1], true), kPi * r * r, 1e-6 * r * r);
+  EXPECT_EQ(testsupport::partsOf(faces[1]).size(), 2u);
+  EXPECT_EQ(hosttest::liveCount(2), lines);
+}
+
 TEST_F(SurfaceClosing, RefusedElementsLeaveNothing) {
   struct Case {
     const char* what;
@@ -314,6 +453,7 @@ TEST_F(SurfaceClosing, EachRefusedAllocationLeavesTheStoreAsItWas) {
   } cases[] = {
       {"half cylinder", halvedHalf},
       {"saddle", [] { return bilinear(1); }},
+      {"lens", [] { return lens(3, 1, 2); }},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
