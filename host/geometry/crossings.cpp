@@ -294,13 +294,17 @@ class Crossings {
   }
 
   // Boxes of every arc's image: its samples widened by the chord error and the tolerance.
-  // On a patch grid the boxes of the last few curves are kept, keyed by the bytes they are
-  // made of (the grid, each used arc and its range), so a piece crossed with every edge of
-  // its face is sampled once.
+  // On a plane or a patch grid the boxes of the last few curves are kept, keyed by the bytes
+  // they are made of (the support, each used arc and its range), so a piece crossed with
+  // every edge of its face is sampled once.
   static std::vector<geo::Extent> imageBoxes(const Curve& c) {
-    if (c.space() || c.support.type != geo::kLimitedSurface) return sampledBoxes(c);
-    const I4 words = rec::surfaceWords(c.support.record);
-    if (words <= 0) return sampledBoxes(c);
+    if (c.space()) return sampledBoxes(c);
+    const I4 words = c.support.type == geo::kPlane            ? rec::PlaneRecord::kWords
+                     : c.support.type == geo::kLimitedSurface ? rec::surfaceWords(c.support.record)
+                                                              : 0;
+    bool straight = true;
+    for (std::size_t k = 0; k < c.arcs() && straight; ++k) straight = c.straight(k);
+    if (words <= 0 || straight) return sampledBoxes(c);  // straight arcs: their ends alone
     // the key's parts in order; a 64-bit hash of them settles most comparisons, the bytes
     // themselves the rest
     struct Part {
@@ -407,10 +411,16 @@ class Crossings {
 
   // tol / speed of an arc's cell along each parameter (sampled), the widening of its boxes;
   // the tolerance itself in a plane's parameters and in space.
-  Widening widening(const Curve& c, std::size_t k) const {
+  Widening widening(const Curve& c, std::size_t k) {
     if (c.space() || c.support.type == geo::kPlane) return {tol_, tol_, tol_};
     const auto h = rec::load<rec::UvArc>(c.arc(k));
-    const auto [su, sv] = cellSpeeds(c.support.record, h.iu, h.iv);
+    auto known = std::find_if(speeds_.begin(), speeds_.end(),
+                              [&](const CellSpeeds& x) { return x.iu == h.iu && x.iv == h.iv; });
+    if (known == speeds_.end()) {
+      speeds_.push_back({h.iu, h.iv, cellSpeeds(c.support.record, h.iu, h.iv)});
+      known = speeds_.end() - 1;
+    }
+    const auto [su, sv] = known->speeds;
     auto w = [&](R8 s) { return s > 1e-9 ? std::min(1.0, tol_ / s) : 1.0; };
     return {w(su), w(sv), 0.0};
   }
@@ -696,6 +706,11 @@ class Crossings {
   int dims_;
   R8 periodic_[3] = {0, 0, 0};
   int budget_ = 400000;
+  struct CellSpeeds {
+    I2 iu, iv;
+    std::array<R8, 2> speeds;
+  };
+  std::vector<CellSpeeds> speeds_;  // the cells' speeds met so far (both curves share the support)
 };
 
 // An entry of the result columns.
