@@ -405,3 +405,26 @@ TEST_F(GeometryCrossings, GridSegmentsAgreeWithTheGeneralSearch) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cells' speeds, which scale what counts as near in the grid's parameters, are kept by
+// the grid's bytes: a grid rewritten in place is measured anew.  Two iso lines 0.5 TOL(1)
+// apart on a cylinder of radius 2 run along each other; on one of radius 2000 they are
+// 500 TOL(1) apart.
+TEST_F(GeometryCrossings, AGridRewrittenInPlaceIsMeasuredAnew) {
+  const R8 tol = geo::tol(1), du = 0.5 * tol / (2 * std::numbers::pi / 4);  // 0.5 TOL(1) at r = 2
+  const Words small = geomrec::cylinder({1, 2, 3}, {1, 2, 7}, 2.0, 0.0, 2 * std::numbers::pi, {1, 0, 0}).grid;
+  const Words large = geomrec::cylinder({1, 2, 3}, {1, 2, 7}, 2000.0, 0.0, 2 * std::numbers::pi, {1, 0, 0}).grid;
+  ASSERT_EQ(small.size(), large.size());
+  const Words a = geomrec::uvSegment(0.5, 0, 0.5, 1), b = geomrec::uvSegment(0.5 + du, 0, 0.5 + du, 1);
+  Words grid = large;
+  Columns c(10);
+  ASSERT_EQ(c.run(grid.data(), a, kWhole, b, kWhole, tol, false), 0);
+  EXPECT_EQ(c.count, 0);
+  grid = small;
+  ASSERT_EQ(c.run(grid.data(), a, kWhole, b, kWhole, tol, false), 0);
+  EXPECT_EQ(c.count, 200);
+}
+
+}  // namespace
