@@ -160,8 +160,9 @@ struct Root {
 };
 
 // Gauss-Newton on |A(ta) - B(tb)|^2 from (ta, tb), both parameters kept in their arcs'
-// used ranges.
-std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta, std::size_t j, R8 tb) {
+// used ranges; the distance of the two points into `gap` when given.
+std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta, std::size_t j, R8 tb,
+                           R8* gap = nullptr) {
   for (int it = 0; it < 40; ++it) {
     const Point3 r = geo::sub(a.point(i, ta), b.point(j, tb));
     const Point3 da = a.derivative(i, ta), db = b.derivative(j, tb);
@@ -203,6 +204,7 @@ std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta,
     alone(b, j, tb, a.point(i, ta));
   const Point3 pa = a.point(i, ta), pb = b.point(j, tb);
   if (!std::isfinite(pa[0]) || !std::isfinite(pb[0])) return std::nullopt;
+  if (gap) *gap = geo::distance(pa, pb);
   return Root{i, j, ta, tb, geo::scale(geo::add(pa, pb), 0.5), a.position(i, ta)};
 }
 
@@ -417,7 +419,8 @@ class Crossings {
     auto known = std::find_if(speeds_.begin(), speeds_.end(),
                               [&](const CellSpeeds& x) { return x.iu == h.iu && x.iv == h.iv; });
     if (known == speeds_.end()) {
-      speeds_.push_back({h.iu, h.iv, cellSpeeds(c.support.record, h.iu, h.iv)});
+      if (!grid_) grid_ = keptGrid(c.support.record);
+      speeds_.push_back({h.iu, h.iv, cellSpeeds(grid_, c.support.record, h.iu, h.iv)});
       known = speeds_.end() - 1;
     }
     const auto [su, sv] = known->speeds;
@@ -425,10 +428,45 @@ class Crossings {
     return {w(su), w(sv), 0.0};
   }
 
+  // The speeds of the cells of a grid measured so far, kept for the last eight grids by
+  // their bytes: cell (iu, iv) at (iv - 1) nu + iu - 1, NaN where not measured yet.
+  struct KeptGrid {
+    std::vector<std::byte> bytes;
+    std::vector<std::array<R8, 2>> speeds;
+    std::uint64_t used = 0;  // 0: empty
+  };
+  // The kept entry of a grid (taken over from the least recently used one when new); nullptr
+  // for a record that is not a readable grid.  Valid until the next call.
+  static KeptGrid* keptGrid(const void* grid) {
+    const I4 words = rec::surfaceWords(grid);
+    if (words <= 0) return nullptr;
+    const auto head = rec::load<rec::PatchSurfaceRecord>(grid);
+    thread_local std::array<KeptGrid, 8> kept;
+    thread_local std::uint64_t clock = 0;
+    const std::size_t size = std::size_t(words) * 8;
+    KeptGrid* entry = nullptr;
+    KeptGrid* oldest = &kept[0];
+    for (KeptGrid& k : kept) {
+      if (k.used != 0 && k.bytes.size() == size && std::memcmp(k.bytes.data(), grid, size) == 0) {
+        entry = &k;
+        break;
+      }
+      if (k.used < oldest->used) oldest = &k;
+    }
+    if (!entry) {
+      entry = oldest;
+      const auto* from = static_cast<const std::byte*>(grid);
+      entry->bytes.assign(from, from + size);
+      entry->speeds.assign(std::size_t(std::max<I2>(head.nu, 0)) * std::size_t(std::max<I2>(head.nv, 0)),
+                           {std::numeric_limits<R8>::quiet_NaN(), std::numeric_limits<R8>::quiet_NaN()});
+    }
+    entry->used = ++clock;
+    return entry;
+  }
+
   // The least speeds of a grid's cell along u and along v, sampled at 3 x 3 points (infinite
-  // where the cell is missing).  Kept for the last eight grids, keyed by their bytes, each
-  // cell measured when first asked for.
-  static std::array<R8, 2> cellSpeeds(const void* grid, I4 iu, I4 iv) {
+  // where the cell is missing), from the grid's kept entry when it has one.
+  static std::array<R8, 2> cellSpeeds(KeptGrid* kept, const void* grid, I4 iu, I4 iv) {
     auto measure = [&] {
       std::array<R8, 2> s{std::numeric_limits<R8>::infinity(), std::numeric_limits<R8>::infinity()};
       for (int i = 0; i <= 2; ++i)
@@ -440,35 +478,9 @@ class Crossings {
         }
       return s;
     };
-    const I4 words = rec::surfaceWords(grid);
     const auto head = rec::load<rec::PatchSurfaceRecord>(grid);
-    if (words <= 0 || iu < 1 || iv < 1 || iu > head.nu || iv > head.nv) return measure();
-    struct Kept {
-      std::vector<std::byte> bytes;
-      std::vector<std::array<R8, 2>> speeds;  // cell (iu, iv) at (iv - 1) nu + iu - 1; NaN: not measured
-      std::uint64_t used = 0;                 // 0: empty
-    };
-    thread_local std::array<Kept, 8> kept;
-    thread_local std::uint64_t clock = 0;
-    const std::size_t size = std::size_t(words) * 8;
-    Kept* entry = nullptr;
-    Kept* oldest = &kept[0];
-    for (Kept& k : kept) {
-      if (k.used != 0 && k.bytes.size() == size && std::memcmp(k.bytes.data(), grid, size) == 0) {
-        entry = &k;
-        break;
-      }
-      if (k.used < oldest->used) oldest = &k;
-    }
-    if (!entry) {
-      entry = oldest;
-      const auto* from = static_cast<const std::byte*>(grid);
-      entry->bytes.assign(from, from + size);
-      entry->speeds.assign(std::size_t(head.nu) * std::size_t(head.nv),
-                           {std::numeric_limits<R8>::quiet_NaN(), std::numeric_limits<R8>::quiet_NaN()});
-    }
-    entry->used = ++clock;
-    auto& s = entry->speeds[std::size_t(iv - 1) * std::size_t(head.nu) + std::size_t(iu - 1)];
+    if (!kept || iu < 1 || iv < 1 || iu > head.nu || iv > head.nv) return measure();
+    auto& s = kept->speeds[std::size_t(iv - 1) * std::size_t(head.nu) + std::size_t(iu - 1)];
     if (std::isnan(s[0])) s = measure();
     return s;
   }
@@ -692,8 +704,9 @@ class Crossings {
   }
 
   void newton(std::size_t i, R8 ta, std::size_t j, R8 tb) {
-    const auto r = refine(a_, b_, i, ta, j, tb);
-    if (!r || !(geo::distance(a_.point(i, r->t1), b_.point(j, r->t2)) <= tol_)) return;
+    R8 gap = 0.0;
+    const auto r = refine(a_, b_, i, ta, j, tb, &gap);
+    if (!r || !(gap <= tol_)) return;
     for (const Root& q : roots)
       if (geo::distance(q.p, r->p) <= tol_) return;
     roots.push_back(*r);
@@ -711,6 +724,7 @@ class Crossings {
     std::array<R8, 2> speeds;
   };
   std::vector<CellSpeeds> speeds_;  // the cells' speeds met so far (both curves share the support)
+  KeptGrid* grid_ = nullptr;         // the support's kept entry, looked up on the first cell
 };
 
 // An entry of the result columns.
