@@ -160,8 +160,9 @@ struct Root {
 };
 
 // Gauss-Newton on |A(ta) - B(tb)|^2 from (ta, tb), both parameters kept in their arcs'
-// used ranges.
-std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta, std::size_t j, R8 tb) {
+// used ranges; the distance of the two points into `gap` when given.
+std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta, std::size_t j, R8 tb,
+                           R8* gap = nullptr) {
   for (int it = 0; it < 40; ++it) {
     const Point3 r = geo::sub(a.point(i, ta), b.point(j, tb));
     const Point3 da = a.derivative(i, ta), db = b.derivative(j, tb);
@@ -203,6 +204,7 @@ std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta,
     alone(b, j, tb, a.point(i, ta));
   const Point3 pa = a.point(i, ta), pb = b.point(j, tb);
   if (!std::isfinite(pa[0]) || !std::isfinite(pb[0])) return std::nullopt;
+  if (gap) *gap = geo::distance(pa, pb);
   return Root{i, j, ta, tb, geo::scale(geo::add(pa, pb), 0.5), a.position(i, ta)};
 }
 
@@ -230,12 +232,24 @@ class Crossings {
     }
   }
 
-  // Arc pairs that may meet, as a 3D box test of their sampled images (a prefilter).
-  void search(const std::vector<geo::Extent>& boxesA) {
-    const auto boxesB = imageBoxes(b_);
+  // Arc pairs that may meet, as a 3D box test of their sampled images (a prefilter); two
+  // arcs straight in a grid's parameters are answered in closed form before it.  The boxes
+  // of the first curve are `given`, or sampled when a pair first needs them.
+  void search(const std::vector<geo::Extent>* given) {
+    std::vector<geo::Extent> ownA, boxesB;
+    bool sampledB = false;
     for (std::size_t i = 0; i < a_.arcs(); ++i)
       for (std::size_t j = 0; j < b_.arcs(); ++j) {
-        if ((skip_ && skip_(i, j)) || !overlap3(boxesA[i], boxesB[j])) continue;
+        if ((skip_ && skip_(i, j)) || gridLines(i, j)) continue;
+        if (!given) {
+          ownA = imageBoxes(a_);
+          given = &ownA;
+        }
+        if (!sampledB) {
+          boxesB = imageBoxes(b_);
+          sampledB = true;
+        }
+        if (!overlap3((*given)[i], boxesB[j])) continue;
         if (a_.straight(i) && b_.straight(j) && segments(i, j)) continue;
         const auto wa = widening(a_, i), wb = widening(b_, j);
         subdivide(i, a_.lo(i), a_.hi(i), wa, j, b_.lo(j), b_.hi(j), wb, 0);
@@ -282,13 +296,17 @@ class Crossings {
   }
 
   // Boxes of every arc's image: its samples widened by the chord error and the tolerance.
-  // On a patch grid the boxes of the last few curves are kept, keyed by the bytes they are
-  // made of (the grid, each used arc and its range), so a piece crossed with every edge of
-  // its face is sampled once.
+  // On a plane or a patch grid the boxes of the last few curves are kept, keyed by the bytes
+  // they are made of (the support, each used arc and its range), so a piece crossed with
+  // every edge of its face is sampled once.
   static std::vector<geo::Extent> imageBoxes(const Curve& c) {
-    if (c.space() || c.support.type != geo::kLimitedSurface) return sampledBoxes(c);
-    const I4 words = rec::surfaceWords(c.support.record);
-    if (words <= 0) return sampledBoxes(c);
+    if (c.space()) return sampledBoxes(c);
+    const I4 words = c.support.type == geo::kPlane            ? rec::PlaneRecord::kWords
+                     : c.support.type == geo::kLimitedSurface ? rec::surfaceWords(c.support.record)
+                                                              : 0;
+    bool straight = true;
+    for (std::size_t k = 0; k < c.arcs() && straight; ++k) straight = c.straight(k);
+    if (words <= 0 || straight) return sampledBoxes(c);  // straight arcs: their ends alone
     // the key's parts in order; a 64-bit hash of them settles most comparisons, the bytes
     // themselves the rest
     struct Part {
@@ -395,19 +413,183 @@ class Crossings {
 
   // tol / speed of an arc's cell along each parameter (sampled), the widening of its boxes;
   // the tolerance itself in a plane's parameters and in space.
-  Widening widening(const Curve& c, std::size_t k) const {
+  Widening widening(const Curve& c, std::size_t k) {
     if (c.space() || c.support.type == geo::kPlane) return {tol_, tol_, tol_};
     const auto h = rec::load<rec::UvArc>(c.arc(k));
-    R8 su = std::numeric_limits<R8>::infinity(), sv = su;
-    for (int i = 0; i <= 2; ++i)
-      for (int j = 0; j <= 2; ++j) {
-        const auto du = geo::patchPoint(c.support.record, h.iu, h.iv, i / 2.0, j / 2.0, 1, 0);
-        const auto dv = geo::patchPoint(c.support.record, h.iu, h.iv, i / 2.0, j / 2.0, 0, 1);
-        if (du) su = std::min(su, geo::norm(*du));
-        if (dv) sv = std::min(sv, geo::norm(*dv));
-      }
+    auto known = std::find_if(speeds_.begin(), speeds_.end(),
+                              [&](const CellSpeeds& x) { return x.iu == h.iu && x.iv == h.iv; });
+    if (known == speeds_.end()) {
+      if (!grid_) grid_ = keptGrid(c.support.record);
+      speeds_.push_back({h.iu, h.iv, cellSpeeds(grid_, c.support.record, h.iu, h.iv)});
+      known = speeds_.end() - 1;
+    }
+    const auto [su, sv] = known->speeds;
     auto w = [&](R8 s) { return s > 1e-9 ? std::min(1.0, tol_ / s) : 1.0; };
     return {w(su), w(sv), 0.0};
+  }
+
+  // The speeds of the cells of a grid measured so far, kept for the last eight grids by
+  // their bytes: cell (iu, iv) at (iv - 1) nu + iu - 1, NaN where not measured yet.
+  struct KeptGrid {
+    std::vector<std::byte> bytes;
+    std::vector<std::array<R8, 2>> speeds;
+    std::uint64_t used = 0;  // 0: empty
+  };
+  // The kept entry of a grid (taken over from the least recently used one when new); nullptr
+  // for a record that is not a readable grid.  Valid until the next call.
+  static KeptGrid* keptGrid(const void* grid) {
+    const I4 words = rec::surfaceWords(grid);
+    if (words <= 0) return nullptr;
+    const auto head = rec::load<rec::PatchSurfaceRecord>(grid);
+    thread_local std::array<KeptGrid, 8> kept;
+    thread_local std::uint64_t clock = 0;
+    const std::size_t size = std::size_t(words) * 8;
+    KeptGrid* entry = nullptr;
+    KeptGrid* oldest = &kept[0];
+    for (KeptGrid& k : kept) {
+      if (k.used != 0 && k.bytes.size() == size && std::memcmp(k.bytes.data(), grid, size) == 0) {
+        entry = &k;
+        break;
+      }
+      if (k.used < oldest->used) oldest = &k;
+    }
+    if (!entry) {
+      entry = oldest;
+      const auto* from = static_cast<const std::byte*>(grid);
+      entry->bytes.assign(from, from + size);
+      entry->speeds.assign(std::size_t(std::max<I2>(head.nu, 0)) * std::size_t(std::max<I2>(head.nv, 0)),
+                           {std::numeric_limits<R8>::quiet_NaN(), std::numeric_limits<R8>::quiet_NaN()});
+    }
+    entry->used = ++clock;
+    return entry;
+  }
+
+  // The least speeds of a grid's cell along u and along v, sampled at 3 x 3 points (infinite
+  // where the cell is missing), from the grid's kept entry when it has one.
+  static std::array<R8, 2> cellSpeeds(KeptGrid* kept, const void* grid, I4 iu, I4 iv) {
+    auto measure = [&] {
+      std::array<R8, 2> s{std::numeric_limits<R8>::infinity(), std::numeric_limits<R8>::infinity()};
+      for (int i = 0; i <= 2; ++i)
+        for (int j = 0; j <= 2; ++j) {
+          const auto du = geo::patchPoint(grid, iu, iv, i / 2.0, j / 2.0, 1, 0);
+          const auto dv = geo::patchPoint(grid, iu, iv, i / 2.0, j / 2.0, 0, 1);
+          if (du) s[0] = std::min(s[0], geo::norm(*du));
+          if (dv) s[1] = std::min(s[1], geo::norm(*dv));
+        }
+      return s;
+    };
+    const auto head = rec::load<rec::PatchSurfaceRecord>(grid);
+    if (!kept || iu < 1 || iv < 1 || iu > head.nu || iv > head.nv) return measure();
+    auto& s = kept->speeds[std::size_t(iv - 1) * std::size_t(head.nu) + std::size_t(iu - 1)];
+    if (std::isnan(s[0])) s = measure();
+    return s;
+  }
+
+  // An arc of degree one at most in a grid's parameters, over its used range: its ends in the
+  // grid's global parameters (cell offsets added), at lo and at hi.  nullopt for another arc
+  // or one that does not move.
+  struct GridSegment {
+    R8 p0[2], p1[2];
+  };
+  static std::optional<GridSegment> gridSegment(const Curve& c, std::size_t k) {
+    const std::byte* arc = c.arc(k);
+    const auto h = rec::load<rec::UvArc>(arc);
+    const I4 n = h.header.order;
+    if (n < 2 || n > rec::kMaxArcOrder) return std::nullopt;
+    for (I4 m = 1; m <= n; ++m) {
+      const R8 u = rec::f64w(arc, rec::UvArc::uWord(m)), v = rec::f64w(arc, rec::UvArc::vWord(n, m));
+      if (!std::isfinite(u) || !std::isfinite(v) || (m >= 3 && (u != 0.0 || v != 0.0))) return std::nullopt;
+    }
+    const auto a = geo::uvArcEval(arc, c.lo(k)), b = geo::uvArcEval(arc, c.hi(k));
+    const R8 off[2] = {R8(h.iu - 1), R8(h.iv - 1)};
+    GridSegment g{{off[0] + a[0], off[1] + a[1]}, {off[0] + b[0], off[1] + b[1]}};
+    if (g.p0[0] == g.p1[0] && g.p0[1] == g.p1[1]) return std::nullopt;
+    return g;
+  }
+
+  // Two arcs straight in a grid's parameters, in closed form in the parameter plane scaled by
+  // the sum of their widenings, for each shift of the grid's closure: where the segments
+  // cross; else their nearest ends when within 4; or, when they run along each other within
+  // 1, the ends of each projected onto the other.  Each start refined as the subdivision's
+  // leaves are.  False when not both straight, or nearly parallel and near (left to the
+  // subdivision).
+  bool gridLines(std::size_t i, std::size_t j) {
+    if (a_.space() || a_.support.type != geo::kLimitedSurface) return false;
+    const auto ga = gridSegment(a_, i), gb = gridSegment(b_, j);
+    if (!ga || !gb) return false;
+    const Widening wa = widening(a_, i), wb = widening(b_, j);
+    const R8 w[2] = {wa[0] + wb[0], wa[1] + wb[1]};
+    if (!(w[0] > 0) || !(w[1] > 0)) return false;
+    using P2 = std::array<R8, 2>;
+    auto sub = [](const P2& x, const P2& y) { return P2{x[0] - y[0], x[1] - y[1]}; };
+    auto dot = [](const P2& x, const P2& y) { return x[0] * y[0] + x[1] * y[1]; };
+    auto at = [](const P2& o, const P2& d, R8 s) { return P2{o[0] + s * d[0], o[1] + s * d[1]}; };
+    auto along = [&](const P2& o, const P2& d, R8 len2, const P2& q) {
+      return std::clamp(dot(sub(q, o), d) / len2, 0.0, 1.0);
+    };
+    const P2 a0{ga->p0[0] / w[0], ga->p0[1] / w[1]}, d = sub(P2{ga->p1[0] / w[0], ga->p1[1] / w[1]}, a0);
+    const R8 aa = dot(d, d);
+    struct Start {
+      R8 s, t;
+    };
+    std::vector<Start> starts;
+    for (int mu = periodic_[0] > 0 ? -1 : 0; mu <= (periodic_[0] > 0 ? 1 : 0); ++mu)
+      for (int mv = periodic_[1] > 0 ? -1 : 0; mv <= (periodic_[1] > 0 ? 1 : 0); ++mv) {
+        const R8 shift[2] = {mu * periodic_[0], mv * periodic_[1]};
+        const P2 b0{(gb->p0[0] + shift[0]) / w[0], (gb->p0[1] + shift[1]) / w[1]};
+        const P2 e = sub(P2{(gb->p1[0] + shift[0]) / w[0], (gb->p1[1] + shift[1]) / w[1]}, b0);
+        const R8 bb = dot(d, e), cc = dot(e, e), denom = aa * cc - bb * bb;
+        const P2 r = sub(a0, b0);
+        const R8 f = dot(e, r), g = dot(d, r);
+        if (denom > 1e-12 * aa * cc) {
+          const R8 s = (bb * f - cc * g) / denom, t = (bb * s + f) / cc;
+          if (s >= 0.0 && s <= 1.0 && t >= 0.0 && t <= 1.0) {
+            starts.push_back({s, t});
+            continue;
+          }
+        }
+        // the nearest of each segment's ends to the other segment
+        Start best{0, 0};
+        R8 nearest = std::numeric_limits<R8>::infinity();
+        for (const R8 s : {0.0, 1.0}) {
+          const P2 q = at(a0, d, s);
+          const R8 t = along(b0, e, cc, q);
+          if (const R8 x = std::sqrt(dot(sub(q, at(b0, e, t)), sub(q, at(b0, e, t)))); x < nearest) {
+            nearest = x;
+            best = {s, t};
+          }
+        }
+        for (const R8 t : {0.0, 1.0}) {
+          const P2 q = at(b0, e, t);
+          const R8 s = along(a0, d, aa, q);
+          if (const R8 x = std::sqrt(dot(sub(q, at(a0, d, s)), sub(q, at(a0, d, s)))); x < nearest) {
+            nearest = x;
+            best = {s, t};
+          }
+        }
+        if (nearest > 4.0) continue;
+        if (denom > 1e-12 * aa * cc) {
+          starts.push_back(best);
+          continue;
+        }
+        // parallel: along each other within 1, or left to the subdivision
+        auto offLine = [&](const P2& q) {
+          const P2 x = sub(q, at(a0, d, dot(sub(q, a0), d) / aa));
+          return std::sqrt(dot(x, x));
+        };
+        if (offLine(b0) > 1.0 || offLine(at(b0, e, 1.0)) > 1.0) return false;
+        for (const R8 t : {0.0, 1.0}) {
+          const R8 s = along(a0, d, aa, at(b0, e, t));
+          starts.push_back({s, along(b0, e, cc, at(a0, d, s))});
+        }
+        for (const R8 s : {0.0, 1.0}) {
+          const R8 t = along(b0, e, cc, at(a0, d, s));
+          starts.push_back({along(a0, d, aa, at(b0, e, t)), t});
+        }
+      }
+    const R8 a0t = a_.lo(i), a1t = a_.hi(i), b0t = b_.lo(j), b1t = b_.hi(j);
+    for (const Start& st : starts) newton(i, a0t + st.s * (a1t - a0t), j, b0t + st.t * (b1t - b0t));
+    return true;
   }
 
   std::optional<Box> box(const Curve& c, std::size_t k, R8 a, R8 b, const Widening& w) const {
@@ -522,8 +704,9 @@ class Crossings {
   }
 
   void newton(std::size_t i, R8 ta, std::size_t j, R8 tb) {
-    const auto r = refine(a_, b_, i, ta, j, tb);
-    if (!r || !(geo::distance(a_.point(i, r->t1), b_.point(j, r->t2)) <= tol_)) return;
+    R8 gap = 0.0;
+    const auto r = refine(a_, b_, i, ta, j, tb, &gap);
+    if (!r || !(gap <= tol_)) return;
     for (const Root& q : roots)
       if (geo::distance(q.p, r->p) <= tol_) return;
     roots.push_back(*r);
@@ -536,6 +719,12 @@ class Crossings {
   int dims_;
   R8 periodic_[3] = {0, 0, 0};
   int budget_ = 400000;
+  struct CellSpeeds {
+    I2 iu, iv;
+    std::array<R8, 2> speeds;
+  };
+  std::vector<CellSpeeds> speeds_;  // the cells' speeds met so far (both curves share the support)
+  KeptGrid* grid_ = nullptr;         // the support's kept entry, looked up on the first cell
 };
 
 // An entry of the result columns.
@@ -702,11 +891,9 @@ I4 run(I4 type, cV support, cV curve1, cV limits1, cV curve2, cV limits2, R8 tol
       std::memcpy(t, &head, sizeof head);
       for (std::size_t k = 0; k < boxes.size(); ++k) std::memcpy(t + sizeof head + 48 * k, boxes[k].data(), 48);
     }
-  } else {
-    boxes = Crossings::imageBoxes(*a);
   }
   Crossings search(*a, *b, tol);
-  search.search(boxes);
+  search.search(handle ? &boxes : nullptr);
   if (search.unreadable) {
     ier = kIerKind;
     return 1;
@@ -789,7 +976,7 @@ std::optional<std::vector<Point3>> selfCrossings(const void* support, I4 type, c
     closed = leaves;
   }
   Crossings search(*c, *c, tol, [](std::size_t i, std::size_t j) { return j < i + 2; });
-  search.search(Crossings::imageBoxes(*c));
+  search.search(nullptr);
   search.searchNear(8);
   if (search.unreadable) return std::nullopt;
   std::vector<Root> roots = search.roots;
@@ -843,7 +1030,7 @@ I4 xelel1(cI element1, cI element2, cL, cL, cL, cL, cL, cL, I count, I ier) {
   }
   const R8 tol = geo::tol(1);
   Crossings search(*a, *b, tol);
-  search.search(Crossings::imageBoxes(*a));
+  search.search(nullptr);
   if (search.unreadable) {
     ier = kIerKind;
     return 1;

@@ -345,3 +345,86 @@ TEST_F(GeometryCrossings, HalfCirclesOfAFlushDiscMeetExactlyAtTheirEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Arcs straight in a cylinder grid's parameters in closed form against the same images
+// through the general search: the first arc also written as u(t) = u0 + (u1 - u0)(t + t^2)/2
+// (the same segment, not of degree one, so subdivided), whose parameter maps back to
+// (t + t^2)/2.  Both give the expected count (singles + 100 x pieces), and the same points,
+// parameters and order within TOL(2)/100.
+TEST_F(GeometryCrossings, GridSegmentsAgreeWithTheGeneralSearch) {
+  const auto cyl = shapes()[0];  // r 2, z from 3 to 7, 4 x 1 cells: 3.14 a unit of u, 4 of v
+  const void* grid = cyl.record.grid.data();
+  const R8 tol = geo::tol(1), dv = tol / 4;  // dv: TOL(1) along v in space
+  struct Seg {
+    I4 iu;
+    R8 u0, v0, u1, v1;
+  };
+  struct Case {
+    const char* what;
+    Seg a, b;
+    I4 count;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"iso lines crossing", {1, 0.5, 0, 0.5, 1}, {1, 0, 0.5, 1, 0.5}, 1},
+           {"diagonals crossing", {1, 0, 0, 1, 1}, {1, 0, 1, 1, 0}, 1},
+           {"in neighbouring cells, at their joint", {2, 0, 0, 0, 1}, {1, 0, 0.3, 1, 0.3}, 1},
+           {"across the seam", {4, 0.5, 0.2, 1, 0.2}, {1, 0, 0, 0, 1}, 1},
+           {"an end on the other's inside", {1, 0.5, 0, 0.5, 0.5}, {1, 0, 0.5, 1, 0.5}, 1},
+           {"an end 0.9 TOL(1) short", {1, 0.5, 0, 0.5, 0.5 - 0.9 * dv}, {1, 0, 0.5, 1, 0.5}, 1},
+           {"an end 1.1 TOL(1) short", {1, 0.5, 0, 0.5, 0.5 - 1.1 * dv}, {1, 0, 0.5, 1, 0.5}, 0},
+           {"ends touching, collinear", {1, 0, 0.5, 0.4, 0.5}, {1, 0.4, 0.5, 1, 0.5}, 1},
+           {"overlapping, opposite ways", {1, 0, 0.5, 0.8, 0.5}, {1, 1, 0.5, 0.3, 0.5}, 200},
+           {"parallel, 0.5 TOL(1) apart", {1, 0.1, 0.5, 0.9, 0.5}, {1, 0, 0.5 + 0.5 * dv, 1, 0.5 + 0.5 * dv}, 200},
+           {"parallel, 2 TOL(1) apart", {1, 0.1, 0.5, 0.9, 0.5}, {1, 0, 0.5 + 2 * dv, 1, 0.5 + 2 * dv}, 0},
+           {"crossing at a small angle", {1, 0, 0.495, 1, 0.505}, {1, 0, 0.5, 1, 0.5}, -1},
+           {"crossing beyond the ends", {1, 0, 0.4, 0.4, 0.45}, {1, 0.6, 0, 0.6, 1}, 0},
+           {"far apart", {3, 0, 0, 1, 1}, {1, 0, 0, 1, 1}, 0}}) {
+    SCOPED_TRACE(c.what);
+    const Words b = geomrec::uvSegment(c.b.u0, c.b.v0, c.b.u1, c.b.v1, c.b.iu);
+    const Words straight = geomrec::uvSegment(c.a.u0, c.a.v0, c.a.u1, c.a.v1, c.a.iu);
+    const R8 du = c.a.u1 - c.a.u0, dva = c.a.v1 - c.a.v0;
+    const Words bent = geomrec::uvCurve({{c.a.iu, 1, {c.a.u0, du / 2, du / 2}, {c.a.v0, dva / 2, dva / 2}}});
+    Columns x(10), y(10);
+    ASSERT_EQ(x.run(grid, straight, kWhole, b, kWhole, tol, false), 0);
+    ASSERT_EQ(y.run(grid, bent, kWhole, b, kWhole, tol, false), 0);
+    if (c.count >= 0) {
+      EXPECT_EQ(x.count, c.count);
+    }
+    ASSERT_EQ(x.count, y.count);
+    const R8 close = geo::tol(2) / 100;
+    for (int k = 0; k < x.count % 100 + 2 * (x.count / 100); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(x.arcs1[k], y.arcs1[k]);
+      EXPECT_NEAR(dist(x.point(k), y.point(k)), 0, close);
+      EXPECT_NEAR(x.t1[k], (y.t1[k] + y.t1[k] * y.t1[k]) / 2, close);
+      EXPECT_NEAR(x.t2[k], y.t2[k], close);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The cells' speeds, which scale what counts as near in the grid's parameters, are kept by
+// the grid's bytes: a grid rewritten in place is measured anew.  Two iso lines 0.5 TOL(1)
+// apart on a cylinder of radius 2 run along each other; on one of radius 2000 they are
+// 500 TOL(1) apart.
+TEST_F(GeometryCrossings, AGridRewrittenInPlaceIsMeasuredAnew) {
+  const R8 tol = geo::tol(1), du = 0.5 * tol / (2 * std::numbers::pi / 4);  // 0.5 TOL(1) at r = 2
+  const Words small = geomrec::cylinder({1, 2, 3}, {1, 2, 7}, 2.0, 0.0, 2 * std::numbers::pi, {1, 0, 0}).grid;
+  const Words large = geomrec::cylinder({1, 2, 3}, {1, 2, 7}, 2000.0, 0.0, 2 * std::numbers::pi, {1, 0, 0}).grid;
+  ASSERT_EQ(small.size(), large.size());
+  const Words a = geomrec::uvSegment(0.5, 0, 0.5, 1), b = geomrec::uvSegment(0.5 + du, 0, 0.5 + du, 1);
+  Words grid = large;
+  Columns c(10);
+  ASSERT_EQ(c.run(grid.data(), a, kWhole, b, kWhole, tol, false), 0);
+  EXPECT_EQ(c.count, 0);
+  grid = small;
+  ASSERT_EQ(c.run(grid.data(), a, kWhole, b, kWhole, tol, false), 0);
+  EXPECT_EQ(c.count, 200);
+}
+
+}  // namespace
