@@ -85,18 +85,15 @@ I4 curveBody(bool alwaysTestClosed, I4 piece, I4 start, I4 end, I& position, Edg
   const std::byte* supportRecord = nullptr;
   if (kind == 1 || kind == 5) {
     support = z.IZFON;
-    I4 pointer = 0, hostIer = 0, type = 0, subtype = 0, address = 0, length = 0;
+    I4 pointer = 0, hostIer = 0, address = 0, length = 0;
     if (giucnz(support, pointer, hostIer) != 0) {
       ier = ier::kReadFailed;
       stage = 7;
+    } else if (adres1(pointer, kGeometricRecordZone, address, length) != 0) {
+      ier = ier::kAddressNotFound;
+      stage = 8;
     } else {
-      lectyp(pointer, type, subtype);
-      if (adres1(pointer, kGeometricRecordZone, address, length) != 0) {
-        ier = ier::kAddressNotFound;
-        stage = 8;
-      } else {
-        supportRecord = blk::zoneStart(address);
-      }
+      supportRecord = blk::zoneStart(address);
     }
   }
 

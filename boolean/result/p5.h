@@ -41,6 +41,10 @@ inline bool truth(std::int8_t l) { return (l & 1) != 0; }
 I4 writeVels(const I4* volumes, I4 count, const ResultCounts& counts, I4 code, void* options,
              WorkAreaBlock& block, WorkArea& slots, I4 blocks, I4 operandType, I4 operandSubtype, I4& stage, I4& ier);
 
+// iss507 (IER -1 on entry: the test mode), telling besides whether any loop of the face had
+// a gap; a face without one is left as it was.
+I4 closeGaps(I4 face, R8 tolerance, std::int8_t& ok, I4& ier, bool& gapFound);
+
 // The capacity of a VEL block's 16-bit face count, and of the faces of one VEL.
 inline constexpr I4 kMaxVelFaces = 32767;
 

@@ -166,9 +166,9 @@ class Phase5 : rs::Failure {
     return 0;
   }
 
-  // iss507 on every face of the volume, with TOL(1).  With `closed`, each face is then
-  // tested (iss507's test mode): a gap left open fails with IER 15, as a face whose loop
-  // does not close.
+  // iss507 on every face of the volume, with TOL(1).  With `closed`, each face where a gap
+  // was found is then tested (iss507's test mode): a gap left open fails with IER 15, as a
+  // face whose loop does not close.
   I4 gaps(I4 v, bool closed = false) {
     I4 dom = 0, face = 0;
     const R8 tolerance = blk::TOL(1);
@@ -176,9 +176,11 @@ class Phase5 : rs::Failure {
       if (n > wb::facTable().NBX) return fail(kGaps, ier::kIndexOutOfRange);
       std::int8_t ok = rs::kTrue;
       I4 e = 0;
-      iss507(face, tolerance, ok, e);
+      bool gapFound = false;
+      rs::closeGaps(face, tolerance, ok, e, gapFound);
       if (e != 0) return fail(kGaps, e);
-      if (!closed) continue;
+      // A face without gaps was left as it was: its loops close.
+      if (!closed || !gapFound) continue;
       ok = rs::kTrue;
       e = kTestOnly;
       iss507(face, tolerance, ok, e);

@@ -68,11 +68,12 @@ class Gaps : rs::Failure {
     t2_ = t_ * t_;
   }
 
-  I4 run(std::int8_t& ok, I4& ier) {
+  I4 run(std::int8_t& ok, I4& ier, bool& gapFound) {
     ok = rs::kTrue;
     const I4 failed = loops(ok);
     if (failed != 0) trace::failure(trace::ierHundred(ier_, stage_), "ISS507  ");
     ier = ier_;
+    gapFound = gapFound_;
     return failed;
   }
 
@@ -113,6 +114,7 @@ class Gaps : rs::Failure {
         R8 p[3], q[3];
         if (!point(e, endOf(e), p) || !point(nx, startOf(nx), q)) return fail(kStageEvaluation, 23);
         if (cadis(p, q, 3) > t2_) {
+          gapFound_ = true;
           if (testOnly_) {
             ok = rs::kFalse;
             return 0;
@@ -409,17 +411,24 @@ class Gaps : rs::Failure {
 
   const I4 face_;
   const bool testOnly_;
+  bool gapFound_ = false;
   R8 t_ = 0, t2_ = 0;
 };
 
 }  // namespace
 
+I4 rs::closeGaps(I4 face, R8 tolerance, std::int8_t& ok, I4& ier, bool& gapFound) {
+  const bool testOnly = ier == -1;
+  ier = 0;
+  gapFound = false;
+  return Gaps(face, tolerance, testOnly).run(ok, ier, gapFound);
+}
+
 extern "C" {
 
 I4 iss507(cI face, cR tolerance, std::int8_t& ok, I ier) {
-  const bool testOnly = ier == -1;
-  ier = 0;
-  return Gaps(face, tolerance, testOnly).run(ok, ier);
+  bool gapFound = false;
+  return rs::closeGaps(face, tolerance, ok, ier, gapFound);
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "cdb/store.h"
@@ -143,8 +144,8 @@ I4 reserve(I placement, I second, I ier) {
 
 // Zeroes the work words of the solid, its parts recursively and their 122 / 124 rings.
 void clearWorkWords(I4 solid) {
-  Store& s = state();
-  std::vector<bool> seen(s.elements.size(), false);
+  // Visited elements by number: the solid's own, not a flag per element of the store.
+  std::unordered_set<I4> seen;
   std::vector<I4> stack{solid};
   auto clear = [&](I4 p) {
     if (Element* e = live(p)) e->work = 0;
@@ -153,8 +154,7 @@ void clearWorkWords(I4 solid) {
     const I4 p = stack.back();
     stack.pop_back();
     Element* e = live(p);
-    if (!e || seen[static_cast<std::size_t>(e->number)]) continue;
-    seen[static_cast<std::size_t>(e->number)] = true;
+    if (!e || !seen.insert(e->number).second) continue;
     e->work = 0;
     for (I4 link : {122, 124})
       for (I4 m : ringMembers(link, p)) clear(m);

@@ -17,19 +17,13 @@
 
 namespace cdb::store {
 
-Store& state() {
-  static Store s;
-  return s;
-}
-
 // ---------------------------------------------------------------- lookup
 
 Element* record(I4 pointer) {
   Store& s = state();
   if (pointer <= kPointerBase) return nullptr;
   const std::size_t n = static_cast<std::size_t>(pointer - kPointerBase);
-  if (n >= s.elements.size()) return nullptr;
-  return &s.elements[n];
+  return n < s.elements.size() ? &s.elements[n] : nullptr;
 }
 
 Element* live(I4 pointer) {

@@ -92,7 +92,10 @@ struct Store {
   I4 giutwsState = 0, giutwsFlag = 0;
   I4 firstModel = 0, secondModel = 0, standards = 0;
 };
-Store& state();
+inline Store& state() {
+  static Store s;
+  return s;
+}
 
 // ---- lookup ----
 Element* live(I4 pointer);     // nullptr for 0, unknown and erased pointers

@@ -91,31 +91,50 @@ bool guardsIntact(const Block& b) {
   return lo == kGuard && hi == kGuard;
 }
 
+// The free extents change in place where they can: a node keeps its place in the map when
+// its start moves (no node allocated or freed per block).
 void takeFree(std::uintptr_t lo, std::uintptr_t hi) {
   auto& fr = heap().free;
   auto it = std::prev(fr.upper_bound(lo));
-  std::uintptr_t fs = it->first, fe = it->second;
-  fr.erase(it);
-  if (fs < lo) fr.emplace(fs, lo);
-  if (hi < fe) fr.emplace(hi, fe);
+  const std::uintptr_t fs = it->first, fe = it->second;
+  if (fs < lo) {
+    it->second = lo;
+    if (hi < fe) fr.emplace_hint(std::next(it), hi, fe);
+  } else if (hi < fe) {
+    const auto hint = std::next(it);
+    auto node = fr.extract(it);
+    if (!node.empty()) {
+      node.key() = hi;
+      fr.insert(hint, std::move(node));
+    }
+  } else {
+    fr.erase(it);
+  }
 }
 
 void giveFree(std::uintptr_t lo, std::uintptr_t hi) {
   std::memset(reinterpret_cast<void*>(lo), 0xFF, hi - lo);
   auto& fr = heap().free;
-  auto next = fr.lower_bound(lo);
-  if (next != fr.end() && next->first == hi) {
-    hi = next->second;
-    next = fr.erase(next);
-  }
+  const auto next = fr.lower_bound(lo);
+  const bool joinsNext = next != fr.end() && next->first == hi;
   if (next != fr.begin()) {
-    auto prev = std::prev(next);
+    const auto prev = std::prev(next);
     if (prev->second == lo) {
-      prev->second = hi;
+      prev->second = joinsNext ? next->second : hi;
+      if (joinsNext) fr.erase(next);
       return;
     }
   }
-  fr.emplace(lo, hi);
+  if (joinsNext) {
+    const auto hint = std::next(next);
+    auto node = fr.extract(next);
+    if (!node.empty()) {
+      node.key() = lo;
+      fr.insert(hint, std::move(node));
+    }
+    return;
+  }
+  fr.emplace_hint(next, lo, hi);
 }
 
 void poison(std::uintptr_t lo, std::uintptr_t hi) {
@@ -165,7 +184,10 @@ std::uintptr_t findRoom(std::uintptr_t base, std::size_t itemSize, std::size_t b
   const std::uintptr_t lo = std::max(heap().start + kGranule, base);
   auto it = fr.upper_bound(lo);
   if (it != fr.begin()) --it;
+  // An extent narrower than two guard words and the payload cannot hold the block.
+  const std::size_t least = 2 * kGranule + std::max<std::size_t>(bytes, 1);
   for (; it != fr.end(); ++it) {
+    if (it->second - it->first < least) continue;
     std::uintptr_t a = placeFrom(std::max(it->first + kGranule, lo), base, itemSize);
     if (extentEnd(a, bytes) <= it->second) return a;
   }

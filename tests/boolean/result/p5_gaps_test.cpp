@@ -4,6 +4,7 @@
 
 #include "boolean/result/fixture.h"
 #include "boolean/result/handlaid.h"
+#include "boolean/result/p5.h"
 
 namespace {
 
@@ -67,6 +68,33 @@ TEST_F(Result, GapToleranceAndTestMode) {
     EXPECT_EQ(((ok & 1) != 0), !c.isGap);
     EXPECT_EQ(hostlog::count(hostlog::Kind::Trace), 0u);
     EXPECT_EQ(wb::areTable().NBX, edges);
+  }
+}
+
+// Phase 5 tests again only the faces where a gap was found: the flag must say so in both
+// modes, for a gap capped as for one only seen, and stay clear where no gap exceeds t.
+TEST_F(Result, GapFoundIsToldInBothModes) {
+  const R8 t = 0.999 * blk::TOL(1);
+  struct Case {
+    R8 gap;  // 0: the square as built
+    I4 mode;
+    bool found;
+  };
+  const Case cases[] = {{0.0, 0, false}, {0.0, -1, false}, {0.99 * t, 0, false},
+                        {0.99 * t, -1, false}, {0.5, 0, true}, {0.5, -1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.gap << " mode " << c.mode);
+    host::reset();
+    istini();
+    const Gap g = c.gap > 0 ? squareWithGap(c.gap) : Gap{};
+    if (c.gap == 0) load(hostmodel::squareFace({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 10, 10));
+    const I4 face = c.gap > 0 ? g.face : 1;
+    std::int8_t ok = 0;
+    I4 ier = c.mode;
+    bool found = !c.found;
+    EXPECT_EQ(rs::closeGaps(face, blk::TOL(1), ok, ier, found), 0);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(found, c.found);
   }
 }
 
