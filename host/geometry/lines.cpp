@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <optional>
-#include <utility>
 
 #include "geometry/define.h"
 #include "geometry/intersect.h"
@@ -83,14 +81,9 @@ I4 isgxlf(const R8* point, const R8* direction, cI support, V base, I4* descript
   }
   descriptor[3] = 0;
   const Point3 p{point[0], point[1], point[2]};
-  // a grid that follows its canonical description in closed form where that stands
-  std::optional<geo::ix::LineHits> closed;
-  if (!s->isPlane) {
-    I4 words = 0;
-    const std::byte* z51 = geo::zoneOf(pointer, 51, &words);
-    if (z51) closed = geo::ix::quadricLineHits(*s, z51, words, p, *d);
-  }
-  const auto hits = closed ? std::move(*closed) : geo::ix::lineHits(*s, p, *d);
+  I4 canonicalWords = 0;
+  const std::byte* z51 = s->isPlane ? nullptr : geo::zoneOf(pointer, 51, &canonicalWords);
+  const auto hits = s->isPlane ? geo::ix::lineHits(*s, p, *d) : geo::ix::gridLineHits(*s, z51, canonicalWords, p, *d);
   if (hits.tangent) {
     degenerate = 1;
     return 0;

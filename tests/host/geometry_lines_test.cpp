@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -225,6 +226,30 @@ TEST_F(GeometryLines, IsgxlfKeepsToTheGridWhereItsDescriptionDiffers) {
   ASSERT_EQ(desc[3], 2);
   for (int k = 0; k < 2; ++k) EXPECT_NEAR(rec::f64w(blk::dataWord(desc[1] + 12 * k), 4), 4.0 + 4 * k, 1e-9);
   detes(desc[0]);
+}
+
+// The answers kept for a line follow the grid's bytes: a grid rewritten in place under the
+// same element is met where it now lies.
+TEST_F(GeometryLines, IsgxlfMeetsAGridRewrittenInPlace) {
+  const geomrec::Surface wide = geomrec::cylinder({1, 2, 3}, {1, 2, 7}, 2.0, 0.0, 2 * kPi, {1, 0, 0});
+  const geomrec::Surface narrow = geomrec::cylinder({1, 2, 3}, {1, 2, 7}, 1.5, 0.0, 2 * kPi, {1, 0, 0});
+  ASSERT_EQ(wide.grid.size(), narrow.grid.size());
+  const auto element = hostmodel::surface(wide.grid, wide.zone51);
+  const I4 support = hostmodel::num(element);
+  const double p[3] = {-5, 2, 5}, d[3] = {1, 0, 0};
+  auto firstHit = [&] {
+    I4 desc[4] = {0, 0, 0, 0}, degenerate = -1, ier = -1;
+    EXPECT_EQ(isgxlf(p, d, support, blk::data().base, desc, degenerate, ier), 0);
+    EXPECT_EQ(desc[3], 2);
+    const double t = desc[3] > 0 ? rec::f64w(blk::dataWord(desc[1]), 4) : 0.0;
+    if (desc[0] != 0) detes(desc[0]);
+    return t;
+  };
+  EXPECT_NEAR(firstHit(), 4.0, 1e-9);
+  auto* grid = const_cast<std::byte*>(zone(element, 2));
+  ASSERT_EQ(std::size_t(rec::surfaceWords(grid)), narrow.grid.size());
+  std::memcpy(grid, narrow.grid.data(), narrow.grid.size() * 8);
+  EXPECT_NEAR(firstHit(), 4.5, 1e-9);
 }
 
 }  // namespace
