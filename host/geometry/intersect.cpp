@@ -751,40 +751,45 @@ struct LineSearch {
       for (const Piece& c : split(s, q)) piece(c, depth + 1);
       return;
     }
-    R8 U = q.i + 0.5 * (q.u0 + q.u1), V = q.j + 0.5 * (q.v0 + q.v1);
-    R8 t = dot(sub(s.point(U, V), p), d);
-    const R8 eps = 1e-10 * (1 + s.size);
-    for (int it = 0; it < 40; ++it) {
-      const auto e = s.at(U, V);
-      const Point3 f = sub(e.p, add(p, scale(d, t)));
-      if (norm(f) <= eps && it > 0) {
-        if (!s.inside(U, V, 1e-9)) return;
-        if (!s.closedU) U = std::clamp(U, s.lo[0], s.hi[0]);
-        if (!s.closedV) V = std::clamp(V, s.lo[1], s.hi[1]);
-        if (s.closedU) U = U - s.nu * std::floor(U / s.nu);
-        if (s.closedV) V = V - s.nv * std::floor(V / s.nv);
-        const auto n = unit(cross(e.su, e.sv));
-        const Point3 at = add(p, scale(d, t));
-        for (const LineHit& h : out.hits)
-          if (distance(h.p, at) <= 1e-7 * (1 + s.size)) return;
-        if (!n || std::fabs(dot(*n, d)) < 1e-3) out.tangent = true;
-        out.hits.push_back({U, V, t, at, n.value_or(Point3{})});
-        return;
-      }
-      // Gauss-Newton on the normal equations, regularised: a line along the sheet (a
-      // singular system) still goes to its nearest approach.
-      const auto r = gaussNewton({e.su, e.sv, scale(d, -1.0)}, f);
-      if (!r) return;
-      const R8 worst = std::max(std::fabs((*r)[0]), std::fabs((*r)[1]));
-      const R8 damp = worst > 0.5 ? 0.5 / worst : 1.0;
-      U += damp * (*r)[0];
-      V += damp * (*r)[1];
-      t += damp * (*r)[2];
-    }
+    R8 U = q.i + 0.5 * (q.u0 + q.u1), V = q.j + 0.5 * (q.v0 + q.v1), t = dot(sub(s.point(U, V), p), d);
+    settleLineHit(s, p, d, U, V, t, out);
   }
 };
 
 }  // namespace
+
+LineSettle settleLineHit(const Sheet& s, const Point3& p, const Point3& d, R8& U, R8& V, R8& t, LineHits& out) {
+  const R8 eps = 1e-10 * (1 + s.size);
+  for (int it = 0; it < 40; ++it) {
+    const auto e = s.at(U, V);
+    const Point3 f = sub(e.p, add(p, scale(d, t)));
+    if (norm(f) <= eps && it > 0) {
+      if (!s.inside(U, V, 1e-9)) return LineSettle::kOutside;
+      R8 hu = U, hv = V;
+      if (!s.closedU) hu = std::clamp(hu, s.lo[0], s.hi[0]);
+      if (!s.closedV) hv = std::clamp(hv, s.lo[1], s.hi[1]);
+      if (s.closedU) hu = hu - s.nu * std::floor(hu / s.nu);
+      if (s.closedV) hv = hv - s.nv * std::floor(hv / s.nv);
+      const auto n = unit(cross(e.su, e.sv));
+      const Point3 at = add(p, scale(d, t));
+      for (const LineHit& h : out.hits)
+        if (distance(h.p, at) <= 1e-7 * (1 + s.size)) return LineSettle::kKnown;
+      if (!n || std::fabs(dot(*n, d)) < 1e-3) out.tangent = true;
+      out.hits.push_back({hu, hv, t, at, n.value_or(Point3{})});
+      return LineSettle::kAdded;
+    }
+    // Gauss-Newton on the normal equations, regularised: a line along the sheet (a
+    // singular system) still goes to its nearest approach.
+    const auto r = gaussNewton({e.su, e.sv, scale(d, -1.0)}, f);
+    if (!r) return LineSettle::kFailed;
+    const R8 worst = std::max(std::fabs((*r)[0]), std::fabs((*r)[1]));
+    const R8 damp = worst > 0.5 ? 0.5 / worst : 1.0;
+    U += damp * (*r)[0];
+    V += damp * (*r)[1];
+    t += damp * (*r)[2];
+  }
+  return LineSettle::kFailed;
+}
 
 LineHits lineHits(const Sheet& s, const Point3& p, const Point3& d, R8 slack) {
   LineHits out;

@@ -154,6 +154,13 @@ struct LineHits {
 // form (parallel: no hit, tangent when within TOL(1) of it), a grid by subdivision of its
 // cells pruned by their hulls grown by TOL(1)/10 + slack, and Newton in (U, V, t).
 LineHits lineHits(const Sheet& s, const Point3& p, const Point3& d, R8 slack = 0.0);
+// Gauss-Newton in (U, V, t) on S(U, V) = P + t D from (U, V, t), as lineHits settles each of
+// its leaves: the hit appended to `out` (its parameters wrapped or clamped into the domain,
+// tangent set where the line runs along the sheet there) unless it lies outside the domain
+// or within 1e-7 of the sheet's size of a hit already there.  U, V, t are left where the
+// iterations stopped (not wrapped).
+enum class LineSettle { kAdded, kKnown, kOutside, kFailed };
+LineSettle settleLineHit(const Sheet& s, const Point3& p, const Point3& d, R8& U, R8& V, R8& t, LineHits& out);
 
 // ---- a curve of SpaceArcs against a sheet ----
 struct CurveHit {

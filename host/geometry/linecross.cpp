@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <numbers>
 #include <optional>
 #include <vector>
 
 #include "geometry/define.h"
+#include "geometry/implicit.h"
 #include "geometry/roots.h"
 #include "geometry/surfacecross.h"
 #include "host.h"
@@ -22,7 +22,6 @@ using geo::Point3;
 
 constexpr I4 kParallel = 6, kInPlane = 7, kPlanarParallel = 129, kHeader = 161;
 constexpr I4 kDefaultRoom = 10;
-constexpr R8 kTwoPi = 2.0 * std::numbers::pi;
 
 Point3 load3(const R8* p) { return {p[0], p[1], p[2]}; }
 
@@ -44,101 +43,7 @@ std::optional<Line> lineOf(const R8* direction, const R8* origin) {
 
 // ---- a line against a canonical surface (zone 51 of kinds 5, 7, 9, 11) ----
 
-struct Range {
-  R8 from, to;
-  bool full() const { return to - from >= kTwoPi - 1e-12; }
-  // an angle brought into [from, from + 2 pi) is in the range within slack
-  bool holds(R8 a, R8 slack) const {
-    if (full()) return true;
-    return (a >= from - slack && a <= to + slack) || a >= from + kTwoPi - slack;
-  }
-};
-
-struct Canonical {
-  I2 kind;
-  Point3 centre, axis;  // the axis point (A for cylinders and cones) and unit axis
-  R8 length = 0;        // cylinder, cone: |B - A|
-  R8 ra = 0, rb = 0;    // cylinder, cone radii; sphere ra; torus ra tube, rb major
-  Range first{}, second{};  // angle ranges: cylinder/cone around the axis; sphere azimuth,
-                            // polar; torus around the axis, around the tube
-};
-std::optional<Canonical> canonicalOf(const void* d) {
-  const I2 kind = rec::load<rec::CanonicalSurfaceRecord>(d).kind;
-  Canonical c{kind, {}, {}};
-  if (kind == rec::CanonicalSurfaceRecord::kCylinder || kind == rec::CanonicalSurfaceRecord::kCone) {
-    const auto r = rec::load<rec::CylinderDescription>(d);
-    const Point3 a = load3(r.a), along = geo::sub(load3(r.b), a);
-    const auto axis = geo::unit(along);
-    if (!axis) return std::nullopt;
-    c.centre = a;
-    c.axis = *axis;
-    c.length = geo::norm(along);
-    c.ra = r.radiusA;
-    c.rb = kind == rec::CanonicalSurfaceRecord::kCylinder ? r.radiusA : r.radiusB;
-    c.first = {r.theta0, r.theta1};
-    return c;
-  }
-  if (kind == rec::CanonicalSurfaceRecord::kSphere) {
-    const auto r = rec::load<rec::SphereDescription>(d);
-    const auto axis = geo::unit(load3(r.axis));
-    if (!axis || !(r.radius > 0.0)) return std::nullopt;
-    c.centre = load3(r.centre);
-    c.axis = *axis;
-    c.ra = r.radius;
-    c.first = {r.azimuth0, r.azimuth1};
-    c.second = {r.polar0, r.polar1};
-    return c;
-  }
-  if (kind == rec::CanonicalSurfaceRecord::kTorus) {
-    const auto r = rec::load<rec::TorusDescription>(d);
-    const auto axis = geo::unit(load3(r.axis));
-    if (!axis || !(r.tubeRadius > 0.0) || !(r.majorRadius > 0.0)) return std::nullopt;
-    c.centre = load3(r.centre);
-    c.axis = *axis;
-    c.ra = r.tubeRadius;
-    c.rb = r.majorRadius;
-    c.first = {r.angle0, r.angle1};
-    c.second = {r.tube0, r.tube1};
-    return c;
-  }
-  return std::nullopt;
-}
-
-// The product of two polynomials (power coefficients, constant first).
-std::vector<R8> times(const std::vector<R8>& a, const std::vector<R8>& b) {
-  std::vector<R8> c(a.size() + b.size() - 1, 0.0);
-  for (std::size_t i = 0; i < a.size(); ++i)
-    for (std::size_t j = 0; j < b.size(); ++j) c[i + j] += a[i] * b[j];
-  return c;
-}
-std::vector<R8> plus(std::vector<R8> a, const std::vector<R8>& b, R8 k = 1.0) {
-  if (b.size() > a.size()) a.resize(b.size(), 0.0);
-  for (std::size_t i = 0; i < b.size(); ++i) a[i] += k * b[i];
-  return a;
-}
-
-// The implicit equation of the surface along the line, a polynomial in s (zero on it).
-std::vector<R8> equationAlong(const Canonical& c, const Line& l) {
-  const Point3 w0 = geo::sub(l.p, c.centre);
-  const std::vector<R8> w2{geo::dot(w0, w0), 2.0 * geo::dot(w0, l.e), 1.0};  // |w|^2
-  const std::vector<R8> h{geo::dot(w0, c.axis), geo::dot(l.e, c.axis)};       // w . axis
-  const std::vector<R8> rho2 = plus(w2, times(h, h), -1.0);                     // distance^2 to the axis
-  switch (c.kind) {
-    case rec::CanonicalSurfaceRecord::kCylinder:
-      return plus(rho2, {c.ra * c.ra}, -1.0);
-    case rec::CanonicalSurfaceRecord::kCone: {
-      const R8 k = c.length > 0.0 ? (c.rb - c.ra) / c.length : 0.0;
-      const std::vector<R8> r{c.ra + k * h[0], k * h[1]};
-      return plus(rho2, times(r, r), -1.0);
-    }
-    case rec::CanonicalSurfaceRecord::kSphere:
-      return plus(w2, {c.ra * c.ra}, -1.0);
-    default: {  // torus: (|w|^2 + R^2 - r^2)^2 - 4 R^2 rho^2
-      const std::vector<R8> q = plus(w2, {c.rb * c.rb - c.ra * c.ra});
-      return plus(times(q, q), rho2, -4.0 * c.rb * c.rb);
-    }
-  }
-}
+using Canonical = geo::Revolved;
 
 // Where a point of the surface lies in its ranges (within the distance tolerance).
 bool inRanges(const Canonical& c, const void* description, const Point3& x, R8 tolerance, bool unlimited) {
@@ -186,7 +91,7 @@ CanonicalHits canonicalHits(const Canonical& c, const void* description, const L
   auto keep = [&](R8 s) {
     return s >= lo && s <= hi && inRanges(c, description, l.at(s), tolerance, unlimited);
   };
-  const std::vector<R8> f = equationAlong(c, l);
+  const std::vector<R8> f = geo::implicitAlong(c, l.p, l.e);
   // a line lying on a cylinder or cone: the equation vanishes along it
   const bool ruled = c.kind == rec::CanonicalSurfaceRecord::kCylinder || c.kind == rec::CanonicalSurfaceRecord::kCone;
   if (ruled && !alongAxis) {
@@ -260,7 +165,7 @@ CanonicalAnswer lineAgainstCanonical(const void* description, const R8* line, co
   CanonicalAnswer out;
   out.ier = geo::kIerKind;
   if (!description || !line || (bounded && !limits)) return out;
-  const auto c = canonicalOf(description);
+  const auto c = geo::revolvedOf(description);
   const auto l = lineOf(line, line + 3);
   if (!c || !l) return out;
   const R8 tol = std::max(tolerance, 1e-12 * (1.0 + c->length + c->ra + c->rb));

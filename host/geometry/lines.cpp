@@ -8,6 +8,7 @@
 #include "geometry/define.h"
 #include "geometry/intersect.h"
 #include "geometry/kernel.h"
+#include "geometry/quadriclines.h"
 #include "host.h"
 #include "platform/geometry.h"
 #include "platform/sysserv.h"
@@ -69,15 +70,20 @@ I4 isgxlf(const R8* point, const R8* direction, cI support, V base, I4* descript
   if (pointer == 0) return 1;
   const I4 type = geo::resolvedType(pointer);
   const std::byte* record = geo::zoneOf(pointer, 2);
-  const auto s =
-      record && (type == geo::kPlane || type == geo::kLimitedSurface) ? geo::ix::sheetOf(record, type) : std::nullopt;
+  const auto s = !record                          ? std::nullopt
+                 : type == geo::kPlane           ? geo::ix::sheetOf(record, type)
+                 : type == geo::kLimitedSurface ? geo::ix::keptSheetOf(record)
+                                                 : std::nullopt;
   const auto d = direction ? geo::unit({direction[0], direction[1], direction[2]}) : std::nullopt;
   if (!s || !d || !point || !descriptor) {
     ier = geo::kIerKind;
     return 1;
   }
   descriptor[3] = 0;
-  const auto hits = geo::ix::lineHits(*s, {point[0], point[1], point[2]}, *d);
+  const Point3 p{point[0], point[1], point[2]};
+  I4 canonicalWords = 0;
+  const std::byte* z51 = s->isPlane ? nullptr : geo::zoneOf(pointer, 51, &canonicalWords);
+  const auto hits = s->isPlane ? geo::ix::lineHits(*s, p, *d) : geo::ix::gridLineHits(*s, z51, canonicalWords, p, *d);
   if (hits.tangent) {
     degenerate = 1;
     return 0;

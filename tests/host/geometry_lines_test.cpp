@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "geometry_fixture.h"
+#include "host/geometry/intersect.h"
 #include "host/geometry/kernel.h"
+#include "host/geometry/quadriclines.h"
 #include "host/hosttest.h"
 #include "host/testmodel.h"
 #include "platform/geometry.h"
@@ -143,6 +147,109 @@ TEST_F(GeometryLines, IsgxlfTablesTheHitsWithTheirNormals) {
                                             return code;
                                           },
                                           36);
+}
+
+// The closed form of a line against a cylinder, cone or sphere grid answers what the search
+// of the grid answers (points, parameters, order, normals), and leaves to the search the
+// lines it cannot settle: tangent, along a ruling, through a pole, at the grid's end.
+TEST_F(GeometryLines, ClosedFormOfALineAgainstAQuadricGridAnswersAsTheSearch) {
+  const geomrec::Surface cylinder = geomrec::cylinder({1, 2, 3}, {1, 2, 7}, 2.0, 0.0, 2 * kPi, {1, 0, 0});
+  const geomrec::Surface half = geomrec::cylinder({1, 2, 3}, {1, 2, 7}, 2.0, 0.0, kPi, {1, 0, 0});
+  const geomrec::Surface cone = geomrec::cone({0, 0, 0}, {0, 0, 4}, 1.0, 3.0, 0.0, 2 * kPi, {1, 0, 0});
+  const geomrec::Surface sphere = geomrec::sphere({0, 0, 1}, {0, 0, 1}, {1, 0, 0}, 3.0, -kPi / 2, kPi / 2, 0.0, 2 * kPi);
+  struct Case {
+    const char* name;
+    const geomrec::Surface& surface;
+    Point3 p, d;
+    int hits;     // what the search finds (-1: tangent)
+    bool closed;  // the closed form answers
+  };
+  const Case cases[] = {
+      {"cylinder through the axis", cylinder, {-5, 2, 5}, {1, 0, 0}, 2, true},
+      {"cylinder oblique", cylinder, {-4, 0.5, 3.5}, {1, 0.3, 0.4}, 2, true},
+      {"cylinder missing", cylinder, {-5, 5, 5}, {1, 0, 0}, 0, true},
+      {"cylinder missing near", cylinder, {-5, 4 + 1e-5, 5}, {1, 0, 0}, 0, true},
+      {"cylinder tangent", cylinder, {-5, 4, 5}, {1, 0, 0}, -1, false},
+      {"cylinder along a ruling", cylinder, {3, 2, 0}, {0, 0, 1}, -1, false},
+      {"cylinder through the seam", cylinder, {3, 2, 5}, {-1, 1, 0.2}, 2, true},
+      {"cylinder one end passed", cylinder, {1, 2, 6}, {1, 0, 0.8}, 1, true},
+      {"cylinder beyond its end", cylinder, {-5, 2, 7.5}, {1, 0.1, 0}, 0, true},
+      {"cylinder at its end", cylinder, {-5, 2, 7}, {1, 0.1, 0}, 2, false},
+      {"half cylinder, one half met", half, {1, -5, 5}, {0, 1, 0.1}, 1, true},
+      {"half cylinder at its side", half, {3, 2, 5}, {-1, -1, 0}, 1, false},
+      {"cone across", cone, {-5, 0, 2}, {1, 0, 0}, 2, true},
+      {"cone oblique", cone, {-4, -1, 0.5}, {1, 0.2, 0.5}, 2, true},
+      {"cone steeper than its generators", cone, {0.3, 0, -0.5}, {0, 0.2, 1}, 0, true},
+      {"cone along a generator", cone, {1, 0, 0}, {0.5, 0, 1}, 0, false},  // the search sees no hit
+      {"sphere through the centre", sphere, {-5, 0.5, 1}, {1, 0, 0}, 2, true},
+      {"sphere oblique", sphere, {-4, -1, 0}, {1, 0.5, 0.3}, 2, true},
+      {"sphere missing", sphere, {-5, 3.5, 1}, {1, 0, 0}, 0, true},
+      {"sphere tangent", sphere, {-5, 3, 1}, {1, 0, 0}, -1, false},
+      {"sphere through its poles", sphere, {0, 0, -5}, {0, 0, 1}, 2, false},
+  };
+  const double limit = geo::tol(2) / 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto sheet = geo::ix::sheetOf(c.surface.grid.data(), geo::kLimitedSurface);
+    ASSERT_TRUE(sheet);
+    const Point3 d = unit(c.d);
+    const geo::ix::LineHits search = geo::ix::lineHits(*sheet, c.p, d);
+    ASSERT_EQ(search.tangent ? -1 : int(search.hits.size()), c.hits);
+    const auto closed = geo::ix::quadricLineHits(*sheet, c.surface.zone51.data(), I4(c.surface.zone51.size()), c.p, d);
+    ASSERT_EQ(closed.has_value(), c.closed);
+    if (!closed) continue;
+    EXPECT_FALSE(closed->tangent);
+    ASSERT_EQ(closed->hits.size(), search.hits.size());
+    for (std::size_t k = 0; k < search.hits.size(); ++k) {
+      const geo::ix::LineHit &a = closed->hits[k], &b = search.hits[k];
+      EXPECT_NEAR(a.t, b.t, limit);
+      EXPECT_LE(dist(a.p, b.p), limit);
+      EXPECT_LE(dist(a.normal, b.normal), limit);
+      // the same parameters, across a seam as well
+      const double du = std::remainder(a.U - b.U, sheet->closedU ? sheet->nu : 1e300);
+      const double dv = std::remainder(a.V - b.V, sheet->closedV ? sheet->nv : 1e300);
+      EXPECT_LE(std::fabs(du), limit);
+      EXPECT_LE(std::fabs(dv), limit);
+      EXPECT_LE(dist(sheet->point(a.U, a.V), a.p), limit);
+    }
+  }
+}
+
+// A description the grid does not follow is not used: the hits stay the grid's own.
+TEST_F(GeometryLines, IsgxlfKeepsToTheGridWhereItsDescriptionDiffers) {
+  const geomrec::Surface grid = geomrec::cylinder({1, 2, 3}, {1, 2, 7}, 2.0, 0.0, 2 * kPi, {1, 0, 0});
+  const geomrec::Surface wider = geomrec::cylinder({1, 2, 3}, {1, 2, 7}, 2.1, 0.0, 2 * kPi, {1, 0, 0});
+  const I4 support = hostmodel::num(hostmodel::surface(grid.grid, wider.zone51));
+  const double p[3] = {-5, 2, 5}, d[3] = {1, 0, 0};
+  I4 desc[4] = {0, 0, 0, 0}, degenerate = -1, ier = -1;
+  ASSERT_EQ(isgxlf(p, d, support, blk::data().base, desc, degenerate, ier), 0);
+  ASSERT_EQ(desc[3], 2);
+  for (int k = 0; k < 2; ++k) EXPECT_NEAR(rec::f64w(blk::dataWord(desc[1] + 12 * k), 4), 4.0 + 4 * k, 1e-9);
+  detes(desc[0]);
+}
+
+// The answers kept for a line follow the grid's bytes: a grid rewritten in place under the
+// same element is met where it now lies.
+TEST_F(GeometryLines, IsgxlfMeetsAGridRewrittenInPlace) {
+  const geomrec::Surface wide = geomrec::cylinder({1, 2, 3}, {1, 2, 7}, 2.0, 0.0, 2 * kPi, {1, 0, 0});
+  const geomrec::Surface narrow = geomrec::cylinder({1, 2, 3}, {1, 2, 7}, 1.5, 0.0, 2 * kPi, {1, 0, 0});
+  ASSERT_EQ(wide.grid.size(), narrow.grid.size());
+  const auto element = hostmodel::surface(wide.grid, wide.zone51);
+  const I4 support = hostmodel::num(element);
+  const double p[3] = {-5, 2, 5}, d[3] = {1, 0, 0};
+  auto firstHit = [&] {
+    I4 desc[4] = {0, 0, 0, 0}, degenerate = -1, ier = -1;
+    EXPECT_EQ(isgxlf(p, d, support, blk::data().base, desc, degenerate, ier), 0);
+    EXPECT_EQ(desc[3], 2);
+    const double t = desc[3] > 0 ? rec::f64w(blk::dataWord(desc[1]), 4) : 0.0;
+    if (desc[0] != 0) detes(desc[0]);
+    return t;
+  };
+  EXPECT_NEAR(firstHit(), 4.0, 1e-9);
+  auto* grid = const_cast<std::byte*>(zone(element, 2));
+  ASSERT_EQ(std::size_t(rec::surfaceWords(grid)), narrow.grid.size());
+  std::memcpy(grid, narrow.grid.data(), narrow.grid.size() * 8);
+  EXPECT_NEAR(firstHit(), 4.5, 1e-9);
 }
 
 }  // namespace
