@@ -551,22 +551,15 @@ class Crossings {
         // the nearest of each segment's ends to the other segment
         Start best{0, 0};
         R8 nearest = std::numeric_limits<R8>::infinity();
-        for (const R8 s : {0.0, 1.0}) {
-          const P2 q = at(a0, d, s);
-          const R8 t = along(b0, e, cc, q);
-          if (const R8 x = std::sqrt(dot(sub(q, at(b0, e, t)), sub(q, at(b0, e, t)))); x < nearest) {
-            nearest = x;
+        auto offer = [&](R8 s, R8 t) {
+          const P2 x = sub(at(a0, d, s), at(b0, e, t));
+          if (const R8 gap = std::sqrt(dot(x, x)); gap < nearest) {
+            nearest = gap;
             best = {s, t};
           }
-        }
-        for (const R8 t : {0.0, 1.0}) {
-          const P2 q = at(b0, e, t);
-          const R8 s = along(a0, d, aa, q);
-          if (const R8 x = std::sqrt(dot(sub(q, at(a0, d, s)), sub(q, at(a0, d, s)))); x < nearest) {
-            nearest = x;
-            best = {s, t};
-          }
-        }
+        };
+        for (const R8 s : {0.0, 1.0}) offer(s, along(b0, e, cc, at(a0, d, s)));
+        for (const R8 t : {0.0, 1.0}) offer(along(a0, d, aa, at(b0, e, t)), t);
         if (nearest > 4.0) continue;
         if (denom > 1e-12 * aa * cc) {
           starts.push_back(best);

@@ -378,7 +378,8 @@ TEST_F(GeometryCrossings, GridSegmentsAgreeWithTheGeneralSearch) {
            {"overlapping, opposite ways", {1, 0, 0.5, 0.8, 0.5}, {1, 1, 0.5, 0.3, 0.5}, 200},
            {"parallel, 0.5 TOL(1) apart", {1, 0.1, 0.5, 0.9, 0.5}, {1, 0, 0.5 + 0.5 * dv, 1, 0.5 + 0.5 * dv}, 200},
            {"parallel, 2 TOL(1) apart", {1, 0.1, 0.5, 0.9, 0.5}, {1, 0, 0.5 + 2 * dv, 1, 0.5 + 2 * dv}, 0},
-           {"crossing at a small angle", {1, 0, 0.495, 1, 0.505}, {1, 0, 0.5, 1, 0.5}, -1},
+           {"crossing at a small angle: within TOL(1) along a stretch", {1, 0, 0.495, 1, 0.505},
+            {1, 0, 0.5, 1, 0.5}, 200},
            {"crossing beyond the ends", {1, 0, 0.4, 0.4, 0.45}, {1, 0.6, 0, 0.6, 1}, 0},
            {"far apart", {3, 0, 0, 1, 1}, {1, 0, 0, 1, 1}, 0}}) {
     SCOPED_TRACE(c.what);
@@ -389,9 +390,7 @@ TEST_F(GeometryCrossings, GridSegmentsAgreeWithTheGeneralSearch) {
     Columns x(10), y(10);
     ASSERT_EQ(x.run(grid, straight, kWhole, b, kWhole, tol, false), 0);
     ASSERT_EQ(y.run(grid, bent, kWhole, b, kWhole, tol, false), 0);
-    if (c.count >= 0) {
-      EXPECT_EQ(x.count, c.count);
-    }
+    EXPECT_EQ(x.count, c.count);
     ASSERT_EQ(x.count, y.count);
     const R8 close = geo::tol(2) / 100;
     for (int k = 0; k < x.count % 100 + 2 * (x.count / 100); ++k) {
