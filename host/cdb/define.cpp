@@ -1,9 +1,10 @@
 // Work-zone words, definition, erasure, states and marks, the
 // model flag and the modification bracket.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "cdb/store.h"
@@ -144,8 +145,15 @@ I4 reserve(I placement, I second, I ier) {
 
 // Zeroes the work words of the solid, its parts recursively and their 122 / 124 rings.
 void clearWorkWords(I4 solid) {
-  // Visited elements by number: the solid's own, not a flag per element of the store.
-  std::unordered_set<I4> seen;
+  // Visited marks by element number, kept from call to call: an element is seen when its
+  // mark is this call's epoch, so no call clears a flag per element of the store.
+  static std::vector<std::uint32_t> mark;
+  static std::uint32_t epoch = 0;
+  if (++epoch == 0) {
+    std::fill(mark.begin(), mark.end(), 0u);
+    epoch = 1;
+  }
+  if (mark.size() < state().elements.size()) mark.resize(state().elements.size(), 0u);
   std::vector<I4> stack{solid};
   auto clear = [&](I4 p) {
     if (Element* e = live(p)) e->work = 0;
@@ -154,7 +162,8 @@ void clearWorkWords(I4 solid) {
     const I4 p = stack.back();
     stack.pop_back();
     Element* e = live(p);
-    if (!e || !seen.insert(e->number).second) continue;
+    if (!e || mark[static_cast<std::size_t>(e->number)] == epoch) continue;
+    mark[static_cast<std::size_t>(e->number)] = epoch;
     e->work = 0;
     for (I4 link : {122, 124})
       for (I4 m : ringMembers(link, p)) clear(m);

@@ -55,6 +55,15 @@ TEST_F(CdbState, NtzsolClearsTheSolidItsPartsAndTheirRings) {
     EXPECT_EQ(value, 5) << hosttest::describe(p);
   }
   EXPECT_EQ(ntzsol(0), 1);
+  // Again, with elements made in between (the store grown): the elements seen by the first
+  // call are visited again.
+  plane(8.0);
+  for (I4 p : cleared) modiztr(p, 6);
+  EXPECT_EQ(ntzsol(t.vol), 0);
+  for (I4 p : cleared) {
+    lecztr(p, value);
+    EXPECT_EQ(value, 0) << hosttest::describe(p);
+  }
 }
 
 TEST_F(CdbState, VisualWordsFollowTheStandInBitLayout) {

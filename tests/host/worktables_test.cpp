@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "host/host.h"
 #include "host/hostlog.h"
@@ -249,6 +250,50 @@ TEST_F(WorkTable, RepeatedGrowAndReleaseDoesNotGrowTheHeap) {
     if (round == 0) first = p;
     EXPECT_EQ(p, first);
     detes(h);
+  }
+}
+
+// Freed neighbours join into one free extent whatever the order they are freed in, and a
+// table goes to the lowest extent that holds it, past the ones too small for it.
+TEST_F(WorkTable, FreedNeighboursJoinAndTheLowestFittingPlaceIsTaken) {
+  if (testsupport::movingTables()) GTEST_SKIP() << "moving mode holds back the places tables leave";
+  constexpr I4 kWords = 64, kExtent = kWords + 2;  // a table's payload and its two guard words
+  struct Case {
+    const char* name;
+    std::vector<int> freed;  // tables 0-4, in this order
+    I4 request;
+    int at;  // the table whose place the request takes; -1 past the last table
+  };
+  const Case cases[] = {
+      {"joined to the one before", {1, 2}, 2 * kExtent - 2, 1},
+      {"joined to the one after", {2, 1}, 2 * kExtent - 2, 1},
+      {"joined on both sides", {1, 3, 2}, 3 * kExtent - 2, 1},
+      {"apart, the lower one", {3, 1}, kWords, 1},
+      {"apart, neither holds it", {1, 3}, kWords + 1, -1},
+      {"one word too many for the joined two", {1, 2}, 2 * kExtent - 1, -1},
+      {"the first place too small, the second holds it", {1, 3, 4}, 2 * kExtent - 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::reset();
+    I4 h[5] = {}, p[5] = {};
+    for (int k = 0; k < 5; ++k) ASSERT_EQ(altes(blk::data().base, 3, kWords, p[k], h[k]), 0);
+    for (int k = 1; k < 5; ++k) ASSERT_EQ(p[k] - p[k - 1], kExtent);
+    for (const int k : c.freed) {
+      detes(h[k]);
+      h[k] = 0;
+    }
+    I4 handle = 0, position = 0;
+    ASSERT_EQ(altes(blk::data().base, 3, c.request, position, handle), 0);
+    if (c.at >= 0)
+      EXPECT_EQ(position, p[c.at]);
+    else
+      EXPECT_GT(position, p[4]);
+    EXPECT_TRUE(hosttest::checkMemory().empty());
+    detes(handle);
+    for (I4& k : h)
+      if (k != 0) detes(k);
+    EXPECT_EQ(hosttest::liveTableCount(), 0u);
   }
 }
 
