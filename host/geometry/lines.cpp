@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 #include "geometry/define.h"
 #include "geometry/intersect.h"
@@ -70,10 +71,9 @@ I4 isgxlf(const R8* point, const R8* direction, cI support, V base, I4* descript
   if (pointer == 0) return 1;
   const I4 type = geo::resolvedType(pointer);
   const std::byte* record = geo::zoneOf(pointer, 2);
-  const auto s = !record                          ? std::nullopt
-                 : type == geo::kPlane           ? geo::ix::sheetOf(record, type)
-                 : type == geo::kLimitedSurface ? geo::ix::keptSheetOf(record)
-                                                 : std::nullopt;
+  std::optional<geo::ix::Sheet> s;
+  if (record && type == geo::kPlane) s = geo::ix::sheetOf(record, type);
+  if (record && type == geo::kLimitedSurface) s = geo::ix::keptSheetOf(record);
   const auto d = direction ? geo::unit({direction[0], direction[1], direction[2]}) : std::nullopt;
   if (!s || !d || !point || !descriptor) {
     ier = geo::kIerKind;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "geometry/canonical.h"
@@ -117,7 +119,7 @@ class Kept {
 std::size_t gridBytes(const void* record) { return std::size_t(std::max(rec::surfaceWords(record), 0)) * 8; }
 
 const Prepared& prepared(const Sheet& s, const void* description, I2 kind) {
-  thread_local Kept<Prepared, 64> kept;
+  thread_local Kept<Prepared, 256> kept;
   return kept.find({{description, descriptionBytes(kind)}, {s.record, gridBytes(s.record)}},
                    [&] { return prepare(s, description); });
 }
@@ -152,7 +154,7 @@ R8 fromSides(const Sheet& s, int d, R8 x) {
 std::optional<Sheet> keptSheetOf(const void* record) {
   if (!record || gridBytes(record) == 0) return std::nullopt;
   // the sheet without its record and cells, which are the caller's
-  thread_local Kept<std::optional<Sheet>, 64> kept;
+  thread_local Kept<std::optional<Sheet>, 256> kept;
   const std::optional<Sheet>& measured = kept.find({{record, gridBytes(record)}}, [&] {
     auto m = sheetOf(record, kLimitedSurface);
     if (m) {

@@ -20,10 +20,10 @@ namespace geo::ix {
 // grid's deviation allows), through an apex or a pole, within 1e-6 of the sheet's size of
 // the grid's border, or a root whose grid point lies farther than TOL(2)/100 from it.  What
 // the grid needs (the mapping of its canonical parameters, its deviation from the
-// description) is kept for the last 64 grids, keyed by the bytes of the grid and of the
+// description) is kept for the last 256 grids, keyed by the bytes of the grid and of the
 // description.
 // The sheet of a patch grid record as sheetOf makes it, its measures (closure, cell and
-// surface sizes, from the cells' hulls) kept for the last 64 grids, keyed by their bytes.
+// surface sizes, from the cells' hulls) kept for the last 256 grids, keyed by their bytes.
 std::optional<Sheet> keptSheetOf(const void* record);
 
 std::optional<LineHits> quadricLineHits(const Sheet& s, const void* description, I4 words, const Point3& p,
