@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
+#include <type_traits>
 
 #include "geometry/owner.h"
 
@@ -24,14 +26,79 @@ std::optional<Point3> unit(const Point3& a) {
 
 // ---- polynomials ----
 
+namespace {
+
+// k!/(k-d)! for d = 0, 1, 2, exact in double for the orders of the records.
+template <int D>
+inline R8 falling(I4 k) {
+  static_assert(D >= 0 && D <= 2);
+  if constexpr (D == 0)
+    return 1.0;
+  else if constexpr (D == 1)
+    return R8(k);
+  else
+    return R8(k) * R8(k - 1);
+}
+
+// Coefficient k (from 0) of a block: of an array, or of consecutive words of a record.
+struct Coefficients {
+  const R8* c;
+  R8 operator()(I4 k) const { return c[k]; }
+};
+struct RecordWords {
+  const std::byte* first;
+  R8 operator()(I4 k) const {
+    R8 x;
+    std::memcpy(&x, first + 8 * std::size_t(k), sizeof x);
+    return x;
+  }
+};
+
+// The derivatives of orders Lo..Hi in one pass: out[d - Lo].  Each accumulator takes the
+// same operations as hornerDerivative, term k contributing c_k k!/(k-d)! t^(k-d).
+// The count is an I4 or, on the paths of the common orders, a std::integral_constant.
+template <int Lo, int Hi, class C, class Count = I4>
+inline void hornerOrders(C c, Count n, R8 t, R8* out) {
+  R8 s[Hi - Lo + 1] = {};
+  for (I4 k = I4(n) - 1; k >= Lo; --k) {
+    const R8 ck = c(k);
+    if constexpr (Lo <= 0 && 0 <= Hi) s[0 - Lo] = s[0 - Lo] * t + ck * falling<0>(k);
+    if constexpr (Lo <= 1 && 1 <= Hi)
+      if (k >= 1) s[1 - Lo] = s[1 - Lo] * t + ck * falling<1>(k);
+    if constexpr (Lo <= 2 && 2 <= Hi)
+      if (k >= 2) s[2 - Lo] = s[2 - Lo] * t + ck * falling<2>(k);
+  }
+  for (int d = 0; d <= Hi - Lo; ++d) out[d] = s[d];
+}
+
+// f(n) with n as a compile-time count for the common orders: 10 (the host's fits and
+// circles) and 2 (lines and ruled directions).
+template <class F>
+inline decltype(auto) withCount(I4 n, F&& f) {
+  if (n == 10) return f(std::integral_constant<I4, 10>{});
+  if (n == 2) return f(std::integral_constant<I4, 2>{});
+  return f(n);
+}
+
+}  // namespace
+
 R8 horner(const R8* c, I4 n, R8 t) {
   R8 s = 0.0;
-  for (I4 k = n - 1; k >= 0; --k) s = s * t + c[k];
+  withCount(n, [&](auto count) { hornerOrders<0, 0>(Coefficients{c}, count, t, &s); });
   return s;
 }
 
 R8 hornerDerivative(const R8* c, I4 n, R8 t, I4 d) {
   if (d <= 0) return horner(c, n, t);
+  R8 out = 0.0;
+  if (d == 1) {
+    withCount(n, [&](auto count) { hornerOrders<1, 1>(Coefficients{c}, count, t, &out); });
+    return out;
+  }
+  if (d == 2) {
+    withCount(n, [&](auto count) { hornerOrders<2, 2>(Coefficients{c}, count, t, &out); });
+    return out;
+  }
   R8 s = 0.0;
   // term k (from 0) contributes c_k k!/(k-d)! t^(k-d)
   for (I4 k = n - 1; k >= d; --k) {
@@ -42,12 +109,32 @@ R8 hornerDerivative(const R8* c, I4 n, R8 t, I4 d) {
   return s;
 }
 
+void hornerJet(const R8* c, I4 n, R8 t, I4 m, R8* out) {
+  if (m <= 0)
+    out[0] = horner(c, n, t);
+  else if (m == 1)
+    withCount(n, [&](auto count) { hornerOrders<0, 1>(Coefficients{c}, count, t, out); });
+  else
+    withCount(n, [&](auto count) { hornerOrders<0, 2>(Coefficients{c}, count, t, out); });
+}
+
 R8 polyAt(const void* record, I8 w, I4 n, R8 t, I4 d) {
   R8 c[rec::kMaxArcOrder];
   if (n < 1) return 0.0;
   if (n > rec::kMaxArcOrder) n = rec::kMaxArcOrder;
-  for (I4 k = 0; k < n; ++k) c[k] = rec::f64w(record, w + k);
-  return hornerDerivative(c, n, t, d);
+  const RecordWords words{rec::word(record, w)};
+  R8 out = 0.0;
+  if (d <= 0)
+    withCount(n, [&](auto count) { hornerOrders<0, 0>(words, count, t, &out); });
+  else if (d == 1)
+    withCount(n, [&](auto count) { hornerOrders<1, 1>(words, count, t, &out); });
+  else if (d == 2)
+    withCount(n, [&](auto count) { hornerOrders<2, 2>(words, count, t, &out); });
+  else {
+    std::memcpy(c, rec::word(record, w), sizeof(R8) * std::size_t(n));
+    out = hornerDerivative(c, n, t, d);
+  }
+  return out;
 }
 
 // ---- patch cells ----
@@ -66,6 +153,90 @@ Point3 patchEval(const void* patch, R8 u, R8 v, I4 du, I4 dv) {
     out[k - 1] = hornerDerivative(w, cv, v, dv);
   }
   return out;
+}
+
+namespace {
+
+// Stage 1 of a cell's jet: each row's u derivatives 0..M at u into rows[k][a][j].
+template <int M, class Count>
+void rowsOf(const void* patch, Count cu, I4 cv, R8 u, R8 (&rows)[3][3][rec::PatchSurfaceRecord::kMaxOrder]) {
+  for (I4 k = 1; k <= 3; ++k)
+    for (I4 j = 1; j <= cv; ++j) {
+      R8 d[M + 1];
+      hornerOrders<0, M>(RecordWords{rec::word(patch, rec::PatchRecord::coefWord(cu, cv, 1, j, k))}, cu, u, d);
+      for (int a = 0; a <= M; ++a) rows[k - 1][a][j - 1] = d[a];
+    }
+}
+
+template <int M>
+I4 rowsAt(const void* patch, R8 u, R8 (&rows)[3][3][rec::PatchSurfaceRecord::kMaxOrder]) {
+  constexpr I4 kMax = rec::PatchSurfaceRecord::kMaxOrder;
+  const auto p = load<rec::PatchRecord>(patch);
+  const I4 cu = std::clamp<I4>(p.cu, 1, kMax);
+  const I4 cv = std::clamp<I4>(p.cv, 1, kMax);
+  withCount(cu, [&](auto n) { rowsOf<M>(patch, n, cv, u, rows); });
+  return cv;
+}
+
+// Stage 2: the v derivatives 0..M - a of the a-th rows at v, as patchEval takes each.
+template <int M, class Count>
+Jet columnsOf(const R8 (&rows)[3][3][rec::PatchSurfaceRecord::kMaxOrder], Count cv, R8 v) {
+  Jet out{};
+  for (std::size_t m = 0; m < 3; ++m) {
+    R8 w[M + 1];
+    hornerOrders<0, M>(Coefficients{rows[m][0]}, cv, v, w);
+    out.p[m] = w[0];
+    if constexpr (M >= 1) {
+      out.sv[m] = w[1];
+      R8 x[M];
+      hornerOrders<0, M - 1>(Coefficients{rows[m][1]}, cv, v, x);
+      out.su[m] = x[0];
+      if constexpr (M >= 2) {
+        out.svv[m] = w[2];
+        out.suv[m] = x[1];
+        hornerOrders<0, 0>(Coefficients{rows[m][2]}, cv, v, x);
+        out.suu[m] = x[0];
+      }
+    }
+  }
+  return out;
+}
+
+template <int M>
+Jet columnsAt(const R8 (&rows)[3][3][rec::PatchSurfaceRecord::kMaxOrder], I4 cv, R8 v) {
+  return withCount(cv, [&](auto n) { return columnsOf<M>(rows, n, v); });
+}
+
+template <int M>
+Jet cellJetOf(const void* patch, R8 u, R8 v) {
+  R8 rows[3][3][rec::PatchSurfaceRecord::kMaxOrder];
+  const I4 cv = rowsAt<M>(patch, u, rows);
+  return columnsAt<M>(rows, cv, v);
+}
+
+}  // namespace
+
+Jet cellJet(const void* patch, R8 u, R8 v, I4 order) {
+  if (order <= 0) return cellJetOf<0>(patch, u, v);
+  if (order == 1) return cellJetOf<1>(patch, u, v);
+  return cellJetOf<2>(patch, u, v);
+}
+
+Jet patchJet(const void* patch, R8 u, R8 v) { return cellJetOf<2>(patch, u, v); }
+
+CellAtU::CellAtU(const void* patch, R8 u, I4 order) : order_(std::clamp<I4>(order, 0, 2)) {
+  if (order_ == 0)
+    cv_ = rowsAt<0>(patch, u, rows_);
+  else if (order_ == 1)
+    cv_ = rowsAt<1>(patch, u, rows_);
+  else
+    cv_ = rowsAt<2>(patch, u, rows_);
+}
+
+Jet CellAtU::at(R8 v) const {
+  if (order_ == 0) return columnsAt<0>(rows_, cv_, v);
+  if (order_ == 1) return columnsAt<1>(rows_, cv_, v);
+  return columnsAt<2>(rows_, cv_, v);
 }
 
 std::optional<Point3> patchPoint(const void* surface, I4 i, I4 j, R8 u, R8 v, I4 du, I4 dv) {
@@ -95,6 +266,23 @@ std::optional<Point3> supportPoint(const void* support, I4 type, I4 iu, I4 iv, R
   return std::nullopt;
 }
 
+std::optional<Jet> supportJet(const void* support, I4 type, I4 iu, I4 iv, R8 u, R8 v, I4 order) {
+  if (type == kPlane) {
+    const auto p = plane(support);
+    Jet out{};
+    out.p = planePoint(p, u, v);
+    if (order >= 1) {
+      out.su = p.u();
+      out.sv = p.v();
+    }
+    return out;
+  }
+  if (type != kLimitedSurface) return std::nullopt;
+  const I4 w = rec::patchWord(support, iu, iv);
+  if (w == 0) return std::nullopt;
+  return cellJet(rec::word(support, w), u, v, order);
+}
+
 I4 supportType(const void* support, I4 given) {
   if (given == kPlane || given == kLimitedSurface) return given;
   if (const auto owner = whoOwns(support); owner && (owner->type == kPlane || owner->type == kLimitedSurface))
@@ -121,6 +309,26 @@ bool spaceArcReadable(const void* arc) {
 std::array<R8, 2> uvArcEval(const void* arc, R8 t, I4 order) {
   const I4 n = std::clamp<I4>(load<rec::ArcHeader>(arc).order, 1, rec::kMaxArcOrder);
   return {polyAt(arc, rec::UvArc::uWord(1), n, t, order), polyAt(arc, rec::UvArc::vWord(n, 1), n, t, order)};
+}
+
+std::array<std::array<R8, 2>, 3> uvArcJet(const void* arc, R8 t, I4 order) {
+  const I4 n = std::clamp<I4>(load<rec::ArcHeader>(arc).order, 1, rec::kMaxArcOrder);
+  const I4 m = std::clamp<I4>(order, 0, 2);
+  R8 du[3] = {}, dv[3] = {};
+  const RecordWords u{rec::word(arc, rec::UvArc::uWord(1))}, v{rec::word(arc, rec::UvArc::vWord(n, 1))};
+  withCount(n, [&](auto count) {
+    if (m == 0) {
+      hornerOrders<0, 0>(u, count, t, du);
+      hornerOrders<0, 0>(v, count, t, dv);
+    } else if (m == 1) {
+      hornerOrders<0, 1>(u, count, t, du);
+      hornerOrders<0, 1>(v, count, t, dv);
+    } else {
+      hornerOrders<0, 2>(u, count, t, du);
+      hornerOrders<0, 2>(v, count, t, dv);
+    }
+  });
+  return {{{du[0], dv[0]}, {du[1], dv[1]}, {du[2], dv[2]}}};
 }
 
 Point3 spaceArcEval(const void* arc, R8 t, I4 order) {
@@ -200,18 +408,55 @@ void widen(Extent& e, const Extent& other) {
   }
 }
 
+namespace {
+
+// f(k, C(i, k) / C(d, k)) for k = 0..i, each rounded once from the exact binomials.
+template <class F>
+void binomialRatios(I4 d, I4 i, F&& f) {
+  R8 cik = 1.0;  // C(i, k)
+  R8 cdk = 1.0;  // C(d, k)
+  for (I4 k = 0; k <= i; ++k) {
+    f(k, cik / cdk);
+    cik = cik * R8(i - k) / R8(k + 1);
+    cdk = cdk * R8(d - k) / R8(k + 1);
+  }
+}
+
+// The ratios for d < kMaxArcOrder, row (d, i) from row(d, i).
+struct BernsteinRatios {
+  static constexpr I4 kMax = rec::kMaxArcOrder;
+  R8 ratio[kMax * (kMax + 1) * (kMax + 2) / 6] = {};
+  I4 first[kMax][kMax] = {};
+
+  BernsteinRatios() {
+    I4 at = 0;
+    for (I4 d = 0; d < kMax; ++d)
+      for (I4 i = 0; i <= d; ++i) {
+        first[d][i] = at;
+        binomialRatios(d, i, [&](I4, R8 r) { ratio[at++] = r; });
+      }
+  }
+  const R8* row(I4 d, I4 i) const { return ratio + first[d][i]; }
+};
+
+}  // namespace
+
 void powerToBernstein(const R8* power, I4 n, R8* bernstein) {
   // b_i = sum_{k <= i} C(i, k) / C(d, k) a_k, d = n - 1
   const I4 d = n - 1;
-  for (I4 i = 0; i < n; ++i) {
-    R8 s = 0.0;
-    R8 cik = 1.0;  // C(i, k)
-    R8 cdk = 1.0;  // C(d, k)
-    for (I4 k = 0; k <= i; ++k) {
-      s += cik / cdk * power[k];
-      cik = cik * R8(i - k) / R8(k + 1);
-      cdk = cdk * R8(d - k) / R8(k + 1);
+  if (d >= BernsteinRatios::kMax) {
+    for (I4 i = 0; i < n; ++i) {
+      R8 s = 0.0;
+      binomialRatios(d, i, [&](I4 k, R8 r) { s += r * power[k]; });
+      bernstein[i] = s;
     }
+    return;
+  }
+  static const BernsteinRatios table;
+  for (I4 i = 0; i < n; ++i) {
+    const R8* r = table.row(d, i);
+    R8 s = 0.0;
+    for (I4 k = 0; k <= i; ++k) s += r[k] * power[k];
     bernstein[i] = s;
   }
 }

@@ -37,13 +37,36 @@ R8 horner(const R8* c, I4 n, R8 t);
 R8 hornerDerivative(const R8* c, I4 n, R8 t, I4 d);
 // The same on n coefficients stored in consecutive words of a record from word w (from 1).
 R8 polyAt(const void* record, I8 w, I4 n, R8 t, I4 d = 0);
+// The value and the derivatives up to order m (0..2) in one pass: out[d] equals
+// hornerDerivative(c, n, t, d) to the bit.
+void hornerJet(const R8* c, I4 n, R8 t, I4 m, R8* out);
 
 // ---- patch cells (pointer at a PatchRecord's word 1) ----
+// Point and derivatives up to order 2 of a patch cell at local (u, v), not clamped.
+struct Jet {
+  Point3 p, su, sv, suu, suv, svv;
+};
 // True when the patch's header is that of a cell: 1 <= cu, cv <= 21 and L = 3 cu cv + 5.
 bool patchReadable(const void* patch);
 // The derivative of order (du, dv) of the cell at local (u, v); (0, 0) is the point.
 // No clamping of (u, v).
 Point3 patchEval(const void* patch, R8 u, R8 v, I4 du = 0, I4 dv = 0);
+// The point and the derivatives of total order up to `order` (0..2) of the cell in one pass
+// over its coefficients, each equal to patchEval's to the bit; the higher ones are zero.
+Jet cellJet(const void* patch, R8 u, R8 v, I4 order);
+// All of them up to order 2.
+Jet patchJet(const void* patch, R8 u, R8 v);
+// A cell along its iso line at u: the rows taken at u once, each point then costs one pass
+// over a column; at(v) equals cellJet(patch, u, v, order) to the bit.
+class CellAtU {
+ public:
+  CellAtU(const void* patch, R8 u, I4 order);
+  Jet at(R8 v) const;
+
+ private:
+  R8 rows_[3][3][rec::PatchSurfaceRecord::kMaxOrder];  // [coordinate][u derivative][row]
+  I4 cv_ = 1, order_ = 0;
+};
 // The point (or derivative) of cell (i, j) of a patch surface record; nullopt when the
 // cell is outside the grid or the record unreadable.
 std::optional<Point3> patchPoint(const void* surface, I4 i, I4 j, R8 u, R8 v, I4 du = 0, I4 dv = 0);
@@ -58,6 +81,10 @@ Point3 planePoint(const rec::PlaneRecord& p, R8 a, R8 b);
 std::optional<Point3> supportPoint(const void* support, I4 type, I4 iu, I4 iv, R8 u, R8 v,
                                    I4 du = 0, I4 dv = 0);
 
+// The point and the derivatives up to total order `order` (0..2) of a support, as
+// supportPoint gives each; nullopt as supportPoint.
+std::optional<Jet> supportJet(const void* support, I4 type, I4 iu, I4 iv, R8 u, R8 v, I4 order);
+
 // Support type of a record: the given type when it is 4 or 5; otherwise the type of the
 // element whose zone holds the record, and for a record no element holds, 5 when its word 1
 // holds two cell counts in 1..400 and the patch lengths they imply are those of a grid,
@@ -68,6 +95,9 @@ I4 supportType(const void* support, I4 given);
 // Order-th derivative (0 point) of a UvArc: (u, v) in the cell's fractions or plane
 // parameters.
 std::array<R8, 2> uvArcEval(const void* arc, R8 t, I4 order = 0);
+// (u, v) and its derivatives up to `order` (0..2) in one pass: [k] equals uvArcEval(arc, t, k)
+// to the bit; the higher ones are zero.
+std::array<std::array<R8, 2>, 3> uvArcJet(const void* arc, R8 t, I4 order);
 // Order-th derivative of a SpaceArc.
 Point3 spaceArcEval(const void* arc, R8 t, I4 order = 0);
 // True when the arc's header fits a UvArc (1 <= n <= 21, L >= 2n + 2) or a SpaceArc

@@ -19,49 +19,9 @@ constexpr R8 kInfinity = std::numeric_limits<R8>::infinity();
 constexpr I4 kNewtonSteps = 30;
 constexpr R8 kStep = 1e-12;
 
-// Value and first two derivatives of a polynomial (n coefficients, constant first).
-void horner2(const R8* c, I4 n, R8 t, R8& f, R8& f1, R8& f2) {
-  f = 0.0;
-  f1 = 0.0;
-  f2 = 0.0;
-  for (I4 k = n - 1; k >= 0; --k) {
-    f2 = f2 * t + 2.0 * f1;
-    f1 = f1 * t + f;
-    f = f * t + c[k];
-  }
-}
-
 }  // namespace
 
 // ---- patch cells ----
-
-Jet patchJet(const void* patch, R8 u, R8 v) {
-  const auto h = rec::load<rec::PatchRecord>(patch);
-  const I4 cu = std::clamp<I4>(h.cu, 1, rec::PatchSurfaceRecord::kMaxOrder);
-  const I4 cv = std::clamp<I4>(h.cv, 1, rec::PatchSurfaceRecord::kMaxOrder);
-  constexpr I4 kMax = rec::PatchSurfaceRecord::kMaxOrder;
-  Jet out{};
-  for (I4 k = 1; k <= 3; ++k) {
-    R8 a[kMax], b[kMax], c[kMax];  // along u: value, d/du, d2/du2 of each row j
-    for (I4 j = 1; j <= cv; ++j) {
-      R8 row[kMax];
-      std::memcpy(row, rec::word(patch, rec::PatchRecord::coefWord(cu, cv, 1, j, k)), sizeof(R8) * std::size_t(cu));
-      horner2(row, cu, u, a[j - 1], b[j - 1], c[j - 1]);
-    }
-    R8 f, fv, fvv, g, gv, gvv, q, qv, qvv;
-    horner2(a, cv, v, f, fv, fvv);
-    horner2(b, cv, v, g, gv, gvv);
-    horner2(c, cv, v, q, qv, qvv);
-    const std::size_t m = std::size_t(k - 1);
-    out.p[m] = f;
-    out.sv[m] = fv;
-    out.svv[m] = fvv;
-    out.su[m] = g;
-    out.suv[m] = gv;
-    out.suu[m] = q;
-  }
-  return out;
-}
 
 R8 boxDistance(const rec::XyzBox& box, const Point3& p) {
   const R8 lo[3] = {box.xmin, box.ymin, box.zmin}, hi[3] = {box.xmax, box.ymax, box.zmax};

@@ -15,11 +15,6 @@
 namespace geo {
 
 // ---- patch cells ----
-// Point and derivatives up to order 2 of a patch cell at local (u, v), not clamped.
-struct Jet {
-  Point3 p, su, sv, suu, suv, svv;
-};
-Jet patchJet(const void* patch, R8 u, R8 v);
 // Lower bound of the distance from p to an f32 box.
 R8 boxDistance(const rec::XyzBox& box, const Point3& p);
 

@@ -58,24 +58,37 @@ const GaussRule& gaussRule(I4 m) {
   return rules.emplace(m, std::move(rule)).first->second;
 }
 
-R8 integrate(const std::function<R8(R8)>& f, R8 a, R8 b, R8 relative, R8 absolute) {
-  const GaussRule& rule = gaussRule(10);
-  auto once = [&](R8 lo, R8 hi) {
+namespace {
+
+// The 10-point rule on an interval and on its halves, halved again where they differ.
+struct Quadrature {
+  const std::function<R8(R8)>& f;
+  const GaussRule& rule;
+  R8 relative, absolute;
+
+  R8 once(R8 lo, R8 hi) const {
     R8 s = 0.0;
     const R8 half = 0.5 * (hi - lo), mid = 0.5 * (hi + lo);
     for (std::size_t i = 0; i < rule.nodes.size(); ++i) s += rule.weights[i] * f(mid + half * rule.nodes[i]);
     return s * half;
-  };
-  std::function<R8(R8, R8, R8, int)> refine = [&](R8 lo, R8 hi, R8 whole, int depth) -> R8 {
+  }
+
+  R8 refine(R8 lo, R8 hi, R8 whole, int depth) const {
     const R8 mid = 0.5 * (lo + hi);
     const R8 left = once(lo, mid), right = once(mid, hi);
     const R8 both = left + right;
     const R8 change = std::fabs(both - whole);
     if (depth >= 14 || change <= relative * std::fabs(both) || change <= absolute) return both;
     return refine(lo, mid, left, depth + 1) + refine(mid, hi, right, depth + 1);
-  };
+  }
+};
+
+}  // namespace
+
+R8 integrate(const std::function<R8(R8)>& f, R8 a, R8 b, R8 relative, R8 absolute) {
   if (!(b != a)) return 0.0;
-  return refine(a, b, once(a, b), 0);
+  const Quadrature q{f, gaussRule(10), relative, absolute};
+  return q.refine(a, b, q.once(a, b), 0);
 }
 
 // ---- polynomials ----
@@ -232,23 +245,20 @@ std::optional<std::array<std::pair<R8, R8>, 2>> uvArcRange(const void* arc, R8 t
 }
 
 std::optional<Point3> uvImage(const Support& s, const void* arc, R8 t, I4 order) {
+  if (order < 0 || order > 2) return std::nullopt;
   const auto head = rec::load<rec::UvArc>(arc);
-  const auto uv = uvArcEval(arc, t, 0);
-  auto d = [&](I4 du, I4 dv) { return supportPoint(s.record, s.type, head.iu, head.iv, uv[0], uv[1], du, dv); };
-  if (order == 0) return d(0, 0);
-  const auto su = d(1, 0), sv = d(0, 1);
-  if (!su || !sv) return std::nullopt;
-  const auto d1 = uvArcEval(arc, t, 1);
-  if (order == 1) return add(scale(*su, d1[0]), scale(*sv, d1[1]));
-  if (order != 2) return std::nullopt;
-  const auto suu = d(2, 0), suv = d(1, 1), svv = d(0, 2);
-  if (!suu || !suv || !svv) return std::nullopt;
-  const auto d2 = uvArcEval(arc, t, 2);
-  Point3 r = scale(*suu, d1[0] * d1[0]);
-  r = add(r, scale(*suv, 2.0 * d1[0] * d1[1]));
-  r = add(r, scale(*svv, d1[1] * d1[1]));
-  r = add(r, scale(*su, d2[0]));
-  return add(r, scale(*sv, d2[1]));
+  const auto a = uvArcJet(arc, t, order);
+  const auto j = supportJet(s.record, s.type, head.iu, head.iv, a[0][0], a[0][1], order);
+  if (!j) return std::nullopt;
+  if (order == 0) return j->p;
+  const auto& d1 = a[1];
+  if (order == 1) return add(scale(j->su, d1[0]), scale(j->sv, d1[1]));
+  const auto& d2 = a[2];
+  Point3 r = scale(j->suu, d1[0] * d1[0]);
+  r = add(r, scale(j->suv, 2.0 * d1[0] * d1[1]));
+  r = add(r, scale(j->svv, d1[1] * d1[1]));
+  r = add(r, scale(j->su, d2[0]));
+  return add(r, scale(j->sv, d2[1]));
 }
 
 bool uvArcStraight(const Support& s, const void* arc) {
@@ -320,10 +330,11 @@ bool normalVanishes(const Point3& su, const Point3& sv) {
 }
 
 std::optional<Point3> cellNormal(const void* patch, R8 u, R8 v) {
-  const Point3 su = patchEval(patch, u, v, 1, 0), sv = patchEval(patch, u, v, 0, 1);
+  const Jet first = cellJet(patch, u, v, 1);
+  const Point3 &su = first.su, &sv = first.sv;
   if (!normalVanishes(su, sv)) return unit(cross(su, sv));
-  const Point3 suu = patchEval(patch, u, v, 2, 0), suv = patchEval(patch, u, v, 1, 1),
-               svv = patchEval(patch, u, v, 0, 2);
+  const Jet second = patchJet(patch, u, v);
+  const Point3 &suu = second.suu, &suv = second.suv, &svv = second.svv;
   // d/du and d/dv of Su x Sv; the normal next to the point, going into the cell, is
   // su Nu + sv Nv with su, sv the signs of the steps that lead inside.
   const Point3 nu = add(cross(suu, sv), cross(su, suv));

@@ -175,33 +175,40 @@ Words surfaceLimits(const void* surface);
 
 template <std::size_t N>
 geo::Values<N> geo::integrateAll(const std::function<Values<N>(R8)>& f, R8 a, R8 b, R8 relative) {
-  const GaussRule& rule = gaussRule(10);
-  auto once = [&](R8 lo, R8 hi) {
-    Values<N> s{};
-    const R8 half = 0.5 * (hi - lo), mid = 0.5 * (hi + lo);
-    for (std::size_t i = 0; i < rule.nodes.size(); ++i) {
-      const Values<N> y = f(mid + half * rule.nodes[i]);
-      for (std::size_t k = 0; k < N; ++k) s[k] += rule.weights[i] * y[k];
+  // The 10-point rule on an interval and on its halves, halved again where they differ.
+  struct Quadrature {
+    const std::function<Values<N>(R8)>& f;
+    const GaussRule& rule;
+    R8 relative;
+
+    Values<N> once(R8 lo, R8 hi) const {
+      Values<N> s{};
+      const R8 half = 0.5 * (hi - lo), mid = 0.5 * (hi + lo);
+      for (std::size_t i = 0; i < rule.nodes.size(); ++i) {
+        const Values<N> y = f(mid + half * rule.nodes[i]);
+        for (std::size_t k = 0; k < N; ++k) s[k] += rule.weights[i] * y[k];
+      }
+      for (auto& x : s) x *= half;
+      return s;
     }
-    for (auto& x : s) x *= half;
-    return s;
-  };
-  std::function<Values<N>(R8, R8, const Values<N>&, int)> refine = [&](R8 lo, R8 hi, const Values<N>& whole,
-                                                                        int depth) -> Values<N> {
-    const R8 mid = 0.5 * (lo + hi);
-    const Values<N> left = once(lo, mid), right = once(mid, hi);
-    Values<N> both{};
-    R8 size = 0.0, change = 0.0;
-    for (std::size_t k = 0; k < N; ++k) {
-      both[k] = left[k] + right[k];
-      size = std::max(size, std::fabs(both[k]));
-      change = std::max(change, std::fabs(both[k] - whole[k]));
+
+    Values<N> refine(R8 lo, R8 hi, const Values<N>& whole, int depth) const {
+      const R8 mid = 0.5 * (lo + hi);
+      const Values<N> left = once(lo, mid), right = once(mid, hi);
+      Values<N> both{};
+      R8 size = 0.0, change = 0.0;
+      for (std::size_t k = 0; k < N; ++k) {
+        both[k] = left[k] + right[k];
+        size = std::max(size, std::fabs(both[k]));
+        change = std::max(change, std::fabs(both[k] - whole[k]));
+      }
+      if (depth >= 14 || change <= relative * size || change <= 1e-300) return both;
+      const Values<N> l = refine(lo, mid, left, depth + 1), r = refine(mid, hi, right, depth + 1);
+      for (std::size_t k = 0; k < N; ++k) both[k] = l[k] + r[k];
+      return both;
     }
-    if (depth >= 14 || change <= relative * size || change <= 1e-300) return both;
-    const Values<N> l = refine(lo, mid, left, depth + 1), r = refine(mid, hi, right, depth + 1);
-    for (std::size_t k = 0; k < N; ++k) both[k] = l[k] + r[k];
-    return both;
   };
   if (!(b != a)) return Values<N>{};
-  return refine(a, b, once(a, b), 0);
+  const Quadrature q{f, gaussRule(10), relative};
+  return q.refine(a, b, q.once(a, b), 0);
 }

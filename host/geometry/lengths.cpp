@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "geometry/general.h"
@@ -79,10 +81,8 @@ struct Region {
 
   // F at local (u, v) of cell (iu, iv): integrands times |Su x Sv|.
   Ten f(I4 iu, I4 iv, R8 u, R8 v) const {
-    const Point3 x = *geo::supportPoint(support.record, support.type, iu, iv, u, v);
-    const Point3 su = *geo::supportPoint(support.record, support.type, iu, iv, u, v, 1, 0);
-    const Point3 sv = *geo::supportPoint(support.record, support.type, iu, iv, u, v, 0, 1);
-    return integrands(x, geo::norm(geo::cross(su, sv)), reference);
+    const geo::Jet j = *geo::supportJet(support.record, support.type, iu, iv, u, v, 1);
+    return integrands(j.p, geo::norm(geo::cross(j.su, j.sv)), reference);
   }
 
   // Integral of F along the running parameter of one cell from 0 to `to`, the other
@@ -90,9 +90,19 @@ struct Region {
   void cellSegment(Ten& sum, I4 iu, I4 iv, R8 fixed, R8 to) const {
     const geo::GaussRule& rule = geo::gaussRule(8);
     const R8 half = 0.5 * to;
+    // along v on a cell the rows are taken at u once
+    const I4 w = alongV && support.type == geo::kLimitedSurface ? rec::patchWord(support.record, iu, iv) : 0;
+    const std::optional<geo::CellAtU> line =
+        w != 0 ? std::optional<geo::CellAtU>(std::in_place, rec::word(support.record, w), fixed, 1) : std::nullopt;
     for (std::size_t k = 0; k < rule.nodes.size(); ++k) {
       const R8 s = half * (1.0 + rule.nodes[k]);
-      const Ten y = alongV ? f(iu, iv, fixed, s) : f(iu, iv, s, fixed);
+      Ten y;
+      if (line) {
+        const geo::Jet j = line->at(s);
+        y = integrands(j.p, geo::norm(geo::cross(j.su, j.sv)), reference);
+      } else {
+        y = alongV ? f(iu, iv, fixed, s) : f(iu, iv, s, fixed);
+      }
       for (std::size_t m = 0; m < 10; ++m) sum[m] += rule.weights[k] * half * y[m];
     }
   }
@@ -119,8 +129,8 @@ struct Region {
   Ten arc(const void* a, R8 t0, R8 t1) const {
     const auto head = rec::load<rec::UvArc>(a);
     const std::function<Ten(R8)> g = [&](R8 t) {
-      const auto uv = geo::uvArcEval(a, t);
-      const auto d = geo::uvArcEval(a, t, 1);
+      const auto jet = geo::uvArcJet(a, t, 1);
+      const auto &uv = jet[0], &d = jet[1];
       Ten y = h(head.iu, head.iv, uv[0], uv[1]);
       const R8 w = alongV ? -d[0] : d[1];
       for (auto& x : y) x *= w;

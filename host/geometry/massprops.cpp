@@ -46,22 +46,24 @@ class Sheet {
   }
   void at(R8 u, R8 v, Point3& x, Point3& n) const {
     if (patch_) {
-      x = geo::patchEval(patch_, u, v);
-      n = geo::cross(geo::patchEval(patch_, u, v, 1, 0), geo::patchEval(patch_, u, v, 0, 1));
+      const geo::Jet j = geo::cellJet(patch_, u, v, 1);
+      x = j.p;
+      n = geo::cross(j.su, j.sv);
     } else {
       x = geo::planePoint(plane_, u, v);
       n = geo::cross(plane_.u(), plane_.v());
     }
   }
+  const std::byte* patch() const { return patch_; }
 
  private:
   const std::byte* patch_ = nullptr;
   rec::PlaneRecord plane_{};
 };
 
-// The value of code c at position p (1..11) for the point x with the normal n = Su x Sv.
-R8 integrand(I4 c, I4 p, const Point3& x, const Point3& n) {
-  const R8 area = geo::norm(n);
+// The value of code c at position p (1..11) for the point x with the normal n = Su x Sv
+// of length area.
+R8 integrand(I4 c, I4 p, const Point3& x, const Point3& n, R8 area) {
   const R8 X = x[0], Y = x[1], Z = x[2];
   switch (c) {
     case 1:
@@ -109,19 +111,33 @@ std::optional<Codes> codesOf(const I4* codes, I4 count) {
   return c;
 }
 
+Values integrands(const Codes& c, const Point3& x, const Point3& n) {
+  const R8 area = geo::norm(n);
+  Values out{};
+  for (I4 k = 0; k < c.count; ++k) out[std::size_t(k)] = integrand(c.code[k], k + 1, x, n, area);
+  return out;
+}
+
 Values integrands(const Codes& c, const Sheet& s, R8 u, R8 v) {
   Point3 x, n;
   s.at(u, v, x, n);
-  Values out{};
-  for (I4 k = 0; k < c.count; ++k) out[std::size_t(k)] = integrand(c.code[k], k + 1, x, n);
-  return out;
+  return integrands(c, x, n);
 }
 
 constexpr R8 kRelative = 1e-12;
 
 // The integral over fraction w from a to b of the integrands along an iso line: w is v at
-// u = fixed (alongV) or u at v = fixed.
+// u = fixed (alongV) or u at v = fixed.  Along v on a cell the rows are taken at u once.
 Values lineIntegral(const Codes& c, const Sheet& s, bool alongV, R8 fixed, R8 a, R8 b) {
+  if (alongV && s.patch()) {
+    const geo::CellAtU line(s.patch(), fixed, 1);
+    return geo::integrateAll<kValues>(
+        [&](R8 w) {
+          const geo::Jet j = line.at(w);
+          return integrands(c, j.p, geo::cross(j.su, j.sv));
+        },
+        a, b, kRelative);
+  }
   return geo::integrateAll<kValues>(
       [&](R8 w) { return alongV ? integrands(c, s, fixed, w) : integrands(c, s, w, fixed); }, a, b, kRelative);
 }
@@ -190,7 +206,8 @@ I4 falais(cV support, cV arc, cR t0, cR t1, cR stripLimit, cI /*zero*/, cI direc
   const R8 limit = stripLimit;
   const Values total = geo::integrateAll<kValues>(
       [&](R8 t) {
-        const auto p = geo::uvArcEval(arc, t), d = geo::uvArcEval(arc, t, 1);
+        const auto jet = geo::uvArcJet(arc, t, 1);
+        const auto &p = jet[0], &d = jet[1];
         Values f = strips ? lineIntegral(*c, *s, true, p[0], limit, p[1]) : lineIntegral(*c, *s, false, p[1], limit, p[0]);
         const R8 along = strips ? d[0] : d[1];
         for (auto& x : f) x *= along;
