@@ -12,6 +12,7 @@
 #include "host/geomrec.h"
 #include "host/host.h"
 #include "host/testmodel.h"
+#include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
@@ -116,5 +117,30 @@ void BM_WxplsrdTorusPlanes(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_WxplsrdTorusPlanes)->Unit(benchmark::kMillisecond);
+
+// The equator plane against the grid of a sphere: the stored element's grid, which its
+// description serves in closed form (argument 0), and a copy of it no element owns, which
+// the general method marches (argument 1).
+void BM_WxplsrdSphereEquator(benchmark::State& state) {
+  host::reset();
+  const I4 sphere =
+      hostmodel::surface(geomrec::sphere({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 3.0, -kPi / 2, kPi / 2, 0.0, 2 * kPi));
+  I4 address = 0, length = 0;
+  adres1(sphere, 2, address, length);
+  const std::byte* stored = blk::zoneStart(address);
+  const std::vector<std::byte> copy(stored, stored + 8 * std::size_t(length));
+  const auto plane = geomrec::planeRecord({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  for (auto _ : state) {
+    const void* grid = state.range(0) == 0 ? static_cast<const void*>(blk::zoneStart(address)) : copy.data();
+    Set s, p;
+    I4 n = 0, ier = 0;
+    wxplsrd(grid, 0, nullptr, plane.data(), nullptr, blk::data().base, s.handle, s.position, s.end, s.capacity,
+            blk::data().base, p.handle, p.position, p.end, p.capacity, n, ier);
+    s.release();
+    p.release();
+    if (n != 1 || ier != 0) state.SkipWithError("not one circle");
+  }
+}
+BENCHMARK(BM_WxplsrdSphereEquator)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -245,6 +245,11 @@ void appendUvArc(Words& w, I4 iu, I4 iv, const std::vector<R8>& u, const std::ve
     rec::setF64w(arc, rec::UvArc::vWord(n, k), v[std::size_t(k - 1)]);
   }
   rec::store(arc, rec::UvArc{{I2(rec::UvArc::words(n)), I2(n), 0, 0}, I2(iu), I2(iv), 0});
+  // A straight arc's hint does not depend on its image.
+  if (n <= 2) {
+    rec::store(arc, rec::ArcHeader{I2(rec::UvArc::words(n)), I2(n), arcSamples(n, 0.0, 0.0, tol(2)), 0});
+    return;
+  }
   // The hint reads the length only against TOL(2): the chords of the image, a lower bound,
   // settle it unless they fall short.
   R8 length = 0;

@@ -84,5 +84,12 @@ std::vector<R8> sampling(const Piece& c, const Frame& f, R8 chord);
 // piece's, else polished by Newton), not searched on the patches.
 std::optional<std::pair<Words, Words>> curvesOf(const Piece& piece, const Frame& frame, const ix::Pair& pair,
                                                 const void* description = nullptr);
+// The section of a sphere's grid by a plane in closed form: the circle as curves on the
+// grid and on the plane (in that order), laid as curvesOf lays them.  Served where the
+// grid's element carries a sphere's description (zone 51) that the grid fits (vercan), the
+// grid is the whole sphere and its domain is not restricted, the plane cuts a circle and
+// the circle passes clear of the poles (farther than TOL(1) and a hundredth of the radius);
+// nullopt elsewhere, where the general method is to run.
+std::optional<std::pair<Words, Words>> sphereCircle(const ix::Sheet& grid, const ix::Sheet& plane);
 
 }  // namespace geo::sec

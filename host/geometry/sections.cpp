@@ -17,6 +17,7 @@
 #include "geometry/fit.h"
 #include "geometry/intersect.h"
 #include "geometry/kernel.h"
+#include "geometry/owner.h"
 #include "geometry/section.h"
 #include "geomrec.h"
 #include "host.h"
@@ -617,25 +618,25 @@ class PieceSide {
       }
     }
     const Point3 x = pointOn(c_, axes_, t);
-    if (mapping_ && !nodes_.empty())
-      if (const auto n = closedForm(t, x, hint)) return n;
+    if (mapping_)
+      if (const auto n = closedForm(t, x, nodes_.empty() ? nullptr : &hint)) return n;
     const auto foot = nodes_.empty() && !s_.isPlane ? ix::footAnywhere(s_, x) : ix::footFrom(s_, x, hint[0], hint[1]);
     if (!foot || !(foot->distance <= limit_)) return std::nullopt;
     return Node{t, {foot->U, foot->V}};
   }
 
   // The grid parameters of x from its canonical ones, brought next to the hint across a
-  // seam; kept when the grid's point there lies within a hundredth of the limit of x, else
-  // the foot by Newton from them.
-  std::optional<Node> closedForm(R8 t, const Point3& x, const std::array<R8, 2>& hint) const {
+  // seam (the first node has none); kept when the grid's point there lies within a
+  // hundredth of the limit of x, else the foot by Newton from them.
+  std::optional<Node> closedForm(R8 t, const Point3& x, const std::array<R8, 2>* hint) const {
     const auto k = canonicalOf(description_, x);
     if (!k || !k->defined) return std::nullopt;
     const auto g = gridParameters(*mapping_, k->p, k->q);
     if (!g) return std::nullopt;
     R8 U = (*g)[0], V = (*g)[1];
-    if (s_.closedU) U += s_.nu * std::round((hint[0] - U) / s_.nu);
-    if (s_.closedV) V += s_.nv * std::round((hint[1] - V) / s_.nv);
-    if (geo::distance(s_.point(U, V), x) <= limit_ / 100) return Node{t, {U, V}};
+    if (hint && s_.closedU) U += s_.nu * std::round(((*hint)[0] - U) / s_.nu);
+    if (hint && s_.closedV) V += s_.nv * std::round(((*hint)[1] - V) / s_.nv);
+    if (geo::distance(gridPoint(U, V), x) <= limit_ / 100) return Node{t, {U, V}};
     const auto foot = ix::footFrom(s_, x, U, V);
     if (!foot || !(foot->distance <= limit_)) return std::nullopt;
     return Node{t, {foot->U, foot->V}};
@@ -742,6 +743,20 @@ class PieceSide {
     return out;
   }
 
+  // The grid's point at global (U, V) (periodic directions wrapped, extrapolated past the
+  // border cells), without its derivatives.
+  Point3 gridPoint(R8 U, R8 V) const {
+    I4 cell[2] = {1, 1};
+    R8 f[2] = {0, 0};
+    const R8 x[2] = {U, V};
+    for (int d = 0; d < 2; ++d) {
+      const R8 low = std::floor(x[d]);
+      cell[d] = s_.cellOf(d, low);
+      f[d] = x[d] - (s_.periodic(d) ? low : R8(cell[d] - 1));
+    }
+    return image(cell, f[0], f[1]);
+  }
+
   Point3 image(const I4* cell, R8 u, R8 v) const {
     if (s_.isPlane) return planePoint(plane(s_.record), u, v);
     return patchEval(s_.grid->patch(cell[0], cell[1]), u, v);
@@ -754,7 +769,11 @@ class PieceSide {
     for (I4 k = 0; k <= m; ++k) {
       const R8 s = R8(k) / R8(m);
       const Point3 x = image(cell, horner(u.data(), n, s), horner(v.data(), n, s));
-      if (!(offPiece(c_, axes_, x, ta + (tb - ta) * s) <= limit_)) return false;
+      // The piece's point at the same parameter bounds the distance from above (the arc
+      // follows the piece's parameter); the foot on the piece only where that is not enough.
+      const R8 t = ta + (tb - ta) * s;
+      if (geo::distance(pointOn(c_, axes_, t), x) <= limit_) continue;
+      if (!(offPiece(c_, axes_, x, t) <= limit_)) return false;
     }
     return true;
   }
@@ -831,6 +850,50 @@ std::optional<std::pair<Words, Words>> curvesOf(const Piece& piece, const Frame&
   auto c1 = PieceSide(piece, frame, pair.side(1), limit, description).write();
   if (!c1) return std::nullopt;
   return std::pair{std::move(*c0), std::move(*c1)};
+}
+
+std::optional<std::pair<Words, Words>> sphereCircle(const ix::Sheet& grid, const ix::Sheet& plane) {
+  if (grid.isPlane || !plane.isPlane) return std::nullopt;
+  const auto owner = whoOwns(grid.record);
+  if (!owner || owner->zone != 2 || zoneOf(owner->element, 2) != grid.record) return std::nullopt;
+  I4 words = 0;
+  const std::byte* zone51 = zoneOf(owner->element, 51, &words);
+  if (!zone51 || words < rec::SphereDescription::kWords ||
+      rec::load<rec::CanonicalSurfaceRecord>(zone51).kind != rec::CanonicalSurfaceRecord::kSphere)
+    return std::nullopt;
+  // The description as vercan corrects it (a unit reference normal to the axis), refused
+  // when the grid does not fit it.
+  rec::SphereDescription d = rec::load<rec::SphereDescription>(zone51);
+  I4 ier = 0;
+  if (vercan(grid.record, &d, ier) != 0 || ier != 0) return std::nullopt;
+  // The whole sphere, its domain not restricted: every circle lies on the grid.
+  const auto m = mappingOf(grid, &d);
+  if (!m) return std::nullopt;
+  const R8 azimuth = std::fabs(m->knots[0].back() - m->knots[0].front());
+  const R8 polar0 = std::min(m->knots[1].front(), m->knots[1].back()),
+           polar1 = std::max(m->knots[1].front(), m->knots[1].back());
+  if (!grid.periodic(m->dir[0]) || std::fabs(azimuth - kTwoPi) > 1e-9 || std::fabs(polar0 + kPi / 2) > 1e-9 ||
+      std::fabs(polar1 - kPi / 2) > 1e-9)
+    return std::nullopt;
+  const int along = m->dir[1];
+  if (grid.lo[along] > 1e-12 || grid.hi[along] < grid.period(along) - 1e-12) return std::nullopt;
+  const Section sec = section(plane.record, &d);
+  if (sec.ier != 0 || sec.pieces.size() != 1) return std::nullopt;
+  // Clear of the poles, where the azimuth is not defined.
+  const Piece& circle = sec.pieces[0];
+  const Point3 centre{d.centre[0], d.centre[1], d.centre[2]};
+  const auto axis = geo::unit({d.axis[0], d.axis[1], d.axis[2]});
+  if (!axis) return std::nullopt;
+  for (const R8 side : {1.0, -1.0}) {
+    const Point3 pole = geo::add(centre, geo::scale(*axis, side * d.radius));
+    const Point3 w = geo::sub(pole, sec.frame.o);
+    const R8 off = geo::dot(w, sec.frame.w), across = geo::norm(geo::sub(w, geo::scale(sec.frame.w, off)));
+    if (std::hypot(off, across - circle.a) <= std::max(tol(1), d.radius / 100)) return std::nullopt;
+  }
+  const ix::Pair pair(plane, grid);
+  auto curves = curvesOf(circle, sec.frame, pair, &d);
+  if (!curves) return std::nullopt;
+  return std::pair{std::move(curves->second), std::move(curves->first)};
 }
 
 }  // namespace geo::sec

@@ -10,6 +10,7 @@
 #include "geometry/eval.h"
 #include "geometry/intersect.h"
 #include "geometry/kernel.h"
+#include "geometry/section.h"
 #include "geomrec.h"
 #include "host.h"
 #include "platform/geometry.h"
@@ -158,6 +159,15 @@ I4 wxplsrd(cV surface, cI hasLimits, cV zone45, cV plane, const I4* /*pair*/, V 
     return 1;
   }
   if (hasLimits == 1) ix::restrictToLimits(*s, zone45);
+  if (auto circle = geo::sec::sphereCircle(*s, *p)) {
+    if (ix::writeSet({baseS, handleS, positionS, endS, capacityS}, {std::move(circle->first)}) != 0 ||
+        ix::writeSet({baseP, handleP, positionP, endP, capacityP}, {std::move(circle->second)}) != 0) {
+      ier = kIerMemory;
+      return 1;
+    }
+    n = 1;
+    return 0;
+  }
   const ix::Pair pair(*s, *p);
   const auto found = ix::intersect(pair);
   bool incomplete = found.singular;

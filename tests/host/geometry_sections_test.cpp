@@ -526,3 +526,84 @@ TEST_F(GeometrySections, ClosedFormGridSideMatchesTheSearchedFeet) {
 }
 
 }  // namespace
+
+namespace {
+
+// xrplca on a table of cuts of a cylinder and a cone: where it answers curves, every arc on
+// both supports lies within a hundredth of TOL(2) of the exact section at 129 points, the
+// arcs of the grid side follow each other without a gap (a first point on the seam
+// included), and a plane normal to the axis gives the grid's iso line (straight arcs of one
+// v); a plane through the apex or tangent along a ruling is refused as tangent, a plane
+// that misses gives no curve.
+TEST_F(GeometrySections, XrplcaLaysEachCutWithinAHundredthOfTol2OfTheExactSection) {
+  const auto cyl = longCylinder();
+  const auto cone = geomrec::cone({0, 0, 0}, {0, 0, 4}, 1, 3, 0, 2 * kPi, {1, 0, 0});  // apex (0, 0, -2)
+  const double deg = kPi / 180;
+  auto tilted = [](double a) { return Point3{std::cos(a), 0, std::sin(a)}; };  // with u (0, 1, 0): normal at a to z
+  struct Cut {
+    const char* name;
+    const geomrec::Surface* s;
+    Point3 o, u, v;
+    I4 result, ier, kind, count;  // kind, count -1: any, count at least 1
+    bool iso;
+  };
+  const Cut cuts[] = {
+      {"normal, from the seam", &cyl, {1, 2, 1}, {1, 0, 0}, {0, 1, 0}, 0, 0, 1, 1, true},
+      {"normal, from elsewhere", &cyl, {1, 2, -3}, unit({1, 1, 0}), unit({-1, 1, 0}), 0, 0, 1, 1, true},
+      {"10 degrees", &cyl, {1, 2, 0}, {0, 1, 0}, tilted(10 * deg), 0, 0, 5, 1, false},
+      {"30 degrees", &cyl, {1, 2, 0.5}, {0, 1, 0}, tilted(30 * deg), 0, 0, 5, 1, false},
+      {"60 degrees", &cyl, {1, 2, 0}, {0, 1, 0}, tilted(60 * deg), 0, 0, 5, 1, false},
+      {"80 degrees, trimmed at both ends", &cyl, {1, 2, 0}, {0, 1, 0}, tilted(80 * deg), 0, 0, 2, 2, false},
+      {"30 degrees through the seam", &cyl, {3, 2, 0}, {0, 1, 0}, tilted(30 * deg), 0, 0, 5, 1, false},
+      {"along the axis, off it", &cyl, {2, 2, 0}, {0, 0, 1}, {0, 1, 0}, 0, 0, 4, 2, false},
+      {"tangent along a ruling", &cyl, {3, 2, 0}, {0, 1, 0}, {0, 0, 1}, 1, 23, -1, 0, false},
+      {"missing", &cyl, {1, 2, 30}, {1, 0, 0}, {0, 1, 0}, 0, 0, -1, 0, false},
+      {"cone, normal", &cone, {0, 0, 2}, {1, 0, 0}, {0, 1, 0}, 0, 0, 1, 1, true},
+      {"cone, 20 degrees", &cone, {0, 0, 2}, {0, 1, 0}, tilted(20 * deg), 0, 0, 5, 1, false},
+      {"cone, a parabola", &cone, {0, 0, 2}, {0, 1, 0}, unit({1, 0, 2}), 0, 0, 6, -1, false},
+      {"cone, a hyperbola", &cone, {0.5, 0, 2}, {0, 1, 0}, {0, 0, 1}, 0, 0, 3, -1, false},
+      {"cone, through the apex", &cone, {0, 0, -2}, {0, 1, 0}, {0, 0, 1}, 1, 23, -1, 0, false},
+      {"cone, tangent along a ruling", &cone, {0, 0, -2}, {0, 1, 0}, unit({1, 0, 2}), 1, 23, -1, 0, false},
+  };
+  const double limit = geo::tol(2) / 100;
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(c.name);
+    Xrplca x;
+    const Words plane = geomrec::planeRecord(c.o, c.u, c.v);
+    ASSERT_EQ(x.run(plane, *c.s), c.result);
+    EXPECT_EQ(x.ier, c.ier);
+    if (c.result != 0) continue;
+    if (c.kind >= 0) {
+      EXPECT_EQ(x.kind, c.kind);
+    }
+    if (c.count >= 0) {
+      ASSERT_EQ(x.n, c.count);
+    } else {
+      ASSERT_GE(x.n, 1);
+    }
+    const geomrec::Surface& s = *c.s;
+    const auto onPlane = ixtest::toPlane(c.o, cross(c.u, c.v));
+    const auto onSurface = [&](const Point3& p) {
+      const auto k = geo::canonicalOf(s.zone51.data(), p);
+      return k ? k->distance : 1e300;
+    };
+    for (I4 i = 1; i <= x.n; ++i) {
+      ixtest::expectOnBoth(x.p, plane.data(), 4, onPlane, x.s, s.grid.data(), 5, onSurface, i, limit, 129);
+      const std::byte* g = x.s.curve(i);
+      const I4 arcs = rec::load<rec::CurveHead>(g).arcs;
+      for (I4 a = 1; a < arcs; ++a) {
+        const auto end = geo::uvCurvePoint(g, a, 1.0, s.grid.data(), 5), next = geo::uvCurvePoint(g, a + 1, 0.0, s.grid.data(), 5);
+        ASSERT_TRUE(end && next);
+        EXPECT_LE(dist(*end, *next), 1e-9) << i << " " << a;
+      }
+      if (!c.iso) continue;
+      for (I4 a = 1; a <= arcs; ++a) {
+        const std::byte* arc = rec::word(g, rec::arcWord(g, a));
+        ASSERT_EQ(rec::load<rec::UvArc>(arc).header.order, 2) << a;
+        EXPECT_EQ(rec::f64w(arc, rec::UvArc::vWord(2, 2)), 0.0) << a;
+      }
+    }
+  }
+}
+
+}  // namespace

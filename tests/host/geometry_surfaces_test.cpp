@@ -11,6 +11,7 @@
 #include "geometry_fixture.h"
 #include "host/geometry/intersect.h"
 #include "host/geometry/kernel.h"
+#include "host/geometry/section.h"
 #include "host/hosttest.h"
 #include "host/testmodel.h"
 #include "intersection_fixture.h"
@@ -409,6 +410,103 @@ TEST_F(GeometrySurfaces, WxplplAnswers36WhenATableIsRefused) {
                                                    s2.capacity, ier);
                                             s1.release();
                                             s2.release();
+                                            return ier;
+                                          },
+                                          36);
+}
+
+}  // namespace
+
+namespace {
+
+// wxplsrd on the grid of a stored sphere (R 3 about (0, 0, 1)) against a table of planes:
+// where the circle is served in closed form (the whole sphere, clear of the poles) the
+// answer is the closed form's own curves, closed, on the grid an iso line for a plane normal
+// to the axis (straight arcs of one u, the polar direction); elsewhere (through the poles,
+// tangent, a hemisphere) the general method's.  Either way the same number of curves as the general method gives on a
+// copy of the grid no element owns, and every curve of both within a hundredth of TOL(2)
+// of the exact circle at 129 points of every arc.
+TEST_F(GeometrySurfaces, WxplsrdCutsAStoredSphereInClosedForm) {
+  const Point3 centre{0, 0, 1};
+  const double R = 3, limit = geo::tol(2) / 100;
+  const I4 whole = hostmodel::surface(geomrec::sphere(centre, {0, 0, 1}, {1, 0, 0}, R, -kPi / 2, kPi / 2, 0, 2 * kPi));
+  const I4 half = hostmodel::surface(geomrec::sphere(centre, {0, 0, 1}, {1, 0, 0}, R, 0, kPi / 2, 0, 2 * kPi));
+  auto tilted = [](double a) { return Point3{std::cos(a), 0, std::sin(a)}; };  // with u (0, 1, 0): normal at a to z
+  struct Cut {
+    const char* name;
+    I4 sphere;
+    Point3 o, u, v;
+    bool closed, iso;
+  };
+  const Cut cuts[] = {
+      {"through the centre, the equator", whole, centre, {1, 0, 0}, {0, 1, 0}, true, true},
+      {"off centre, normal", whole, {0, 0, 2.5}, {0, 1, 0}, {-1, 0, 0}, true, true},
+      {"near a pole, normal", whole, {0, 0, 3.9}, {1, 0, 0}, {0, 1, 0}, true, true},
+      {"off centre, 30 degrees", whole, {0, 0, 1.5}, {0, 1, 0}, tilted(kPi / 6), true, false},
+      {"through the centre, 60 degrees", whole, centre, {0, 1, 0}, tilted(kPi / 3), true, false},
+      {"through the poles", whole, centre, {0, 1, 0}, {0, 0, 1}, false, false},
+      {"tangent", whole, {0, 0, 4}, {1, 0, 0}, {0, 1, 0}, false, false},
+      {"a hemisphere", half, {0, 0, 2}, {0, 1, 0}, tilted(kPi / 6), false, false},
+  };
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(c.name);
+    const std::byte* grid = zone(c.sphere, 2);
+    I4 words = 0;
+    zone(c.sphere, 2, &words);
+    const std::vector<std::byte> copy(grid, grid + 8 * std::size_t(words));
+    const Words plane = geomrec::planeRecord(c.o, c.u, c.v);
+    const auto gs = geo::ix::sheetOf(grid, geo::kLimitedSurface), ps = geo::ix::sheetOf(plane.data(), geo::kPlane);
+    ASSERT_TRUE(gs && ps);
+    const auto direct = geo::sec::sphereCircle(*gs, *ps);
+    EXPECT_EQ(direct.has_value(), c.closed);
+    const auto onPlane = ixtest::toPlane(c.o, cross(c.u, c.v));
+    const auto onSphere = ixtest::toSphere(centre, R);
+    I4 counts[2] = {-1, -1}, iers[2] = {-1, -1};
+    for (int k = 0; k < 2; ++k) {  // the stored grid, then its copy
+      const void* g = k == 0 ? static_cast<const void*>(grid) : copy.data();
+      Set s, p;
+      I4 n = -1, ier = -1;
+      ASSERT_EQ(wxplsrd(g, 0, nullptr, plane.data(), nullptr, Set::base(), s.handle, s.position, s.end, s.capacity,
+                        Set::base(), p.handle, p.position, p.end, p.capacity, n, ier),
+                0);
+      counts[k] = n;
+      iers[k] = ier;
+      for (I4 i = 1; i <= n; ++i) ixtest::expectOnBoth(s, g, 5, onSphere, p, plane.data(), 4, onPlane, i, limit, 129);
+      if (k == 0 && direct && n == 1) {
+        const std::byte* curve = s.curve(1);
+        const I4 length = I4(direct->first.size());
+        EXPECT_EQ(std::memcmp(curve, direct->first.data(), 8 * std::size_t(length)), 0) << "not the closed form's curve";
+        EXPECT_LE(dist(ixtest::endPoint(curve, g, 5, false), ixtest::endPoint(curve, g, 5, true)), 1e-9);
+        const I4 arcs = rec::load<rec::CurveHead>(curve).arcs;
+        for (I4 a = 1; a <= arcs && c.iso; ++a) {
+          const std::byte* arc = rec::word(curve, rec::arcWord(curve, a));
+          ASSERT_EQ(rec::load<rec::UvArc>(arc).header.order, 2) << a;
+          // the polar angle runs along u on these grids: u constant
+          EXPECT_EQ(rec::f64w(arc, rec::UvArc::uWord(2)), 0.0) << a;
+          EXPECT_NE(rec::f64w(arc, rec::UvArc::vWord(2, 2)), 0.0) << a;
+        }
+      }
+      s.release();
+      p.release();
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+    EXPECT_EQ(iers[0], iers[1]);
+    if (c.closed) {
+      EXPECT_EQ(iers[0], 0);
+    }
+  }
+  // A refused table: IER 36 and no table left.
+  const std::byte* grid = zone(whole, 2);
+  const Words plane = geomrec::planeRecord({0, 0, 1.5}, {0, 1, 0}, tilted(kPi / 6));
+  testsupport::refuseEachAllocationInTurn([] {},
+                                          [&] {
+                                            Set s, p;
+                                            I4 n = 0, ier = 0;
+                                            wxplsrd(grid, 0, nullptr, plane.data(), nullptr, Set::base(), s.handle,
+                                                    s.position, s.end, s.capacity, Set::base(), p.handle, p.position,
+                                                    p.end, p.capacity, n, ier);
+                                            s.release();
+                                            p.release();
                                             return ier;
                                           },
                                           36);
