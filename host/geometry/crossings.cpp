@@ -15,6 +15,7 @@
 #include "geometry/eval.h"
 #include "geometry/general.h"
 #include "geometry/intersect.h"
+#include "geometry/kept.h"
 #include "geometry/kernel.h"
 #include "host.h"
 #include "platform/geometry.h"
@@ -307,69 +308,22 @@ class Crossings {
     bool straight = true;
     for (std::size_t k = 0; k < c.arcs() && straight; ++k) straight = c.straight(k);
     if (words <= 0 || straight) return sampledBoxes(c);  // straight arcs: their ends alone
-    // the key's parts in order; a 64-bit hash of them settles most comparisons, the bytes
-    // themselves the rest
-    struct Part {
-      const std::byte* from;
-      std::size_t bytes;
-    };
-    std::vector<Part> parts;
+    // the key: the arc count, the support, then each arc's range and record
+    std::vector<geo::KeyPart> parts;
     std::vector<R8> ranges(2 * c.arcs());
     const std::uint64_t arcs = c.arcs();
-    parts.push_back({reinterpret_cast<const std::byte*>(&arcs), sizeof arcs});
-    parts.push_back({static_cast<const std::byte*>(c.support.record), std::size_t(words) * 8});
+    parts.push_back({&arcs, sizeof arcs});
+    parts.push_back({c.support.record, std::size_t(words) * 8});
     for (std::size_t k = 0; k < c.arcs(); ++k) {
       const geo::ArcRef& a = c.st.arcs[c.st.used[k].index];
       if (a.length <= 0) return sampledBoxes(c);
       ranges[2 * k] = c.lo(k);
       ranges[2 * k + 1] = c.hi(k);
-      parts.push_back({reinterpret_cast<const std::byte*>(&ranges[2 * k]), 2 * sizeof(R8)});
-      parts.push_back({static_cast<const std::byte*>(a.arc), std::size_t(a.length) * 8});
+      parts.push_back({&ranges[2 * k], 2 * sizeof(R8)});
+      parts.push_back({a.arc, std::size_t(a.length) * 8});
     }
-    std::uint64_t hash = 1469598103934665603ull;
-    std::size_t size = 0;
-    for (const Part& p : parts) {
-      std::size_t b = 0;
-      for (; b + 8 <= p.bytes; b += 8) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, p.from + b, 8);
-        hash = (hash ^ w) * 1099511628211ull;
-        hash ^= hash >> 29;
-      }
-      for (; b < p.bytes; ++b) hash = (hash ^ std::uint64_t(p.from[b])) * 1099511628211ull;
-      size += p.bytes;
-    }
-    auto same = [&](const std::vector<std::byte>& key) {
-      if (key.size() != size) return false;
-      std::size_t at = 0;
-      for (const Part& p : parts) {
-        if (std::memcmp(key.data() + at, p.from, p.bytes) != 0) return false;
-        at += p.bytes;
-      }
-      return true;
-    };
-    struct Kept {
-      std::vector<std::byte> key;
-      std::uint64_t hash = 0;
-      std::vector<geo::Extent> boxes;
-      std::uint64_t used = 0;  // 0: empty
-    };
-    thread_local std::array<Kept, 8> kept;
-    thread_local std::uint64_t clock = 0;
-    Kept* oldest = &kept[0];
-    for (Kept& k : kept) {
-      if (k.used != 0 && k.hash == hash && same(k.key)) {
-        k.used = ++clock;
-        return k.boxes;
-      }
-      if (k.used < oldest->used) oldest = &k;
-    }
-    oldest->boxes = sampledBoxes(c);
-    oldest->key.clear();
-    for (const Part& p : parts) oldest->key.insert(oldest->key.end(), p.from, p.from + p.bytes);
-    oldest->hash = hash;
-    oldest->used = ++clock;
-    return oldest->boxes;
+    thread_local geo::Kept<std::vector<geo::Extent>, 8> kept;
+    return kept.find(parts, [&] { return sampledBoxes(c); });
   }
 
   static std::vector<geo::Extent> sampledBoxes(const Curve& c) {
@@ -430,38 +384,18 @@ class Crossings {
 
   // The speeds of the cells of a grid measured so far, kept for the last eight grids by
   // their bytes: cell (iu, iv) at (iv - 1) nu + iu - 1, NaN where not measured yet.
-  struct KeptGrid {
-    std::vector<std::byte> bytes;
-    std::vector<std::array<R8, 2>> speeds;
-    std::uint64_t used = 0;  // 0: empty
-  };
-  // The kept entry of a grid (taken over from the least recently used one when new); nullptr
-  // for a record that is not a readable grid.  Valid until the next call.
+  using KeptGrid = std::vector<std::array<R8, 2>>;
+  // The kept entry of a grid (made when new, in place of the least recently used one);
+  // nullptr for a record that is not a readable grid.  Valid until eight other grids are kept.
   static KeptGrid* keptGrid(const void* grid) {
     const I4 words = rec::surfaceWords(grid);
     if (words <= 0) return nullptr;
-    const auto head = rec::load<rec::PatchSurfaceRecord>(grid);
-    thread_local std::array<KeptGrid, 8> kept;
-    thread_local std::uint64_t clock = 0;
-    const std::size_t size = std::size_t(words) * 8;
-    KeptGrid* entry = nullptr;
-    KeptGrid* oldest = &kept[0];
-    for (KeptGrid& k : kept) {
-      if (k.used != 0 && k.bytes.size() == size && std::memcmp(k.bytes.data(), grid, size) == 0) {
-        entry = &k;
-        break;
-      }
-      if (k.used < oldest->used) oldest = &k;
-    }
-    if (!entry) {
-      entry = oldest;
-      const auto* from = static_cast<const std::byte*>(grid);
-      entry->bytes.assign(from, from + size);
-      entry->speeds.assign(std::size_t(std::max<I2>(head.nu, 0)) * std::size_t(std::max<I2>(head.nv, 0)),
-                           {std::numeric_limits<R8>::quiet_NaN(), std::numeric_limits<R8>::quiet_NaN()});
-    }
-    entry->used = ++clock;
-    return entry;
+    thread_local geo::Kept<KeptGrid, 8> kept;
+    return &kept.find({{grid, std::size_t(words) * 8}}, [&] {
+      const auto head = rec::load<rec::PatchSurfaceRecord>(grid);
+      return KeptGrid(std::size_t(std::max<I2>(head.nu, 0)) * std::size_t(std::max<I2>(head.nv, 0)),
+                      {std::numeric_limits<R8>::quiet_NaN(), std::numeric_limits<R8>::quiet_NaN()});
+    });
   }
 
   // The least speeds of a grid's cell along u and along v, sampled at 3 x 3 points (infinite
@@ -480,7 +414,7 @@ class Crossings {
     };
     const auto head = rec::load<rec::PatchSurfaceRecord>(grid);
     if (!kept || iu < 1 || iv < 1 || iu > head.nu || iv > head.nv) return measure();
-    auto& s = kept->speeds[std::size_t(iv - 1) * std::size_t(head.nu) + std::size_t(iu - 1)];
+    auto& s = (*kept)[std::size_t(iv - 1) * std::size_t(head.nu) + std::size_t(iu - 1)];
     if (std::isnan(s[0])) s = measure();
     return s;
   }

@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "geometry/kept.h"
 #include "host.h"
 #include "platform/cdb.h"
 #include "platform/maths.h"
@@ -372,30 +373,9 @@ I4 measuredClosure(const void* surface, R8 distance) {
 I4 gridClosure(const void* surface, R8 distance) {
   const I4 words = rec::surfaceWords(surface);
   if (words <= 0) return 0;
-  struct Kept {
-    R8 distance = 0;
-    std::vector<std::byte> bytes;
-    I4 closure = 0;
-    std::uint64_t used = 0;  // 0: empty
-  };
-  thread_local std::array<Kept, 8> kept;
-  thread_local std::uint64_t clock = 0;
-  const std::size_t size = std::size_t(words) * 8;
-  Kept* oldest = &kept[0];
-  for (Kept& k : kept) {
-    if (k.used != 0 && k.distance == distance && k.bytes.size() == size && std::memcmp(k.bytes.data(), surface, size) == 0) {
-      k.used = ++clock;
-      return k.closure;
-    }
-    if (k.used < oldest->used) oldest = &k;
-  }
-  const I4 closure = measuredClosure(surface, distance);
-  const auto* from = static_cast<const std::byte*>(surface);
-  oldest->bytes.assign(from, from + size);
-  oldest->distance = distance;
-  oldest->closure = closure;
-  oldest->used = ++clock;
-  return closure;
+  thread_local Kept<I4, 8> kept;
+  return kept.find({{&distance, sizeof distance}, {surface, std::size_t(words) * 8}},
+                   [&] { return measuredClosure(surface, distance); });
 }
 
 // ---- conics ----

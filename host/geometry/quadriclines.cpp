@@ -17,6 +17,7 @@
 #include "geometry/canonical.h"
 #include "geometry/feet.h"
 #include "geometry/implicit.h"
+#include "geometry/kept.h"
 #include "geometry/kernel.h"
 #include "geometry/roots.h"
 #include "platform/records.h"
@@ -66,60 +67,10 @@ Prepared prepare(const Sheet& s, const void* description) {
   return out;
 }
 
-// Values kept for the last N keys, a key the bytes of a few records laid end to end.
-template <typename T, std::size_t N>
-class Kept {
- public:
-  struct Part {
-    const void* from;
-    std::size_t bytes;
-  };
-  // The value kept for the key, else made by `make` and kept in place of the least used.
-  template <typename Make>
-  const T& find(std::initializer_list<Part> key, Make make) {
-    std::size_t bytes = 0;
-    for (const Part& k : key) bytes += k.bytes;
-    Entry* oldest = &entries_[0];
-    for (Entry& e : entries_) {
-      if (e.used != 0 && e.key.size() == bytes && same(e.key, key)) {
-        e.used = ++clock_;
-        return e.value;
-      }
-      if (e.used < oldest->used) oldest = &e;
-    }
-    oldest->key.clear();
-    for (const Part& k : key) {
-      if (k.bytes == 0) continue;
-      const auto* b = static_cast<const std::byte*>(k.from);
-      oldest->key.insert(oldest->key.end(), b, b + k.bytes);
-    }
-    oldest->value = make();
-    oldest->used = ++clock_;
-    return oldest->value;
-  }
-
- private:
-  struct Entry {
-    std::vector<std::byte> key;
-    T value{};
-    std::uint64_t used = 0;  // 0: empty
-  };
-  static bool same(const std::vector<std::byte>& kept, std::initializer_list<Part> key) {
-    std::size_t at = 0;
-    for (const Part& k : key) {
-      if (k.bytes > 0 && std::memcmp(kept.data() + at, k.from, k.bytes) != 0) return false;
-      at += k.bytes;
-    }
-    return true;
-  }
-  std::array<Entry, N> entries_{};
-  std::uint64_t clock_ = 0;
-};
-
 std::size_t gridBytes(const void* record) { return std::size_t(std::max(rec::surfaceWords(record), 0)) * 8; }
 
 const Prepared& prepared(const Sheet& s, const void* description, I2 kind) {
-  thread_local Kept<Prepared, 256> kept;
+  thread_local geo::Kept<Prepared, 256> kept;
   return kept.find({{description, descriptionBytes(kind)}, {s.record, gridBytes(s.record)}},
                    [&] { return prepare(s, description); });
 }
@@ -154,7 +105,7 @@ R8 fromSides(const Sheet& s, int d, R8 x) {
 std::optional<Sheet> keptSheetOf(const void* record) {
   if (!record || gridBytes(record) == 0) return std::nullopt;
   // the sheet without its record and cells, which are the caller's
-  thread_local Kept<std::optional<Sheet>, 256> kept;
+  thread_local geo::Kept<std::optional<Sheet>, 256> kept;
   const std::optional<Sheet>& measured = kept.find({{record, gridBytes(record)}}, [&] {
     auto m = sheetOf(record, kLimitedSurface);
     if (m) {
@@ -239,7 +190,7 @@ std::optional<LineHits> quadricLineHits(const Sheet& s, const void* description,
 LineHits gridLineHits(const Sheet& s, const void* description, I4 words, const Point3& p, const Point3& d) {
   if (s.isPlane || !s.record) return lineHits(s, p, d);
   const std::size_t canonical = description ? std::size_t(std::max(words, 0)) * 8 : 0;
-  thread_local Kept<LineHits, 16> kept;
+  thread_local geo::Kept<LineHits, 16> kept;
   return kept.find({{p.data(), sizeof p},
                     {d.data(), sizeof d},
                     {s.lo, sizeof s.lo},
