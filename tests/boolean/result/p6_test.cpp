@@ -235,6 +235,7 @@ TEST(SeamRefusal, EachAllocationOfPhase6) {
     Seam s;
     testsupport::refuseEachAllocationInTurn(
         [&] {
+          while (wb::WorkBaseNesting > 0) istdel();  // each round opens its own work data base
           host::reset();
           istini();
           r = SeamRun{};
@@ -256,6 +257,7 @@ TEST(SeamRefusal, EachAllocationOfPhase6) {
         [] { return !bttest::traceCodes("ISTCRV;").empty() || !bttest::traceCodes("CRECCV; ").empty(); },
         [&] { return workBaseTables() + 3; });
   }
+  while (wb::WorkBaseNesting > 0) istdel();
 }
 
 }  // namespace
