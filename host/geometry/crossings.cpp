@@ -740,7 +740,20 @@ Answer classify(const Curve& a, const Curve& b, std::vector<Root> roots, R8 tol)
       out.single.push_back(entryOf(a, b, roots[i]));
     } else {
       const Root s = edge(roots[i].s1, before), e = edge(roots[j].s1, after);
-      if (geo::distance(s.p, e.p) <= tol && alone) {
+      // A lone root with the curves parting steadily on both sides is a touch of tangent
+      // curves (their distance grows as the square of the way: a quarter of the tolerance
+      // half-way to where they part, where curves running together stay far closer): one
+      // crossing, half-way between where they part, since the root itself, where the
+      // distance is flat, may lie anywhere within the square root of the rounding.
+      auto parts = [&](const Root& end) {
+        return footOn(b, a.pointAt(0.5 * (roots[i].s1 + end.s1))).distance >= tol / 8;
+      };
+      if (alone && runsBack && runsOn && parts(s) && parts(e)) {
+        const auto [k1, t1] = a.at(0.5 * (s.s1 + e.s1));
+        const Point3 p = a.point(k1, t1);
+        const Foot f = footOn(b, p);
+        out.single.push_back({a.arcNumber(k1), b.arcNumber(f.k), t1, f.t, p});
+      } else if (geo::distance(s.p, e.p) <= tol && alone) {
         out.single.push_back(entryOf(a, b, roots[i]));
       } else {
         out.pieces.push_back(entryOf(a, b, s));

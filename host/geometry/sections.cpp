@@ -215,7 +215,9 @@ Section revolutionSection(const rec::PlaneRecord& pl, const Revolution& r, I2 ki
         out.ier = kIerEmpty;
         return out;
       }
-      const R8 half = dist < rad ? std::sqrt(rad * rad - dist * dist) : 0.0;
+      // Two lines closer than TOL(1) are the one touching line.
+      const R8 chord = dist < rad ? std::sqrt(rad * rad - dist * dist) : 0.0;
+      const R8 half = 2 * chord > t1 ? chord : 0.0;
       const Point3 side = *geo::unit(geo::cross(n, r.axis));
       out.kind = kLines;
       for (const R8 s : half > 0 ? std::vector<R8>{-half, half} : std::vector<R8>{0.0}) {

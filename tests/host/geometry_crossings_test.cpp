@@ -213,6 +213,26 @@ TEST_F(GeometryCrossings, XarardTurnsShortPiecesIntoCrossingsAndMergesCloseOnes)
 
 // ---- a common piece whose curves part in its middle and meet again ----
 
+// A half circle touching a line at its middle: within the tolerance over a stretch of
+// twice sqrt(2 r tol), but one crossing at the touching point whichever curve comes first
+// (no common piece, nor a crossing anywhere along that stretch).
+TEST_F(GeometryCrossings, ACircleTouchingALineCrossesItOnceAtTheTouch) {
+  const Words line = geomrec::uvSegment(-2, 0, 2, 0);
+  const Words half = geomrec::uvCurve(geomrec::planeCircleArcs(rec::load<rec::PlaneRecord>(kPlane.data()), {0, 1, 0},
+                                                               {1, 0, 0}, {0, 1, 0}, 1, std::numbers::pi,
+                                                               2 * std::numbers::pi));
+  const Words halfLimits = geomrec::edgeLimits(1, 2, 0.0, 1.0);
+  for (const double tol : {1e-4, 1e-3})
+    for (const bool lineFirst : {true, false}) {
+      Columns c(10);
+      ASSERT_EQ(lineFirst ? c.run(kPlane.data(), line, kWhole, half, halfLimits, tol, true)
+                          : c.run(kPlane.data(), half, halfLimits, line, kWhole, tol, true),
+                0);
+      ASSERT_EQ(c.count, 1) << tol << " " << lineFirst;
+      EXPECT_LT(dist(c.point(0), {0, 0, 0}), 1e-9) << tol << " " << lineFirst;
+    }
+}
+
 // A path along the x axis rising to h = TOL(1) / 2 in the middle, y = 16 h t^2 (1 - t)^2:
 // one common piece at TOL(1), two at TOL(1) / 10, each ending where y = TOL(1) / 10.
 TEST_F(GeometryCrossings, APieceEndsWhereTheCurvesFirstPart) {

@@ -137,6 +137,22 @@ TEST_F(GeometrySections, PlancaCutsCylindersAndCones) {
   Planca tangent;
   ASSERT_EQ(tangent.run(geomrec::planeRecord({1 + r, 0, 0}, {0, 1, 0}, {0, 0, 1}), cyl.zone51), 0);
   EXPECT_EQ(tangent.ier, 23);
+  // Planes a hair within the cylinder: lines closer than TOL(1) are the one touching line;
+  // lines farther apart stay two, each on the cylinder.
+  const struct {
+    double inside;
+    I4 count;
+  } nearTangent[] = {{1e-10, 1}, {1e-9, 1}, {9e-4, 2}};
+  for (const auto& c : nearTangent) {
+    Planca p;
+    ASSERT_EQ(p.run(geomrec::planeRecord({1 + r - c.inside, 0, 0}, {0, 1, 0}, {0, 0, 1}), cyl.zone51), 0) << c.inside;
+    EXPECT_EQ(p.ier, 23) << c.inside;
+    ASSERT_EQ(p.count, c.count) << c.inside;
+    p.expectOn(onCyl, ixtest::toPlane({1 + r - c.inside, 0, 0}, {1, 0, 0}), c.count == 1 ? 1e-8 : 1e-9);
+    if (c.count == 1) {
+      EXPECT_NEAR(p.record(0)[7], 2, 1e-12) << c.inside;  // through the foot of the axis
+    }
+  }
   // A cone: radius 1 at z = 0 to 3 at z = 4 (slope 1/2).
   const auto cone = geomrec::cone({0, 0, 0}, {0, 0, 4}, 1, 3, 0, 2 * kPi, {1, 0, 0});
   auto onCone = [](const Point3& p) { return std::fabs(std::hypot(p[0], p[1]) - (1 + p[2] / 2)) / std::sqrt(1.25); };

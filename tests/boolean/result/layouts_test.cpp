@@ -474,6 +474,15 @@ TEST(Layouts, BoxAndHalvedCylinder) {
   std::printf("box and cylinder: %d cases, %d wrong\n", t.cases, t.wrong);
 }
 
+// A disc covering a bar's end whose cylinder touches the bar's far end face x = 0 along
+// a line (cx - r = 0), the halved cylinder's seam line in that plane.  The result's edges
+// once lay TOL(2) off their supports and twins' ends 1e-4 apart.
+TEST(Layouts, DiscTangentToTheBarsEndFace) {
+  Tally t;
+  runCylinderCase({"disc covering a bar's end", {{0, 0, 0}, {5.5, 5.5, 4.5}}, 3, 2.75, 3, 0.5, 7.5}, t);
+  EXPECT_EQ(t.wrong, 0);
+}
+
 TEST(Layouts, ExactAreasOfADiscInARectangle) {
   // The whole disc, half, a quarter, a disc missing a segment.
   EXPECT_NEAR(discInRectangle(0, 0, 2, {-5, 5}, {-5, 5}), 4 * kPi, 1e-12);
