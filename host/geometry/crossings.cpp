@@ -742,11 +742,13 @@ Answer classify(const Curve& a, const Curve& b, std::vector<Root> roots, R8 tol)
       const Root s = edge(roots[i].s1, before), e = edge(roots[j].s1, after);
       // A lone root with the curves parting steadily on both sides is a touch of tangent
       // curves (their distance grows as the square of the way: a quarter of the tolerance
-      // half-way to where they part, where curves running together stay far closer): one
+      // half-way to where they part, where curves running together stay far closer and
+      // curves crossing at a small angle, which stay a common piece, are at half of it): one
       // crossing, half-way between where they part, since the root itself, where the
       // distance is flat, may lie anywhere within the square root of the rounding.
       auto parts = [&](const Root& end) {
-        return footOn(b, a.pointAt(0.5 * (roots[i].s1 + end.s1))).distance >= tol / 8;
+        const R8 d = footOn(b, a.pointAt(0.5 * (roots[i].s1 + end.s1))).distance;
+        return d >= tol / 8 && d <= 3 * tol / 8;
       };
       if (alone && runsBack && runsOn && parts(s) && parts(e)) {
         const auto [k1, t1] = a.at(0.5 * (s.s1 + e.s1));
