@@ -370,14 +370,8 @@ class Crossings {
   Widening widening(const Curve& c, std::size_t k) {
     if (c.space() || c.support.type == geo::kPlane) return {tol_, tol_, tol_};
     const auto h = rec::load<rec::UvArc>(c.arc(k));
-    auto known = std::find_if(speeds_.begin(), speeds_.end(),
-                              [&](const CellSpeeds& x) { return x.iu == h.iu && x.iv == h.iv; });
-    if (known == speeds_.end()) {
-      if (!grid_) grid_ = keptGrid(c.support.record);
-      speeds_.push_back({h.iu, h.iv, cellSpeeds(grid_, c.support.record, h.iu, h.iv)});
-      known = speeds_.end() - 1;
-    }
-    const auto [su, sv] = known->speeds;
+    if (!grid_) grid_ = keptGrid(c.support.record);
+    const auto [su, sv] = cellSpeeds(grid_, c.support.record, h.iu, h.iv);
     auto w = [&](R8 s) { return s > 1e-9 ? std::min(1.0, tol_ / s) : 1.0; };
     return {w(su), w(sv), 0.0};
   }
@@ -646,12 +640,7 @@ class Crossings {
   int dims_;
   R8 periodic_[3] = {0, 0, 0};
   int budget_ = 400000;
-  struct CellSpeeds {
-    I2 iu, iv;
-    std::array<R8, 2> speeds;
-  };
-  std::vector<CellSpeeds> speeds_;  // the cells' speeds met so far (both curves share the support)
-  KeptGrid* grid_ = nullptr;         // the support's kept entry, looked up on the first cell
+  KeptGrid* grid_ = nullptr;  // the support's kept entry (both curves share it), looked up on the first cell
 };
 
 // An entry of the result columns.
