@@ -26,6 +26,12 @@ bool refusalGiven();
 // reference held into a table across its growth is caught.  Kept across host::reset.
 void setGrowthMoves(bool on);
 bool growthMoves();
+// Freed space (released tables, zones and areas, and the part a shrink gives up) is filled
+// with 0xFF, so that a read of it after its release shows; on by default in sanitizer and
+// debug builds, off in optimised ones, turned on by the tests.  Moving mode fills whatever
+// this says.  Kept across host::reset.
+void setFreedFill(bool on);
+bool freedFill();
 
 // ---- ledger of live work tables (altes / altes8) ----
 struct LiveTable {

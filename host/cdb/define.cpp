@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cdb/store.h"
+#include "core/state.h"
 #include "host.h"
 #include "hostlog.h"
 #include "platform/cdb.h"
@@ -47,7 +48,7 @@ struct Request {
 };
 
 I4 defineFrom(const Request& r, I newElement, I ier, const char* routine) {
-  host::ensureInit();
+  host::ready();
   cdb::NewElement request;
   request.type = r.type;
   request.subtype = r.subtype;
@@ -83,8 +84,7 @@ I4 defineFrom(const Request& r, I newElement, I ier, const char* routine) {
     newElement = 0;
     return 1;
   }
-  if (const I4 t = resolvedType(p); t == 248 || t == 249) {
-    Element* e = live(p);
+  if (Element* e = live(p); e && (resolvedType(*e) == 248 || resolvedType(*e) == 249)) {
     for (const cdb::Part& q : e->parts) {
       const I4 qt = resolvedType(q.pointer);
       if (qt == 4 || qt == 5) {
@@ -100,7 +100,7 @@ I4 defineFrom(const Request& r, I newElement, I ier, const char* routine) {
 
 // The erasure of mbueff and mbuef2.
 I4 eraseUnused(cI pointer, I ier) {
-  host::ensureInit();
+  host::ready();
   const I4 p = pointer;
   Element* e = live(p);
   if (!e) {
@@ -124,13 +124,13 @@ I4 eraseUnused(cI pointer, I ier) {
 }
 
 I4 flagOf(cI pointer, bool Element::*flag) {
-  host::ensureInit();
+  host::ready();
   const Element* e = live(pointer);
   return logical(e && e->*flag);
 }
 
 I4 reserve(I placement, I second, I ier) {
-  host::ensureInit();
+  host::ready();
   Store& s = state();
   if (s.placeFailures > 0) {
     --s.placeFailures;
@@ -177,7 +177,7 @@ extern "C" {
 
 
 I4 lecztr(cI pointer, I value) {
-  host::ensureInit();
+  host::ready();
   const Element* e = live(pointer);
   value = e ? e->work : 0;
   return e ? 0 : 1;
@@ -186,7 +186,7 @@ I4 lecztr(cI pointer, I value) {
 I4 modztr(cI pointer, cL, cI value) { return modiztr(pointer, value); }
 
 I4 modiztr(cI pointer, cI value) {
-  host::ensureInit();
+  host::ready();
   Element* e = live(pointer);
   if (!e) return 1;
   e->work = value;
@@ -194,12 +194,12 @@ I4 modiztr(cI pointer, cI value) {
 }
 
 void nettoy() {
-  host::ensureInit();
+  host::ready();
   for (Element& e : state().elements) e.work = 0;
 }
 
 I4 ntzsol(cI solid) {
-  host::ensureInit();
+  host::ready();
   if (!live(solid)) return 1;
   clearWorkWords(solid);
   return 0;
@@ -237,15 +237,19 @@ I4 place(cI, cI, I placement, I second, I ier) { return reserve(placement, secon
 I4 placet(cI, cI, I placement, I second, I ier) { return reserve(placement, second, ier); }
 
 void tasdat() {
-  host::ensureInit();
+  host::ready();
   hostlog::add(hostlog::Kind::Frame, "TASDAT", 0, 0, "store compacted (no effect)");
 }
 
 I4 dupels(cI pointer, cL, I copy, I ier) {
-  host::ensureInit();
+  host::ready();
   const I4 source = pointer;
   auto duplicate = [&](I4 from, I4& code) -> I4 {
     const Element* e = live(from);
+    if (!e) {
+      code = kUnknown;
+      return 0;
+    }
     cdb::NewElement request;
     request.type = e->type;
     request.subtype = e->subtype;
@@ -261,6 +265,7 @@ I4 dupels(cI pointer, cL, I copy, I ier) {
     if (p == 0) return 0;
     e = live(from);  // the store may have grown
     Element* d = live(p);
+    if (!e || !d) return p;
     d->support = e->support;
     d->visual = e->visual;
     d->level = e->level;
@@ -303,7 +308,7 @@ I4 mbueff(cI pointer, I ier) { return eraseUnused(pointer, ier); }
 I4 mbuef2(cI pointer, I ier) { return eraseUnused(pointer, ier); }
 
 I4 supele(cI pointer) {
-  host::ensureInit();
+  host::ready();
   const I4 p = pointer;
   Element* e = live(p);
   if (!e) return 1;
@@ -315,7 +320,7 @@ I4 supele(cI pointer) {
 }
 
 I4 modpos(cI pointer, cT, I ier, cI) {
-  host::ensureInit();
+  host::ready();
   Element* e = live(pointer);
   if (!e || e->unmarkable) {
     ier = kUnknown;
@@ -327,13 +332,13 @@ I4 modpos(cI pointer, cT, I ier, cI) {
 }
 
 I4 lecefa(cI pointer) {
-  host::ensureInit();
+  host::ready();
   const Element* e = record(pointer);
   return logical(e && e->erased);
 }
 
 I4 gieras(cT, cI pointer, I word, I4) {
-  host::ensureInit();
+  host::ready();
   const I4 p = pointer;
   Element* e = live(p);
   word = 0;
@@ -355,7 +360,7 @@ I4 lelovl(cI pointer) { return flagOf(pointer, &Element::overlay); }
 I4 lelfan(cI pointer) { return flagOf(pointer, &Element::ghost); }
 
 I4 modhea(cI pointer, cL flag) {
-  host::ensureInit();
+  host::ready();
   Element* e = live(pointer);
   if (!e) return 1;
   e->header = bit0(flag);
@@ -364,7 +369,7 @@ I4 modhea(cI pointer, cL flag) {
 
 
 I4 recfan(cI model, I flagElement) {
-  host::ensureInit();
+  host::ready();
   const Element* m = live(model);
   const I4 f = m && m->isModel && live(m->flagElement) ? m->flagElement : 0;
   flagElement = f;
@@ -372,14 +377,15 @@ I4 recfan(cI model, I flagElement) {
 }
 
 I4 deffan(cI model, I flagElement, I ier) {
-  host::ensureInit();
+  host::ready();
   const I4 m = model;
-  if (!isModel(m)) {
+  const Element* me = live(m);
+  if (!me || !me->isModel) {
     ier = kUnknown;
     return 1;
   }
-  if (live(live(m)->flagElement)) {
-    flagElement = live(m)->flagElement;
+  if (live(me->flagElement)) {
+    flagElement = me->flagElement;
     ier = 0;
     return 0;
   }
@@ -395,20 +401,20 @@ I4 deffan(cI model, I flagElement, I ier) {
     ier = code;
     return 1;
   }
-  live(m)->flagElement = f;
+  if (Element* again = live(m)) again->flagElement = f;  // the store may have grown
   flagElement = f;
   ier = 0;
   return 0;
 }
 
 void autfon() {
-  host::ensureInit();
+  host::ready();
   const I4 depth = ++state().bracketDepth;
   hostlog::add(hostlog::Kind::Frame, "AUTFON", depth, 0, "modification bracket opened");
 }
 
 void autfof() {
-  host::ensureInit();
+  host::ready();
   Store& s = state();
   if (s.bracketDepth == 0) {
     hostlog::add(hostlog::Kind::Warning, "AUTFOF", 0, 0, "no open modification bracket");

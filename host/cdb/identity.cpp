@@ -1,6 +1,7 @@
 // Element identity, types and models; element-query calls; names and
 // verification messages.
 
+#include <limits>
 #include <string>
 
 #include "cdb/store.h"
@@ -13,14 +14,23 @@ using namespace cdb::store;
 
 namespace {
 
+// The record an element number names, erased elements included; nullptr when it names
+// nothing (numbers past the last pointer included).
+Element* recordOfNumber(I4 number) {
+  return number > 0 && number <= std::numeric_limits<I4>::max() - kPointerBase ? record(kPointerBase + number) : nullptr;
+}
+
 // The element an element number names; nullptr when it names nothing live.
-Element* byNumber(I4 number) { return number > 0 ? live(kPointerBase + number) : nullptr; }
+Element* byNumber(I4 number) {
+  Element* e = recordOfNumber(number);
+  return e && !e->erased ? e : nullptr;
+}
 
 // 3 when the number or pointer named an element that has been erased, else 27.
 I4 whyUnknown(const Element* e) { return e && e->erased ? kErased : kUnknown; }
 
 I4 convert(cI reference, I pointer, I type, I word, I allowed, I ier) {
-  host::ensureInit();
+  host::ready();
   const Element* e = byNumber(reference);
   if (!e) {
     ier = kUnknown;
@@ -40,19 +50,19 @@ extern "C" {
 
 
 I4 giucnz(cI number, I pointer, I ier) {
-  host::ensureInit();
+  host::ready();
   if (const Element* e = byNumber(number)) {
     pointer = pointerOf(*e);
     ier = 0;
     return 0;
   }
   pointer = 0;
-  ier = number > 0 ? whyUnknown(record(kPointerBase + number)) : kUnknown;
+  ier = whyUnknown(recordOfNumber(number));
   return 1;
 }
 
 I4 giurec(cI pointer, I number, I ier) {
-  host::ensureInit();
+  host::ready();
   if (const Element* e = live(pointer)) {
     number = e->number;
     ier = 0;
@@ -64,21 +74,21 @@ I4 giurec(cI pointer, I number, I ier) {
 }
 
 I4 giupla(cI pointer, I out) {
-  host::ensureInit();
+  host::ready();
   const Element* e = live(pointer);
   out = e ? e->number : 0;
   return e ? 0 : 1;
 }
 
 void lectyp(cI pointer, I type, I subtype) {
-  host::ensureInit();
+  host::ready();
   const Element* e = live(pointer);
   type = e ? e->type : 0;
   subtype = e ? e->subtype : 0;
 }
 
 I4 modtys(cI pointer, cI subtype) {
-  host::ensureInit();
+  host::ready();
   Element* e = live(pointer);
   if (!e) return 1;
   e->subtype = subtype;
@@ -86,7 +96,7 @@ I4 modtys(cI pointer, cI subtype) {
 }
 
 I4 lecide(cI pointer, cI, V identifier, cI length) {
-  host::ensureInit();
+  host::ready();
   const Element* e = live(pointer);
   if (!e) {
     writeBlankPadded(identifier, length, {});
@@ -97,14 +107,14 @@ I4 lecide(cI pointer, cI, V identifier, cI length) {
 }
 
 I4 rececc(cI pointer, I model) {
-  host::ensureInit();
+  host::ready();
   const Element* e = live(pointer);
   model = e ? e->model : 0;
   return e ? 0 : 1;
 }
 
 I4 recgeo(cI model, I geometryModel) {
-  host::ensureInit();
+  host::ready();
   const Element* e = live(model);
   if (!e || !e->isModel) {
     geometryModel = 0;
@@ -116,7 +126,7 @@ I4 recgeo(cI model, I geometryModel) {
 
 
 I4 giuchg(cI model, I ier) {
-  host::ensureInit();
+  host::ready();
   if (!isModel(model)) {
     ier = kUnknown;
     return 1;
@@ -135,7 +145,7 @@ I4 giucn1(cI reference, I pointer, I type, I word, I allowed, I ier) {
 }
 
 I4 giuuty(cI pointer, I type, I subtype) {
-  host::ensureInit();
+  host::ready();
   const Element* e = live(pointer);
   type = e ? e->type : 0;
   subtype = e ? e->subtype : 0;
@@ -148,14 +158,14 @@ I4 giuwst(cI, cI, cI, I ier) {
 }
 
 I4 giutws(cI, I stateOut, I flag) {
-  host::ensureInit();
+  host::ready();
   stateOut = state().giutwsState;
   flag = state().giutwsFlag;
   return 0;
 }
 
 I4 giuvis(cI number, cI) {
-  host::ensureInit();
+  host::ready();
   Element* e = byNumber(number);
   if (!e) return 1;
   e->visual |= 1 << 17;
@@ -166,7 +176,7 @@ I4 giuvis(cI number, cI) {
 
 namespace {
 I4 sizeOfZone2(cI pointer, I value, I ier) {
-  host::ensureInit();
+  host::ready();
   Element* e = live(pointer);
   if (!e) {
     value = 0;
@@ -180,7 +190,7 @@ I4 sizeOfZone2(cI pointer, I value, I ier) {
 }
 
 I4 matrixOf(cI pointer, I first, I second, I ier) {
-  host::ensureInit();
+  host::ready();
   const Element* e = live(pointer);
   if (!e) {
     first = second = 0;
@@ -203,7 +213,7 @@ I4 giuem2(cI pointer, cI, I first, I second, I ier) { return matrixOf(pointer, f
 
 
 void msgver(cT routine, cT textArg, cI pointer, cI code, cI routineLength, cI textLength) {
-  host::ensureInit();
+  host::ready();
   hostlog::add(hostlog::Kind::Verify, text(routine, routineLength), code, pointer, text(textArg, textLength));
 }
 

@@ -4,6 +4,7 @@
 #include "cdb/store.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <unordered_set>
@@ -19,16 +20,10 @@ namespace cdb::store {
 
 // ---------------------------------------------------------------- lookup
 
-Element* record(I4 pointer) {
-  Store& s = state();
-  if (pointer <= kPointerBase) return nullptr;
-  const std::size_t n = static_cast<std::size_t>(pointer - kPointerBase);
-  return n < s.elements.size() ? &s.elements[n] : nullptr;
-}
-
-Element* live(I4 pointer) {
-  Element* e = record(pointer);
-  return e && !e->erased ? e : nullptr;
+Store& makeState() {
+  static Store s;
+  madeState = &s;
+  return s;
 }
 
 I4 resolvedType(const Element& e) { return e.type == kIndirection ? e.subtype : e.type; }
@@ -80,18 +75,30 @@ I4 writeZone(Element& e, I4 zone, I4 length, const void* words, I4& address, boo
   if (words == nullptr) return kUnknown;
   const std::size_t bytes = static_cast<std::size_t>(length) * 8;
   if (bytes > host::regionBytes()) return kMemory;
-  // The source may be the zone itself: copy it before anything moves.
-  std::vector<std::uint64_t> copy(static_cast<std::size_t>(length));
-  std::memcpy(copy.data(), words, bytes);
   Zone* z = findZone(e, zone);
+  const void* source = words;
+  // A zone that must grow may move: the source (which may be the zone itself) is copied
+  // before anything moves.
+  std::array<std::uint64_t, 64> small;
+  std::vector<std::uint64_t> large;
   if (z == nullptr || length > z->capacity) {
+    std::uint64_t* copy = small.data();
+    if (static_cast<std::size_t>(length) > small.size()) {
+      large.resize(static_cast<std::size_t>(length));
+      copy = large.data();
+    }
+    std::memcpy(copy, words, bytes);
+    source = copy;
     if (admit && !host::mem::admitRequest()) return kMemory;
     const std::uintptr_t base = zoneBase();
     if (z != nullptr) {
-      unindex(*z);
+      const std::uintptr_t before = blockKey(*z);
       const bool resized = host::mem::resize(z->handle, base, 8, bytes);
-      index(e, *z);
       if (!resized) return kMemory;
+      if (blockKey(*z) != before) {
+        state().zoneIndex.erase(before);
+        index(e, *z);
+      }
       z->capacity = length;
     } else {
       const I4 handle = host::mem::allocate(host::mem::Use::Zone, base, 8, bytes);
@@ -103,7 +110,7 @@ I4 writeZone(Element& e, I4 zone, I4 length, const void* words, I4& address, boo
     z->address = host::mem::positionOf(z->handle, base, 8);
   }
   std::byte* at = zoneBytes(*z);
-  std::memcpy(at, copy.data(), bytes);
+  std::memmove(at, source, bytes);
   if (length < z->capacity) std::memset(at + bytes, 0, static_cast<std::size_t>(z->capacity - length) * 8);
   z->length = length;
   address = z->address;
@@ -385,12 +392,12 @@ namespace cdb {
 using namespace store;
 
 I4 create(const NewElement& element, I4& ier) {
-  host::ensureInit();
+  host::ready();
   return define(element, ier);
 }
 
 I4 createTelling(const NewElement& element, I4& ier) {
-  host::ensureInit();
+  host::ready();
   if (!admitDefinition()) {
     ier = kDefinitionRefused;
     return 0;
@@ -401,7 +408,7 @@ I4 createTelling(const NewElement& element, I4& ier) {
 }
 
 I4 joinRing(I4 link, I4 element, I4 place) {
-  host::ensureInit();
+  host::ready();
   return join(link, element, place);
 }
 
@@ -500,8 +507,10 @@ void resetStore() {
     m.type = 0;
     m.subtype = subtype;
     const I4 p = define(m, ier, internal);
-    live(p)->model = p;
-    live(p)->isModel = true;
+    if (Element* e = live(p)) {
+      e->model = p;
+      e->isModel = true;
+    }
     return p;
   };
   s.firstModel = makeModel(0);

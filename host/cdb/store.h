@@ -92,14 +92,28 @@ struct Store {
   I4 giutwsState = 0, giutwsFlag = 0;
   I4 firstModel = 0, secondModel = 0, standards = 0;
 };
+// The store, made on first use (the host sets itself up from a constructor of its own, before
+// the statics of other files are made); state() is the test of a made store inline.
+Store& makeState();
+[[gnu::visibility("hidden")]] inline Store* madeState = nullptr;
 inline Store& state() {
-  static Store s;
-  return s;
+  if (madeState == nullptr) [[unlikely]]
+    return makeState();
+  return *madeState;
 }
 
 // ---- lookup ----
-Element* live(I4 pointer);     // nullptr for 0, unknown and erased pointers
-Element* record(I4 pointer);   // also erased elements
+// The record of a pointer, erased elements included; nullptr for 0 and unknown pointers.
+inline Element* record(I4 pointer) {
+  auto& elements = state().elements;
+  const std::size_t n = static_cast<std::uint32_t>(pointer) - static_cast<std::uint32_t>(kPointerBase);
+  return pointer > kPointerBase && n < elements.size() ? elements.data() + n : nullptr;
+}
+// nullptr for 0, unknown and erased pointers.
+inline Element* live(I4 pointer) {
+  Element* e = record(pointer);
+  return e && !e->erased ? e : nullptr;
+}
 inline I4 pointerOf(const Element& e) { return kPointerBase + e.number; }
 I4 resolvedType(const Element& e);  // 232 resolved to its subtype
 I4 resolvedType(I4 pointer);        // 0 when unknown

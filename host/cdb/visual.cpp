@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cdb/store.h"
+#include "core/state.h"
 #include "host.h"
 #include "platform/cdb.h"
 
@@ -43,9 +44,11 @@ std::vector<I4> familyOf(I4 head) {
   out.push_back(head);
   if (e->work == 0) return out;
   const std::size_t limit = state().elements.size();
-  for (I4 p = e->work; p != head; p = live(p)->work) {
-    if (!live(p) || out.size() > limit) return {};
+  for (I4 p = e->work; p != head;) {
+    const Element* q = live(p);
+    if (!q || out.size() > limit) return {};
     out.push_back(p);
+    p = q->work;
   }
   return out;
 }
@@ -56,7 +59,7 @@ extern "C" {
 
 
 I4 lecivi(cI pointer, I word) {
-  host::ensureInit();
+  host::ready();
   const Element* e = live(pointer);
   if (!e) return 1;
   word = e->visual;
@@ -64,7 +67,7 @@ I4 lecivi(cI pointer, I word) {
 }
 
 I4 modvis(cI pointer, cI word) {
-  host::ensureInit();
+  host::ready();
   Element* e = live(pointer);
   if (!e) return 1;
   e->visual = word;
@@ -72,7 +75,7 @@ I4 modvis(cI pointer, cI word) {
 }
 
 I4 lecniv(cI pointer, I level) {
-  host::ensureInit();
+  host::ready();
   const Element* e = live(pointer);
   if (!e) return 1;
   level = e->level;
@@ -80,7 +83,7 @@ I4 lecniv(cI pointer, I level) {
 }
 
 I4 modniv(cI pointer, cI level) {
-  host::ensureInit();
+  host::ready();
   Element* e = live(pointer);
   if (!e) return 1;
   e->level = level;
@@ -104,13 +107,13 @@ I4 familt(I ier) {
 }
 
 I4 nomedf(cI family, I count) {
-  host::ensureInit();
+  host::ready();
   count = static_cast<I4>(familyOf(family).size());
   return count;
 }
 
 I4 tabfam(cI family, cI count, I4* table, I ier) {
-  host::ensureInit();
+  host::ready();
   const std::vector<I4> members = familyOf(family);
   if (members.empty() || count < 0 || (count > 0 && table == nullptr)) {
     ier = kUnknown;
@@ -123,7 +126,7 @@ I4 tabfam(cI family, cI count, I4* table, I ier) {
 }
 
 I4 tabnp2(cI model, cI m, cL, cI, const I4*, I k1, I k2, I4* table) {
-  host::ensureInit();
+  host::ready();
   const I4 wanted = m, owner = model;
   I4 found = 0;
   for (const Element& e : state().elements) {
@@ -155,7 +158,7 @@ I4 texecr(cI, cI visibility, cI, cI, const R8* point, cI textValue, cL textFlag,
 }
 
 I4 texajo(cI face, cI, cI, const R8* point, cI, cI, I ier) {
-  host::ensureInit();
+  host::ready();
   Element* e = live(face);
   if (!e) {
     ier = kUnknown;

@@ -10,6 +10,7 @@
 
 #include "cdb/store.h"
 #include "core/memory.h"
+#include "core/state.h"
 #include "host.h"
 #include "hostlog.h"
 #include "platform/cdb.h"
@@ -24,7 +25,7 @@ void misuse(const char* routine, I4 zone, I4 pointer) {
 }
 
 I4 write(const char* routine, cI pointer, cI zone, cI length, cV words, I address, I ier) {
-  host::ensureInit();
+  host::ready();
   Element* e = live(pointer);
   if (!e) {
     misuse(routine, zone, pointer);
@@ -44,7 +45,7 @@ I4 write(const char* routine, cI pointer, cI zone, cI length, cV words, I addres
 }
 
 I4 remove(const char* routine, cI pointer, cI zone, I ier) {
-  host::ensureInit();
+  host::ready();
   Element* e = live(pointer);
   if (!e || zone < 1 || zone > kMaxZone) {
     misuse(routine, zone, pointer);
@@ -58,7 +59,7 @@ I4 remove(const char* routine, cI pointer, cI zone, I ier) {
 
 // Address and length of a present zone; nullptr when absent or the element is unknown.
 const Zone* present(I4 pointer, I4 zone) {
-  host::ensureInit();
+  host::ready();
   Element* e = live(pointer);
   if (!e || zone < 1 || zone > kMaxZone) return nullptr;
   return findZone(*e, zone);
@@ -134,7 +135,7 @@ I4 modtmd(cI pointer, cI zone, cI length, cV words, cL, I address, I ier) {
 }
 
 I4 modat8(cI pointer, cI zone, cI firstWord, cI count, cV values) {
-  host::ensureInit();
+  host::ready();
   Element* e = live(pointer);
   if (!e || zone < 1 || zone > kMaxZone || firstWord < 1) return 1;
   Zone* z = findZone(*e, zone);
@@ -159,7 +160,7 @@ I4 supdat(cI pointer, cI zone, cL, cI) {
 }
 
 I4 supdst(cI pointer, cI zone) {
-  host::ensureInit();
+  host::ready();
   hostlog::add(hostlog::Kind::Frame, "SUPDST", zone, pointer, "no effect");
   return 0;
 }

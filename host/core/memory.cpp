@@ -6,9 +6,9 @@
 #include <cstring>
 #include <deque>
 #include <limits>
-#include <map>
 #include <numeric>
-#include <unordered_map>
+#include <stdexcept>
+#include <vector>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -22,6 +22,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+#include "core/state.h"
 #include "host.h"
 #include "hosttest.h"
 
@@ -30,6 +31,11 @@ namespace {
 
 constexpr std::uintptr_t kGranule = 8;
 constexpr std::uint64_t kGuard = 0x5AFE5AFE5AFE5AFEull;
+#if defined(ZORK7_HOST_ASAN) || !defined(NDEBUG)
+constexpr bool kCheckingBuild = true;
+#else
+constexpr bool kCheckingBuild = false;
+#endif
 
 std::uintptr_t alignDown(std::uintptr_t a) { return a & ~(kGranule - 1); }
 std::uintptr_t alignUp(std::uintptr_t a) { return (a + kGranule - 1) & ~(kGranule - 1); }
@@ -42,14 +48,85 @@ struct Block {
   std::size_t bytes;
 };
 
+// The live blocks by handle: open addressing with linear probing over a power-of-two
+// table kept at most half full (handles are consecutive, so the handle is its own hash).
+class BlockTable {
+ public:
+  Block* find(I4 handle) {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = slotOf(handle);; i = (i + 1) & mask()) {
+      if (slots_[i].handle == 0) return nullptr;  // so never for handle 0
+      if (slots_[i].handle == handle) return &slots_[i].block;
+    }
+  }
+  void insert(I4 handle, const Block& b) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    std::size_t i = slotOf(handle);
+    while (slots_[i].handle != 0) i = (i + 1) & mask();
+    slots_[i] = Slot{handle, b};
+    ++count_;
+  }
+  void erase(I4 handle) {
+    std::size_t i = slotOf(handle);
+    while (slots_[i].handle != handle) i = (i + 1) & mask();
+    // Backward shift: each later entry of the run moves into the hole unless its own slot
+    // lies cyclically after the hole.
+    for (std::size_t j = (i + 1) & mask(); slots_[j].handle != 0; j = (j + 1) & mask()) {
+      const std::size_t home = slotOf(slots_[j].handle);
+      if (((j - home) & mask()) >= ((j - i) & mask())) {
+        slots_[i] = slots_[j];
+        i = j;
+      }
+    }
+    slots_[i].handle = 0;
+    --count_;
+  }
+  void clear() {
+    slots_.clear();
+    count_ = 0;
+  }
+  std::size_t size() const { return count_; }
+  template <class F>
+  void forEach(F f) const {
+    for (const Slot& s : slots_)
+      if (s.handle != 0) f(s.handle, s.block);
+  }
+
+ private:
+  struct Slot {
+    I4 handle = 0;  // 0: empty
+    Block block{};
+  };
+  std::size_t mask() const { return slots_.size() - 1; }
+  std::size_t slotOf(I4 handle) const { return static_cast<std::size_t>(handle) & mask(); }
+  void grow() {
+    std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+    old.swap(slots_);
+    count_ = 0;
+    for (const Slot& s : old)
+      if (s.handle != 0) insert(s.handle, s.block);
+  }
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+};
+
+// A free extent [lo, hi); the free extents are kept sorted by address, apart and unjoined.
+struct Extent {
+  std::uintptr_t lo, hi;
+};
+
 struct Heap {
   std::uintptr_t start = 0, end = 0;
-  std::map<std::uintptr_t, std::uintptr_t> free;  // extent start -> extent end
-  std::unordered_map<I4, Block> blocks;
+  // The window of bases (R and the anchor image), fixed once R is placed.
+  std::uintptr_t regionLo = 0, regionHi = 0, imageLo = 0, imageHi = 0;
+  std::vector<Extent> free;
+  BlockTable blocks;
   I4 nextHandle = 1;
   I4 refuseAt = 0;     // injector: refuse request number refuseAt (0: disarmed)
   I4 requests = 0;     // requests since the injector was last armed
   bool refused = false;
+  // Freed space is filled with 0xFF (checking builds and the tests' switch).
+  bool fillFreed = kCheckingBuild;
   // Moving mode: every growth moves its block; the old extent is poisoned and held back
   // from reuse (oldest first given back once the held bytes pass a quarter of the heap).
   bool growthMoves = false;
@@ -57,9 +134,14 @@ struct Heap {
   std::size_t quarantined = 0;
 };
 
-Heap& heap() {
+[[gnu::always_inline]] inline Heap& heap() {
   static Heap h;
   return h;
+}
+
+// The first extent whose start lies above a, or free.end().
+std::vector<Extent>::iterator extentAbove(std::vector<Extent>& fr, std::uintptr_t a) {
+  return std::upper_bound(fr.begin(), fr.end(), a, [](std::uintptr_t x, const Extent& e) { return x < e.lo; });
 }
 
 // The extent [lo, hi) a block of `bytes` needs when its payload starts at `payload`.
@@ -91,50 +173,39 @@ bool guardsIntact(const Block& b) {
   return lo == kGuard && hi == kGuard;
 }
 
-// The free extents change in place where they can: a node keeps its place in the map when
-// its start moves (no node allocated or freed per block).
-void takeFree(std::uintptr_t lo, std::uintptr_t hi) {
-  auto& fr = heap().free;
-  auto it = std::prev(fr.upper_bound(lo));
-  const std::uintptr_t fs = it->first, fe = it->second;
+// The free extent holding [lo, hi) gives it up: it shrinks in place where it can.
+void takeFree(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
+  auto& fr = h.free;
+  const auto it = std::prev(extentAbove(fr, lo));
+  const std::uintptr_t fs = it->lo, fe = it->hi;
   if (fs < lo) {
-    it->second = lo;
-    if (hi < fe) fr.emplace_hint(std::next(it), hi, fe);
+    it->hi = lo;
+    if (hi < fe) fr.insert(std::next(it), Extent{hi, fe});
   } else if (hi < fe) {
-    const auto hint = std::next(it);
-    auto node = fr.extract(it);
-    if (!node.empty()) {
-      node.key() = hi;
-      fr.insert(hint, std::move(node));
-    }
+    it->lo = hi;
   } else {
     fr.erase(it);
   }
 }
 
-void giveFree(std::uintptr_t lo, std::uintptr_t hi) {
-  std::memset(reinterpret_cast<void*>(lo), 0xFF, hi - lo);
-  auto& fr = heap().free;
-  const auto next = fr.lower_bound(lo);
-  const bool joinsNext = next != fr.end() && next->first == hi;
+void giveFree(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
+  if (h.fillFreed || h.growthMoves) std::memset(reinterpret_cast<void*>(lo), 0xFF, hi - lo);
+  auto& fr = h.free;
+  const auto next = extentAbove(fr, lo);
+  const bool joinsNext = next != fr.end() && next->lo == hi;
   if (next != fr.begin()) {
     const auto prev = std::prev(next);
-    if (prev->second == lo) {
-      prev->second = joinsNext ? next->second : hi;
+    if (prev->hi == lo) {
+      prev->hi = joinsNext ? next->hi : hi;
       if (joinsNext) fr.erase(next);
       return;
     }
   }
   if (joinsNext) {
-    const auto hint = std::next(next);
-    auto node = fr.extract(next);
-    if (!node.empty()) {
-      node.key() = lo;
-      fr.insert(hint, std::move(node));
-    }
+    next->lo = lo;
     return;
   }
-  fr.emplace_hint(next, lo, hi);
+  fr.insert(next, Extent{lo, hi});
 }
 
 void poison(std::uintptr_t lo, std::uintptr_t hi) {
@@ -153,8 +224,7 @@ void unpoison(std::uintptr_t lo, std::uintptr_t hi) {
 }
 
 // The old extent of a moved block in moving mode: filled as freed space, poisoned and held.
-void holdBack(std::uintptr_t lo, std::uintptr_t hi) {
-  Heap& h = heap();
+void holdBack(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
   std::memset(reinterpret_cast<void*>(lo), 0xFF, hi - lo);
   poison(lo, hi);
   h.quarantine.emplace_back(lo, hi);
@@ -164,38 +234,52 @@ void holdBack(std::uintptr_t lo, std::uintptr_t hi) {
     h.quarantine.pop_front();
     h.quarantined -= qhi - qlo;
     unpoison(qlo, qhi);
-    giveFree(qlo, qhi);
+    giveFree(h, qlo, qhi);
   }
 }
 
-void releaseQuarantine() {
-  Heap& h = heap();
+void releaseQuarantine(Heap& h) {
   for (const auto& [lo, hi] : h.quarantine) {
     unpoison(lo, hi);
-    giveFree(lo, hi);
+    giveFree(h, lo, hi);
   }
   h.quarantine.clear();
   h.quarantined = 0;
 }
 
 // Finds room for a payload of `bytes` placed for (base, itemSize); 0 when none.
-std::uintptr_t findRoom(std::uintptr_t base, std::size_t itemSize, std::size_t bytes) {
-  auto& fr = heap().free;
-  const std::uintptr_t lo = std::max(heap().start + kGranule, base);
-  auto it = fr.upper_bound(lo);
+std::uintptr_t findRoom(Heap& h, std::uintptr_t base, std::size_t itemSize, std::size_t bytes) {
+  auto& fr = h.free;
+  const std::uintptr_t lo = std::max(h.start + kGranule, base);
+  auto it = extentAbove(fr, lo);
   if (it != fr.begin()) --it;
   // An extent narrower than two guard words and the payload cannot hold the block.
   const std::size_t least = 2 * kGranule + std::max<std::size_t>(bytes, 1);
   for (; it != fr.end(); ++it) {
-    if (it->second - it->first < least) continue;
-    std::uintptr_t a = placeFrom(std::max(it->first + kGranule, lo), base, itemSize);
-    if (extentEnd(a, bytes) <= it->second) return a;
+    if (it->hi - it->lo < least) continue;
+    std::uintptr_t a = placeFrom(std::max(it->lo + kGranule, lo), base, itemSize);
+    if (extentEnd(a, bytes) <= it->hi) return a;
   }
   return 0;
 }
 
 bool positionFits(std::uintptr_t payload, std::uintptr_t base, std::size_t itemSize) {
   return payload >= base && (payload - base) / itemSize + 1 <= std::uintptr_t(std::numeric_limits<I4>::max());
+}
+
+bool inWindow(const Heap& h, std::uintptr_t base) {
+  return (base >= h.regionLo && base < h.regionHi) || (base >= h.imageLo && base < h.imageHi);
+}
+
+// gcd(itemSize, 8) for itemSize > 0: the lowest set bit, at most 8.
+std::size_t itemAlignment(std::size_t itemSize) { return std::min<std::size_t>(itemSize & (~itemSize + 1), kGranule); }
+
+bool fitsItems(std::uintptr_t base, std::size_t itemSize) {
+  return itemSize != 0 && base % itemAlignment(itemSize) == 0;
+}
+
+void zeroInside(const Block& b) {
+  std::memset(reinterpret_cast<void*>(b.extent + kGranule), 0, b.end - b.extent - 2 * kGranule);
 }
 
 }  // namespace
@@ -210,48 +294,44 @@ bool admitRequest() {
   return true;
 }
 
-bool baseInWindow(std::uintptr_t base) {
-  const std::uintptr_t r0 = host::regionStart(), r1 = r0 + host::regionBytes();
-  return (base >= r0 && base < r1) || (base >= host::anchorImageStart() && base < host::anchorImageEnd());
-}
+bool baseInWindow(std::uintptr_t base) { return inWindow(heap(), base); }
 
-bool baseFitsItems(std::uintptr_t base, std::size_t itemSize) {
-  return itemSize != 0 && base % std::gcd<std::size_t>(itemSize, kGranule) == 0;
-}
+bool baseFitsItems(std::uintptr_t base, std::size_t itemSize) { return fitsItems(base, itemSize); }
 
 I4 allocate(Use use, std::uintptr_t base, std::size_t itemSize, std::size_t bytes) {
-  host::ensureInit();
+  host::ready();
   Heap& h = heap();
-  if (!baseFitsItems(base, itemSize) || !baseInWindow(base) || bytes > h.end - h.start) return 0;
-  std::uintptr_t a = findRoom(base, itemSize, bytes);
+  if (!fitsItems(base, itemSize) || !inWindow(h, base) || bytes > h.end - h.start) return 0;
+  std::uintptr_t a = findRoom(h, base, itemSize, bytes);
   if (a == 0 || !positionFits(a, base, itemSize)) return 0;
   Block b{use, extentStart(a), extentEnd(a, bytes), a, bytes};
-  takeFree(b.extent, b.end);
-  std::memset(reinterpret_cast<void*>(b.extent + kGranule), 0, b.end - b.extent - 2 * kGranule);
+  takeFree(h, b.extent, b.end);
+  zeroInside(b);
   writeGuards(b);
   if (h.nextHandle == std::numeric_limits<I4>::max()) return 0;
   I4 handle = h.nextHandle++;
-  h.blocks.emplace(handle, b);
+  h.blocks.insert(handle, b);
   return handle;
 }
 
 bool resize(I4 handle, std::uintptr_t base, std::size_t itemSize, std::size_t bytes) {
   Heap& h = heap();
-  auto it = h.blocks.find(handle);
-  if (it == h.blocks.end() || !baseFitsItems(base, itemSize) || !baseInWindow(base) || bytes > h.end - h.start)
+  Block* found = h.blocks.find(handle);
+  if (found == nullptr || !fitsItems(base, itemSize) || !inWindow(h, base) || bytes > h.end - h.start)
     return false;
-  Block& b = it->second;
+  Block& b = *found;
   const std::uintptr_t a = b.payload;
   const bool mustMove = h.growthMoves && bytes > b.bytes;
   if (!mustMove && a >= base && (a - base) % itemSize == 0 && positionFits(a, base, itemSize)) {
     const std::uintptr_t newEnd = extentEnd(a, bytes);
     if (newEnd <= b.end) {  // shrink (or same) in place
-      if (newEnd < b.end) giveFree(newEnd, b.end);
+      if (newEnd < b.end) giveFree(h, newEnd, b.end);
       b.end = newEnd;
     } else {
-      auto next = h.free.find(b.end);
-      if (next == h.free.end() || next->second < newEnd) goto move;
-      takeFree(b.end, newEnd);
+      const auto next = std::lower_bound(h.free.begin(), h.free.end(), b.end,
+                                         [](const Extent& e, std::uintptr_t x) { return e.lo < x; });
+      if (next == h.free.end() || next->lo != b.end || next->hi < newEnd) goto move;
+      takeFree(h, b.end, newEnd);
       b.end = newEnd;
     }
     if (bytes > b.bytes)
@@ -264,17 +344,17 @@ bool resize(I4 handle, std::uintptr_t base, std::size_t itemSize, std::size_t by
     return true;
   }
 move : {
-  std::uintptr_t na = findRoom(base, itemSize, bytes);
+  std::uintptr_t na = findRoom(h, base, itemSize, bytes);
   if (na == 0 || !positionFits(na, base, itemSize)) return false;
   Block nb{b.use, extentStart(na), extentEnd(na, bytes), na, bytes};
-  takeFree(nb.extent, nb.end);
-  std::memset(reinterpret_cast<void*>(nb.extent + kGranule), 0, nb.end - nb.extent - 2 * kGranule);
+  takeFree(h, nb.extent, nb.end);
+  zeroInside(nb);
   std::memcpy(reinterpret_cast<void*>(na), reinterpret_cast<const void*>(b.payload), std::min(bytes, b.bytes));
   writeGuards(nb);
   if (h.growthMoves)
-    holdBack(b.extent, b.end);
+    holdBack(h, b.extent, b.end);
   else
-    giveFree(b.extent, b.end);
+    giveFree(h, b.extent, b.end);
   b = nb;
   return true;
 }
@@ -282,51 +362,57 @@ move : {
 
 bool release(I4 handle) {
   Heap& h = heap();
-  auto it = h.blocks.find(handle);
-  if (it == h.blocks.end()) return false;
-  giveFree(it->second.extent, it->second.end);
-  h.blocks.erase(it);
+  const Block* b = h.blocks.find(handle);
+  if (b == nullptr) return false;
+  giveFree(h, b->extent, b->end);
+  h.blocks.erase(handle);
   return true;
 }
 
-bool live(I4 handle) { return heap().blocks.count(handle) != 0; }
+bool live(I4 handle) { return heap().blocks.find(handle) != nullptr; }
 
-Use use(I4 handle) { return heap().blocks.at(handle).use; }
+Use use(I4 handle) {
+  const Block* b = heap().blocks.find(handle);
+  if (b == nullptr) throw std::out_of_range("host::mem::use: unknown handle");
+  return b->use;
+}
 
 std::byte* address(I4 handle) {
-  auto it = heap().blocks.find(handle);
-  return it == heap().blocks.end() ? nullptr : reinterpret_cast<std::byte*>(it->second.payload);
+  const Block* b = heap().blocks.find(handle);
+  return b == nullptr ? nullptr : reinterpret_cast<std::byte*>(b->payload);
 }
 
 std::size_t size(I4 handle) {
-  auto it = heap().blocks.find(handle);
-  return it == heap().blocks.end() ? 0 : it->second.bytes;
+  const Block* b = heap().blocks.find(handle);
+  return b == nullptr ? 0 : b->bytes;
 }
 
 I4 positionOf(I4 handle, std::uintptr_t base, std::size_t itemSize) {
-  auto it = heap().blocks.find(handle);
-  if (it == heap().blocks.end() || itemSize == 0) return 0;
-  return static_cast<I4>((it->second.payload - base) / itemSize + 1);
+  const Block* b = heap().blocks.find(handle);
+  if (b == nullptr || itemSize == 0) return 0;
+  return static_cast<I4>((b->payload - base) / itemSize + 1);
 }
 
 std::vector<BlockInfo> blocks(Use u) {
   std::vector<BlockInfo> out;
-  for (const auto& [handle, b] : heap().blocks)
+  heap().blocks.forEach([&](I4 handle, const Block& b) {
     if (b.use == u) out.push_back({handle, b.use, b.payload, b.bytes});
+  });
   std::sort(out.begin(), out.end(), [](const BlockInfo& x, const BlockInfo& y) { return x.handle < y.handle; });
   return out;
 }
 
 std::size_t countLive(Use u) {
   std::size_t n = 0;
-  for (const auto& entry : heap().blocks) n += entry.second.use == u;
+  heap().blocks.forEach([&](I4, const Block& b) { n += b.use == u; });
   return n;
 }
 
 std::vector<I4> damagedBlocks() {
   std::vector<I4> out;
-  for (const auto& [handle, b] : heap().blocks)
+  heap().blocks.forEach([&](I4 handle, const Block& b) {
     if (!guardsIntact(b)) out.push_back(handle);
+  });
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -335,21 +421,26 @@ void initHeap(std::uintptr_t heapStart, std::uintptr_t heapEnd) {
   Heap& h = heap();
   h.start = alignUp(heapStart);
   h.end = alignDown(heapEnd);
+  h.regionLo = host::regionStart();
+  h.regionHi = h.regionLo + host::regionBytes();
+  h.imageLo = host::anchorImageStart();
+  h.imageHi = host::anchorImageEnd();
   h.blocks.clear();
   h.free.clear();
   unpoison(h.start, h.end);
   h.quarantine.clear();
   h.quarantined = 0;
-  h.free.emplace(h.start, h.end);
+  h.free.push_back(Extent{h.start, h.end});
 }
 
 void releaseAll() {
   Heap& h = heap();
   std::vector<I4> handles;
   handles.reserve(h.blocks.size());
-  for (const auto& entry : h.blocks) handles.push_back(entry.first);
+  h.blocks.forEach([&](I4 handle, const Block&) { handles.push_back(handle); });
+  std::sort(handles.begin(), handles.end());
   for (I4 handle : handles) release(handle);
-  releaseQuarantine();
+  releaseQuarantine(h);
 }
 
 }  // namespace host::mem
@@ -367,10 +458,12 @@ I4 allocationRequests() { return host::mem::heap().requests; }
 
 void setGrowthMoves(bool on) {
   auto& h = host::mem::heap();
-  if (!on) host::mem::releaseQuarantine();
+  if (!on) host::mem::releaseQuarantine(h);
   h.growthMoves = on;
 }
 bool growthMoves() { return host::mem::heap().growthMoves; }
+void setFreedFill(bool on) { host::mem::heap().fillFreed = on; }
+bool freedFill() { return host::mem::heap().fillFreed; }
 bool refusalGiven() { return host::mem::heap().refused; }
 
 void* rawArea(std::size_t bytes, std::size_t align) {

@@ -2,7 +2,8 @@
 // element database and the sibling stand-in libraries; never by the library itself).
 //
 // First fit in 8-byte granules; bookkeeping outside R.  Every block has a guard word before
-// and after it inside R; freed blocks are filled with 0xFF.  A block is placed for a base B
+// and after it inside R; freed blocks are filled with 0xFF where the freed fill is on
+// (hosttest::setFreedFill).  A block is placed for a base B
 // and an item size s: its first byte A satisfies A >= B and (A - B) mod s == 0, and A is
 // 8-aligned whenever B and s allow it.  A base that would leave every item misaligned for
 // its size (B not a multiple of gcd(s, 8): a 4-aligned base for 8-byte items, say) is
@@ -29,7 +30,7 @@ I4 allocate(Use use, std::uintptr_t base, std::size_t itemSize, std::size_t byte
 // Resizes keeping the first min(old, new) bytes, zero-filling the rest; stays in place when
 // it can.  False (nothing changed) when refused or the handle is unknown.
 bool resize(I4 handle, std::uintptr_t base, std::size_t itemSize, std::size_t bytes);
-// Releases a block (filled with 0xFF).  False for an unknown handle.
+// Releases a block (filled with 0xFF where the freed fill is on).  False for an unknown handle.
 bool release(I4 handle);
 
 bool live(I4 handle);

@@ -27,6 +27,9 @@ HostBlockAddresses D7EreVUDE = {};
 }
 
 namespace host {
+
+bool placed = false;
+
 namespace {
 
 constexpr std::uintptr_t kMiB = std::uintptr_t{1} << 20;
@@ -237,6 +240,7 @@ void init(const HostConfig& config) {
     r.imageStart = im.lo;
     r.imageEnd = im.hi;
     r.initialised = true;
+    placed = true;
     fillAddresses();
     mem::initHeap(at + layout::kHeap, at + bytes);
   } else if (r.config.memoryBytes != config.memoryBytes) {
@@ -246,7 +250,7 @@ void init(const HostConfig& config) {
 }
 
 void ensureInit() {
-  if (!region().initialised) init(HostConfig{});
+  if (!placed) init(HostConfig{});
 }
 
 void reset() {

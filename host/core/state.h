@@ -32,6 +32,14 @@ struct ServiceState {
 };
 ServiceState& services();
 
+// True once R is placed; ready() is ensureInit's test inline, for the host's busiest entries.
+[[gnu::visibility("hidden")]] extern bool placed;
+void ensureInit();
+inline void ready() {
+  if (!placed) [[unlikely]]
+    ensureInit();
+}
+
 // Typed views of the shared blocks (byte offsets from the start of each block).
 inline const HostBlockAddresses& blocks() { return D7EreVUDE; }
 

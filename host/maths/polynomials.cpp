@@ -169,7 +169,14 @@ I4 derpol(const R8* c, cI n, cI count, cI strideIn, cI order, cI strideOut, R8* 
   const I4 m = n, blocks = count, in = strideIn, d = order, step = strideOut;
   if (d < 0 || d >= m || blocks < 0) return 1;
   // every input first: the blocks written may overlay those read
-  std::vector<R8> result(std::size_t(blocks) * std::size_t(m - d));
+  const std::size_t total = std::size_t(blocks) * std::size_t(m - d);
+  std::array<R8, 128> small;
+  std::vector<R8> large;
+  R8* result = small.data();
+  if (total > small.size()) {
+    large.resize(total);
+    result = large.data();
+  }
   for (I4 b = 0; b < blocks; ++b) {
     const R8* p = c + std::ptrdiff_t(b) * in;
     for (I4 k = d; k < m; ++k) {

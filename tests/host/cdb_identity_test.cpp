@@ -1,6 +1,7 @@
 // Element identity, types and models: the set-up made by init / reset, the number <-> pointer
 // conversions with their failure codes, types and the 232 indirection, identifiers, models.
 
+#include <limits>
 #include <string>
 
 #include "cdb_fixture.h"
@@ -191,3 +192,56 @@ TEST_F(CdbIdentity, GeometryModelDefaultsToTheModelItself) {
 }
 
 }  // namespace
+
+// Pointers and numbers at and past the ends of the store, as lectyp, giurec, adres1 and
+// giucnz see them: only a live element's own pointer (or number) names it.
+TEST(CdbLookup, PointersAndNumbersAtAndPastTheStoreEnds) {
+  host::reset();
+  const I4 first = cdbtest::plane(1.0);
+  const I4 gone = cdbtest::plane(2.0);
+  const I4 last = cdbtest::plane(3.0);
+  I4 ier = 0, goneNumber = 0;
+  ASSERT_EQ(giurec(gone, goneNumber, ier), 0);
+  ASSERT_EQ(mbueff(gone, ier), 0);
+  constexpr I4 kMin = std::numeric_limits<I4>::min(), kMax = std::numeric_limits<I4>::max();
+  struct Case {
+    const char* name;
+    I4 pointer;
+    bool names;
+  };
+  const Case pointers[] = {
+      {"lowest integer", kMin, false}, {"minus one", -1, false},       {"zero", 0, false},
+      {"a number", 4, false},          {"the pointer base", 1000000, false}, {"first plane", first, true},
+      {"erased", gone, false},         {"last", last, true},           {"past the last", last + 1, false},
+      {"highest integer", kMax, false},
+  };
+  for (const Case& c : pointers) {
+    SCOPED_TRACE(c.name);
+    I4 type = -1, subtype = -1, number = -1, address = -1, length = -1;
+    lectyp(c.pointer, type, subtype);
+    EXPECT_EQ(type, c.names ? 4 : 0);
+    EXPECT_EQ(giurec(c.pointer, number, ier), c.names ? 0 : 1);
+    EXPECT_EQ(ier, c.names ? 0 : c.pointer == gone ? 3 : 27);
+    EXPECT_EQ(adres1(c.pointer, 2, address, length), c.names ? 0 : 1);
+    EXPECT_EQ(length, c.names ? 9 : 0);
+  }
+  I4 lastNumber = 0;
+  ASSERT_EQ(giurec(last, lastNumber, ier), 0);
+  struct NumberCase {
+    const char* name;
+    I4 number, pointer, ier;
+  };
+  const NumberCase numbers[] = {
+      {"lowest integer", kMin, 0, 27},        {"zero", 0, 0, 27},
+      {"erased", goneNumber, 0, 3},           {"last", lastNumber, last, 0},
+      {"past the last", lastNumber + 1, 0, 27}, {"highest pointer", kMax - 1000000, 0, 27},
+      {"past the highest pointer", kMax - 999999, 0, 27}, {"highest integer", kMax, 0, 27},
+  };
+  for (const NumberCase& c : numbers) {
+    SCOPED_TRACE(c.name);
+    I4 pointer = -1;
+    EXPECT_EQ(giucnz(c.number, pointer, ier), c.pointer != 0 ? 0 : 1);
+    EXPECT_EQ(pointer, c.pointer);
+    EXPECT_EQ(ier, c.ier);
+  }
+}

@@ -332,3 +332,38 @@ TEST(CdbZoneIndex, OwnerFollowsMovesAndForgetsRemovedZones) {
   ASSERT_EQ(mbueff(p, ier), 0);
   EXPECT_FALSE(cdb::zoneOwning(moved));
 }
+
+// A zone that grows is found by its owner at its new words, whether it grew where it lay
+// (nothing after it) or moved (a neighbour after it), and its old place no longer is.
+TEST(CdbZoneIndex, AGrownZoneIsOwnedWhereverItGrew) {
+  struct Case {
+    const char* name;
+    bool neighbourAfter;
+  };
+  for (const Case& c : {Case{"grows where it lies", false}, Case{"moves past a neighbour", true}}) {
+    SCOPED_TRACE(c.name);
+    host::reset();
+    const I4 p = cdbtest::plane(1.5);
+    if (c.neighbourAfter) cdbtest::plane(2.5);
+    I4 words = 0;
+    const std::byte* before = cdb::zone(p, 2, words);
+    ASSERT_NE(before, nullptr);
+    const std::vector<R8> longer(30, 4.0);
+    I4 address = 0, ier = 0;
+    ASSERT_EQ(moddes(p, 2, 30, longer.data(), 1, address, ier), 0);
+    const std::byte* after = cdb::zone(p, 2, words);
+    ASSERT_EQ(words, 30);
+    EXPECT_EQ(after != before, c.neighbourAfter || testsupport::movingTables());
+    for (std::size_t byte : {std::size_t{0}, std::size_t{8 * 29}}) {
+      const auto o = cdb::zoneOwning(after + byte);
+      ASSERT_TRUE(o) << byte;
+      EXPECT_EQ(o->element, p);
+      EXPECT_EQ(o->zone, 2);
+    }
+    EXPECT_FALSE(cdb::zoneOwning(after + 8 * 30));
+    if (after != before) {
+      const auto old = cdb::zoneOwning(before);
+      EXPECT_TRUE(!old || old->element != p);
+    }
+  }
+}

@@ -74,6 +74,31 @@ TEST_F(MathsDerivatives, DerpolHigherOrdersAndTheRefusedOrder) {
   EXPECT_EQ(same[2], 12.0);
 }
 
+// Blocks written in place with a wider stride out than in, so that each block's derivative
+// lands on the next block's coefficients: every block is read before any is written, for a
+// few blocks and for more than the derivatives a call keeps on its stack.
+TEST_F(MathsDerivatives, DerpolInPlaceReadsEveryBlockBeforeWritingAny) {
+  struct Case {
+    I4 blocks, n, in, order, out;
+  };
+  const Case cases[] = {{3, 5, 5, 1, 6}, {7, 19, 19, 1, 20}, {10, 20, 20, 2, 21}, {1, 131, 131, 2, 131}, {12, 21, 21, 1, 23}};
+  std::mt19937 random(37);
+  std::uniform_real_distribution<double> coefficient(-4.0, 4.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.blocks << " blocks of " << c.n << ", order " << c.order);
+    std::vector<double> area(std::size_t(c.blocks * std::max(c.in, c.out) + c.n), 0.0);
+    for (double& a : area) a = coefficient(random);
+    const std::vector<double> before = area;
+    ASSERT_EQ(derpol(area.data(), c.n, c.blocks, c.in, c.order, c.out, area.data()), 0);
+    for (I4 b = 0; b < c.blocks; ++b)
+      for (I4 k = c.order; k < c.n; ++k) {
+        double f = 1.0;
+        for (I4 j = 0; j < c.order; ++j) f *= double(k - j);
+        ASSERT_EQ(area[std::size_t(b * c.out + k - c.order)], f * before[std::size_t(b * c.in + k)]) << b << " " << k;
+      }
+  }
+}
+
 // Random arcs of order 2 to 21 in three coordinates: the end control values are the arc's
 // ends, and every sample of the arc lies in the hull of the control points (tested along
 // random directions: a linear form of the arc stays between its smallest and largest value

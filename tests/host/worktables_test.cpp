@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "host/host.h"
@@ -295,6 +298,103 @@ TEST_F(WorkTable, FreedNeighboursJoinAndTheLowestFittingPlaceIsTaken) {
       if (k != 0) detes(k);
     EXPECT_EQ(hosttest::liveTableCount(), 0u);
   }
+}
+
+// A long run of takes, resizes and releases of 8-byte tables, each placed where a first fit
+// over the gaps between the live tables puts it (worked out here from the live tables
+// alone, not from the allocator's free list), each new item zero whatever the place held
+// before, the ledger the same as the run's own, with freed space filled or not.
+TEST_F(WorkTable, ARunOfTakesResizesAndReleasesMatchesAFirstFitOverTheLiveTables) {
+  if (testsupport::movingTables()) GTEST_SKIP() << "moving mode moves every growth and holds places back";
+  struct Table {
+    I4 handle, position, count;
+  };
+  // Extent of a table of c 8-byte items whose item 1 is word p: the guard words around it.
+  auto lo = [](const Table& t) { return I8(t.position) - 1; };
+  auto hi = [](const Table& t) { return I8(t.position) + std::max<I8>(t.count, 1) + 1; };
+  const bool fillWas = hosttest::freedFill();
+  for (const bool fill : {true, false}) {
+    SCOPED_TRACE(fill ? "freed space filled" : "freed space left as it was");
+    host::reset();
+    hosttest::setFreedFill(fill);
+    std::mt19937 random(20261229);
+    // A first table marks the floor: every later one lies above it.
+    std::vector<Table> tables(1);
+    ASSERT_EQ(altes(blk::data().base, 3, 1, tables[0].position, tables[0].handle), 0);
+    tables[0].count = 1;
+    // Lowest word p at which a table of c items fits (a table that moves as it grows still
+    // holds its place while the new one is found).
+    auto firstFit = [&](I4 c) {
+      std::vector<Table> sorted = tables;
+      std::sort(sorted.begin(), sorted.end(), [](const Table& x, const Table& y) { return x.position < y.position; });
+      for (std::size_t k = 1; k < sorted.size(); ++k)
+        if (lo(sorted[k]) - hi(sorted[k - 1]) >= std::max<I8>(c, 1) + 2) return I4(hi(sorted[k - 1]) + 1);
+      return I4(hi(sorted.back()) + 1);
+    };
+    auto fillItems = [](const Table& t) {
+      for (I4 j = 1; j <= t.count; ++j) blk::data().i8()(t.position + j - 1) = I8(t.handle) * 100000 + j;
+    };
+    for (int step = 0; step < 3000; ++step) {
+      const unsigned what = random() % 10;
+      const I4 c = random() % 4 == 0 ? I4(random() % 400) : I4(random() % 24);
+      if (what < 4 || tables.size() < 2) {
+        Table t{0, 0, c};
+        const I4 expected = firstFit(c);
+        ASSERT_EQ(altes(blk::data().base, 3, c, t.position, t.handle), 0);
+        ASSERT_EQ(t.position, expected) << "step " << step;
+        for (I4 j = 1; j <= c; ++j) ASSERT_EQ(blk::data().i8()(t.position + j - 1), 0) << "step " << step;
+        tables.push_back(t);
+        fillItems(t);
+      } else {
+        const std::size_t k = 1 + random() % (tables.size() - 1);
+        Table& t = tables[k];
+        if (what < 7) {
+          I4 expected = t.position;
+          if (I8(t.position) + std::max<I8>(c, 1) + 1 > hi(t)) {
+            I8 next = std::numeric_limits<I8>::max();
+            for (const Table& u : tables)
+              if (lo(u) >= hi(t)) next = std::min(next, lo(u));
+            if (I8(t.position) + std::max<I8>(c, 1) + 1 > next) expected = firstFit(c);
+          }
+          std::vector<I8> kept;
+          for (I4 j = 1; j <= std::min(t.count, c); ++j) kept.push_back(blk::data().i8()(t.position + j - 1));
+          ASSERT_EQ(altes(blk::data().base, 3, c, t.position, t.handle), 0);
+          ASSERT_EQ(t.position, expected) << "step " << step;
+          for (I4 j = 1; j <= c; ++j)
+            ASSERT_EQ(blk::data().i8()(t.position + j - 1), j <= I4(kept.size()) ? kept[std::size_t(j - 1)] : 0)
+                << "step " << step << " item " << j;
+          t.count = c;
+          fillItems(t);
+        } else {
+          const Table gone = t;
+          I4 handle = t.handle;
+          ASSERT_EQ(detes(handle), 0);
+          tables.erase(tables.begin() + std::ptrdiff_t(k));
+          if (fill) {
+            for (I4 j = 1; j <= gone.count; ++j) ASSERT_EQ(blk::data().i8()(gone.position + j - 1), -1);
+          }
+          I4 again = gone.handle;
+          hostlog::clear();
+          EXPECT_EQ(detes(again), 1);  // released once: unknown from then on
+          EXPECT_EQ(hostlog::count(hostlog::Kind::Warning), 1u);
+        }
+      }
+    }
+    // The ledger is the run's own: every live table, at its place, with its size.
+    std::vector<hosttest::LiveTable> expected;
+    for (const Table& t : tables)
+      expected.push_back({t.handle, addr(blk::data().base) + (std::uintptr_t(t.position) - 1) * 8, std::size_t(t.count) * 8});
+    std::sort(expected.begin(), expected.end(), [](const auto& x, const auto& y) { return x.handle < y.handle; });
+    const auto live = hosttest::liveTables();
+    ASSERT_EQ(live.size(), expected.size());
+    for (std::size_t k = 0; k < live.size(); ++k) {
+      EXPECT_EQ(live[k].handle, expected[k].handle);
+      EXPECT_EQ(live[k].address, expected[k].address);
+      EXPECT_EQ(live[k].bytes, expected[k].bytes);
+    }
+    EXPECT_EQ(altver(), 0);
+  }
+  hosttest::setFreedFill(fillWas);
 }
 
 TEST_F(WorkTable, GuardWordsShowAnOverrun) {

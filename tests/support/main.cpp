@@ -20,6 +20,8 @@ bool movingTables() {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // Freed host memory reads as 0xFF in every build the tests run in.
+  hosttest::setFreedFill(true);
   if (testsupport::movingTables()) {
     hosttest::setGrowthMoves(true);
     wb::TightGrowth = true;
