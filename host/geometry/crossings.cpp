@@ -39,7 +39,7 @@ struct Curve {
   // The first arcs of the stretch read once: a straight one (of degree one in its parameter,
   // on a plane or in space) as its point at the low end of its range and its constant
   // derivative, so that its point at t is o + (t - lo) v.
-  static constexpr std::size_t kRead = 4;
+  static constexpr std::size_t kRead = 2;
   struct Line {
     bool straight = false;
     Point3 o{}, v{};
@@ -135,7 +135,7 @@ Foot footOn(const Curve& c, const Point3& p) {
     R8 step;
   };
   // the starts of a stretch of a few arcs kept in place
-  std::array<Start, Curve::kRead> few;
+  std::array<Start, 4> few;
   std::vector<Start> many;
   if (c.arcs() > few.size()) many.reserve(c.arcs());
   std::size_t count = 0;
