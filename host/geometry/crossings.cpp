@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "geometry/eval.h"
@@ -35,18 +36,47 @@ struct Curve {
   geo::Support support;
   geo::Stretch st;
   I4 firstArc = 1;
+  // The first arcs of the stretch read once: a straight one (of degree one in its parameter,
+  // on a plane or in space) as its point at the low end of its range and its constant
+  // derivative, so that its point at t is o + (t - lo) v.
+  static constexpr std::size_t kRead = 2;
+  struct Line {
+    bool straight = false;
+    Point3 o{}, v{};
+  };
+  std::array<Line, kRead> lines{};
 
   bool space() const { return support.record == nullptr; }
   std::size_t arcs() const { return st.used.size(); }
   const std::byte* arc(std::size_t k) const { return st.arcs[st.used[k].index].arc; }
+  const Line* line(std::size_t k) const { return k < kRead && lines[k].straight ? &lines[k] : nullptr; }
   Point3 point(std::size_t k, R8 t) const {
+    if (const Line* l = line(k)) return geo::add(l->o, geo::scale(l->v, t - lo(k)));
     return space() ? geo::spaceArcEval(arc(k), t) : geo::uvImage(support, arc(k), t, 0).value_or(Point3{});
   }
   Point3 derivative(std::size_t k, R8 t) const {
+    if (const Line* l = line(k)) return l->v;
     return space() ? geo::spaceArcEval(arc(k), t, 1) : geo::uvImage(support, arc(k), t, 1).value_or(Point3{});
   }
-  bool straight(std::size_t k) const {
+  // The point and the derivative in one pass.
+  std::array<Point3, 2> jet(std::size_t k, R8 t) const {
+    if (const Line* l = line(k)) return {geo::add(l->o, geo::scale(l->v, t - lo(k))), l->v};
+    if (space()) return {geo::spaceArcEval(arc(k), t), geo::spaceArcEval(arc(k), t, 1)};
+    const auto j = geo::uvImageJet(support, arc(k), t, 1);
+    if (!j) return {Point3{}, Point3{}};
+    return {(*j)[0], (*j)[1]};
+  }
+  bool straight(std::size_t k) const { return k < kRead ? lines[k].straight : straightArc(k); }
+  bool straightArc(std::size_t k) const {
     return space() ? rec::load<rec::ArcHeader>(arc(k)).order <= 2 : geo::uvArcStraight(support, arc(k));
+  }
+  // Reads the first arcs once the stretch is known.
+  void readLines() {
+    for (std::size_t k = 0; k < arcs() && k < kRead; ++k)
+      if (straightArc(k)) {
+        const auto [o, v] = jet(k, lo(k));
+        lines[k] = {true, o, v};
+      }
   }
   R8 lo(std::size_t k) const { return std::min(st.used[k].t0, st.used[k].t1); }
   R8 hi(std::size_t k) const { return std::max(st.used[k].t0, st.used[k].t1); }
@@ -70,12 +100,13 @@ struct Curve {
 std::optional<Curve> curveOf(const void* support, I4 type, const void* curve, const void* limits) {
   auto st = geo::uvStretch(curve, limits);
   if (!st || !support) return std::nullopt;
-  Curve c{{support, type}, std::move(*st), rec::load<rec::EdgeLimits>(limits).firstArc};
   if (type == geo::kLimitedSurface)
-    for (const auto& a : c.st.arcs) {
+    for (const auto& a : st->arcs) {
       const auto h = rec::load<rec::UvArc>(a.arc);
       if (rec::patchWord(support, h.iu, h.iv) == 0) return std::nullopt;
     }
+  std::optional<Curve> c(Curve{{support, type}, std::move(*st), rec::load<rec::EdgeLimits>(limits).firstArc});
+  c->readLines();
   return c;
 }
 
@@ -83,7 +114,9 @@ std::optional<Curve> curveOf(const void* support, I4 type, const void* curve, co
 std::optional<Curve> spaceCurveOf(const void* curve, const void* limits) {
   auto st = geo::spaceStretch(curve, limits);
   if (!st || st->used.empty()) return std::nullopt;
-  return Curve{{nullptr, 0}, std::move(*st), rec::load<rec::EdgeLimits>(limits).firstArc};
+  std::optional<Curve> c(Curve{{nullptr, 0}, std::move(*st), rec::load<rec::EdgeLimits>(limits).firstArc});
+  c->readLines();
+  return c;
 }
 
 // The nearest point of a curve's stretch to p: on each arc from the nearest of 16 samples,
@@ -101,8 +134,18 @@ Foot footOn(const Curve& c, const Point3& p) {
     Foot sample;
     R8 step;
   };
-  std::vector<Start> starts;
-  starts.reserve(c.arcs());
+  // the starts of a stretch of a few arcs kept in place
+  std::array<Start, 4> few;
+  std::vector<Start> many;
+  if (c.arcs() > few.size()) many.reserve(c.arcs());
+  std::size_t count = 0;
+  auto push = [&](const Start& st) {
+    if (c.arcs() > few.size())
+      many.push_back(st);
+    else
+      few[count] = st;
+    ++count;
+  };
   R8 nearest = std::numeric_limits<R8>::infinity();
   for (std::size_t k = 0; k < c.arcs(); ++k) {
     const R8 t0 = c.lo(k), t1 = c.hi(k);
@@ -112,8 +155,9 @@ Foot footOn(const Curve& c, const Point3& p) {
       const R8 dd = geo::dot(d, d);
       const R8 s = dd > 1e-300 ? std::clamp(geo::dot(geo::sub(p, a), d) / dd, 0.0, 1.0) : 0.0;
       const R8 t = t0 + s * (t1 - t0);
-      starts.push_back({{geo::distance(c.point(k, t), p), k, t}, -1});
-      nearest = std::min(nearest, starts.back().sample.distance);
+      const R8 gap = geo::distance(c.point(k, t), p);
+      push({{gap, k, t}, -1});
+      nearest = std::min(nearest, gap);
       continue;
     }
     Start st{{std::numeric_limits<R8>::infinity(), k, t0}, 0};
@@ -127,17 +171,19 @@ Foot footOn(const Curve& c, const Point3& p) {
       if (d < st.sample.distance) st.sample = {d, k, t};
     }
     nearest = std::min(nearest, st.sample.distance);
-    starts.push_back(st);
+    push(st);
   }
+  const Start* starts = c.arcs() > few.size() ? many.data() : few.data();
   Foot best{std::numeric_limits<R8>::infinity(), 0, 0};
-  for (const Start& st : starts) {
+  for (const Start& st : std::span(starts, count)) {
     Foot f = st.sample;
     if (st.step >= 0 && st.sample.distance - st.step <= nearest) {
       const std::size_t k = f.k;
       const R8 t0 = c.lo(k), t1 = c.hi(k);
       R8 t = f.t;
       for (int it = 0; it < 30 && t1 > t0; ++it) {
-        const Point3 r = geo::sub(c.point(k, t), p), d = c.derivative(k, t);
+        const auto [x, d] = c.jet(k, t);
+        const Point3 r = geo::sub(x, p);
         const R8 dd = geo::dot(d, d);
         if (!(dd > 1e-300)) break;
         const R8 next = std::clamp(t - geo::dot(r, d) / dd, t0, t1);
@@ -165,8 +211,9 @@ struct Root {
 std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta, std::size_t j, R8 tb,
                            R8* gap = nullptr) {
   for (int it = 0; it < 40; ++it) {
-    const Point3 r = geo::sub(a.point(i, ta), b.point(j, tb));
-    const Point3 da = a.derivative(i, ta), db = b.derivative(j, tb);
+    const auto [pa, da] = a.jet(i, ta);
+    const auto [pb, db] = b.jet(j, tb);
+    const Point3 r = geo::sub(pa, pb);
     R8 m00 = geo::dot(da, da), m01 = -geo::dot(da, db), m11 = geo::dot(db, db);
     const R8 g0 = -geo::dot(da, r), g1 = geo::dot(db, r);
     const R8 reg = 1e-12 * (m00 + m11) + 1e-300;
@@ -188,7 +235,8 @@ std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta,
   auto alone = [](const Curve& c, std::size_t k, R8& t, const Point3& p) {
     R8 s = t;
     for (int it = 0; it < 30; ++it) {
-      const Point3 r = geo::sub(c.point(k, s), p), d = c.derivative(k, s);
+      const auto [x, d] = c.jet(k, s);
+      const Point3 r = geo::sub(x, p);
       const R8 dd = geo::dot(d, d);
       if (!(dd > 1e-300)) break;
       const R8 next = std::clamp(s - geo::dot(r, d) / dd, c.lo(k), c.hi(k));
@@ -227,7 +275,8 @@ class Crossings {
     if (a.support.type == geo::kLimitedSurface && r && geo::supportType(r, geo::kLimitedSurface) != geo::kPlane &&
         rec::surfaceWords(r) > 0) {
       const auto head = rec::load<rec::PatchSurfaceRecord>(r);
-      const I4 closure = geo::gridClosure(r, geo::tol(1) / 10);
+      grid_ = keptGrid(r);
+      const I4 closure = grid_ ? grid_->closure(r, geo::tol(1) / 10) : geo::gridClosure(r, geo::tol(1) / 10);
       periodic_[0] = (closure & 1) != 0 ? head.nu : 0;
       periodic_[1] = (closure & 2) != 0 ? head.nv : 0;
     }
@@ -242,6 +291,9 @@ class Crossings {
     for (std::size_t i = 0; i < a_.arcs(); ++i)
       for (std::size_t j = 0; j < b_.arcs(); ++j) {
         if ((skip_ && skip_(i, j)) || gridLines(i, j)) continue;
+        // Two straight arcs need no boxes: a pair they would keep apart has no point within
+        // the tolerance, and the closed form finds none.
+        if (a_.straight(i) && b_.straight(j) && segments(i, j)) continue;
         if (!given) {
           ownA = imageBoxes(a_);
           given = &ownA;
@@ -251,7 +303,6 @@ class Crossings {
           sampledB = true;
         }
         if (!overlap3((*given)[i], boxesB[j])) continue;
-        if (a_.straight(i) && b_.straight(j) && segments(i, j)) continue;
         const auto wa = widening(a_, i), wb = widening(b_, j);
         subdivide(i, a_.lo(i), a_.hi(i), wa, j, b_.lo(j), b_.hi(j), wb, 0);
       }
@@ -376,9 +427,22 @@ class Crossings {
     return {w(su), w(sv), 0.0};
   }
 
-  // The speeds of the cells of a grid measured so far, kept for the last eight grids by
-  // their bytes: cell (iu, iv) at (iv - 1) nu + iu - 1, NaN where not measured yet.
-  using KeptGrid = std::vector<std::array<R8, 2>>;
+  // What is kept of the last eight grids by their bytes: the speeds of the cells measured
+  // so far, cell (iu, iv) at (iv - 1) nu + iu - 1, NaN where not measured yet; the closure
+  // at the distance it was last told at.
+  struct KeptGrid {
+    std::vector<std::array<R8, 2>> speeds;
+    R8 closureDistance = std::numeric_limits<R8>::quiet_NaN();
+    I4 closed = 0;
+
+    I4 closure(const void* grid, R8 distance) {
+      if (!(closureDistance == distance)) {
+        closed = geo::gridClosure(grid, distance);
+        closureDistance = distance;
+      }
+      return closed;
+    }
+  };
   // The kept entry of a grid (made when new, in place of the least recently used one);
   // nullptr for a record that is not a readable grid.  Valid until eight other grids are kept.
   static KeptGrid* keptGrid(const void* grid) {
@@ -387,8 +451,10 @@ class Crossings {
     thread_local geo::Kept<KeptGrid, 8> kept;
     return &kept.find({{grid, std::size_t(words) * 8}}, [&] {
       const auto head = rec::load<rec::PatchSurfaceRecord>(grid);
-      return KeptGrid(std::size_t(std::max<I2>(head.nu, 0)) * std::size_t(std::max<I2>(head.nv, 0)),
+      KeptGrid g;
+      g.speeds.assign(std::size_t(std::max<I2>(head.nu, 0)) * std::size_t(std::max<I2>(head.nv, 0)),
                       {std::numeric_limits<R8>::quiet_NaN(), std::numeric_limits<R8>::quiet_NaN()});
+      return g;
     });
   }
 
@@ -408,7 +474,7 @@ class Crossings {
     };
     const auto head = rec::load<rec::PatchSurfaceRecord>(grid);
     if (!kept || iu < 1 || iv < 1 || iu > head.nu || iv > head.nv) return measure();
-    auto& s = (*kept)[std::size_t(iv - 1) * std::size_t(head.nu) + std::size_t(iu - 1)];
+    auto& s = kept->speeds[std::size_t(iv - 1) * std::size_t(head.nu) + std::size_t(iu - 1)];
     if (std::isnan(s[0])) s = measure();
     return s;
   }
@@ -582,8 +648,9 @@ class Crossings {
   }
 
   // Two straight arcs in closed form: the ends of their common stretch when they run along
-  // each other, else their nearest points, each refined and kept within the tolerance.
-  // False when the pair is degenerate or nearly parallel apart, left to the subdivision.
+  // each other, else their nearest points, each refined and kept within the tolerance;
+  // nothing when nearly parallel and apart.  False when the pair is degenerate or nearly
+  // parallel with only a part of the second near the first's line, left to the subdivision.
   bool segments(std::size_t i, std::size_t j) {
     const R8 a0 = a_.lo(i), a1 = a_.hi(i), b0 = b_.lo(j), b1 = b_.hi(j);
     const Point3 pa = a_.point(i, a0), pb = b_.point(j, b0);
@@ -612,7 +679,17 @@ class Crossings {
       return true;
     }
     const R8 denom = aa * cc - bb * bb;
-    if (!(denom > 1e-12 * aa * cc)) return false;
+    if (!(denom > 1e-12 * aa * cc)) {
+      // Nearly parallel: apart when every point of the second is farther than the
+      // tolerance from the first's line (its offset from that line is affine along it, so
+      // the nearest is the foot of the origin on the segment of its two end offsets); else
+      // left to the subdivision.
+      auto offset = [&](const Point3& q) { return geo::sub(q, at(pa, d, geo::dot(geo::sub(q, pa), d) / aa)); };
+      const Point3 w0 = offset(pb), w = geo::sub(offset(qb1), w0);
+      const R8 ww = geo::dot(w, w);
+      const R8 u = ww > 1e-300 ? std::clamp(-geo::dot(w0, w) / ww, 0.0, 1.0) : 0.0;
+      return geo::norm(at(w0, w, u)) > tol_ * (1 + 1e-9);
+    }
     const R8 f = geo::dot(e, r), g = geo::dot(d, r);
     R8 s = std::clamp((bb * f - cc * g) / denom, 0.0, 1.0);
     R8 t = (bb * s + f) / cc;

@@ -73,6 +73,14 @@ std::optional<Point3> CurveStretch::atArc(std::size_t k, R8 t, I4 order) const {
   return uvImage(support_, pieces_[k].arc, t, order);
 }
 
+std::optional<std::array<Point3, 3>> CurveStretch::jetAtArc(std::size_t k, R8 t, I4 order) const {
+  if (k >= pieces_.size() || order < 0 || order > 2) return std::nullopt;
+  if (kind_ != kSpaceKind) return uvImageJet(support_, pieces_[k].arc, t, order);
+  std::array<Point3, 3> out{};
+  for (I4 d = 0; d <= order; ++d) out[std::size_t(d)] = spaceArcEval(pieces_[k].arc, t, d);
+  return out;
+}
+
 std::pair<std::size_t, R8> CurveStretch::locate(R8 s) const {
   const R8 n = end();
   s = std::clamp(s, 0.0, n);
@@ -116,6 +124,14 @@ Point3 CurveStretch::derivative(R8 s, I4 order) const {
   return scale(d, order == 1 ? span : span * span);
 }
 
+std::array<Point3, 3> CurveStretch::jet(R8 s) const {
+  const auto [k, t] = locate(s);
+  const R8 span = pieces_[k].t1 - pieces_[k].t0;
+  const auto j = jetAtArc(k, t, 2);
+  if (!j) return {};
+  return {(*j)[0], scale((*j)[1], span), scale((*j)[2], span * span)};
+}
+
 namespace {
 
 CurveFoot footAt(const CurveStretch& c, const Point3& p, R8 s) {
@@ -124,8 +140,9 @@ CurveFoot footAt(const CurveStretch& c, const Point3& p, R8 s) {
   f.s = std::clamp(s, 0.0, c.end());
   f.arc = c.piece(k).arcNumber;
   f.t = t;
-  f.foot = c.atArc(k, t, 0).value_or(Point3{});
-  f.tangent = c.atArc(k, t, 1).value_or(Point3{});
+  const auto j = c.jetAtArc(k, t, 1);
+  f.foot = j ? (*j)[0] : Point3{};
+  f.tangent = j ? (*j)[1] : Point3{};
   const Point3 r = sub(f.foot, p);
   f.distance2 = dot(r, r);
   const R8 along = dot(r, f.tangent);
@@ -139,7 +156,7 @@ CurveFoot footAt(const CurveStretch& c, const Point3& p, R8 s) {
 CurveFoot refineOnCurve(const CurveStretch& c, const Point3& p, R8 s0) {
   R8 s = std::clamp(s0, 0.0, c.end());
   for (I4 it = 0; it < kNewtonSteps; ++it) {
-    const Point3 x = c.point(s), d1 = c.derivative(s, 1), d2 = c.derivative(s, 2);
+    const auto [x, d1, d2] = c.jet(s);
     const Point3 r = sub(x, p);
     const R8 g = dot(r, d1);
     R8 h = dot(d1, d1) + dot(r, d2);

@@ -3,6 +3,7 @@
 // Newton, and the polynomial fits of curves carried from one form into another.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -48,6 +49,9 @@ class CurveStretch {
 
   // Derivative of order 0..2 in the arc parameter t of piece k.
   std::optional<Point3> atArc(std::size_t k, R8 t, I4 order = 0) const;
+  // The point and the derivatives up to `order` (0..2) in t of piece k in one pass: [d]
+  // equals atArc(k, t, d) to the bit, the higher ones zero; nullopt as atArc.
+  std::optional<std::array<Point3, 3>> jetAtArc(std::size_t k, R8 t, I4 order) const;
   // Piece and arc parameter of position s (clamped into [0, n]).
   std::pair<std::size_t, R8> locate(R8 s) const;
   // Position of (piece k, t).
@@ -58,6 +62,8 @@ class CurveStretch {
   // Point, and derivatives in s.
   Point3 point(R8 s) const;
   Point3 derivative(R8 s, I4 order) const;
+  // The point and the two derivatives in s in one pass, each equal to point and derivative.
+  std::array<Point3, 3> jet(R8 s) const;
 
  private:
   I4 kind_ = 0;

@@ -245,6 +245,21 @@ std::optional<std::array<std::pair<R8, R8>, 2>> uvArcRange(const void* arc, R8 t
   return std::array<std::pair<R8, R8>, 2>{*u, *v};
 }
 
+namespace {
+
+// The chain rule of an arc's image: its first and second derivatives from the support's
+// jet and the arc's (u, v) derivatives.
+Point3 imageFirst(const Jet& j, const std::array<R8, 2>& d1) { return add(scale(j.su, d1[0]), scale(j.sv, d1[1])); }
+Point3 imageSecond(const Jet& j, const std::array<R8, 2>& d1, const std::array<R8, 2>& d2) {
+  Point3 r = scale(j.suu, d1[0] * d1[0]);
+  r = add(r, scale(j.suv, 2.0 * d1[0] * d1[1]));
+  r = add(r, scale(j.svv, d1[1] * d1[1]));
+  r = add(r, scale(j.su, d2[0]));
+  return add(r, scale(j.sv, d2[1]));
+}
+
+}  // namespace
+
 std::optional<Point3> uvImage(const Support& s, const void* arc, R8 t, I4 order) {
   if (order < 0 || order > 2) return std::nullopt;
   const auto head = rec::load<rec::UvArc>(arc);
@@ -252,14 +267,18 @@ std::optional<Point3> uvImage(const Support& s, const void* arc, R8 t, I4 order)
   const auto j = supportJet(s.record, s.type, head.iu, head.iv, a[0][0], a[0][1], order);
   if (!j) return std::nullopt;
   if (order == 0) return j->p;
-  const auto& d1 = a[1];
-  if (order == 1) return add(scale(j->su, d1[0]), scale(j->sv, d1[1]));
-  const auto& d2 = a[2];
-  Point3 r = scale(j->suu, d1[0] * d1[0]);
-  r = add(r, scale(j->suv, 2.0 * d1[0] * d1[1]));
-  r = add(r, scale(j->svv, d1[1] * d1[1]));
-  r = add(r, scale(j->su, d2[0]));
-  return add(r, scale(j->sv, d2[1]));
+  if (order == 1) return imageFirst(*j, a[1]);
+  return imageSecond(*j, a[1], a[2]);
+}
+
+std::optional<std::array<Point3, 3>> uvImageJet(const Support& s, const void* arc, R8 t, I4 order) {
+  if (order < 0 || order > 2) return std::nullopt;
+  const auto head = rec::load<rec::UvArc>(arc);
+  const auto a = uvArcJet(arc, t, order);
+  const auto j = supportJet(s.record, s.type, head.iu, head.iv, a[0][0], a[0][1], order);
+  if (!j) return std::nullopt;
+  return std::array<Point3, 3>{j->p, order >= 1 ? imageFirst(*j, a[1]) : Point3{},
+                               order >= 2 ? imageSecond(*j, a[1], a[2]) : Point3{}};
 }
 
 bool uvArcStraight(const Support& s, const void* arc) {

@@ -97,6 +97,9 @@ struct Support {
 // Derivative of order 0..2 in t of the image of a UvArc on its support (chain rule);
 // nullopt for an arc whose cell is outside the support's grid.
 std::optional<Point3> uvImage(const Support& s, const void* arc, R8 t, I4 order);
+// The image's point and its derivatives up to `order` (0..2) in one pass: [d] equals
+// uvImage(s, arc, t, d) to the bit, the higher ones zero; nullopt as uvImage.
+std::optional<std::array<Point3, 3>> uvImageJet(const Support& s, const void* arc, R8 t, I4 order);
 // True when a UvArc on a plane has degree one at most: its image is a straight segment.
 bool uvArcStraight(const Support& s, const void* arc);
 // Length in space of a UvArc's image between t0 and t1 (|t1 - t0| orientation free).

@@ -447,3 +447,110 @@ TEST_F(GeometryCrossings, AGridRewrittenInPlaceIsMeasuredAnew) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two straight arcs of a tilted plane (read once as lines) against the same images through
+// the general search: the first arc also written as u(t) = a0 + (a1 - a0)(t + t^2)/2, which
+// is subdivided and refined on its polynomial, and whose parameter maps back to (t + t^2)/2.
+// Both give the expected count (singles + 100 x pieces) and the same arcs, points and
+// parameters within TOL(2)/100; the first arc over all of its range or over [0.25, 0.75].
+TEST_F(GeometryCrossings, LinesAgreeWithTheGeneralSearch) {
+  const Words plane = geomrec::planeRecord({1, 2, 3}, {1, 1, 0}, {0, 0.5, 1});
+  const R8 tol = geo::tol(1), close = geo::tol(2) / 100;
+  struct Case {
+    const char* what;
+    R8 a[4], b[4];
+    bool part;  // the first arc over [0.25, 0.75]
+    I4 count;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"crossing", {0, 0, 2, 2}, {0, 2, 2, 0}, false, 1},
+           {"crossing inside the part used", {-2, -2, 4, 4}, {0, 2, 2, 0}, true, 1},
+           {"crossing beyond the part used", {-2, -2, 4, 4}, {0, 6, 6, 0}, true, 0},
+           {"crossing at the end of the part used", {-2, -2, 4, 4}, {0, 5, 5, 0}, true, 1},
+           {"an end on the other's inside", {0, 0, 2, 0}, {1, 0, 1, 3}, false, 1},
+           {"ends touching at an angle", {0, 0, 1, 0}, {1, 0, 2, 1}, false, 1},
+           {"ends touching, collinear", {0, 0, 1, 0}, {1, 0, 3, 0}, false, 1},
+           {"overlapping, the same way", {0, 0, 2, 0}, {1, 0, 3, 0}, false, 200},
+           {"overlapping, opposite ways", {0, 0, 2, 0}, {3, 0, 1, 0}, false, 200},
+           {"one inside the other", {0, 0, 4, 0}, {3, 0, 1, 0}, false, 200},
+           {"the part used inside the other", {-2, 0, 6, 0}, {0, 0, 4, 0}, true, 200},
+           {"collinear, apart by 0.5 TOL(1)", {0, 0, 1, 0}, {1 + 0.5 * tol, 0, 3, 0}, false, 1},
+           {"collinear, apart by 2 TOL(1)", {0, 0, 1, 0}, {1 + 2 * tol, 0, 3, 0}, false, 0},
+           {"parallel, 0.5 TOL(1) apart", {0, 0, 2, 0}, {0.5, 0.5 * tol, 3, 0.5 * tol}, false, 200},
+           {"parallel, 2 TOL(1) apart", {0, 0, 2, 0}, {0.5, 2 * tol, 3, 2 * tol}, false, 0},
+           {"parallel, 2 TOL(1) apart, end to end", {0, 0, 2, 0}, {2, 2 * tol, 3, 2 * tol}, false, 0},
+           {"nearly parallel, 1.5 to 2 TOL(1) apart", {0, 0, 2, 0}, {0, 1.5 * tol, 2, 1.5 * tol + 1e-6}, false, 0},
+           {"nearly parallel, across TOL(1) along the way", {0, 0, 2, 0}, {0, tol - 5e-7, 2, tol + 5e-7}, false,
+            200},
+           {"near-parallel, within TOL(1) throughout", {0, 0.2 * tol, 2, 0.8 * tol}, {0, 0, 2, 0}, false, 200},
+           {"near-parallel, parting at a quarter and three quarters", {0, -2 * tol, 4, 2 * tol}, {0, 0, 4, 0},
+            false, 200},
+           {"a small angle, the piece ends where they part", {0, -0.01, 1, 0.01}, {0, 0, 1, 0}, false, 200},
+           {"a steep enough angle for a crossing", {0, -0.5, 1, 0.5}, {0, 0, 1, 0}, false, 1},
+           {"an end 0.9 TOL(1) short of the other", {0, 0, 2, 0}, {1, 0.9 * tol, 1, 3}, false, 1},
+           {"an end 1.1 TOL(1) short of the other", {0, 0, 2, 0}, {1, 1.1 * tol, 1, 3}, false, 0},
+           {"ends 0.9 TOL(1) apart at an angle", {0, 0, 1, 0}, {1 + 0.9 * tol, 0, 2, 1}, false, 1},
+           {"the lines cross beyond the ends", {0, 0, 1, 0}, {2, -1, 2, 1}, false, 0}}) {
+    SCOPED_TRACE(c.what);
+    const Words b = geomrec::uvSegment(c.b[0], c.b[1], c.b[2], c.b[3]);
+    const Words straight = geomrec::uvSegment(c.a[0], c.a[1], c.a[2], c.a[3]);
+    const R8 du = c.a[2] - c.a[0], dv = c.a[3] - c.a[1];
+    const Words bent = geomrec::uvCurve({{1, 1, {c.a[0], du / 2, du / 2}, {c.a[1], dv / 2, dv / 2}}});
+    // (t + t^2) / 2 = 0.25 and 0.75
+    const R8 b0 = (std::sqrt(3.0) - 1) / 2, b1 = (std::sqrt(7.0) - 1) / 2;
+    const Words x0 = c.part ? geomrec::edgeLimits(1, 1, 0.25, 0.75) : kWhole;
+    const Words y0 = c.part ? geomrec::edgeLimits(1, 1, b0, b1) : kWhole;
+    for (const bool swapped : {false, true}) {
+      SCOPED_TRACE(swapped ? "the first arc second" : "the first arc first");
+      Columns x(10), y(10);
+      if (swapped) {
+        ASSERT_EQ(x.run(plane.data(), b, kWhole, straight, x0, tol, true), 0);
+        ASSERT_EQ(y.run(plane.data(), b, kWhole, bent, y0, tol, true), 0);
+      } else {
+        ASSERT_EQ(x.run(plane.data(), straight, x0, b, kWhole, tol, true), 0);
+        ASSERT_EQ(y.run(plane.data(), bent, y0, b, kWhole, tol, true), 0);
+      }
+      EXPECT_EQ(x.count, c.count);
+      ASSERT_EQ(x.count, y.count);
+      const std::vector<double>& ts = swapped ? x.t2 : x.t1;
+      const std::vector<double>& tb = swapped ? y.t2 : y.t1;
+      const std::vector<double>& us = swapped ? x.t1 : x.t2;
+      const std::vector<double>& ub = swapped ? y.t1 : y.t2;
+      for (int k = 0; k < x.count % 100 + 2 * (x.count / 100); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(x.arcs1[k], y.arcs1[k]);
+        EXPECT_EQ(x.arcs2[k], y.arcs2[k]);
+        EXPECT_NEAR(dist(x.point(k), y.point(k)), 0, close);
+        EXPECT_NEAR(ts[k], (tb[k] + tb[k] * tb[k]) / 2, close);
+        EXPECT_NEAR(us[k], ub[k], close);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A grid's closure is kept with the grid's bytes at the distance it was told at: a cylinder
+// open by a gap of 5e-5 at its seam is closed at TOL(1) / 10 = 1e-4, where an arc ending at
+// the gap meets the seam's iso line, and open at TOL(1) / 10 = 1e-5, where the two lie four
+// cells apart; asked again at 1e-4 it is closed again.
+TEST_F(GeometryCrossings, AGridsClosureFollowsTheTolerance) {
+  const R8 gap = 5e-5, r = 2.0;
+  const geomrec::Surface open = geomrec::cylinder({1, 2, 3}, {1, 2, 7}, r, 0.0, 2 * kPi - gap / r, {1, 0, 0});
+  const Words a = geomrec::uvSegment(0.5, 0.5, 1.0, 0.5, 4), seam = geomrec::uvSegment(0, 0, 0, 1, 1);
+  const R8 tol = 1e-3;
+  for (const auto& [tol1, count] : {std::pair{1e-3, 1}, std::pair{1e-4, 0}, std::pair{1e-3, 1}}) {
+    SCOPED_TRACE(tol1);
+    hosttest::setTol(1, tol1);
+    Columns c(10);
+    ASSERT_EQ(c.run(open.grid.data(), a, kWhole, seam, kWhole, tol, false), 0);
+    EXPECT_EQ(c.count, count);
+  }
+  hosttest::setTol(1, 1e-3);
+}
+
+}  // namespace

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/geomrec.h"
+#include "host/geometry/feet.h"
 #include "host/geometry/kernel.h"
 #include "platform/records.h"
 
@@ -205,14 +207,55 @@ TEST(GeometryEval, ArcJetsAndImagesMatchTheirSeparateEvaluations) {
         EXPECT_EQ(geo::uvImage(s, arc.data(), t, 1), first);
         EXPECT_EQ(geo::uvImage(s, arc.data(), t, 2), second);
         EXPECT_FALSE(geo::uvImage(s, arc.data(), t, 3));
+        // The same in one pass, the orders above the one asked zero.
+        const Point3 want[3] = {at(0, 0), first, second};
+        for (int order = 0; order <= 2; ++order) {
+          const auto jet = geo::uvImageJet(s, arc.data(), t, order);
+          ASSERT_TRUE(jet);
+          for (int d = 0; d <= 2; ++d) EXPECT_EQ((*jet)[std::size_t(d)], d <= order ? want[d] : Point3{}) << order << d;
+        }
+        EXPECT_FALSE(geo::uvImageJet(s, arc.data(), t, 3));
       }
     }
   }
   // A cell outside the grid has no image.
   std::array<std::uint64_t, rec::UvArc::words(2)> outside{};
   rec::store(outside.data(), rec::UvArc{{static_cast<I2>(rec::UvArc::words(2)), 2, 0, 0}, 2, 1, 0});
-  for (int order = 0; order <= 2; ++order)
+  for (int order = 0; order <= 2; ++order) {
     EXPECT_FALSE(geo::uvImage({grid.data(), geo::kLimitedSurface}, outside.data(), 0.5, order));
+    EXPECT_FALSE(geo::uvImageJet({grid.data(), geo::kLimitedSurface}, outside.data(), 0.5, order));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A stretch's point and derivatives in one pass equal to its separate evaluations, on a plane
+// and on a grid of one cell, over two arcs: the first from its middle, the second up to its
+// middle.
+TEST(GeometryEval, AStretchsJetMatchesItsSeparateEvaluations) {
+  std::mt19937 rng(12);
+  const Cell cell(rng, 6, 3);
+  std::vector<std::uint64_t> grid(rec::PatchSurfaceRecord::kHeadWords, 0);
+  rec::store(grid.data(), rec::PatchSurfaceRecord{1, 1, 3, 0, {}});
+  grid.insert(grid.end(), cell.words.begin(), cell.words.end());
+  const rec::PlaneRecord plane{1, 0.6, 0, 2, 0.8, 0, 3, 0, 1};
+  const geomrec::Words curve = geomrec::uvCurve(
+      {{1, 1, {0.1, 0.5, 0.2, -0.1}, {0.2, 0.3, -0.2, 0.1}}, {1, 1, {0.8, -0.4, 0.1, 0.0}, {0.4, 0.2, 0.1, -0.05}}});
+  const geomrec::Words limits = geomrec::edgeLimits(1, 2, 0.5, 0.5);
+  for (const auto& [support, kind] : {std::pair<const void*, I4>{grid.data(), geo::kSurfaceKind},
+                                      std::pair<const void*, I4>{&plane, geo::kPlaneKind}}) {
+    SCOPED_TRACE(kind);
+    const auto c = geo::CurveStretch::make(kind, curve.data(), limits.data(), support);
+    ASSERT_TRUE(c);
+    for (const double s : {0.0, 0.3, 0.999, 1.0, 1.25, 2.0}) {
+      const auto j = c->jet(s);
+      EXPECT_EQ(j[0], c->point(s)) << s;
+      EXPECT_EQ(j[1], c->derivative(s, 1)) << s;
+      EXPECT_EQ(j[2], c->derivative(s, 2)) << s;
+    }
+  }
 }
 
 }  // namespace
