@@ -138,7 +138,7 @@ bool chordAngle(R8 e0u, R8 e0v, R8 e1u, R8 e1v, R8 tol2, R8& angle) {
   const R8 s = std::clamp(-(e0u * du + e0v * dv) / l, 0.0, 1.0);
   const R8 x = e0u + s * du, y = e0v + s * dv;
   if (x * x + y * y <= tol2) return false;
-  angle = wrapped(std::atan2(e1v, e1u) - std::atan2(e0v, e0u));
+  angle = std::atan2(e0u * e1v - e0v * e1u, e0u * e1u + e0v * e1v);
   return true;
 }
 
@@ -201,7 +201,7 @@ Shape shapeOf(const R8* cu, const R8* cv, I4 n, R8 eps) {
     cor2d(cu, cv, n, n, s, u, v);
     if (!(std::fabs(std::hypot(u - c0, v - c1) - r) <= eps)) return shape;
   }
-  R8 x[cls::kAngleOrder], y[cls::kAngleOrder], dx[cls::kAngleOrder], dy[cls::kAngleOrder];
+  R8 x[cls::kAngleOrder] = {}, y[cls::kAngleOrder] = {}, dx[cls::kAngleOrder] = {}, dy[cls::kAngleOrder] = {};
   for (I4 k = 0; k < n; ++k) {
     x[k] = cu[k];
     y[k] = cv[k];
@@ -370,7 +370,8 @@ void facau1(const R8* cu, const R8* cv, cI n, cR s0, cR s1, cR pu, cR pv, cR tol
       onBoundary = 1;
       return;
     }
-    angle = wrapped(std::atan2(y0 + s1 * b, x0 + s1 * a) - std::atan2(y0 + s0 * b, x0 + s0 * a));
+    const R8 u0 = x0 + s0 * a, v0 = y0 + s0 * b, u1 = x0 + s1 * a, v1 = y0 + s1 * b;
+    angle = std::atan2(u0 * v1 - v0 * u1, u0 * u1 + v0 * v1);
     return;
   }
   const R8 e0u = us - pu, e0v = vs - pv, e1u = ue - pu, e1v = ve - pv;

@@ -2,7 +2,8 @@
 // (assembled loops, loops with their senses, through the projection engine, the second
 // copy) and the tests of a face element, on box faces, a holed top face, the halves of a
 // halved cylinder (the seam tried in both representations) and a sphere patch's pole (the
-// edges' ends in space); the loop assembly and the angle of an edge; a boundary that does
+// edges' ends in space); the loop assembly and the angle of an edge, of straight and
+// circular arcs against the angle summed densely along them; a boundary that does
 // not close, faces without loops or with a loop table naming more edges than they have,
 // loops longer than the flags' room and arcs of more coefficients than the integral's work
 // area, none written past its block; failures and refused tables.
