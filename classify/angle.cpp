@@ -2,10 +2,14 @@
 // the point lies on it: arc by arc, integrated along an arc of the point's cell (adaptive
 // Gauss-Legendre steps of 0.9 times the distance over the speed) or of a neighbouring cell
 // whose border the point touches, the chord's angle for an arc far from the point or in
-// another cell.  facau0 an edge, facau1 an arc, facau2 the integrand.
+// another cell; an arc straight or circular to within a hundredth of the tolerance by its
+// closed form.  facau0 an edge, facau1 an arc, facau2 the integrand.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "classify/classify.h"
 #include "classify/workarea.h"
@@ -49,25 +53,44 @@ I4 neighbour(I4 cell, I4 arcCell, R8 w, R8 tol2) {
   return -1;
 }
 
+// An arc of the curve: its coefficients and cell.
+struct ArcRecord {
+  const R8* cu;
+  const R8* cv;
+  I4 n, iu, iv;
+};
+
 // The angle of arc k of the curve between s0 and s1 seen from the point; false when the
 // point lies on the arc.
 class Arcs {
  public:
   Arcs(const std::byte* curve, I4 iu, I4 iv, R8 u, R8 v, R8 tol2) : curve_(curve), iu_(iu), iv_(iv), u_(u), v_(v), tol2_(tol2) {}
 
-  bool point(I4 arc, R8 s, ArcPoint& p) const { return uvare(curve_, s, arc, p.u, p.v, p.iu, p.iv) == 0; }
+  // Arc k; false when the curve does not hold it readable.
+  bool find(I4 arc, ArcRecord& a) const {
+    const I4 w = rec::arcWord(curve_, arc);
+    if (w == 0) return false;
+    const std::byte* record = rec::word(curve_, w);
+    const auto head = rec::load<rec::UvArc>(record);
+    const I4 n = head.header.order;
+    if (n < 1 || n > rec::kMaxArcOrder || head.header.length < rec::UvArc::words(n)) return false;
+    a = {reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::uWord(1))),
+         reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::vWord(n, 1))), n, head.iu, head.iv};
+    return true;
+  }
+  static ArcPoint point(const ArcRecord& a, R8 s) {
+    ArcPoint p{0, 0, a.iu, a.iv};
+    cor2d(a.cu, a.cv, a.n, a.n, s, p.u, p.v);
+    return p;
+  }
   Offset offset(const ArcPoint& p) const { return offsetTo(p, iu_, iv_, u_, v_); }
   bool onPoint(const Offset& o) const { return o.squared() <= tol2_; }
 
   // Adds the arc's angle; false when the point lies on it.
-  bool add(I4 arc, R8 s0, R8 s1, const ArcPoint& start, const ArcPoint& end, R8& angle) const {
-    I4 position = 0;
-    if (adrarc(curve_, arc, position) != 0) return true;  // an arc the record does not hold adds nothing
-    const std::byte* record = rec::word(curve_, position);
-    const auto head = rec::load<rec::UvArc>(record);
-    const I4 n = head.header.order;
-    const auto* cu = reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::uWord(1)));
-    const auto* cv = reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::vWord(n, 1)));
+  bool add(const ArcRecord& arc, R8 s0, R8 s1, const ArcPoint& start, const ArcPoint& end, R8& angle) const {
+    const R8* cu = arc.cu;
+    const R8* cv = arc.cv;
+    const I4 n = arc.n;
     I4 on = 0;
     R8 a = 0;
     if (start.iu == iu_ && start.iv == iv_) {
@@ -115,7 +138,167 @@ bool chordAngle(R8 e0u, R8 e0v, R8 e1u, R8 e1v, R8 tol2, R8& angle) {
   const R8 s = std::clamp(-(e0u * du + e0v * dv) / l, 0.0, 1.0);
   const R8 x = e0u + s * du, y = e0v + s * dv;
   if (x * x + y * y <= tol2) return false;
-  angle = wrapped(std::atan2(e1v, e1u) - std::atan2(e0v, e0u));
+  angle = std::atan2(e0u * e1v - e0v * e1u, e0u * e1u + e0v * e1v);
+  return true;
+}
+
+// An arc that, everywhere on [0, 1] within eps, is a straight segment run one way or an arc
+// of a circle turning one way by less than a turn: the angle it subtends then has a closed
+// form.  Tested by the Bernstein control values of the offset from the chord's line and of
+// the run along it, or of |p - c|^2 - r^2 and of the turn (p - c) x p' about the centre.
+struct Shape {
+  enum Kind { Other, Straight, Circle };
+  Kind kind = Other;
+  R8 cu = 0, cv = 0, r = 0;  // the circle's centre and radius
+  I4 turn = 0;               // +1 counter-clockwise, -1 clockwise
+};
+
+constexpr I4 kProductOrder = 2 * cls::kAngleOrder - 1;
+constexpr R8 kLargestSweep = 1.75 * kPi;
+
+// c += sign a b, power coefficients.
+void addProduct(const R8* a, I4 na, const R8* b, I4 nb, R8 sign, R8* c) {
+  for (I4 i = 0; i < na; ++i)
+    for (I4 j = 0; j < nb; ++j) c[i + j] += sign * a[i] * b[j];
+}
+
+bool straight(const R8* cu, const R8* cv, I4 n, R8 du, R8 dv, R8 l, R8 eps) {
+  R8 p[2 * cls::kAngleOrder] = {}, b[2 * cls::kAngleOrder];
+  for (I4 k = 1; k < n; ++k) p[k] = (du * cv[k] - dv * cu[k]) / l;
+  for (I4 k = 0; k + 1 < n; ++k) p[n + k] = R8(k + 1) * (du * cu[k + 1] + dv * cv[k + 1]) / l;
+  domgor(b, p, n, 2);
+  for (I4 k = 0; k < n; ++k)
+    if (!(std::fabs(b[k]) <= eps) || b[n + k] < 0) return false;
+  return true;
+}
+
+Shape shapeOf(const R8* cu, const R8* cv, I4 n, R8 eps) {
+  Shape shape;
+  if (!(eps > 0) || n < 3 || n > cls::kAngleOrder) return shape;
+  R8 u1 = 0, v1 = 0, um = 0, vm = 0;
+  for (I4 k = 0; k < n; ++k) {
+    u1 += cu[k];
+    v1 += cv[k];
+  }
+  cor2d(cu, cv, n, n, 0.5, um, vm);
+  const R8 du = u1 - cu[0], dv = v1 - cv[0], l = std::hypot(du, dv);
+  if (!(l > 0)) return shape;
+  const R8 mu = um - cu[0], mv = vm - cv[0];
+  const R8 cross = du * mv - dv * mu;
+  if (std::fabs(cross) <= eps * l && straight(cu, cv, n, du, dv, l, eps)) {
+    shape.kind = Shape::Straight;
+    return shape;
+  }
+  // the circle through the ends and the middle
+  const R8 d = 2 * (mu * dv - mv * du);
+  if (d == 0) return shape;
+  const R8 m2 = mu * mu + mv * mv, l2 = l * l;
+  const R8 ou = (dv * m2 - mv * l2) / d, ov = (mu * l2 - du * m2) / d;
+  const R8 c0 = cu[0] + ou, c1 = cv[0] + ov, r = std::hypot(ou, ov);
+  if (!std::isfinite(r)) return shape;
+  for (const R8 s : {0.25, 0.75}) {
+    R8 u = 0, v = 0;
+    cor2d(cu, cv, n, n, s, u, v);
+    if (!(std::fabs(std::hypot(u - c0, v - c1) - r) <= eps)) return shape;
+  }
+  R8 x[cls::kAngleOrder] = {}, y[cls::kAngleOrder] = {}, dx[cls::kAngleOrder] = {}, dy[cls::kAngleOrder] = {};
+  for (I4 k = 0; k < n; ++k) {
+    x[k] = cu[k];
+    y[k] = cv[k];
+  }
+  x[0] -= c0;
+  y[0] -= c1;
+  for (I4 k = 0; k + 1 < n; ++k) {
+    dx[k] = R8(k + 1) * x[k + 1];
+    dy[k] = R8(k + 1) * y[k + 1];
+  }
+  const I4 m = 2 * n - 1;
+  R8 p[2 * kProductOrder] = {}, b[2 * kProductOrder];
+  addProduct(x, n, x, n, 1, p);
+  addProduct(y, n, y, n, 1, p);
+  p[0] -= r * r;
+  addProduct(x, n, dy, n - 1, 1, p + m);
+  addProduct(y, n, dx, n - 1, -1, p + m);
+  domgor(b, p, m, 2);
+  R8 worst = 0, low = b[m], high = b[m], mean = 0;
+  for (I4 k = 0; k < m; ++k) {
+    worst = std::max(worst, std::fabs(b[k]));
+    low = std::min(low, b[m + k]);
+    high = std::max(high, b[m + k]);
+    mean += b[m + k];
+  }
+  const R8 off = worst / r;  // |p - c| - r = (|p - c|^2 - r^2) / (|p - c| + r)
+  if (!(off <= eps) || !(r > 2 * off) || !(low > 0 || high < 0)) return shape;
+  const R8 sweep = std::fabs(mean / m) / ((r - off) * (r - off));  // the mean of the control values is the integral
+  if (!(sweep <= kLargestSweep)) return shape;
+  shape = {Shape::Circle, c0, c1, r, low > 0 ? 1 : -1};
+  return shape;
+}
+
+// The shapes of the arcs seen last, kept by their coefficients and tolerance: the tests of
+// points against a face see the same arcs over and over.
+class Shapes {
+ public:
+  Shape of(const R8* cu, const R8* cv, I4 n, R8 eps) {
+    std::uint64_t h = std::bit_cast<std::uint64_t>(eps) ^ std::uint64_t(n);
+    for (I4 k = 0; k < n; ++k) {
+      h = (h ^ std::bit_cast<std::uint64_t>(cu[k])) * kMix;
+      h = (h ^ std::bit_cast<std::uint64_t>(cv[k])) * kMix;
+    }
+    Entry& e = entries_[(h ^ (h >> 29)) % kEntries];
+    const std::size_t bytes = std::size_t(n) * sizeof(R8);
+    if (e.n == n && std::memcmp(&e.eps, &eps, sizeof eps) == 0 && std::memcmp(e.cu, cu, bytes) == 0 &&
+        std::memcmp(e.cv, cv, bytes) == 0)
+      return e.shape;
+    e.n = n;
+    e.eps = eps;
+    std::memcpy(e.cu, cu, bytes);
+    std::memcpy(e.cv, cv, bytes);
+    e.shape = shapeOf(cu, cv, n, eps);
+    return e.shape;
+  }
+
+ private:
+  static constexpr std::uint64_t kMix = 0x100000001b3ULL;
+  static constexpr std::size_t kEntries = 256;
+  struct Entry {
+    I4 n = 0;
+    R8 eps = 0;
+    R8 cu[cls::kAngleOrder], cv[cls::kAngleOrder];
+    Shape shape;
+  };
+  Entry entries_[kEntries] = {};
+};
+
+Shapes& shapes() {
+  static Shapes kept;
+  return kept;
+}
+
+// The angle under which (pu, pv) sees the arc of the circle from (us, vs) to (ue, ve); false
+// when the point lies within sqrt(tol2) of it.  The arc and its chord bound the part of the
+// disc on the arc's side of the chord, about whose points the arc turns a whole turn more
+// than its chord.
+bool circleAngle(const Shape& c, R8 pu, R8 pv, R8 us, R8 vs, R8 ue, R8 ve, R8 tol2, R8& angle) {
+  const R8 au = us - pu, av = vs - pv, bu = ue - pu, bv = ve - pv;
+  if (au * au + av * av <= tol2 || bu * bu + bv * bv <= tol2) return false;
+  const R8 t = c.turn;
+  // from the centre: the ends, the point
+  const R8 su = us - c.cu, sv = vs - c.cv, eu = ue - c.cu, ev = ve - c.cv, ru = pu - c.cu, rv = pv - c.cv;
+  const R8 du = ue - us, dv = ve - vs, rho = std::sqrt(ru * ru + rv * rv);
+  // more than half a turn: the centre on the arc's side of a chord that cannot be short
+  const bool major = t * (su * ev - sv * eu) < 0 && du * du + dv * dv > 0.25 * c.r * c.r;
+  const bool after = t * (su * rv - sv * ru) >= 0, before = t * (ru * ev - rv * eu) >= 0;
+  const bool beside = rho > 0 && (major ? after || before : after && before);  // its foot on the arc
+  if (beside && (rho - c.r) * (rho - c.r) <= tol2) return false;
+  if (!(rho > 0) && c.r * c.r <= tol2) return false;
+  const R8 cross = du * (pv - vs) - dv * (pu - us), dot = au * bu + av * bv;  // of (a, b), the sign exact
+  if (cross == 0 && dot < 0) {  // on the chord between the ends
+    angle = t * kPi;
+    return true;
+  }
+  angle = std::atan2(cross, dot);
+  if (rho < c.r && t * cross < 0) angle += t * kTwoPi;
   return true;
 }
 
@@ -135,23 +318,26 @@ void facau0(cV curve, cV limits, cI iu, cI iv, cR u, cR v, cR tol2, R angle, I o
   const auto lim = rec::load<rec::EdgeLimits>(limits);
   const I4 k1 = lim.firstArc, k2 = lim.lastArc;
   const Arcs arcs(static_cast<const std::byte*>(curve), iu, iv, u, v, tol2);
-  ArcPoint start, end;
+  ArcRecord arc{};
+  if (!arcs.find(k1, arc)) return;  // no such arc: nothing to see
   R8 s0 = lim.t1, s1 = k1 == k2 ? lim.t2 : 1.0;
-  if (!arcs.point(k1, s0, start) || !arcs.point(k1, s1, end)) return;  // no such arc: nothing to see
+  ArcPoint start = Arcs::point(arc, s0), end = Arcs::point(arc, s1);
   Offset e = arcs.offset(end);
   if (arcs.onPoint(e)) {
     onBoundary = 1;
     return;
   }
   R8 total = 0;
-  if (!arcs.add(k1, s0, s1, start, end, total)) {
+  if (!arcs.add(arc, s0, s1, start, end, total)) {
     onBoundary = 1;
     return;
   }
   for (I4 k = k1 + 1; k <= k2; ++k) {
     s0 = 0.0;
     s1 = k == k2 ? lim.t2 : 1.0;
-    if (!arcs.point(k, s0, start) || !arcs.point(k, s1, end)) continue;
+    if (!arcs.find(k, arc)) continue;
+    start = Arcs::point(arc, s0);
+    end = Arcs::point(arc, s1);
     const Offset b = arcs.offset(start);
     if (arcs.onPoint(b)) {
       onBoundary = 1;
@@ -163,7 +349,7 @@ void facau0(cV curve, cV limits, cI iu, cI iv, cR u, cR v, cR tol2, R angle, I o
       onBoundary = 1;
       return;
     }
-    if (!arcs.add(k, s0, s1, start, end, total)) {
+    if (!arcs.add(arc, s0, s1, start, end, total)) {
       onBoundary = 1;
       return;
     }
@@ -184,7 +370,8 @@ void facau1(const R8* cu, const R8* cv, cI n, cR s0, cR s1, cR pu, cR pv, cR tol
       onBoundary = 1;
       return;
     }
-    angle = wrapped(std::atan2(y0 + s1 * b, x0 + s1 * a) - std::atan2(y0 + s0 * b, x0 + s0 * a));
+    const R8 u0 = x0 + s0 * a, v0 = y0 + s0 * b, u1 = x0 + s1 * a, v1 = y0 + s1 * b;
+    angle = std::atan2(u0 * v1 - v0 * u1, u0 * u1 + v0 * v1);
     return;
   }
   const R8 e0u = us - pu, e0v = vs - pv, e1u = ue - pu, e1v = ve - pv;
@@ -202,6 +389,21 @@ void facau1(const R8* cu, const R8* cv, cI n, cR s0, cR s1, cR pu, cR pv, cR tol
   if (!near) {
     if (!chordAngle(e0u, e0v, e1u, e1v, tol2, angle)) onBoundary = 1;
     return;
+  }
+  // a straight or circular arc within a hundredth of the tolerance: its closed form
+  if (R8(s0) >= 0 && R8(s0) < R8(s1) && R8(s1) <= 1) {
+    const Shape shape = shapes().of(cu, cv, n, 0.01 * std::sqrt(R8(tol2)));
+    if (shape.kind == Shape::Straight) {
+      if (!chordAngle(e0u, e0v, e1u, e1v, tol2, angle)) onBoundary = 1;
+      return;
+    }
+    if (shape.kind == Shape::Circle) {
+      if (!circleAngle(shape, pu, pv, us, vs, ue, ve, tol2, angle)) {
+        angle = 0;
+        onBoundary = 1;
+      }
+      return;
+    }
   }
   cls::AngleWorkArea& w = cls::angleWorkArea();
   for (I4 k = 0; k < n; ++k) {

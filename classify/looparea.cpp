@@ -1,5 +1,5 @@
 // Orientation of one loop of curve stretches by its signed area in the parameter plane: the
-// boundary integral of (P - R) x dP, arc by arc by Gauss-Legendre quadrature, with straight
+// boundary integral of (P - R) x dP, arc by arc in closed form, with straight
 // chords across the gaps between arcs and between edges.  One body: every loop of a face
 // element with its senses computed (pptfax) or given (pptfaz), or one loop of the caller's
 // tables (pptfaw, pptfaa).
@@ -40,6 +40,32 @@ Point arcPoint(R8 t) {
   R8 u = 0, v = 0;
   cor2d(current.cu, current.cv, current.n, current.n, t, u, v);
   return {u + current.offsetU, v + current.offsetV};
+}
+
+// Twice the area swept from R by the current arc from ta to tb, the integral of pptfa0: a
+// polynomial, integrated term by term (an arc of more coefficients than a record holds by
+// the Gauss-Legendre rule of n - 1 points, exact for it as well).
+R8 arcArea(R8 ta, R8 tb) {
+  const I4 n = current.n;
+  if (n < 2) return 0;
+  if (n > rec::kMaxArcOrder) return gauleg(pptfa0, ta, tb, n - 1);
+  R8 x[rec::kMaxArcOrder], y[rec::kMaxArcOrder], f[2 * rec::kMaxArcOrder] = {};
+  for (I4 k = 0; k < n; ++k) {
+    x[k] = current.cu[k];
+    y[k] = current.cv[k];
+  }
+  x[0] += current.offsetU - current.uR;
+  y[0] += current.offsetV - current.vR;
+  // (x y' - y x') by coefficients, then divided by the powers' rise
+  for (I4 i = 0; i < n; ++i)
+    for (I4 j = 0; j + 1 < n; ++j) f[i + j] += R8(j + 1) * (x[i] * y[j + 1] - y[i] * x[j + 1]);
+  R8 a = 0, b = 0;
+  for (I4 k = 2 * n - 3; k >= 0; --k) {
+    const R8 c = f[k] / R8(k + 1);
+    a = a * ta + c;
+    b = b * tb + c;
+  }
+  return b * tb - a * ta;
 }
 
 // Twice the area swept from R by the chord p -> q.
@@ -94,7 +120,7 @@ bool loopArea(I4 n, EdgeOf&& edge, R8& area) {
         e += chord(previous, qa);
       }
       previous = qb;
-      e += gauleg(pptfa0, ta, tb, current.n - 1);
+      e += arcArea(ta, tb);
     }
     const R8 sense = x.sense == -1 ? -1.0 : 1.0;
     s += e * sense;

@@ -1,18 +1,25 @@
 // One loop of curve stretches in its support's parameter plane: signed area (pptfaw,
 // pptfaa), a point against it (pptfpx, pptfdx) and a point inside a face of loops
-// (ppuisg), on the box with a hole's top face and hole face, whose loops are known exactly.
+// (ppuisg), on the box with a hole's top face and hole face, whose loops are known exactly;
+// the areas of loops of polynomial arcs against dense polygons.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "classify/classify.h"
+#include "host/geomrec.h"
 #include "host/host.h"
 #include "host/testmodel.h"
 #include "platform/cdb.h"
+#include "platform/sysserv.h"
 #include "shared/blocks.h"
 
 namespace {
@@ -109,6 +116,89 @@ TEST_F(Loops, SignedAreas) {
   pptfaa(0, nullptr, nullptr, nullptr, flag, a, ier);
   EXPECT_EQ(flag, 7);
   EXPECT_EQ(a, 0.0);
+}
+
+// Loops of arcs of orders 3 to 21, whole or cut by their limits within an arc and across
+// two, run either way, in one cell or two, against the shoelace area of dense points along
+// them (the chords across gaps and between edges are the polygon's own sides).
+TEST_F(Loops, AreasOfPolynomialArcs) {
+  struct Edge {
+    std::vector<geomrec::UvPolyArc> arcs;
+    I4 first, last;
+    R8 t1, t2;
+    I4 sense;
+  };
+  std::vector<R8> wu(21, 0.0), wv(21, 0.0);  // a wavy arc of order 21 from (0, 0) to about (2, 0.5)
+  wu[1] = 2.0;
+  wv[1] = 0.5;
+  for (std::size_t k = 2; k < 21; ++k) {
+    wu[k] = 0.3 * R8(I4(k % 3) - 1) / R8(k);
+    wv[k] = 0.8 * R8(I4(k % 5) - 2) / R8(k);
+  }
+  R8 wu1 = 0, wv1 = 0;
+  for (std::size_t k = 0; k < 21; ++k) {
+    wu1 += wu[k];
+    wv1 += wv[k];
+  }
+  const std::vector<std::pair<const char*, std::vector<Edge>>> cases = {
+      {"a parabola closed by its chord", {{{{1, 1, {0, 1, 0}, {0, 4, -4}}}, 1, 1, 0, 1, 1}}},
+      {"a cubic from 0.25 to 0.75, run backwards",
+       {{{{1, 1, {0, 1, 0.5, -0.3}, {0, 2, -3, 1}}}, 1, 1, 0.25, 0.75, -1}}},
+      {"two quartic arcs from 0.3 of the first to 0.6 of the second, a gap between them, and a segment back",
+       {{{{1, 1, {0, 1, 0, 0.2}, {0, 0, 1, -0.5}}, {1, 1, {1.3, 0.5, -0.2, 0.1}, {0.6, 0.4, 0.3, -0.1}}}, 1, 2, 0.3, 0.6, 1},
+        {{{1, 1, {1.6, -1.3}, {1.2, -1.1}}}, 1, 1, 0, 1, 1}}},
+      {"an arc of order 21 and, in the next cell, a segment back",
+       {{{{1, 1, wu, wv}}, 1, 1, 0, 1, 1}, {{{2, 1, {wu1 - 1, -(wu1 - 1)}, {wv1, 0.3 - wv1}}}, 1, 1, 0, 1, -1}}},
+  };
+  for (const auto& [what, edges] : cases) {
+    std::vector<geomrec::Words> curves, limits;
+    I4 words = 0;
+    for (const Edge& e : edges) {
+      curves.push_back(geomrec::uvCurve(e.arcs));
+      limits.push_back(geomrec::edgeLimits(e.first, e.last, e.t1, e.t2));
+      words += I4(curves.back().size() + limits.back().size());
+    }
+    I4 start = 0, handle = 0;
+    ASSERT_EQ(altes(blk::data().base, 3, words, start, handle), 0);
+    Loop loop;
+    std::vector<std::array<R8, 2>> dense;
+    I4 w = start;
+    for (std::size_t j = 0; j < edges.size(); ++j) {
+      std::memcpy(blk::dataWord(w), curves[j].data(), curves[j].size() * 8);
+      loop.curves.push_back(w);
+      w += I4(curves[j].size());
+      std::memcpy(blk::dataWord(w), limits[j].data(), limits[j].size() * 8);
+      loop.limits.push_back(w);
+      w += I4(limits[j].size());
+      loop.senses.push_back(edges[j].sense);
+      std::vector<std::array<R8, 2>> stretch;
+      for (I4 a = edges[j].first; a <= edges[j].last; ++a) {
+        const auto& arc = edges[j].arcs[std::size_t(a - 1)];
+        const R8 ta = a == edges[j].first ? edges[j].t1 : 0.0, tb = a == edges[j].last ? edges[j].t2 : 1.0;
+        for (int k = 0; k <= 20000; ++k) {
+          const R8 t = ta + (tb - ta) * k / 20000.0;
+          R8 u = 0, v = 0;
+          for (std::size_t c = arc.u.size(); c-- > 0;) {
+            u = u * t + arc.u[c];
+            v = v * t + arc.v[c];
+          }
+          stretch.push_back({u + arc.iu, v + arc.iv});
+        }
+      }
+      if (edges[j].sense == -1) std::reverse(stretch.begin(), stretch.end());
+      dense.insert(dense.end(), stretch.begin(), stretch.end());
+    }
+    R8 shoelace = 0;
+    for (std::size_t k = 0; k < dense.size(); ++k) {
+      const auto& p = dense[k];
+      const auto& q = dense[(k + 1) % dense.size()];
+      shoelace += p[0] * q[1] - p[1] * q[0];
+    }
+    std::int8_t flag = 3;
+    EXPECT_NEAR(area(loop, flag), 0.5 * shoelace, 1e-8) << what;
+    EXPECT_EQ(flag, shoelace > 0 ? -1 : 0) << what;
+    detes(handle);
+  }
 }
 
 TEST_F(Loops, PointAgainstOneLoop) {

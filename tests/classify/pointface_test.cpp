@@ -2,7 +2,8 @@
 // (assembled loops, loops with their senses, through the projection engine, the second
 // copy) and the tests of a face element, on box faces, a holed top face, the halves of a
 // halved cylinder (the seam tried in both representations) and a sphere patch's pole (the
-// edges' ends in space); the loop assembly and the angle of an edge; a boundary that does
+// edges' ends in space); the loop assembly and the angle of an edge, of straight and
+// circular arcs against the angle summed densely along them; a boundary that does
 // not close, faces without loops or with a loop table naming more edges than they have,
 // loops longer than the flags' room and arcs of more coefficients than the integral's work
 // area, none written past its block; failures and refused tables.
@@ -226,6 +227,124 @@ TEST_F(PointFace, AngleOfAnEdge) {
   EXPECT_NEAR(angle, std::atan2(0.3, -1.5) - std::atan2(-0.3, -1.5) - 2 * kPi, 1e-12);
   facau0(curve.data(), limits.data(), 1, 1, 0.5 + a, 0.5, tol2, angle, on);
   EXPECT_EQ(on, 1);
+}
+
+// Straight and circular arcs of higher order (and an ellipse, a straight arc running back
+// past its end, a sub-arc) against the angle integrated densely along the polynomial itself:
+// each point of a table (the centre, inside and outside, on and beside the arc at half and
+// twice the tolerance, the ends, beyond them, the chord's middle) sees the same angle, on
+// the boundary exactly when the polynomial passes within the tolerance.
+TEST_F(PointFace, ClosedFormsOfStraightAndCircularArcs) {
+  struct Arc {
+    const char* what;
+    std::vector<R8> cu, cv;
+    R8 s0 = 0, s1 = 1;
+    R8 cx = 0, cy = 0, r = 0;  // the centre and radius named, 0 for a segment
+    R8 within = 1e-8;          // the angle's error allowed (the integral's: 1e-5 at twice the tolerance)
+  };
+  // power coefficients in s of (cx + a cos t, cy + b sin t), t = alpha + phi s, from the
+  // series about s = 1/2 to n terms
+  auto conic = [](R8 cx, R8 cy, R8 a, R8 b, R8 alpha, R8 phi, I4 n) {
+    std::array<std::vector<R8>, 2> c{std::vector<R8>(std::size_t(n), 0.0), std::vector<R8>(std::size_t(n), 0.0)};
+    R8 term = 1;  // phi^k / k!
+    for (I4 k = 0; k < n; ++k) {
+      if (k > 0) term *= phi / k;
+      const R8 t = alpha + phi / 2 + k * kPi / 2;  // i^k e^(i (alpha + phi / 2))
+      R8 binomial = 1;  // C(k, j): (s - 1/2)^k = sum of C(k, j) s^j (-1/2)^(k - j)
+      for (I4 j = 0; j <= k; ++j) {
+        const R8 w = term * binomial * std::pow(-0.5, k - j);
+        c[0][std::size_t(j)] += a * std::cos(t) * w;
+        c[1][std::size_t(j)] += b * std::sin(t) * w;
+        binomial = binomial * (k - j) / (j + 1);
+      }
+    }
+    c[0][0] += cx;
+    c[1][0] += cy;
+    return c;
+  };
+  auto circle = [&](const char* what, R8 cx, R8 cy, R8 r, R8 alpha, R8 phi, I4 n, R8 s0 = 0, R8 s1 = 1) {
+    const auto c = conic(cx, cy, r, r, alpha, phi, n);
+    return Arc{what, c[0], c[1], s0, s1, cx, cy, r, 1e-8};
+  };
+  const auto ellipse = conic(0, 0, 1.0, 1.002, 0.1, 1.5, 16);
+  const std::vector<Arc> arcs = {
+      circle("a quarter turn counter-clockwise", 0.5, 0.5, 1.0, 0.3, kPi / 2, 14),
+      circle("1.2 half-turns clockwise", 3.0, -1.0, 2.0, 2.0, -1.2 * kPi, 21),
+      circle("1.7 half-turns counter-clockwise", -1.0, 2.0, 0.5, -0.4, 1.7 * kPi, 21),
+      circle("a sub-arc of a half turn", 0.0, 0.0, 1.5, 0.0, kPi, 21, 0.2, 0.7),
+      {"an ellipse of axes 1 and 1.002", ellipse[0], ellipse[1], 0, 1, 0, 0, 0, 1e-5},
+      {"a segment run unevenly", {0.1, 2.6, -0.9, 0.3}, {0.2, 1.3, -0.45, 0.15}},
+      {"a segment running past its end and back", {0.0, 3.0, -2.0}, {0.0, 1.5, -1.0}, 0, 1, 0, 0, 0, 1e-5},
+  };
+  const R8 tol2 = 1e-8, tol = 1e-4;
+  for (const Arc& arc : arcs) {
+    const I4 n = I4(arc.cu.size());
+    auto at = [&](R8 s, R8& u, R8& v, R8& du, R8& dv) {
+      u = v = du = dv = 0;
+      for (I4 k = n - 1; k >= 0; --k) {
+        du = du * s + u;
+        dv = dv * s + v;
+        u = u * s + arc.cu[std::size_t(k)];
+        v = v * s + arc.cv[std::size_t(k)];
+      }
+    };
+    R8 fastest = 0;
+    for (int k = 0; k <= 1000; ++k) {
+      R8 u, v, du, dv;
+      at(k / 1000.0, u, v, du, dv);
+      fastest = std::max(fastest, std::hypot(du, dv));
+    }
+    // the angle summed over steps of half the distance, and the nearest the arc passes
+    auto dense = [&](R8 pu, R8 pv, R8& nearest) {
+      R8 u, v, du, dv, total = 0;
+      at(arc.s0, u, v, du, dv);
+      R8 x0 = u - pu, y0 = v - pv;
+      nearest = std::hypot(x0, y0);
+      for (R8 s = arc.s0; s < arc.s1;) {
+        s = std::min(arc.s1, s + std::max(0.5 * std::hypot(x0, y0) / (1.5 * fastest), 1e-9));
+        at(s, u, v, du, dv);
+        const R8 x = u - pu, y = v - pv;
+        total += std::atan2(x0 * y - y0 * x, x0 * x + y0 * y);
+        nearest = std::min(nearest, std::hypot(x, y));
+        x0 = x;
+        y0 = y;
+      }
+      return total;
+    };
+    R8 us, vs, ue, ve, du, dv;
+    at(arc.s0, us, vs, du, dv);
+    at(arc.s1, ue, ve, du, dv);
+    // the ends, the chord's middle and its line 2 % beyond either end
+    std::vector<std::array<R8, 2>> points = {{us, vs}, {ue, ve}, {0.5 * (us + ue), 0.5 * (vs + ve)},
+                                             {ue + 0.02 * (ue - us), ve + 0.02 * (ve - vs)},
+                                             {us - 0.02 * (ue - us), vs - 0.02 * (ve - vs)}};
+    const R8 speed = std::hypot(du, dv);
+    for (const R8 h : {2 * tol, 10 * tol}) points.push_back({ue + h * du / speed, ve + h * dv / speed});
+    for (const R8 f : {0.25, 0.5, 0.9}) {
+      R8 u, v;
+      const R8 s = arc.s0 + f * (arc.s1 - arc.s0);
+      at(s, u, v, du, dv);
+      const R8 l = std::hypot(du, dv), nu = -dv / l, nv = du / l;  // the left normal
+      for (const R8 h : {-0.5, 0.5, -2.0, 2.0, -20.0, 20.0, -3000.0, 3000.0}) points.push_back({u + h * tol * nu, v + h * tol * nv});
+    }
+    if (arc.r > 0) {
+      points.push_back({arc.cx, arc.cy});
+      points.push_back({arc.cx + 3 * arc.r, arc.cy - 0.5 * arc.r});
+      points.push_back({arc.cx - 0.3 * arc.r, arc.cy + 0.2 * arc.r});
+    }
+    for (const auto& p : points) {
+      R8 nearest = 0;
+      const R8 expected = dense(p[0], p[1], nearest);
+      ASSERT_TRUE(nearest <= 0.6 * tol || nearest >= 1.5 * tol) << arc.what;  // never in the band
+      R8 angle = 0;
+      I4 on = -1;
+      facau1(arc.cu.data(), arc.cv.data(), n, arc.s0, arc.s1, p[0], p[1], tol2, angle, us, vs, ue, ve, on);
+      EXPECT_EQ(on, nearest <= tol ? 1 : 0) << arc.what << " at " << p[0] << ", " << p[1];
+      if (on == 0 && nearest > tol) {
+        EXPECT_NEAR(angle, expected, arc.within) << arc.what << " at " << p[0] << ", " << p[1];
+      }
+    }
+  }
 }
 
 // Mended: a boundary that does not close encloses nothing; a face without loops answers as
