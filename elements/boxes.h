@@ -89,3 +89,23 @@ void toarbo(cV support, cI supportType, cI kind, const R8* uA, const R8* vA, con
 I4 ytfbca(cI face, cI selector, I kind, I flag, V uvBox, I ier);
 
 }  // extern "C"
+
+namespace elem::box {
+
+// While held open, ytvifa2's answers in the modes that store nothing (negative modes), by
+// face and mode, and ytfbca's, by face and loop selector, are kept (at most 4096 of each)
+// and served again; opening and closing forget them.  Hold it open only while no model
+// face, edge, curve or support changes.  Builds with assertions compute every answer served
+// again and abort on a difference.
+void openMemo();
+void closeMemo();
+
+// Holds the memo open for its lifetime.
+struct MemoScope {
+  MemoScope() { openMemo(); }
+  ~MemoScope() { closeMemo(); }
+  MemoScope(const MemoScope&) = delete;
+  MemoScope& operator=(const MemoScope&) = delete;
+};
+
+}  // namespace elem::box

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
 
 #include "platform/cdb.h"
 #include "platform/maths.h"
@@ -112,5 +116,54 @@ inline const R4* surfaceBox(const void* surface) {
 }
 
 using elemtype::resolvedType;
+
+// The memo of openMemo (boxes.h): whether it is held open, and a count that moves at every
+// opening and closing.
+bool memoOpen();
+std::uint64_t memoEpoch();
+
+// Answers kept while the memo is open, by key, at most 4096; forgotten when the memo opens
+// or closes.  Builds with assertions compute every answer again and abort on a difference
+// (verify), so that a caller holding the memo open across a change is caught.
+template <class Answer>
+class Kept {
+ public:
+#ifdef NDEBUG
+  static constexpr bool kVerify = false;
+#else
+  static constexpr bool kVerify = true;
+#endif
+  static constexpr std::size_t kMax = 4096;
+
+  // The answer kept for key, or null (always null while the memo is closed).
+  const Answer* find(std::uint64_t key) {
+    if (!memoOpen()) return nullptr;
+    sync();
+    const auto it = kept_.find(key);
+    return it != kept_.end() ? &it->second : nullptr;
+  }
+  void keep(std::uint64_t key, const Answer& a) {
+    if (!memoOpen()) return;
+    sync();
+    if (kept_.size() < kMax || kept_.count(key) != 0) kept_[key] = a;
+  }
+  // Aborts when an answer computed again differs from the one kept.
+  static void verify(bool same, const char* routine, I4 element) {
+    if (same) return;
+    std::fprintf(stderr, "%s: the kept box of element %d is stale\n", routine, element);
+    std::abort();
+  }
+
+ private:
+  void sync() {
+    if (epoch_ == memoEpoch()) return;
+    kept_.clear();
+    epoch_ = memoEpoch();
+  }
+  std::uint64_t epoch_ = 0;
+  std::unordered_map<std::uint64_t, Answer> kept_;
+};
+
+inline std::uint64_t memoKey(I4 a, I4 b) { return std::uint64_t(std::uint32_t(a)) << 32 | std::uint32_t(b); }
 
 }  // namespace elem::box

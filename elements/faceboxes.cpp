@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "elements/boxes.h"
@@ -80,7 +81,42 @@ BoxMode decode(I4 mode) {
   return m;
 }
 
+// ytvifa2's kept answers, by face number and mode (the box dump, which reports where a box
+// came from, is never served from them).
+struct FaceAnswer {
+  I4 face = 0;
+  R4 xyz[6] = {};
+  rec::UvBox uv{};
+  bool operator==(const FaceAnswer& o) const {
+    return face == o.face && std::memcmp(xyz, o.xyz, sizeof xyz) == 0 && std::memcmp(&uv, &o.uv, sizeof uv) == 0;
+  }
+};
+Kept<FaceAnswer> kept;
+
+bool memoHeld = false;
+std::uint64_t memoCount = 0;
+
+bool wantsXyz(I4 d) { return d == 1 || d == 3; }
+bool wantsUv(I4 d) { return d == 2 || d == 3; }
+
 }  // namespace
+
+namespace elem::box {
+
+void openMemo() {
+  memoHeld = true;
+  ++memoCount;
+}
+
+void closeMemo() {
+  memoHeld = false;
+  ++memoCount;
+}
+
+bool memoOpen() { return memoHeld; }
+std::uint64_t memoEpoch() { return memoCount; }
+
+}  // namespace elem::box
 
 extern "C" {
 
@@ -220,7 +256,17 @@ I4 ytvifa2(cI faceNumber, cI face, cI mode, R4* xyzBox, V uvBox, I ier) {
     stage = s;
     ier = code;
   };
-  [&] {
+  // Only the modes that store nothing are kept (the others must reach their stores), and
+  // none while the dump is on.
+  I4 on = 0;
+  dumboia(on);
+  const bool memoised = on == 0 && !bm.positive && bm.d >= 1 && bm.d <= 3;
+  const FaceAnswer* held = memoised ? kept.find(memoKey(number, mode)) : nullptr;
+  if (held && held->face != f) held = nullptr;
+  if (held && !Kept<FaceAnswer>::kVerify) {
+    if (wantsXyz(bm.d)) std::memcpy(xyzBox, held->xyz, sizeof held->xyz);
+    if (wantsUv(bm.d)) rec::store(uvBox, held->uv);
+  } else [&] {
     if (bm.d < 1 || bm.d > 3) return;
     const bool temporary = leltem(f) != 0;
     const bool overlay = lelovl(f) != 0;
@@ -308,8 +354,15 @@ I4 ytvifa2(cI faceNumber, cI face, cI mode, R4* xyzBox, V uvBox, I ier) {
     trace::failure(trace::ierHundred(ier, stage), "YTVIFA;");
     return 1;
   }
-  I4 on = 0;
-  dumboia(on);
+  if (memoised) {
+    FaceAnswer a{f, {}, {}};
+    if (wantsXyz(bm.d)) std::memcpy(a.xyz, xyzBox, sizeof a.xyz);
+    if (wantsUv(bm.d)) a.uv = rec::load<rec::UvBox>(uvBox);
+    if (held)
+      Kept<FaceAnswer>::verify(a == *held, "YTVIFA", number);
+    else
+      kept.keep(memoKey(number, mode), a);
+  }
   if (on != 0) {
     const I4 m1 = -1, m2 = -2, zero = 0;
     const R8 none = 0.0;

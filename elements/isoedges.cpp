@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "elements/boxes.h"
 #include "elements/boxutil.h"
@@ -37,16 +38,21 @@ struct Range {
 };
 
 // Widens a range by an edge's two ends: the entries (cell, fraction, combined coordinate)
-// are sorted on the combined coordinate; of two entries at one place the lower cell is the
-// minimum and the higher the maximum.
+// are put in the stable order of the combined coordinate (a NaN after every number); of two
+// entries at one place the lower cell is the minimum and the higher the maximum.
 void update(Range& r, const I4* cells, const R8* fractions, bool patched) {
-  R8 rows[4][3];
+  struct Entry {
+    I4 cell;
+    R8 fraction, at;
+  };
+  Entry rows[4];
   I4 n = 0;
+  auto before = [](R8 a, R8 b) { return !std::isnan(a) && (std::isnan(b) || a < b); };
   auto add = [&](I4 c, R8 f) {
-    rows[n][0] = c;
-    rows[n][1] = f;
-    rows[n][2] = patched ? c + f : f;
-    ++n;
+    Entry e{c, f, patched ? c + f : f};
+    I4 k = n++;
+    for (; k > 0 && before(e.at, rows[k - 1].at); --k) rows[k] = rows[k - 1];
+    rows[k] = e;
   };
   add(cells[0], fractions[0]);
   add(cells[1], fractions[1]);
@@ -54,15 +60,13 @@ void update(Range& r, const I4* cells, const R8* fractions, bool patched) {
     add(r.cellMin, r.fracMin);
     add(r.cellMax, r.fracMax);
   }
-  R8 work[4 * 3];
-  sorr8(rows, 3, n, 3, work);
   I4 lo = 0, hi = n - 1;
-  if (rows[1][0] < rows[0][0]) lo = 1;
-  if (rows[n - 2][0] > rows[n - 1][0]) hi = n - 2;
-  r.cellMin = I4(rows[lo][0]);
-  r.fracMin = rows[lo][1];
-  r.cellMax = I4(rows[hi][0]);
-  r.fracMax = rows[hi][1];
+  if (rows[1].cell < rows[0].cell) lo = 1;
+  if (rows[n - 2].cell > rows[n - 1].cell) hi = n - 2;
+  r.cellMin = rows[lo].cell;
+  r.fracMin = rows[lo].fraction;
+  r.cellMax = rows[hi].cell;
+  r.fracMax = rows[hi].fraction;
   ++r.updates;
 }
 
@@ -79,6 +83,16 @@ Ends endsOf(const void* curve, const void* limits) {
 void compare(const void* support, I4 supportType, I4 kind, const Ends& a, const Ends& b, I4& fold, I4& apart) {
   toarbo(support, supportType, kind, a.u, a.v, a.cu, a.cv, b.u, b.v, b.cu, b.cv, fold, apart);
 }
+
+// ytfbca's kept answers, by face and loop selector.
+struct Rectangle {
+  I4 kind = 0, flag = 0;
+  rec::UvBox box{};
+  bool operator==(const Rectangle& o) const {
+    return kind == o.kind && flag == o.flag && std::memcmp(&box, &o.box, sizeof box) == 0;
+  }
+};
+Kept<Rectangle> rectangles;
 
 }  // namespace
 
@@ -211,6 +225,13 @@ I4 ytfbca(cI face, cI selector, I kind, I flag, V uvBox, I ier) {
   rv = Range{};
   const I4 f = face;
   const I4 loopSelector = selector;
+  const Rectangle* held = rectangles.find(memoKey(f, loopSelector));
+  if (held && !Kept<Rectangle>::kVerify) {
+    kind = held->kind;
+    flag = held->flag;
+    if (kind != 0) rec::store(uvBox, held->box);
+    return 0;
+  }
   work::Words table;
 
   auto fail = [&](I4 s, I4 code) {
@@ -333,6 +354,12 @@ I4 ytfbca(cI face, cI selector, I kind, I flag, V uvBox, I ier) {
     trace::failure(trace::ierThousand(ier, stage), "YTFBCA; ");
     return 1;
   }
+  Rectangle answer{kind, flag, {}};
+  if (kind != 0) answer.box = rec::load<rec::UvBox>(uvBox);
+  if (held)
+    Kept<Rectangle>::verify(answer == *held, "YTFBCA", f);
+  else
+    rectangles.keep(memoKey(f, loopSelector), answer);
   return 0;
 }
 

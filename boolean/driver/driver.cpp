@@ -20,6 +20,7 @@
 #include "boolean/driver/driver.h"
 #include "boolean/driver/state.h"
 #include "booltools/booltools.h"
+#include "elements/boxes.h"
 #include "elements/erasure.h"
 #include "elements/growlist.h"
 #include "platform/sysserv.h"
@@ -83,6 +84,8 @@ class Driver {
   I4* operands2() { return r_.operands2.data(); }
 
   End steps() {
+    // The face boxes computed are kept until phase 5 or 6 first writes the model.
+    const elem::box::MemoScope boxes;
     // 1, 2
     for (int k = 0; k < 2; ++k) {
       r_.gesFlags[k] = bd::gesFlag(k);
@@ -216,6 +219,7 @@ class Driver {
       auto* skins = r_.phase4 != 0 ? bd::phases().phase4 : bd::phases().phase3;
       skins(r_.block, operands1(), r_.count1, operands2(), r_.count2, r_.twinFaces, opcode::phase3Code(code),
             options_, result_, r_.produced, r_.passCounts, e);
+      elem::box::closeMemo();
       if (e != 0) return fail(kStepPhase3, e);
       if (opcode_ == opcode::kSeamCurves) {
         bd::phases().phase6(r_.block, options_, operands1(), r_.count1, operands2(), r_.count2,

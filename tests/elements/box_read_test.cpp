@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -465,6 +467,82 @@ TEST_F(FaceBoxes, SurfaceBox) {
   EXPECT_EQ(ytvosu(hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), box.data(), ier), 1);
   EXPECT_EQ(ier, 27);
   EXPECT_EQ(boxfx::lastTrace(), std::pair(1027, std::string("YTVOSU  ")));
+}
+
+// ---- the memo of computed boxes ----
+
+struct Boxes {
+  I4 result = -1, ier = -1;
+  std::array<R4, 6> xyz = sentinelBox();
+  rec::UvBox uv = sentinelUv();
+  bool operator==(const Boxes& o) const {
+    return result == o.result && ier == o.ier && xyz == o.xyz && std::memcmp(&uv, &o.uv, sizeof uv) == 0;
+  }
+};
+
+Boxes boxesOf(I4 face, I4 mode) {
+  Boxes b;
+  b.result = ytvifa(num(face), mode, b.xyz.data(), &b.uv, b.ier);
+  return b;
+}
+
+TEST_F(FaceBoxes, KeptAnswersAreTheComputedOnesForEachMode) {
+  // Each mode writes its own boxes: a memo keyed by the face alone would hand the xyz-only
+  // answer to a uv request.
+  const auto cyl = hostmodel::cylinder({0, 0, 0}, {0, 1, 2}, 1.5);
+  const std::vector<I4> faces = {hostmodel::squareFace({1, 2, 3}, {0, 1, 0}, {0, 0, 1}, 2, 1), cyl.faces[0],
+                                 cyl.faces[2]};
+  const std::vector<I4> modes = {-1, -2, -3, -100};
+  std::vector<Boxes> want;
+  for (I4 face : faces)
+    for (I4 mode : modes) want.push_back(boxesOf(face, mode));
+  const elem::box::MemoScope memo;
+  for (int round = 0; round < 2; ++round) {
+    std::size_t k = 0;
+    for (I4 face : faces)
+      for (I4 mode : modes) {
+        SCOPED_TRACE(::testing::Message() << "face " << face << " mode " << mode << " round " << round);
+        EXPECT_TRUE(boxesOf(face, mode) == want[k++]);
+      }
+  }
+}
+
+TEST_F(FaceBoxes, StoringModesStoreWhileTheMemoIsOpen) {
+  const I4 face = hostmodel::squareFace({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2, 1);
+  clearZones(face);
+  const elem::box::MemoScope memo;
+  const Boxes computed = boxesOf(face, -3);
+  ASSERT_EQ(computed.result, 0);
+  EXPECT_FALSE(xyzZone(face));
+  EXPECT_TRUE(boxesOf(face, 3) == computed);
+  ASSERT_TRUE(xyzZone(face));
+  ASSERT_TRUE(uvZone(face));
+  EXPECT_EQ(xyzZone(face)->box.xmax, computed.xyz[1]);
+  EXPECT_EQ(uvZone(face)->box.uMax, computed.uv.uMax);
+}
+
+TEST_F(FaceBoxes, ClosingOrOpeningTheMemoForgetsWhatItKept) {
+  struct Case {
+    const char* name;
+    void (*forget)();
+  };
+  const std::vector<Case> cases = {{"closed", elem::box::closeMemo}, {"opened again", elem::box::openMemo}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::reset();
+    const I4 face = hostmodel::squareFace({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2, 1);
+    clearZones(face);
+    elem::box::openMemo();
+    const Boxes before = boxesOf(face, -1);
+    ASSERT_EQ(before.result, 0);
+    c.forget();
+    // the face's stored box, read by mode -1 in place of the computed one
+    hosttest::setFaceBoxes(face, {1, 2, 3, 4, 5, 6}, {1, 1, 1, 1}, {0.1, 0.2, 0.3, 0.4});
+    const Boxes after = boxesOf(face, -1);
+    elem::box::closeMemo();
+    EXPECT_EQ(after.result, 0);
+    expectNear(after.xyz, {1, 2, 3, 4, 5, 6}, 0.0);
+  }
 }
 
 }  // namespace
