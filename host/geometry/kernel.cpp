@@ -262,8 +262,15 @@ Point3 imageSecond(const Jet& j, const std::array<R8, 2>& d1, const std::array<R
 
 std::optional<Point3> uvImage(const Support& s, const void* arc, R8 t, I4 order) {
   if (order < 0 || order > 2) return std::nullopt;
-  const auto head = rec::load<rec::UvArc>(arc);
   const auto a = uvArcJet(arc, t, order);
+  if (s.type == kPlane) {
+    // affine in (u, v): the derivative of the arc carried by the plane's axes
+    const auto p = plane(s.record);
+    if (order == 0) return planePoint(p, a[0][0], a[0][1]);
+    const auto& d = a[std::size_t(order)];
+    return add(scale(p.u(), d[0]), scale(p.v(), d[1]));
+  }
+  const auto head = rec::load<rec::UvArc>(arc);
   const auto j = supportJet(s.record, s.type, head.iu, head.iv, a[0][0], a[0][1], order);
   if (!j) return std::nullopt;
   if (order == 0) return j->p;

@@ -18,6 +18,7 @@
 #include "geometry/intersect.h"
 #include "geometry/kernel.h"
 #include "geometry/owner.h"
+#include "geometry/quadriclines.h"
 #include "geometry/section.h"
 #include "geomrec.h"
 #include "host.h"
@@ -639,6 +640,7 @@ class PieceSide {
     if (hint && s_.closedU) U += s_.nu * std::round(((*hint)[0] - U) / s_.nu);
     if (hint && s_.closedV) V += s_.nv * std::round(((*hint)[1] - V) / s_.nv);
     if (geo::distance(gridPoint(U, V), x) <= limit_ / 100) return Node{t, {U, V}};
+    ++polished_;
     const auto foot = ix::footFrom(s_, x, U, V);
     if (!foot || !(foot->distance <= limit_)) return std::nullopt;
     return Node{t, {foot->U, foot->V}};
@@ -650,14 +652,12 @@ class PieceSide {
   // densely on their own): the turning bounds their step, not the chord.
   bool sample() {
     // On a plane the feet are exact and the runs are the piece's quarter turns: its ends.
-    const std::vector<R8> ts = s_.isPlane ? std::vector<R8>{c_.t1, c_.t2} : sampling(c_, f_, std::numeric_limits<R8>::infinity());
-    for (const R8 t : ts) {
-      const auto n = nodeAt(t);
-      if (!n) return false;
-      nodes_.push_back(*n);
+    if (s_.isPlane) return takeNodes({c_.t1, c_.t2});
+    const auto coarse = monotoneSteps();
+    if (!coarse || !takeNodes(*coarse) || polished_ > 0 || !smallSteps()) {
+      nodes_.clear();
+      if (!takeNodes(sampling(c_, f_, std::numeric_limits<R8>::infinity()))) return false;
     }
-    if (nodes_.size() < 2) return false;
-    if (s_.isPlane) return true;
     for (int d = 0; d < 2; ++d) {
       R8 lo = nodes_[0].x[d], hi = lo, sum = 0;
       for (const Node& n : nodes_) {
@@ -675,6 +675,53 @@ class PieceSide {
           if (std::fabs(n.x[d] - std::round(n.x[d])) <= 1e-9) n.x[d] = std::round(n.x[d]);
       }
     }
+    return true;
+  }
+
+  bool takeNodes(const std::vector<R8>& ts) {
+    for (const R8 t : ts) {
+      const auto n = nodeAt(t);
+      if (!n) return false;
+      nodes_.push_back(*n);
+    }
+    return nodes_.size() >= 2;
+  }
+
+  // The samples of an ellipse or circle on the grid of its cylinder or cone, whose grid
+  // parameters follow the canonical ones: steps of at most pi/8 with the points where the
+  // axial coordinate turns, so that each grid parameter is monotone between two samples and
+  // every border crossing shows between them.  nullopt where the dense samples are to serve.
+  std::optional<std::vector<R8>> monotoneSteps() const {
+    if (!mapping_ || c_.straight || !(c_.e < 1.0 - 1e-12)) return std::nullopt;
+    const I2 kind = rec::load<rec::CanonicalSurfaceRecord>(description_).kind;
+    if (kind != rec::CanonicalSurfaceRecord::kCylinder && kind != rec::CanonicalSurfaceRecord::kCone) return std::nullopt;
+    const auto r = revolutionOf(description_);
+    if (!r || !(c_.t2 > c_.t1)) return std::nullopt;
+    // axial coordinate alpha + A cos t + B sin t
+    const R8 A = c_.a * geo::dot(axes_.e1, r->axis), B = c_.a * std::sqrt(std::max(0.0, 1 - c_.e * c_.e)) * geo::dot(axes_.e2, r->axis);
+    const I4 steps = std::max<I4>(2, I4(std::ceil((c_.t2 - c_.t1) / (kPi / 8) - 1e-9)));
+    std::vector<R8> ts;
+    for (I4 k = 0; k <= steps; ++k) ts.push_back(k == steps ? c_.t2 : c_.t1 + (c_.t2 - c_.t1) * R8(k) / R8(steps));
+    if (std::hypot(A, B) > 1e-14 * (1 + c_.a)) {
+      const R8 turn = std::atan2(B, A);
+      for (R8 t = turn + kPi * std::floor((c_.t1 - turn) / kPi); t < c_.t2; t += kPi)
+        if (t > c_.t1) ts.push_back(t);
+    }
+    std::sort(ts.begin(), ts.end());
+    // a turning point next to a step is the step
+    std::vector<R8> out;
+    for (const R8 t : ts)
+      if (out.empty() || t > out.back() + 1e-9) out.push_back(t);
+      else if (t == c_.t2) out.back() = t;
+    return out;
+  }
+
+  // True when no two samples lie farther apart than a quarter period in a closed direction
+  // (the seam's unwrapping from one to the next is then sure).
+  bool smallSteps() const {
+    for (std::size_t k = 0; k + 1 < nodes_.size(); ++k)
+      for (int d = 0; d < 2; ++d)
+        if (s_.periodic(d) && std::fabs(nodes_[k + 1].x[d] - nodes_[k].x[d]) > s_.period(d) / 4) return false;
     return true;
   }
 
@@ -724,11 +771,16 @@ class PieceSide {
           if (m > lo) cuts.push_back({(m - a.x[d]) / (b.x[d] - a.x[d]), {d, m}});
       }
       std::sort(cuts.begin(), cuts.end());
+      std::vector<Node> found;
       for (const auto& cut : cuts) {
         const auto n = crossing(a, b, cut.second.first, cut.second.second);
         if (!n) return {};
-        if (n->t > all.back().t) all.push_back(*n);
+        found.push_back(*n);
       }
+      // in their order along the piece (the fractions only estimate it between two samples)
+      std::stable_sort(found.begin(), found.end(), [](const Node& x, const Node& y) { return x.t < y.t; });
+      for (const Node& n : found)
+        if (n.t > all.back().t) all.push_back(n);
       all.push_back(b);
     }
     auto key = [&](std::size_t k) {
@@ -761,14 +813,16 @@ class PieceSide {
 
   Point3 image(const I4* cell, R8 u, R8 v) const {
     if (s_.isPlane) return planePoint(plane(s_.record), u, v);
-    return patchEval(s_.grid->patch(cell[0], cell[1]), u, v);
+    return cellJet(s_.grid->patch(cell[0], cell[1]), u, v, 0).p;
   }
 
   bool good(const std::vector<R8>& u, const std::vector<R8>& v, const I4* cell, R8 ta, R8 tb) const {
     const I4 n = I4(u.size());
     if (!s_.isPlane && (!inCell(u) || !inCell(v))) return false;
     const I4 m = std::max<I4>(16, 4 * (n - 1));
-    for (I4 k = 0; k <= m; ++k) {
+    // the middle first: where a chord or a poor fit strays farthest
+    for (I4 j = 0; j <= m; ++j) {
+      const I4 k = j == 0 ? m / 2 : j <= m / 2 ? j - 1 : j;
       const R8 s = R8(k) / R8(m);
       const Point3 x = image(cell, horner(u.data(), n, s), horner(v.data(), n, s));
       // The piece's point at the same parameter bounds the distance from above (the arc
@@ -778,6 +832,27 @@ class PieceSide {
       if (!(offPiece(c_, axes_, x, t) <= limit_)) return false;
     }
     return true;
+  }
+
+  // True when the interpolant of order kFitOrder of an ellipse or circle on an orthonormal
+  // plane over a parameter span h is within a quarter of the limit everywhere, by the
+  // remainder of Chebyshev interpolation: the plane's parameters are a cos t and b sin t
+  // carried by the axes, whose n-th derivatives are at most a h^n and b h^n on [0, 1],
+  // |f - p| <= 2 (h / 4)^n / n! per unit, doubled for the ends made exact; with room for the
+  // rounding of coefficients of the size of the ends.  The dense check then cannot fail.
+  bool interpolationBound(R8 h, const std::array<R8, 4>& ends) const {
+    if (!s_.isPlane || c_.straight || !(c_.e < 1.0 - 1e-12) || !(h > 0) || h > kPi) return false;
+    const auto pl = plane(s_.record);
+    const Point3 U = pl.u(), V = pl.v();
+    if (std::fabs(geo::dot(U, U) - 1) > 1e-12 || std::fabs(geo::dot(V, V) - 1) > 1e-12 || std::fabs(geo::dot(U, V)) > 1e-12)
+      return false;
+    constexpr I4 n = kFitOrder;
+    R8 remainder = 2;
+    for (I4 k = 1; k <= n; ++k) remainder *= (h / 4) / R8(k);
+    const R8 b = c_.a * std::sqrt(std::max(0.0, 1 - c_.e * c_.e));
+    R8 size = c_.a + b;
+    for (const R8 x : ends) size = std::max(size, std::fabs(x));
+    return 2 * (c_.a + b) * remainder + 1e-12 * size <= limit_ / 4;
   }
 
   bool fit(const Node& a, const Node& b, const I4* cell, const R8* base, int depth, Words& w, const Support& support,
@@ -819,7 +894,7 @@ class PieceSide {
       c[0] += e0;
       c[1] += e1 - e0;
     }
-    if (good(u, v, cell, a.t, b.t)) {
+    if (interpolationBound(b.t - a.t, {ua, va, ub, vb}) || good(u, v, cell, a.t, b.t)) {
       ix::appendUvArc(w, cell[0], cell[1], u, v, support);
       ++arcs;
       return true;
@@ -839,6 +914,7 @@ class PieceSide {
   std::optional<R8> constant_[2];
   const void* description_ = nullptr;
   std::optional<CanonicalMapping> mapping_;
+  mutable I4 polished_ = 0;  // closed-form feet that the grid did not keep
 };
 
 }  // namespace
@@ -1012,7 +1088,8 @@ I4 xrplca(cV plane, cV zone51, cV zone2, cI /*one*/, I n, I kind, V baseC, I han
   ier = 0;
   const I2 k = zone51 ? rec::load<rec::CanonicalSurfaceRecord>(zone51).kind : I2(0);
   const auto ps = ix::sheetOf(plane, geo::kPlane);
-  const auto gs = ix::sheetOf(zone2, geo::kLimitedSurface);
+  // the grid's measures kept by its bytes: the planes of one Boolean cut the same grids
+  const auto gs = ix::keptSheetOf(zone2);
   if ((k != rec::CanonicalSurfaceRecord::kCylinder && k != rec::CanonicalSurfaceRecord::kCone) || !ps || !gs ||
       !ps->isPlane || gs->isPlane) {
     ier = kIerKind;

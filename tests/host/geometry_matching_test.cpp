@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -101,6 +102,65 @@ TEST_F(GeometryMatching, ComareOfMovedAndReversedCopies) {
   rec::setI16(broken.data(), 8, 1);  // arc length 1
   EXPECT_EQ(compare(va, whole.data(), on(broken), whole.data(), ier), 0);
   EXPECT_EQ(ier, 161);
+}
+
+// A segment and a half circle against curves on a plane that follow them in other arcs, run
+// the other way, or leave them at one of their nine samples only (the start, the middle, the
+// end; the other curve's own samples all on them), and that stray within or beyond the
+// tolerance: each sample decides, whatever the order they are taken in, and the boxes of
+// curved arcs hold their points.
+TEST_F(GeometryMatching, ComareTakesEveryOneOfItsSamples) {
+  const Words plane = geomrec::planeRecord({1, -2, 0.5}, unit({1, 1, 0}), unit({-1, 1, 1}));
+  const auto pr = rec::load<rec::PlaneRecord>(plane.data());
+  const double tol1 = blk::TOL(1);
+  auto segments = [](std::vector<std::array<double, 4>> list) {
+    std::vector<geomrec::UvPolyArc> out;
+    for (const auto& g : list) out.push_back({1, 1, {g[0], g[2] - g[0]}, {g[1], g[3] - g[1]}});
+    return geomrec::uvCurve(out);
+  };
+  // the circle of radius r about (1, 2) in the plane's parameters, from angle a0 to a1 (the
+  // plane's own axes: it lies in the plane)
+  auto circle = [&](double r, std::vector<std::array<double, 2>> spans) {
+    std::vector<geomrec::UvPolyArc> out;
+    for (const auto& s : spans)
+      for (auto& arc : geomrec::planeCircleArcs(pr, geo::planePoint(pr, 1, 2), pr.u(), pr.v(), r, s[0], s[1]))
+        out.push_back(arc);
+    return geomrec::uvCurve(out);
+  };
+  const Words segment = segments({{0, 0, 8, 0}}), half = circle(3, {{0, kPi}});
+  struct Case {
+    const char* name;
+    const Words* a;
+    Words b;
+    I4 code;
+  };
+  const Case cases[] = {
+      {"the same in two arcs", &segment, segments({{0, 0, 4, 0}, {4, 0, 8, 0}}), 1},
+      {"reversed in two arcs", &segment, segments({{8, 0, 4, 0}, {4, 0, 0, 0}}), -1},
+      {"moved within the tolerance", &segment, segments({{0, 0.5 * tol1, 8, 0.5 * tol1}}), 1},
+      {"moved beyond it", &segment, segments({{0, 2 * tol1, 8, 2 * tol1}}), 0},
+      {"short of the start", &segment, segments({{0.5, 0, 4, 0}, {4, 0, 8, 0}}), 0},
+      {"short of the end", &segment, segments({{0, 0, 4, 0}, {4, 0, 7.5, 0}}), 0},
+      {"open at the middle", &segment, segments({{0, 0, 3.8, 0}, {4.2, 0, 8, 0}}), 0},
+      {"half circle in three arcs", &half, circle(3, {{0, kPi / 3}, {kPi / 3, kPi}}), 1},
+      {"half circle reversed", &half, circle(3, {{kPi, 0}}), -1},
+      {"half circle, radius within the tolerance", &half, circle(3 + 0.5 * tol1, {{0, kPi}}), 1},
+      {"half circle, radius beyond it", &half, circle(3 + 2 * tol1, {{0, kPi}}), 0},
+      {"half circle open at the middle", &half, circle(3, {{0, 0.45 * kPi}, {0.55 * kPi, kPi}}), 0},
+      {"half circle short of the end", &half, circle(3, {{0, 0.95 * kPi}}), 0},
+  };
+  const auto* support = reinterpret_cast<const std::byte*>(plane.data());
+  for (const Case& c : cases) {
+    const I4 arcsA = rec::load<rec::CurveHead>(c.a->data()).arcs, arcsB = rec::load<rec::CurveHead>(c.b.data()).arcs;
+    const Words limitsA = geomrec::edgeLimits(1, I2(arcsA), 0.0, 1.0), limitsB = geomrec::edgeLimits(1, I2(arcsB), 0.0, 1.0);
+    const EdgeView va{reinterpret_cast<const std::byte*>(c.a->data()), nullptr, support, 1};
+    const EdgeView vb{reinterpret_cast<const std::byte*>(c.b.data()), nullptr, support, 1};
+    I4 ier = -1;
+    EXPECT_EQ(compare(va, limitsA.data(), vb, limitsB.data(), ier), c.code) << c.name;
+    EXPECT_EQ(ier, 0) << c.name;
+    // the other way round
+    EXPECT_EQ(compare(vb, limitsB.data(), va, limitsA.data(), ier), c.code) << c.name << ", the other way";
+  }
 }
 
 TEST_F(GeometryMatching, ComareAcrossSupports) {

@@ -447,14 +447,16 @@ double offSection(const Words& plane, const geomrec::Surface& s, const Point3& x
 // planes (normal to the axis, slanted from a few degrees to nearly along it, along it, off
 // the axis): the same arcs of the same orders in the same cells, their points at 129
 // fractions of every arc within a hundredth of TOL(2) of each other (the ends within 1e-9),
-// the plane's curves the same to the bit, and every arc of the closed form within a
-// hundredth of TOL(2) of the exact conic at those points.
+// the plane's curves the same to the bit, and every arc of the closed form on both sides
+// within a hundredth of TOL(2) of the exact conic at those points; the cylinders also tiny
+// and large (the plane's arcs then checked point by point).
 TEST_F(GeometrySections, ClosedFormGridSideMatchesTheSearchedFeet) {
   struct Shape {
     const char* name;
     geomrec::Surface s;
     Point3 base, axis;  // a point of the axis, its unit direction
     double half;        // half the axial length
+    double scale = 1;   // of the cuts' heights and offsets
   };
   const Point3 slant = unit({0.3, -0.2, 1});
   const std::vector<Shape> shapes = {
@@ -465,6 +467,12 @@ TEST_F(GeometrySections, ClosedFormGridSideMatchesTheSearchedFeet) {
        {0, 0, 0}, slant, 8},
       {"cone", geomrec::cone({0, 0, -4}, {0, 0, 4}, 1, 3, 0, 2 * kPi, {1, 0, 0}), {0, 0, 0}, {0, 0, 1}, 4},
       {"half cone", geomrec::cone({0, 0, -4}, {0, 0, 4}, 3, 1, 0.5, 0.5 + kPi, {0, 1, 0}), {0, 0, 0}, {0, 0, 1}, 4},
+      {"tiny cylinder", geomrec::cylinder({0, 0, -0.5}, {0, 0, 0.5}, 0.05, 0, 2 * kPi, {1, 0, 0}), {0, 0, 0}, {0, 0, 1},
+       0.5, 0.025},
+      {"large cylinder", geomrec::cylinder({0, 0, -9000}, {0, 0, 9000}, 3000, 0, 2 * kPi, {1, 0, 0}), {0, 0, 0},
+       {0, 0, 1}, 9000, 1500},
+      {"large half cylinder", geomrec::cylinder({0, 0, -9000}, {0, 0, 9000}, 3000, 0, kPi, {1, 0, 0}), {0, 0, 0},
+       {0, 0, 1}, 9000, 1500},
   };
   int compared = 0;
   for (const Shape& sh : shapes) {
@@ -492,11 +500,12 @@ TEST_F(GeometrySections, ClosedFormGridSideMatchesTheSearchedFeet) {
       const char* name;
       double height, tilt, turn, offset;  // along the axis; from normal; about the axis; sideways
     };
-    const Cut cuts[] = {{"normal", 0.3, 0, 0, 0},         {"normal near an end", 0.9 * sh.half, 0, 0, 0},
-                        {"2 degrees", 0.1, 0.035, 0.4, 0}, {"20 degrees", -0.5, 0.35, 1.1, 0},
-                        {"45 degrees", 0, kPi / 4, 0, 0}, {"60 degrees", 0.2, kPi / 3, 2.5, 0},
-                        {"80 degrees", 0, 1.4, -0.7, 0},   {"45 degrees off the axis", 0.4, kPi / 4, 0.3, 0.7},
-                        {"along the axis", 0, kPi / 2, 0.2, 0}, {"along, off the axis", 0, kPi / 2, 1.3, 0.9}};
+    const double m = sh.scale;
+    const Cut cuts[] = {{"normal", 0.3 * m, 0, 0, 0},           {"normal near an end", 0.9 * sh.half, 0, 0, 0},
+                        {"2 degrees", 0.1 * m, 0.035, 0.4, 0},  {"20 degrees", -0.5 * m, 0.35, 1.1, 0},
+                        {"45 degrees", 0, kPi / 4, 0, 0},       {"60 degrees", 0.2 * m, kPi / 3, 2.5, 0},
+                        {"80 degrees", 0, 1.4, -0.7, 0},        {"45 degrees off the axis", 0.4 * m, kPi / 4, 0.3, 0.7 * m},
+                        {"along the axis", 0, kPi / 2, 0.2, 0}, {"along, off the axis", 0, kPi / 2, 1.3, 0.9 * m}};
     for (const Cut& c : cuts) {
       SCOPED_TRACE(std::string(sh.name) + ", " + c.name);
       // the plane's normal, tilted from the axis towards the turned direction
@@ -534,11 +543,59 @@ TEST_F(GeometrySections, ClosedFormGridSideMatchesTheSearchedFeet) {
         }
         for (const auto& p : ixtest::points(g.data(), sh.s.grid.data(), 5, 129))
           EXPECT_LE(offSection(plane, sh.s, p), geo::tol(2) / 100);
+        for (const auto& p : ixtest::points(closed->curves[b].first.data(), plane.data(), 4, 129))
+          EXPECT_LE(offSection(plane, sh.s, p), geo::tol(2) / 100);
         ++compared;
       }
     }
   }
   EXPECT_GE(compared, 60);
+}
+
+// The plane's side of a long ellipse, cut steeply from a large cylinder, where an order-10 arc
+// over a quarter turn strays beyond a hundredth of TOL(2) from the conic: its arcs are
+// halved (more than four), and every arc on either side stays within that distance of the
+// exact conic at 33 points.
+TEST_F(GeometrySections, PlaneSideOfALongEllipseIsHalvedWhereAQuarterTurnStrays) {
+  const auto s = geomrec::cylinder({0, 0, -60000}, {0, 0, 60000}, 2000, 0, 2 * kPi, {1, 0, 0});
+  for (const double degrees : {86.0, 87.0}) {
+    SCOPED_TRACE(degrees);
+    const double tilt = degrees * kPi / 180;
+    const Point3 n{std::sin(tilt), 0, std::cos(tilt)};
+    const Words plane = geomrec::planeRecord({0, 0, 100}, {0, 1, 0}, cross(n, {0, 1, 0}));
+    const auto laid = lay(plane, s, true);
+    ASSERT_TRUE(laid.has_value());
+    ASSERT_EQ(laid->curves.size(), 1u);
+    const auto& [onPlane, onGrid] = laid->curves[0];
+    EXPECT_GT(rec::load<rec::CurveHead>(onPlane.data()).arcs, 4);
+    // the distance from the conic itself: a stray along the cylinder's axis keeps the point
+    // on the cylinder
+    const geo::sec::Piece& piece = laid->pieces[0];
+    auto offConic = [&](const Point3& x) {
+      constexpr int kSamples = 1024;
+      double best = 0, d = 1e300;
+      for (int k = 0; k <= kSamples; ++k) {
+        const double t = piece.t1 + (piece.t2 - piece.t1) * k / kSamples;
+        const double e = dist(geo::sec::pointOf(piece, laid->frame, t), x);
+        if (e < d) {
+          d = e;
+          best = t;
+        }
+      }
+      // golden section about the best sample
+      double lo = std::max(piece.t1, best - (piece.t2 - piece.t1) / kSamples), hi = std::min(piece.t2, best + (piece.t2 - piece.t1) / kSamples);
+      for (int it = 0; it < 100; ++it) {
+        const double m1 = lo + 0.382 * (hi - lo), m2 = lo + 0.618 * (hi - lo);
+        if (dist(geo::sec::pointOf(piece, laid->frame, m1), x) < dist(geo::sec::pointOf(piece, laid->frame, m2), x))
+          hi = m2;
+        else
+          lo = m1;
+      }
+      return std::min(d, dist(geo::sec::pointOf(piece, laid->frame, 0.5 * (lo + hi)), x));
+    };
+    for (const auto& p : ixtest::points(onPlane.data(), plane.data(), 4, 33)) EXPECT_LE(offConic(p), geo::tol(2) / 100);
+    for (const auto& p : ixtest::points(onGrid.data(), s.grid.data(), 5, 33)) EXPECT_LE(offConic(p), geo::tol(2) / 100);
+  }
 }
 
 }  // namespace
