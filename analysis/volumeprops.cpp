@@ -102,6 +102,109 @@ I4 firstUser(I4 edge, I4 solid) {
   return found;
 }
 
+// The cell (from 1, within 1 .. cells) and the fraction in it of a global parameter.
+void cellAt(R8 global, I4 cells, I4& cell, R8& fraction) {
+  cell = std::clamp<I4>(I4(std::floor(global)) + 1, 1, std::max<I4>(cells, 1));
+  fraction = global - (cell - 1);
+}
+
+// The point of a grid at global parameters (U, V).
+bool gridPoint(const std::byte* grid, R8 U, R8 V, R8* point) {
+  const auto head = rec::load<rec::PatchSurfaceRecord>(grid);
+  I4 iu = 1, iv = 1;
+  R8 u = 0.0, v = 0.0;
+  cellAt(U, head.nu, iu, u);
+  cellAt(V, head.nv, iv, v);
+  const I4 w = rec::patchWord(grid, iu, iv);
+  return w != 0 && coltpt(rec::word(grid, w), &u, &v, 1, 1, point) == 0;
+}
+
+R8 distance(const R8* a, const R8* b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
+
+// True when the side of a grid where the strip parameter is `at` (0 or its number of
+// cells) collapses within TOL(1) to `point`, its start, as at a sphere's pole.
+bool collapsedSide(const std::byte* grid, bool stripAlongU, R8 at, const R8* point) {
+  const auto head = rec::load<rec::PatchSurfaceRecord>(grid);
+  const I4 across = stripAlongU ? head.nv : head.nu;
+  constexpr I4 kSamples = 16;  // per cell
+  for (I4 k = 1; k <= across * kSamples; ++k) {
+    const R8 a = R8(k) / kSamples;
+    R8 p[3] = {};
+    if (!gridPoint(grid, stripAlongU ? at : a, stripAlongU ? a : at, p) || distance(p, point) > blk::TOL(1)) return false;
+  }
+  return true;
+}
+
+// The reference line of a face's strips and the codes integrated.
+struct Strips {
+  const std::byte* support;
+  I4 direction;  // 1: strips along v, 2: along u
+  I4 refPatch;
+  R8 refFraction;
+  const I4* codes;
+};
+
+// Adds the integrals over the cells of the strip direction from the reference cell to
+// `last` (the other direction's cell `across`, over `extent` there), each from the reference
+// line or its start up to 1.0, and up to `top` in `last`.
+I4 addCells(const Strips& k, I4 last, R8 top, I4 across, const R8* extent, R8* v) {
+  for (I4 p = k.refPatch; p <= last; ++p) {
+    const I4 patch[2] = {k.direction == 2 ? p : across, k.direction == 2 ? across : p};
+    const R8 lower = p == k.refPatch ? k.refFraction : 0.0, upper = p == last ? top : 1.0;
+    const R8 ranges[4] = {k.direction == 2 ? lower : extent[0], k.direction == 2 ? upper : extent[1],
+                          k.direction == 2 ? extent[0] : lower, k.direction == 2 ? extent[1] : upper};
+    R8 w[kValues] = {};
+    if (valais(k.support, patch, ranges, w, k.codes, kValues) != 0) return 1;
+    for (I4 q = 0; q < kValues; ++q) v[q] += w[q];
+  }
+  return 0;
+}
+
+// An end of an edge: its global parameters, and the face's weight where the edge leaves it
+// as its sense runs it, minus that where it arrives.
+struct LoopEnd {
+  R8 U, V;
+  I4 sign;
+};
+
+// The boundary a loop runs along a collapsed side between the edges that arrive there and
+// the edges that leave: the integral from the side's start to each end's place on the side,
+// leaving ends counted positive and arriving ends negative (so that only the stretches between
+// them remain).  A side that runs along the strips adds nothing.
+I4 collapsedSides(const Strips& k, const std::vector<LoopEnd>& ends, R8* v) {
+  const bool stripAlongU = k.direction == 2;
+  const auto head = rec::load<rec::PatchSurfaceRecord>(k.support);
+  const I4 strips = stripAlongU ? head.nu : head.nv, across = stripAlongU ? head.nv : head.nu;
+  std::vector<R8> points(3 * ends.size());
+  for (std::size_t e = 0; e < ends.size(); ++e)
+    if (!gridPoint(k.support, ends[e].U, ends[e].V, &points[3 * e])) return 1;
+  for (const R8 at : {0.0, R8(strips)}) {
+    R8 pole[3] = {};
+    if (!gridPoint(k.support, stripAlongU ? at : 0.0, stripAlongU ? 0.0 : at, pole)) return 1;
+    auto onSide = [&](std::size_t e) { return distance(&points[3 * e], pole) <= blk::TOL(1); };
+    bool met = false;
+    for (std::size_t e = 0; e < ends.size(); ++e) met = met || onSide(e);
+    if (!met || !collapsedSide(k.support, stripAlongU, at, pole)) continue;
+    I4 last = 1;
+    R8 top = 0.0;
+    cellAt(at, strips, last, top);
+    for (std::size_t e = 0; e < ends.size(); ++e) {
+      if (!onSide(e)) continue;
+      const R8 place = stripAlongU ? ends[e].V : ends[e].U;
+      I4 cell = 1;
+      R8 fraction = 0.0;
+      cellAt(place, across, cell, fraction);
+      R8 w[kValues] = {};
+      for (I4 j = 1; j <= cell; ++j) {
+        const R8 extent[2] = {0.0, j == cell ? fraction : 1.0};
+        if (addCells(k, last, top, j, extent, w) != 0) return 1;
+      }
+      for (I4 q = 0; q < kValues; ++q) v[q] += ends[e].sign * w[q];
+    }
+  }
+  return 0;
+}
+
 // The region integrals of one component, in the frame T.
 I4 componentProperties(I4 solid, I4 type, const I4* faces, I4 count, const R8* T, R8* rowOut, I ier) {
   const bool shell = type == kFace || type == kSkin;
@@ -201,9 +304,10 @@ I4 componentProperties(I4 solid, I4 type, const I4* faces, I4 count, const R8* T
         const R8 gu = 0.5 * (range.uCellMin - 1 + range.uMin + range.uCellMax - 1 + range.uMax);
         const R8 gv = 0.5 * (range.vCellMin - 1 + range.vMin + range.vCellMax - 1 + range.vMax);
         const auto head = rec::load<rec::PatchSurfaceRecord>(support.data());
-        const I4 pu = std::clamp<I4>(I4(std::floor(gu)) + 1, 1, std::max<I4>(head.nu, 1));
-        const I4 pv = std::clamp<I4>(I4(std::floor(gv)) + 1, 1, std::max<I4>(head.nv, 1));
-        const R8 u = gu - (pu - 1), v = gv - (pv - 1);
+        I4 pu = 1, pv = 1;
+        R8 u = 0.0, v = 0.0;
+        cellAt(gu, head.nu, pu, u);
+        cellAt(gv, head.nv, pv, v);
         R8 su[3] = {}, sv[3] = {};
         const I4 w = rec::patchWord(support.data(), pu, pv);
         if (w == 0 || colt(rec::word(support.data(), w), &u, &v, 1, 1, 0, 1, 1, 0, 0, 0, 0, nullptr, su, sv, nullptr,
@@ -231,6 +335,8 @@ I4 componentProperties(I4 solid, I4 type, const I4* faces, I4 count, const R8* T
       refPatch = range.vCellMin;
       refFraction = bounds.vMin;
     }
+    const Strips strips{support.data(), direction, refPatch, refFraction, codes};
+    std::vector<LoopEnd> ends;  // on a curved support: where each edge leaves and reaches
     R8 faceValues[kValues] = {};
     for (I4 k = 1; k <= n; ++k) {
       const I4 edge = edges(k);
@@ -252,6 +358,17 @@ I4 componentProperties(I4 solid, I4 type, const I4* faces, I4 count, const R8* T
       const R8 weight = R8(e) * R8(s);
       const auto limits = rec::load<rec::EdgeLimits>(blk::zoneStart(limitsAddress));
       const std::byte* arcs = blk::zoneStart(curveAddress);
+      if (!plane && e != 0) {
+        for (const bool first : {true, false}) {
+          R8 u = 0.0, v = 0.0;
+          I4 iu = 0, iv = 0;
+          if (uvare(arcs, first ? limits.t1 : limits.t2, first ? limits.firstArc : limits.lastArc, u, v, iu, iv) != 0) {
+            ier = ier::kOperandEmptied;
+            return 1;
+          }
+          ends.push_back({iu - 1 + u, iv - 1 + v, first == (e > 0) ? s : -s});
+        }
+      }
       if (plane) {
         const I4 words = rec::curveWords(arcs);
         if (words <= 0) {
@@ -287,21 +404,19 @@ I4 componentProperties(I4 solid, I4 type, const I4* faces, I4 count, const R8* T
           ier = ier::kOperandEmptied;
           return 1;
         }
-        for (I4 p = refPatch; p < own; ++p) {  // the whole patches between the line and the arc
-          const I4 patch[2] = {direction == 2 ? p : cell.iu, direction == 2 ? cell.iv : p};
-          const R8 lower = p == refPatch ? refFraction : 0.0;
-          const R8 ranges[4] = {direction == 2 ? lower : extent[0], direction == 2 ? 1.0 : extent[1],
-                                direction == 2 ? extent[0] : lower, direction == 2 ? extent[1] : 1.0};
-          R8 w[kValues] = {};
-          if (valais(support.data(), patch, ranges, w, codes, kValues) != 0) {
-            ier = ier::kOperandEmptied;
-            return 1;
-          }
-          for (I4 q = 0; q < kValues; ++q) v[q] += w[q];
+        // the whole patches between the line and the arc
+        if (addCells(strips, own - 1, 1.0, direction == 2 ? cell.iv : cell.iu, extent, v) != 0) {
+          ier = ier::kOperandEmptied;
+          return 1;
         }
         for (I4 q = 0; q < kValues; ++q) edgeValues[q] += v[q];
       }
       for (I4 q = 0; q < kValues; ++q) faceValues[q] += edgeValues[q] * weight;
+    }
+    // A loop that meets a collapsed side (a pole) runs along it between its edges there.
+    if (!plane && collapsedSides(strips, ends, faceValues) != 0) {
+      ier = ier::kOperandEmptied;
+      return 1;
     }
     oper1();
     faceValues[kValues - 1] = std::fabs(faceValues[kValues - 1]);

@@ -14,7 +14,9 @@
 
 #include "analysis/analysis.h"
 #include "analysis/massproperty.h"
+#include "construct/construct.h"
 #include "elements/forms.h"
+#include "host/geomrec.h"
 #include "host/host.h"
 #include "host/hostlog.h"
 #include "host/hosttest.h"
@@ -399,6 +401,86 @@ TEST_F(VolumeProperties, BooleanResults) {
     expectRecord(r, c.expected, c.relative);
     EXPECT_NEAR(r.head.size, testsupport::readSolid(results[0], false).volume, 1e-9 * r.head.size);
     expectWordsCleared(results[0]);
+  }
+}
+
+// The wedge of a ball of radius r about z between the azimuths 0 and a, closed by prxclo
+// from its sphere face (bounded by the two meridians, its loop meeting both poles): the
+// flat sides two half discs, or one disc for a = pi.  Volume 2 a r^3 / 3.
+TEST_F(VolumeProperties, BallWedgesBoundedAtThePoles) {
+  struct Case {
+    R8 r, a;
+  };
+  for (const Case c : {Case{2, kPi / 3}, Case{2, kPi / 2}, Case{1.5, kPi}}) {
+    SCOPED_TRACE(testing::Message() << "r " << c.r << " a " << c.a);
+    host::reset();
+    geomrec::Surface sphere = geomrec::sphere({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, c.r, -kPi / 2, kPi / 2, 0, c.a);
+    const I4 surface = hostmodel::surface(sphere);
+    I4 ier = 0;
+    surdes(surface, 0, ier);
+    const I4 holder = hostmodel::num(hostmodel::skin({surface}, {1}));
+    const R8 identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    I4 solid = 0;
+    prxclo(holder, 0, identity, 1, solid, ier);
+    ASSERT_EQ(ier, 0);
+    // About the origin: the first moments and second moments of the wedge.
+    const R8 r3 = c.r * c.r * c.r, r4 = r3 * c.r, r5 = r4 * c.r, m = 2 * c.a * r3 / 3;
+    const Point centre = {3 * kPi * c.r * std::sin(c.a) / (16 * c.a), 3 * kPi * c.r * (1 - std::cos(c.a)) / (16 * c.a), 0};
+    const R8 xx = 4 * r5 / 15 * (c.a / 2 + std::sin(2 * c.a) / 4), yy = 4 * r5 / 15 * (c.a / 2 - std::sin(2 * c.a) / 4),
+             zz = 2 * c.a * r5 / 15, xy = 2 * r5 / 15 * std::sin(c.a) * std::sin(c.a);
+    const R8 cx = centre[0], cy = centre[1];
+    const Tensor tensor = {yy + zz - m * cy * cy, xx + zz - m * cx * cx, xx + yy - m * (cx * cx + cy * cy), 0, 0,
+                           xy - m * cx * cy};
+    const R8 boundary = 2 * c.a * c.r * c.r + kPi * c.r * c.r;
+    const Answer a = measure(solid);
+    expectRecord(a, {m, centre, tensor, boundary, {m}}, 1e-6);
+    EXPECT_NEAR(testsupport::readSolid(solid, false).volume, m, 1e-6 * m);
+    expectWordsCleared(solid);
+    EXPECT_EQ(hosttest::liveTableCount(), 0u);
+  }
+}
+
+// A ball of radius r about `centre` (axis z) as two sphere faces on one surface of full
+// azimuth, the halves [0, pi] and [pi, 2 pi], each bounded by the meridians at its two
+// azimuths (pole to pole, the polar angle increasing along u): every vertex a pole.  Each
+// loop runs counter-clockwise in (u, v), about Su x Sv, which points inwards: both faces
+// take sense -1.
+I4 ballOfTwoHalves(V3 centre, R8 r) {
+  const geomrec::Surface s = geomrec::sphere({centre.x, centre.y, centre.z}, {0, 0, 1}, {1, 0, 0}, r, -kPi / 2,
+                                             kPi / 2, 0, 2 * kPi);
+  const I4 surface = hostmodel::surface(s);
+  // the meridian at the azimuth of v (0, 2 or 4: a cell a quarter turn), u from 0 to 2
+  auto meridian = [&](R8 v, I4 ring) {
+    const I4 cell = std::clamp<I4>(I4(v) + 1, 1, 4);
+    std::vector<geomrec::UvPolyArc> arcs;
+    for (I4 k = 1; k <= 2; ++k) arcs.push_back({k, cell, {0.0, 1.0}, {v - (cell - 1), 0.0}});
+    return hostmodel::edge(surface, geomrec::uvCurve(arcs, s.grid.data(), 5), geomrec::edgeLimits(1, 2, 0.0, 1.0),
+                           ring);
+  };
+  auto halfCircle = [&](R8 azimuth) {
+    const I4 plane = hostmodel::plane(centre, {std::cos(azimuth), std::sin(azimuth), 0}, {0, 0, 1}, 24);
+    return hostmodel::conic(geomrec::canonicalRecord(0.0, 0.0, 0.0, r, 0.0, -kPi / 2, kPi / 2), plane).geometry;
+  };
+  const I4 atZero = halfCircle(0), atPi = halfCircle(kPi);
+  const I4 first = hostmodel::face({{meridian(0, atZero), meridian(2, atPi)}});
+  const I4 second = hostmodel::face({{meridian(2, atPi), meridian(4, atZero)}});
+  return hostmodel::volume({{{first, -1}, {second, -1}}});
+}
+
+TEST_F(VolumeProperties, BallOfTwoFacesMeetingAtThePoles) {
+  struct Case {
+    V3 centre;
+    R8 r;
+  };
+  for (const Case c : {Case{{0, 0, 0}, 2}, Case{{1, -2, 3}, 1.5}}) {
+    SCOPED_TRACE(testing::Message() << "r " << c.r);
+    host::reset();
+    const I4 solid = ballOfTwoHalves(c.centre, c.r);
+    const R8 m = 4 * kPi / 3 * c.r * c.r * c.r, i = 0.4 * m * c.r * c.r;
+    const Answer a = measure(solid);
+    expectRecord(a, {m, {c.centre.x, c.centre.y, c.centre.z}, {i, i, i, 0, 0, 0}, 4 * kPi * c.r * c.r, {m}}, 1e-6);
+    EXPECT_NEAR(testsupport::readSolid(solid).volume, m, 1e-6 * m);
+    expectWordsCleared(solid);
   }
 }
 

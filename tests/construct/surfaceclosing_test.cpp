@@ -369,8 +369,7 @@ TEST_F(SurfaceClosing, CollinearChordsCloseTheSolidWithoutACap) {
        {2 * r * r, kPi / 2 * r * r * w, kPi / 2 * r * r * q}},
       {"cylinder lens on its bottom line, up to z = 2x", [] { return lens(3, 0, 2); }, 36,
        {4 * r * r, kPi / 2 * r * r, kPi / 2 * r * r * q}},
-      // The mass properties do not integrate a face bounded at the poles.
-      {"sphere lune of pi / 3, radius 2: the chords run one way", [] { return lune(2, kPi / 3); }, 0,
+      {"sphere lune of pi / 3, radius 2: the chords run one way", [] { return lune(2, kPi / 3); }, 16 * kPi / 9,
        {2 * kPi / 3 * 4, kPi / 2 * 4, kPi / 2 * 4}},
   };
   for (const auto& k : cases) {
@@ -415,7 +414,9 @@ TEST_F(SurfaceClosing, TwoCurvesInOnePlaneCloseByACap) {
   const I4 holder = holding(lune(r, kPi));
   const std::size_t lines = hosttest::liveCount(2);
   const Closed c = closeHeld(holder);
-  ASSERT_NO_FATAL_FAILURE(expectSolid(c, {{5, 4}, {{1}, {2}}, {1, 2}, 0}));
+  const R8 half = 2 * kPi / 3 * r * r * r;
+  ASSERT_NO_FATAL_FAILURE(expectSolid(c, {{5, 4}, {{1}, {2}}, {1, 2}, half}));
+  EXPECT_NEAR(measured(c.vol, false), half, 1e-6 * half);
   const std::vector<I4> faces = testsupport::partsOf(c.vol);
   EXPECT_NEAR(measured(faces[0], true), 2 * kPi * r * r, 1e-6 * r * r);
   EXPECT_NEAR(measured(faces[1], true), kPi * r * r, 1e-6 * r * r);

@@ -161,17 +161,30 @@ struct Support {
   Point3 at(int iu, int iv, double u, double v, int du = 0, int dv = 0) const {
     return *geo::supportPoint(record, type, iu, iv, u, v, du, dv);
   }
+  // the point, or a derivative, at global (U, V) of a grid
+  Point3 global(double U, double V, int du = 0, int dv = 0) const {
+    const auto head = rec::load<rec::PatchSurfaceRecord>(record);
+    const int iu = std::clamp(int(std::floor(U)) + 1, 1, int(head.nu));
+    const int iv = std::clamp(int(std::floor(V)) + 1, 1, int(head.nv));
+    return at(iu, iv, U - (iu - 1), V - (iv - 1), du, dv);
+  }
   // x . (Su x Sv) at global (U, V)
   double flux(double U, double V) const {
     if (type == geo::kPlane) {
       const auto p = geo::plane(record);
       return geo::dot(geo::planePoint(p, U, V), geo::cross(p.u(), p.v()));
     }
-    const auto head = rec::load<rec::PatchSurfaceRecord>(record);
-    const int iu = std::clamp(int(std::floor(U)) + 1, 1, int(head.nu));
-    const int iv = std::clamp(int(std::floor(V)) + 1, 1, int(head.nv));
-    const double u = U - (iu - 1), v = V - (iv - 1);
-    return geo::dot(at(iu, iv, u, v), geo::cross(at(iu, iv, u, v, 1, 0), at(iu, iv, u, v, 0, 1)));
+    return geo::dot(global(U, V), geo::cross(global(U, V, 1, 0), global(U, V, 0, 1)));
+  }
+  // True when the straight stretch from a to b in (U, V) is one point in space (a pole).
+  bool collapses(std::array<double, 2> a, std::array<double, 2> b) const {
+    if (type == geo::kPlane || std::hypot(b[0] - a[0], b[1] - a[1]) < 1e-12) return false;
+    const Point3 p = global(a[0], a[1]);
+    for (int k = 1; k <= 16; ++k) {
+      const double t = k / 16.0;
+      if (geo::distance(global(a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])), p) > blk::TOL(1)) return false;
+    }
+    return true;
   }
   // G(U, V) = integral from 0 to U of the flux along U
   double primitive(double U, double V) const {
@@ -353,6 +366,25 @@ inline Reading readSolid(I4 solid, bool ownSenses = true) {
                                             },
                                             r.ta, r.tb);
         }
+      }
+      // Where the loop runs along a collapsed side between two edges (at a pole) it bounds
+      // the face there too: the stretch from where one edge arrives to where the next leaves.
+      for (std::size_t k = 0; k < loop.size() && !runs.empty(); ++k) {
+        const std::size_t after = (k + 1) % loop.size();
+        const auto p = uvEnd(k, senses[k] > 0), q = uvEnd(after, senses[after] < 0);
+        if (!support.collapses(p, q)) continue;
+        // split where V crosses a cell's border
+        std::vector<double> cuts{0.0, 1.0};
+        for (double c = std::ceil(std::min(p[1], q[1])); c < std::max(p[1], q[1]); c += 1)
+          if (c > std::min(p[1], q[1])) cuts.push_back((c - p[1]) / (q[1] - p[1]));
+        std::sort(cuts.begin(), cuts.end());
+        for (std::size_t c = 0; c + 1 < cuts.size(); ++c)
+          out.volume += turn * gauss.integrate(
+                                   [&](double t) {
+                                     return support.primitive(p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1])) *
+                                            (q[1] - p[1]);
+                                   },
+                                   cuts[c], cuts[c + 1]);
       }
       out.uses.insert(out.uses.end(), loop.begin(), loop.end());
     }
