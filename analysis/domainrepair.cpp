@@ -238,9 +238,13 @@ I4 check(cI n, const I4* edges, const std::int8_t* senses, cI support, I bad, I 
     R8 u1 = 0, u2 = 0, p[3], q[3];
     if (mnpext(elemtype::kEdge, r.c(), blk::zoneStart(r.limits), kSurfaceKind, s.record(), a1, a2, u1, u2, p, q) != 0)
       return stage = 9, ier = 27, done(1);
-    R8 length = 0;
-    longa2(kSurfaceKind, s.record(), r.c(), blk::zoneStart(r.limits), length);
-    const bool degenerate = cadis(p, q, 3) <= t2 && length <= blk::TOL(1);
+    // The length is measured only for ends that meet.
+    const auto length = [&] {
+      R8 l = 0;
+      longa2(kSurfaceKind, s.record(), r.c(), blk::zoneStart(r.limits), l);
+      return l;
+    };
+    const bool degenerate = cadis(p, q, 3) <= t2 && length() <= blk::TOL(1);
     if (!onLine && !degenerate) {
       first = j;
       break;

@@ -140,6 +140,11 @@ struct Imager {
   R8 length(const void* arc, R8 t0, R8 t1) const {
     return mode == 1 ? geo::spaceArcLength(arc, t0, t1) : geo::uvArcLength(support, arc, t0, t1);
   }
+  // For a comparison with `least` (see uvArcLengthUpTo).
+  R8 lengthUpTo(const void* arc, R8 t0, R8 t1, R8 least) const {
+    return mode == 1 ? geo::spaceArcLengthUpTo(arc, t0, t1, least)
+                     : geo::uvArcLengthUpTo(support, arc, t0, t1, least);
+  }
 };
 
 // Largest distance between the images of two arcs at 64 + 1 common parameters.
@@ -378,7 +383,7 @@ I4 checkLimits(I4 type, const void* support, const void* curve, const void* limi
     const auto& u = (*used)[k];
     const std::byte* a = (*arcs)[u.index].arc;
     const I4 number = l.firstArc + I4(k);
-    if (!(im.length(a, u.t0, u.t1) >= arcTol)) {
+    if (!(im.lengthUpTo(a, u.t0, u.t1, arcTol) >= arcTol)) {
       fault = 1;
       arc = number;
       break;
@@ -506,19 +511,23 @@ I4 elicou(cV curve, cI /*length*/, cV limits, cV support, cI mode, cR tol1, cR t
   }
   const R8 endT = l.t2;
   bool changed = l.firstArc != 1 || (I4(used->size()) != count && !twice);
-  // Arcs shorter than tol2 over their used range go (the arc used twice stays).
+  // Arcs shorter than tol2 over their used range go (the arc used twice stays).  Lengths
+  // only meet tol2 here: each is measured once, up to it.
+  std::vector<R8> lengths;
+  lengths.reserve(copies.size());
+  for (const ArcCopy& p : copies) lengths.push_back(im.lengthUpTo(p.arc(), p.t0, p.t1, shortest));
   for (std::size_t k = 0; k < copies.size() && copies.size() > 1;) {
-    const ArcCopy& p = copies[k];
-    if ((twice && k == 0) || !(im.length(p.arc(), p.t0, p.t1) < shortest)) {
+    if ((twice && k == 0) || !(lengths[k] < shortest)) {
       ++k;
       continue;
     }
     copies.erase(copies.begin() + std::ptrdiff_t(k));
+    lengths.erase(lengths.begin() + std::ptrdiff_t(k));
     changed = true;
   }
   R8 total = 0.0;
-  for (const ArcCopy& p : copies) total += im.length(p.arc(), p.t0, p.t1);
-  if (twice) total += im.length(copies.front().arc(), 0.0, endT);
+  for (const R8 piece : lengths) total += piece;
+  if (twice) total += im.lengthUpTo(copies.front().arc(), 0.0, endT, shortest);
   if (!(total >= shortest)) return refuse();
   for (std::size_t k = 0; k + 1 < copies.size(); ++k) changed = closeGap(im, copies[k], copies[k + 1], gapLimit) || changed;
   for (ArcCopy& p : copies) {
@@ -665,7 +674,7 @@ I4 tstlar(cI mode, cV support, cV curve, cV limits) {
     if (!start || !end) return 1;
     if (previousEnd && !(geo::distance(*previousEnd, *start) <= geo::tol(1))) return 1;
     previousEnd = end;
-    total += im.length(a, u.t0, u.t1);
+    total += im.lengthUpTo(a, u.t0, u.t1, geo::tol(2));
   }
   return total >= geo::tol(2) ? 0 : 1;
 }
@@ -764,7 +773,7 @@ I4 elico1(cV curve, V /*scratch*/, cV limits, cV support, cI mode, cR tol1, cR t
   for (std::size_t k = 0; k < used->size(); ++k) {
     if (twice && (k == 0 || k + 1 == used->size())) continue;
     const auto& u = (*used)[k];
-    const R8 length = im.length((*arcs)[u.index].arc, u.t0, u.t1);
+    const R8 length = im.lengthUpTo((*arcs)[u.index].arc, u.t0, u.t1, tol1);
     if (length < shortest) {
       shortest = length;
       sliver = k;

@@ -151,7 +151,7 @@ I4 checkEdgeCurve(I4 length, const void* curve, const void* limits, const geo::S
   const auto used = geo::stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size()));
   if (!used) return kIerKind;
   return geo::stretchCode(
-      *used, *arcs, [&](const void* a, R8 t0, R8 t1) { return geo::uvArcLength(s, a, t0, t1); },
+      *used, *arcs, [&](const void* a, R8 t0, R8 t1) { return geo::uvArcLengthUpTo(s, a, t0, t1, geo::tol(2)); },
       [&](const void* a, R8 t) { return geo::uvImage(s, a, t, 0); });
 }
 

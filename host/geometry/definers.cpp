@@ -98,7 +98,7 @@ I4 curveCode(I4 nw, const void* curve, const void* limits) {
   if (words < 1 || nw < words || !stretch) return kIerKind;
   if (stretch->arcs.empty()) return kIerClean;
   return stretchCode(
-      stretch->used, stretch->arcs, [](const void* a, R8 t0, R8 t1) { return spaceArcLength(a, t0, t1); },
+      stretch->used, stretch->arcs, [](const void* a, R8 t0, R8 t1) { return spaceArcLengthUpTo(a, t0, t1, tol(2)); },
       [](const void* a, R8 t) { return std::optional<Point3>(spaceArcEval(a, t)); });
 }
 

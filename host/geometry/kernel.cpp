@@ -59,37 +59,8 @@ const GaussRule& gaussRule(I4 m) {
   return rules.emplace(m, std::move(rule)).first->second;
 }
 
-namespace {
-
-// The 10-point rule on an interval and on its halves, halved again where they differ.
-struct Quadrature {
-  const std::function<R8(R8)>& f;
-  const GaussRule& rule;
-  R8 relative, absolute;
-
-  R8 once(R8 lo, R8 hi) const {
-    R8 s = 0.0;
-    const R8 half = 0.5 * (hi - lo), mid = 0.5 * (hi + lo);
-    for (std::size_t i = 0; i < rule.nodes.size(); ++i) s += rule.weights[i] * f(mid + half * rule.nodes[i]);
-    return s * half;
-  }
-
-  R8 refine(R8 lo, R8 hi, R8 whole, int depth) const {
-    const R8 mid = 0.5 * (lo + hi);
-    const R8 left = once(lo, mid), right = once(mid, hi);
-    const R8 both = left + right;
-    const R8 change = std::fabs(both - whole);
-    if (depth >= 14 || change <= relative * std::fabs(both) || change <= absolute) return both;
-    return refine(lo, mid, left, depth + 1) + refine(mid, hi, right, depth + 1);
-  }
-};
-
-}  // namespace
-
 R8 integrate(const std::function<R8(R8)>& f, R8 a, R8 b, R8 relative, R8 absolute) {
-  if (!(b != a)) return 0.0;
-  const Quadrature q{f, gaussRule(10), relative, absolute};
-  return q.refine(a, b, q.once(a, b), 0);
+  return integrateWith(f, a, b, relative, absolute);
 }
 
 // ---- polynomials ----
@@ -304,20 +275,90 @@ R8 uvArcLength(const Support& s, const void* arc, R8 t0, R8 t1) {
     if (const auto d = uvImage(s, arc, t0, 1)) return norm(*d) * std::fabs(t1 - t0);
   }
   const auto speed = [&](R8 t) { return norm(uvImage(s, arc, t, 1).value_or(Point3{})); };
-  return integrate(speed, std::min(t0, t1), std::max(t0, t1), 1e-9, 1e-15 * std::fabs(t1 - t0));
+  const R8 range[2] = {std::min(t0, t1), std::max(t0, t1)};
+  const auto measure = [&] { return integrateWith(speed, range[0], range[1], 1e-9, 1e-15 * (range[1] - range[0])); };
+  // The last lengths measured, kept by what the image reads: the range, the arc, and the
+  // plane or the arc's cell (an arc is measured again as it is cleaned and defined).
+  const auto head = rec::load<rec::UvArc>(arc);
+  const void* support = s.record;
+  I4 supportWords = rec::PlaneRecord::kWords;
+  if (s.type != kPlane) {
+    const I4 w = s.type == kLimitedSurface ? rec::patchWord(s.record, head.iu, head.iv) : 0;
+    if (w == 0) return measure();
+    support = rec::word(s.record, w);
+    const auto p = rec::load<rec::PatchRecord>(support);
+    if (!rec::patchHeaderValid(p)) return measure();
+    supportWords = rec::PatchRecord::words(p.cu, p.cv);
+  }
+  const I4 type = s.type;
+  thread_local Kept<R8, 16> kept;
+  return kept.find({{&type, sizeof type},
+                    {range, sizeof range},
+                    {arc, std::size_t(rec::UvArc::words(head.header.order)) * 8},
+                    {support, std::size_t(supportWords) * 8}},
+                   measure);
 }
+
+namespace {
+
+// True when a SpaceArc has degree one at most: a constant speed along a segment.
+bool spaceArcStraight(const void* arc) {
+  const I4 n = rec::load<rec::ArcHeader>(arc).order;
+  if (n < 1 || n > rec::kMaxArcOrder) return false;
+  for (I4 c = 0; c < 3; ++c)
+    for (I4 k = 3; k <= n; ++k)
+      if (rec::f64w(arc, rec::SpaceArc::coefWord(n, c, k)) != 0.0) return false;
+  return true;
+}
+
+// A bound from below of the image's length between t0 and t1: the chord where it reaches
+// `least`, else the polyline through the image at four even steps; nullopt where a point is
+// missing.
+template <class At>
+std::optional<R8> chordsLength(const At& at, R8 t0, R8 t1, R8 least) {
+  constexpr int kChords = 4;
+  const std::optional<Point3> start = at(t0), end = at(t1);
+  if (!start || !end) return std::nullopt;
+  if (const R8 chord = distance(*start, *end); chord >= least) return chord;
+  std::optional<Point3> previous = start;
+  R8 total = 0.0;
+  for (int k = 1; k <= kChords; ++k) {
+    const std::optional<Point3> p = k == kChords ? end : at(t0 + (t1 - t0) * k / kChords);
+    if (!p) return std::nullopt;
+    total += distance(*previous, *p);
+    previous = p;
+  }
+  return total;
+}
+
+}  // namespace
 
 R8 spaceArcLength(const void* arc, R8 t0, R8 t1) {
   if (rec::load<rec::ArcHeader>(arc).order < 2) return 0.0;
+  if (spaceArcStraight(arc)) return norm(spaceArcEval(arc, t0, 1)) * std::fabs(t1 - t0);
   const auto speed = [&](R8 t) { return norm(spaceArcEval(arc, t, 1)); };
-  return integrate(speed, std::min(t0, t1), std::max(t0, t1), 1e-9, 1e-15 * std::fabs(t1 - t0));
+  return integrateWith(speed, std::min(t0, t1), std::max(t0, t1), 1e-9, 1e-15 * std::fabs(t1 - t0));
+}
+
+R8 uvArcLengthUpTo(const Support& s, const void* arc, R8 t0, R8 t1, R8 least) {
+  if (rec::load<rec::UvArc>(arc).header.order < 2 || uvArcStraight(s, arc)) return uvArcLength(s, arc, t0, t1);
+  const auto chords = chordsLength([&](R8 t) { return uvImage(s, arc, t, 0); }, t0, t1, least);
+  return chords && *chords >= least ? *chords : uvArcLength(s, arc, t0, t1);
+}
+
+R8 spaceArcLengthUpTo(const void* arc, R8 t0, R8 t1, R8 least) {
+  if (rec::load<rec::ArcHeader>(arc).order < 2 || spaceArcStraight(arc)) return spaceArcLength(arc, t0, t1);
+  const auto chords =
+      chordsLength([&](R8 t) { return std::optional<Point3>(spaceArcEval(arc, t)); }, t0, t1, least);
+  return chords && *chords >= least ? *chords : spaceArcLength(arc, t0, t1);
 }
 
 I2 spaceArcHint(const void* arc) {
   const I4 n = rec::load<rec::ArcHeader>(arc).order;
   if (n <= 2) return 2;
   const R8 turn = turning([&](R8 t) { return spaceArcEval(arc, t, 1); });
-  return arcSamples(n, turn, spaceArcLength(arc, 0.0, 1.0), tol(2));
+  const R8 degenerate = tol(2);
+  return arcSamples(n, turn, spaceArcLengthUpTo(arc, 0.0, 1.0, degenerate), degenerate);
 }
 
 void boxSpaceArc(void* arc) {
@@ -337,13 +378,79 @@ void finishSpaceArc(void* arc) {
   boxSpaceArc(arc);
 }
 
+namespace {
+
+// The range on [0, 1] of a polynomial (n power coefficients) that turns at most once there:
+// the Bezier hull where it stays within the end values (as polyRange) or is narrow, else, where the
+// derivative's Bernstein coefficients change sign once (one simple root), the end values and
+// the value at that root found by Newton kept in its bracket, widened outward by the
+// rounding of its evaluation.  nullopt for the other polynomials.
+std::optional<std::pair<R8, R8>> oneTurnRange(const R8* q, I4 n) {
+  R8 b[rec::kMaxArcOrder];
+  powerToBernstein(q, n, b);
+  R8 hullLo = b[0], hullHi = b[0], size = 0.0, sum = 0.0;
+  for (I4 k = 0; k < n; ++k) {
+    hullLo = std::min(hullLo, b[k]);
+    hullHi = std::max(hullHi, b[k]);
+    size = std::max(size, std::fabs(b[k]));
+    sum += std::fabs(q[k]);
+  }
+  const R8 endLo = std::min(b[0], b[n - 1]), endHi = std::max(b[0], b[n - 1]);
+  const R8 slack = 1e-15 * (1.0 + size);
+  // A hull narrower than 1e-10 of the size (a coordinate constant but for the rounding of
+  // its fit) stands for the range: it encloses it and is wider by less than that.
+  if ((hullLo >= endLo - slack && hullHi <= endHi + slack) || hullHi - hullLo <= 1e-10 * (1.0 + size))
+    return std::pair<R8, R8>{hullLo, hullHi};
+  // Signs of the derivative's Bernstein coefficients b[k + 1] - b[k], zeros passed over.
+  int changes = 0, first = 0, last = 0;
+  for (I4 k = 0; k + 1 < n; ++k) {
+    const R8 d = b[k + 1] - b[k];
+    const int sign = d > 0.0 ? 1 : d < 0.0 ? -1 : 0;
+    if (sign == 0) continue;
+    if (first == 0) first = sign;
+    if (last != 0 && sign != last) ++changes;
+    last = sign;
+  }
+  if (changes != 1) return std::nullopt;
+  // q' has the sign `first` on (0, r) and `last` on (r, 1).
+  constexpr R8 kEps = std::numeric_limits<R8>::epsilon();
+  R8 a = 0.0, z = 1.0, t = 0.5;
+  for (int step = 0; step < 100; ++step) {
+    const R8 d = hornerDerivative(q, n, t, 1);
+    if (d == 0.0) break;
+    if ((d > 0.0 ? 1 : -1) == first)
+      a = t;
+    else
+      z = t;
+    const R8 dd = hornerDerivative(q, n, t, 2);
+    const R8 newton = dd != 0.0 ? t - d / dd : a - 1.0;
+    const R8 next = newton > a && newton < z ? newton : 0.5 * (a + z);
+    const bool settled = std::fabs(next - t) <= 4.0 * kEps || z - a <= 4.0 * kEps;
+    t = next;
+    if (settled) break;
+  }
+  const R8 v = horner(q, n, t);
+  if (!std::isfinite(v)) return std::nullopt;
+  const R8 rounding = slack + 4.0 * R8(n) * kEps * sum;
+  return std::pair<R8, R8>{std::min({b[0], b[n - 1], v - rounding}), std::max({b[0], b[n - 1], v + rounding})};
+}
+
+}  // namespace
+
 std::optional<Extent> spaceArcExtent(const void* arc, R8 t0, R8 t1) {
   const I4 n = std::clamp<I4>(rec::load<rec::ArcHeader>(arc).order, 1, rec::kMaxArcOrder);
+  const R8 lo = std::min(t0, t1), hi = std::max(t0, t1);
   Extent e{};
   for (I4 c = 0; c < 3; ++c) {
     R8 q[rec::kMaxArcOrder];
     for (I4 k = 1; k <= n; ++k) q[k - 1] = rec::f64w(arc, rec::SpaceArc::coefWord(n, c, k));
-    const auto r = polyRange(q, n, std::min(t0, t1), std::max(t0, t1));
+    R8 unit[rec::kMaxArcOrder];
+    std::memcpy(unit, q, sizeof(R8) * std::size_t(n));
+    reparametrise(unit, n, hi - lo, lo);
+    const bool finite = std::isfinite(lo) && std::isfinite(hi) &&
+                        std::all_of(unit, unit + n, [](R8 x) { return std::isfinite(x); });
+    auto r = finite ? oneTurnRange(unit, n) : std::nullopt;
+    if (!r) r = polyRange(q, n, lo, hi);
     if (!r) return std::nullopt;
     e[std::size_t(2 * c)] = r->first;
     e[std::size_t(2 * c + 1)] = r->second;

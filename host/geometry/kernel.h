@@ -33,6 +33,9 @@ const GaussRule& gaussRule(I4 m);
 // Integral of f over [a, b]: the 10-point rule, the interval halved until the estimate of an
 // interval and of its two halves agree within `relative` (or `absolute`), at most 14 levels.
 R8 integrate(const std::function<R8(R8)>& f, R8 a, R8 b, R8 relative = 1e-9, R8 absolute = 1e-300);
+// The same on any callable R8(R8), called directly.
+template <class F>
+R8 integrateWith(const F& f, R8 a, R8 b, R8 relative = 1e-9, R8 absolute = 1e-300);
 
 // The same for N integrands evaluated together.
 template <std::size_t N>
@@ -102,9 +105,15 @@ std::optional<Point3> uvImage(const Support& s, const void* arc, R8 t, I4 order)
 std::optional<std::array<Point3, 3>> uvImageJet(const Support& s, const void* arc, R8 t, I4 order);
 // True when a UvArc on a plane has degree one at most: its image is a straight segment.
 bool uvArcStraight(const Support& s, const void* arc);
-// Length in space of a UvArc's image between t0 and t1 (|t1 - t0| orientation free).
+// Length in space of a UvArc's image between t0 and t1 (|t1 - t0| orientation free); a
+// straight arc's from its constant speed.
 R8 uvArcLength(const Support& s, const void* arc, R8 t0, R8 t1);
 R8 spaceArcLength(const void* arc, R8 t0, R8 t1);
+// For a comparison with `least`: the length where it is below `least`, else a bound from
+// below that reaches `least` (a polyline through the image), so that the answer is at least
+// `least` exactly when the length is.
+R8 uvArcLengthUpTo(const Support& s, const void* arc, R8 t0, R8 t1, R8 least);
+R8 spaceArcLengthUpTo(const void* arc, R8 t0, R8 t1, R8 least);
 // Sampling hint of a space arc (rule of the arc header).
 I2 spaceArcHint(const void* arc);
 // Recomputes the box (the arc's last three words, from its Bezier hull rounded outward) and
@@ -113,6 +122,9 @@ void finishSpaceArc(void* arc);
 // Only the box.
 void boxSpaceArc(void* arc);
 // Box (min and max of each coordinate) of a space arc between t0 and t1; nullopt as polyRange.
+// A coordinate that turns once there is bounded by its value at its derivative's root (within
+// the rounding of polyRange), one whose Bezier hull is narrower than 1e-10 of its size by that
+// hull, the others by polyRange.
 std::optional<Extent> spaceArcExtent(const void* arc, R8 t0, R8 t1);
 
 // True when Su x Sv is too short to give a direction: below 1e-8 (|Su|^2 + |Sv|^2), the
@@ -175,6 +187,41 @@ bool finishGrid(void* surface);
 Words surfaceLimits(const void* surface);
 
 }  // namespace geo
+
+namespace geo::detail {
+
+// The 10-point rule on an interval and on its halves, halved again where they differ.
+template <class F>
+struct Quadrature {
+  const F& f;
+  const GaussRule& rule;
+  R8 relative, absolute;
+
+  R8 once(R8 lo, R8 hi) const {
+    R8 s = 0.0;
+    const R8 half = 0.5 * (hi - lo), mid = 0.5 * (hi + lo);
+    for (std::size_t i = 0; i < rule.nodes.size(); ++i) s += rule.weights[i] * f(mid + half * rule.nodes[i]);
+    return s * half;
+  }
+
+  R8 refine(R8 lo, R8 hi, R8 whole, int depth) const {
+    const R8 mid = 0.5 * (lo + hi);
+    const R8 left = once(lo, mid), right = once(mid, hi);
+    const R8 both = left + right;
+    const R8 change = std::fabs(both - whole);
+    if (depth >= 14 || change <= relative * std::fabs(both) || change <= absolute) return both;
+    return refine(lo, mid, left, depth + 1) + refine(mid, hi, right, depth + 1);
+  }
+};
+
+}  // namespace geo::detail
+
+template <class F>
+R8 geo::integrateWith(const F& f, R8 a, R8 b, R8 relative, R8 absolute) {
+  if (!(b != a)) return 0.0;
+  const detail::Quadrature<F> q{f, gaussRule(10), relative, absolute};
+  return q.refine(a, b, q.once(a, b), 0);
+}
 
 template <std::size_t N>
 geo::Values<N> geo::integrateAll(const std::function<Values<N>(R8)>& f, R8 a, R8 b, R8 relative) {

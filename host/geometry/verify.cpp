@@ -87,7 +87,7 @@ I4 vercou(cV curve, cV limits, I ier) {
   bool shortArc = s->used.empty(), gaps = false;
   for (std::size_t k = 0; k < s->used.size(); ++k) {
     const auto& u = s->used[k];
-    if (!(geo::spaceArcLength(s->arcs[u.index].arc, u.t0, u.t1) >= shortest)) shortArc = true;
+    if (!(geo::spaceArcLengthUpTo(s->arcs[u.index].arc, u.t0, u.t1, shortest) >= shortest)) shortArc = true;
     if (k == 0) continue;
     const R8 gap = geo::distance(endsOf(*s, k - 1).end, endsOf(*s, k).start);
     if (!(gap <= widest)) {

@@ -438,6 +438,50 @@ TEST_F(GeometryCurves, VolcolBoxesTheUsedStretch) {
   EXPECT_NEAR(box.ymax, 2 + t1, 1e-6);
 }
 
+// Boxes of space arcs against the Bezier subdivision of each coordinate (as they were all
+// made before) and against dense points of the arc.
+TEST_F(GeometryCurves, SpaceArcBoxesAgreeWithTheSubdividedHull) {
+  const Point3 c{1, -2, 0.5}, e1 = unit({1, 1, 0}), e2 = unit({-0.6, 0.6, 0.8});
+  struct Case {
+    const char* name;
+    std::array<std::vector<double>, 3> arc;
+    double t0, t1;
+  };
+  const Case cases[] = {
+      {"line", segment({1, 2, 3}, {4, -2, 3}), 0.0, 1.0},
+      {"quarter circle", arcOfCircle(2.0, 0.0, kPi / 2), 0.0, 1.0},
+      {"circle about its top, part backwards", arcOfCircle(3.0, 0.3, 2.0), 0.9, 0.1},
+      {"circle, one point", arcOfCircle(3.0, 0.3, 2.0), 0.4, 0.4},
+      {"tilted circle about two turning points", ellipseArc(c, e1, e2, 2, 2, -0.7, 0.9, 10), 0.0, 1.0},
+      {"full circle", ellipseArc(c, e1, e2, 2, 2, 0, 2 * kPi, 21), 0.0, 1.0},
+      {"tilted ellipse, part", ellipseArc(c, e1, e2, 5, 1.5, 0.2, 1.9, 10), 0.15, 0.95},
+      {"cubic with two turns in x", {std::vector<double>{0, 3, -9, 6}, {1, 1, 0, 0}, {0, 0, 0, 1}}, 0.0, 1.0},
+      {"generator, x and y constant but for rounding",
+       {std::vector<double>{7, 3e-13, -9e-13, 6e-13}, {5, -2e-13, 4e-13, -2e-13}, {0, 2, 0, 0}}, 0.0, 1.0},
+  };
+  for (const Case& k : cases) {
+    const Words w = spaceCurve({k.arc});
+    const std::byte* arc = rec::word(w.data(), 2);
+    const auto box = geo::spaceArcExtent(arc, k.t0, k.t1);
+    ASSERT_TRUE(box) << k.name;
+    const int n = static_cast<int>(k.arc[0].size());
+    for (int m = 0; m < 3; ++m) {
+      const auto before = geo::polyRange(k.arc[m].data(), n, std::min(k.t0, k.t1), std::max(k.t0, k.t1));
+      ASSERT_TRUE(before) << k.name;
+      const double lo = (*box)[std::size_t(2 * m)], hi = (*box)[std::size_t(2 * m + 1)];
+      EXPECT_NEAR(lo, before->first, 1e-12) << k.name << " coordinate " << m;
+      EXPECT_NEAR(hi, before->second, 1e-12) << k.name << " coordinate " << m;
+      for (int s = 0; s <= 2000; ++s) {
+        const double t = k.t0 + (k.t1 - k.t0) * s / 2000.0;
+        const double x = geo::spaceArcEval(arc, t)[std::size_t(m)];
+        // within the rounding of the arc's evaluation
+        ASSERT_GE(x, lo - 1e-14) << k.name << " coordinate " << m << " at " << t;
+        ASSERT_LE(x, hi + 1e-14) << k.name << " coordinate " << m << " at " << t;
+      }
+    }
+  }
+}
+
 TEST_F(GeometryCurves, CanencGivesTheExactBoxOfConics) {
   const auto plane = hostmodel::plane({0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 24);
   const std::byte* frame = zone(plane, 2);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/cdb_internal.h"
+#include "host/geometry/fit.h"
 #include "host/geomrec.h"
 #include "host/host.h"
 #include "platform/cdb.h"
@@ -169,6 +170,18 @@ inline Words spaceCurve(const std::vector<std::array<std::vector<double>, 3>>& a
 // A straight space arc from p to q.
 inline std::array<std::vector<double>, 3> segment(Point3 p, Point3 q) {
   return {std::vector<double>{p[0], q[0] - p[0]}, {p[1], q[1] - p[1]}, {p[2], q[2] - p[2]}};
+}
+
+// One SpaceArc of order n (or, in its first two blocks, the u and v of a UvArc) on theta0 ..
+// theta1 of the ellipse centre + a cos e1 + b sin e2.
+inline std::array<std::vector<double>, 3> ellipseArc(Point3 centre, Point3 e1, Point3 e2, double a, double b,
+                                                     double theta0, double theta1, int n) {
+  const auto trig = geo::trigInterpolant(theta0, theta1, n);
+  std::array<std::vector<double>, 3> arc;
+  for (int c = 0; c < 3; ++c)
+    for (int k = 0; k < n; ++k)
+      arc[c].push_back((k == 0 ? centre[c] : 0.0) + a * trig.cos[k] * e1[c] + b * trig.sin[k] * e2[c]);
+  return arc;
 }
 
 // Point of a curve record's arc k (space arcs) at t, by its coefficients.

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "geometry_fixture.h"
 #include "host/geometry/fit.h"
+#include "host/geometry/kernel.h"
 #include "host/testmodel.h"
 #include "platform/geometry.h"
 
@@ -56,6 +60,99 @@ TEST_F(GeometryLengths, StraightAndCircularArcsMeasureTheirExactLength) {
   const Words circle = spaceCurve({quarterCircle(3.0, 0.0)});
   EXPECT_NEAR(puces(rec::word(circle.data(), 2), 3, 0.0, 1.0), 3.0 * kPi / 2, 1e-9);
   EXPECT_EQ(puces(rec::word(circle.data(), 2), 2, 0.0, 1.0), 0.0);
+}
+
+geomrec::UvPolyArc uvOf(const std::array<std::vector<double>, 3>& arc) { return {1, 1, arc[0], arc[1]}; }
+
+// Lengths against the adaptive integral of the image's speed through a std::function (the
+// way every length was measured before), and the bounds for a comparison against their
+// threshold on both sides of it.
+TEST_F(GeometryLengths, ArcLengthsAgreeWithTheIntegratedSpeed) {
+  const Shape cylinder = shapes()[0];  // r 2, 4 columns over the full turn, height 4
+  const Words tilted = geomrec::planeRecord({1, 2, 3}, {0.6, 0.8, 0.0}, {0.0, 0.0, 1.0});
+  const geo::Support grid{cylinder.record.grid.data(), geo::kLimitedSurface}, plane{tilted.data(), geo::kPlane};
+  const Point3 o{1, -2, 0.5}, ex{1, 0, 0}, ey{0, 0.6, 0.8};
+  const int order = geo::kFitOrder;
+  std::array<std::vector<double>, 3> padded = segment({1, 2, 3}, {4, -2, 3});
+  for (auto& c : padded) c.resize(6, 0.0);
+  // The same segment walked unevenly: p + d (t + t^2) / 2.
+  const std::array<std::vector<double>, 3> uneven{std::vector<double>{0.0, 1.5, 1.5}, {1.0, -2.0, -2.0}, {0.0, 0.0, 0.0}};
+  struct Case {
+    const char* name;
+    Words curve;
+    std::optional<geo::Support> support;  // none: a SpaceArc
+    double t0, t1;
+  };
+  const Case cases[] = {
+      {"space line", spaceCurve({segment({0, 0, 0}, {3, 4, 12})}), std::nullopt, 0.0, 1.0},
+      {"space line, order 6, part backwards", spaceCurve({padded}), std::nullopt, 0.9, 0.3},
+      {"space line walked unevenly", spaceCurve({uneven}), std::nullopt, 0.0, 1.0},
+      {"space quarter circle", spaceCurve({ellipseArc(o, ex, ey, 3, 3, 0, kPi / 2, order)}), std::nullopt, 0.0, 1.0},
+      {"space circle, part backwards", spaceCurve({ellipseArc(o, ex, ey, 3, 3, 0.3, 1.2, order)}), std::nullopt, 0.7,
+       0.2},
+      {"space full circle", spaceCurve({ellipseArc(o, ex, ey, 2, 2, 0, 2 * kPi, 21)}), std::nullopt, 0.0, 1.0},
+      {"space ellipse", spaceCurve({ellipseArc(o, ex, ey, 5, 1.5, 0, kPi / 2, order)}), std::nullopt, 0.1, 0.8},
+      {"space arc below TOL(2)", spaceCurve({ellipseArc(o, ex, ey, 3, 3, 0, kPi / 2, order)}), std::nullopt, 0.5,
+       0.5 + 1e-6},
+      {"plane line", geomrec::uvSegment(1, 1, 4, 5), plane, 0.2, 0.6},
+      {"plane quarter circle", geomrec::uvCurve({uvOf(ellipseArc({1, 2, 0}, {1, 0, 0}, {0, 1, 0}, 3, 3, 0, kPi / 2,
+                                                                 order))}),
+       plane, 0.0, 1.0},
+      {"plane full circle", geomrec::uvCurve({uvOf(ellipseArc({1, 2, 0}, {1, 0, 0}, {0, 1, 0}, 3, 3, 0, 2 * kPi, 21))}),
+       plane, 1.0, 0.0},
+      {"plane ellipse, part", geomrec::uvCurve({uvOf(ellipseArc({0, 0, 0}, {0.6, 0.8, 0}, {-0.8, 0.6, 0}, 4, 1, 0,
+                                                                kPi / 2, order))}),
+       plane, 0.25, 0.9},
+      {"cylinder circle, whole cell", geomrec::uvCurve({{2, 1, {0.0, 1.0}, {0.5, 0.0}}}), grid, 0.0, 1.0},
+      {"cylinder circle, part backwards", geomrec::uvCurve({{2, 1, {0.0, 1.0}, {0.5, 0.0}}}), grid, 0.75, 0.25},
+      {"cylinder generator", geomrec::uvCurve({{3, 1, {0.25, 0.0}, {0.0, 1.0}}}), grid, 0.0, 1.0},
+      {"cylinder helix", geomrec::uvCurve({{1, 1, {0.0, 1.0}, {0.0, 1.0}}}), grid, 0.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    const std::byte* arc = rec::word(c.curve.data(), 2);
+    const std::function<double(double)> speed = [&](double t) {
+      if (!c.support) return geo::norm(geo::spaceArcEval(arc, t, 1));
+      return geo::norm(geo::uvImage(*c.support, arc, t, 1).value_or(Point3{}));
+    };
+    const double before = geo::integrate(speed, std::min(c.t0, c.t1), std::max(c.t0, c.t1), 1e-9,
+                                         1e-15 * std::fabs(c.t1 - c.t0));
+    const auto upTo = [&](double least) {
+      return c.support ? geo::uvArcLengthUpTo(*c.support, arc, c.t0, c.t1, least)
+                       : geo::spaceArcLengthUpTo(arc, c.t0, c.t1, least);
+    };
+    const double now = c.support ? geo::uvArcLength(*c.support, arc, c.t0, c.t1) : geo::spaceArcLength(arc, c.t0, c.t1);
+    ASSERT_GT(before, 0.0) << c.name;
+    EXPECT_NEAR(now, before, 1e-12 * before) << c.name;
+    for (const double least : {geo::tol(2), 0.5 * before, 0.999 * before, 1.001 * before, 2.0 * before}) {
+      const double bound = upTo(least);
+      EXPECT_EQ(bound >= least, before >= least) << c.name << " against " << least;
+      EXPECT_LE(bound, before * (1 + 1e-12)) << c.name << " against " << least;
+      if (bound < least) {
+        EXPECT_NEAR(bound, before, 1e-12 * before) << c.name << " against " << least;
+      }
+    }
+  }
+}
+
+// Lengths kept from one measure to the next follow the cell and the arc they were read from.
+TEST_F(GeometryLengths, ArcLengthsFollowChangesOfTheirCellAndArc) {
+  Words grid = shapes()[0].record.grid;  // r 2, 4 columns over the full turn, height 4
+  const geo::Support s{grid.data(), geo::kLimitedSurface};
+  Words w = geomrec::uvCurve({{2, 1, {0.0, 1.0}, {0.5, 0.0}}});
+  std::byte* arc = rec::word(w.data(), 2);
+  EXPECT_NEAR(geo::uvArcLength(s, arc, 0.0, 1.0), kPi, 1e-9);
+  EXPECT_NEAR(geo::uvArcLength(s, arc, 0.0, 0.5), kPi / 2, 1e-9);
+  // The same cell twice as large, in place.
+  std::byte* patch = rec::word(grid.data(), rec::patchWord(grid.data(), 2, 1));
+  const auto p = rec::load<rec::PatchRecord>(patch);
+  for (int k = rec::PatchRecord::kHeadWords + 1; k <= rec::PatchRecord::words(p.cu, p.cv); ++k)
+    rec::setF64w(patch, k, 2.0 * rec::f64w(patch, k));
+  EXPECT_NEAR(geo::uvArcLength(s, arc, 0.0, 1.0), 2 * kPi, 1e-9);
+  // The arc on half of the cell's turn, in place.
+  rec::setF64w(arc, rec::UvArc::uWord(2), 0.5);
+  EXPECT_NEAR(geo::uvArcLength(s, arc, 0.0, 1.0), kPi, 1e-9);
+  // The unchanged grid again.
+  EXPECT_NEAR(geo::uvArcLength({shapes()[0].record.grid.data(), geo::kLimitedSurface}, arc, 0.0, 1.0), kPi / 2, 1e-9);
 }
 
 TEST_F(GeometryLengths, LongaMeasuresTheStretchArcByArc) {
