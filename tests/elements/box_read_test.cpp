@@ -508,17 +508,22 @@ TEST_F(FaceBoxes, KeptAnswersAreTheComputedOnesForEachMode) {
 }
 
 TEST_F(FaceBoxes, StoringModesStoreWhileTheMemoIsOpen) {
+  // A storing mode served from the memo would leave the zones unwritten the second time.
   const I4 face = hostmodel::squareFace({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2, 1);
   clearZones(face);
   const elem::box::MemoScope memo;
   const Boxes computed = boxesOf(face, -3);
   ASSERT_EQ(computed.result, 0);
   EXPECT_FALSE(xyzZone(face));
-  EXPECT_TRUE(boxesOf(face, 3) == computed);
-  ASSERT_TRUE(xyzZone(face));
-  ASSERT_TRUE(uvZone(face));
-  EXPECT_EQ(xyzZone(face)->box.xmax, computed.xyz[1]);
-  EXPECT_EQ(uvZone(face)->box.uMax, computed.uv.uMax);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    clearZones(face);
+    EXPECT_TRUE(boxesOf(face, 3) == computed);
+    ASSERT_TRUE(xyzZone(face));
+    ASSERT_TRUE(uvZone(face));
+    EXPECT_EQ(xyzZone(face)->box.xmax, computed.xyz[1]);
+    EXPECT_EQ(uvZone(face)->box.uMax, computed.uv.uMax);
+  }
 }
 
 TEST_F(FaceBoxes, ClosingOrOpeningTheMemoForgetsWhatItKept) {
