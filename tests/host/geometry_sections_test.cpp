@@ -598,6 +598,68 @@ TEST_F(GeometrySections, PlaneSideOfALongEllipseIsHalvedWhereAQuarterTurnStrays)
   }
 }
 
+// A cylinder's grid in `rows` rows of cells along its axis: each cell of the one-row grid
+// (linear along the axis) cut into equal parts.
+geomrec::Surface inRows(const geomrec::Surface& s, int rows) {
+  const auto head = rec::load<rec::PatchSurfaceRecord>(s.grid.data());
+  std::vector<geomrec::Cell> cells;
+  for (I4 i = 1; i <= head.nu; ++i) {
+    const std::byte* patch = rec::word(s.grid.data(), rec::patchWord(s.grid.data(), i, 1));
+    const auto p = rec::load<rec::PatchRecord>(patch);
+    for (int r = 0; r < rows; ++r) {
+      geomrec::Cell c{p.cu, 2, std::vector<double>(std::size_t(3 * p.cu * 2), 0.0)};
+      for (I4 a = 1; a <= p.cu; ++a)
+        for (I4 k = 1; k <= 3; ++k) {
+          const double r0 = rec::f64w(patch, rec::PatchRecord::coefWord(p.cu, 2, a, 1, k));
+          const double r1 = rec::f64w(patch, rec::PatchRecord::coefWord(p.cu, 2, a, 2, k));
+          c.at(a, 1, k) = r0 + r1 * r / rows;
+          c.at(a, 2, k) = r1 / rows;
+        }
+      cells.push_back(std::move(c));
+    }
+  }
+  return {geomrec::patchGridRecord(head.nu, rows, cells), s.zone51};
+}
+
+// Half ellipses on a half cylinder whose highest point along the axis passes just over a
+// border between two rows of the grid's cells, the conic turned about the axis so that the
+// turning point falls anywhere between the grid side's samples: each crossing of that
+// border is found, with the same arcs in the same cells as the searched feet give, every
+// arc within a hundredth of TOL(2) of the exact section.
+TEST_F(GeometrySections, GridSideFindsABorderCrossedOnlyAboutATurningPoint) {
+  const auto s = inRows(geomrec::cylinder({0, 0, -10}, {0, 0, 10}, 2, 0, kPi, {1, 0, 0}), 2);  // border z = 0
+  const double tilt = kPi / 6, amplitude = 2 * std::tan(tilt);
+  for (int turn = 0; turn < 12; ++turn) {
+    SCOPED_TRACE(turn);
+    const double about = kPi + 0.5 + kPi / 8 * turn / 12.0;  // the highest point at angle about - pi
+    const Point3 towards{std::cos(about), std::sin(about), 0};
+    const Point3 n = add(mul(std::cos(tilt), {0, 0, 1}), mul(std::sin(tilt), towards));
+    const Point3 side = unit(cross(n, towards));
+    // the centre 0.995 of the amplitude below the border
+    const Words plane = geomrec::planeRecord({0, 0, -0.995 * amplitude}, side, cross(n, side));
+    const auto closed = lay(plane, s, true), searched = lay(plane, s, false);
+    ASSERT_TRUE(closed.has_value());
+    ASSERT_TRUE(searched.has_value());
+    ASSERT_EQ(closed->curves.size(), searched->curves.size());
+    int above = 0;
+    for (std::size_t b = 0; b < closed->curves.size(); ++b) {
+      const geo::Words& g = closed->curves[b].second;
+      const geo::Words& h = searched->curves[b].second;
+      const I4 arcs = rec::load<rec::CurveHead>(g.data()).arcs;
+      ASSERT_EQ(arcs, rec::load<rec::CurveHead>(h.data()).arcs) << b;
+      for (I4 a = 1; a <= arcs; ++a) {
+        const auto x = rec::load<rec::UvArc>(rec::word(g.data(), rec::arcWord(g.data(), a)));
+        const auto y = rec::load<rec::UvArc>(rec::word(h.data(), rec::arcWord(h.data(), a)));
+        EXPECT_EQ(x.iu, y.iu) << b << " " << a;
+        EXPECT_EQ(x.iv, y.iv) << b << " " << a;
+        above += x.iv == 2;
+      }
+      for (const auto& p : ixtest::points(g.data(), s.grid.data(), 5, 33)) EXPECT_LE(offSection(plane, s, p), geo::tol(2) / 100);
+    }
+    EXPECT_GE(above, 1);
+  }
+}
+
 }  // namespace
 
 namespace {
