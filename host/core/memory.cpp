@@ -3,9 +3,11 @@
 #include "core/memory.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <stdexcept>
 #include <vector>
@@ -49,7 +51,9 @@ struct Block {
 };
 
 // The live blocks by handle: open addressing with linear probing over a power-of-two
-// table kept at most half full (handles are consecutive, so the handle is its own hash).
+// table kept at most half full.  Handles are consecutive: taken as their own hash they
+// would fill one run of slots, and each erase would walk the whole run; a multiplicative
+// hash spreads them.
 class BlockTable {
  public:
   Block* find(I4 handle) {
@@ -98,7 +102,10 @@ class BlockTable {
     Block block{};
   };
   std::size_t mask() const { return slots_.size() - 1; }
-  std::size_t slotOf(I4 handle) const { return static_cast<std::size_t>(handle) & mask(); }
+  std::size_t slotOf(I4 handle) const {
+    const std::uint64_t h = static_cast<std::uint64_t>(static_cast<std::uint32_t>(handle)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> (64 - std::countr_zero(slots_.size())));
+  }
   void grow() {
     std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
     old.swap(slots_);
@@ -110,16 +117,13 @@ class BlockTable {
   std::size_t count_ = 0;
 };
 
-// A free extent [lo, hi); the free extents are kept sorted by address, apart and unjoined.
-struct Extent {
-  std::uintptr_t lo, hi;
-};
-
 struct Heap {
   std::uintptr_t start = 0, end = 0;
   // The window of bases (R and the anchor image), fixed once R is placed.
   std::uintptr_t regionLo = 0, regionHi = 0, imageLo = 0, imageHi = 0;
-  std::vector<Extent> free;
+  // The free extents [start, end) by start, apart and unjoined.  A tree, not a sorted array:
+  // with many tables live, an insertion in the middle must not move the rest.
+  std::map<std::uintptr_t, std::uintptr_t> free;
   BlockTable blocks;
   I4 nextHandle = 1;
   I4 refuseAt = 0;     // injector: refuse request number refuseAt (0: disarmed)
@@ -137,11 +141,6 @@ struct Heap {
 [[gnu::always_inline]] inline Heap& heap() {
   static Heap h;
   return h;
-}
-
-// The first extent whose start lies above a, or free.end().
-std::vector<Extent>::iterator extentAbove(std::vector<Extent>& fr, std::uintptr_t a) {
-  return std::upper_bound(fr.begin(), fr.end(), a, [](std::uintptr_t x, const Extent& e) { return x < e.lo; });
 }
 
 // The extent [lo, hi) a block of `bytes` needs when its payload starts at `payload`.
@@ -173,16 +172,22 @@ bool guardsIntact(const Block& b) {
   return lo == kGuard && hi == kGuard;
 }
 
-// The free extent holding [lo, hi) gives it up: it shrinks in place where it can.
+// The free extent holding [lo, hi) gives it up.  A node keeps its place in the tree when its
+// start moves (no node allocated or freed per block).
 void takeFree(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
   auto& fr = h.free;
-  const auto it = std::prev(extentAbove(fr, lo));
-  const std::uintptr_t fs = it->lo, fe = it->hi;
+  const auto it = std::prev(fr.upper_bound(lo));
+  const std::uintptr_t fs = it->first, fe = it->second;
   if (fs < lo) {
-    it->hi = lo;
-    if (hi < fe) fr.insert(std::next(it), Extent{hi, fe});
+    it->second = lo;
+    if (hi < fe) fr.emplace_hint(std::next(it), hi, fe);
   } else if (hi < fe) {
-    it->lo = hi;
+    const auto hint = std::next(it);
+    auto node = fr.extract(it);
+    if (!node.empty()) {
+      node.key() = hi;
+      fr.insert(hint, std::move(node));
+    }
   } else {
     fr.erase(it);
   }
@@ -191,21 +196,26 @@ void takeFree(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
 void giveFree(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
   if (h.fillFreed || h.growthMoves) std::memset(reinterpret_cast<void*>(lo), 0xFF, hi - lo);
   auto& fr = h.free;
-  const auto next = extentAbove(fr, lo);
-  const bool joinsNext = next != fr.end() && next->lo == hi;
+  const auto next = fr.lower_bound(lo);
+  const bool joinsNext = next != fr.end() && next->first == hi;
   if (next != fr.begin()) {
     const auto prev = std::prev(next);
-    if (prev->hi == lo) {
-      prev->hi = joinsNext ? next->hi : hi;
+    if (prev->second == lo) {
+      prev->second = joinsNext ? next->second : hi;
       if (joinsNext) fr.erase(next);
       return;
     }
   }
   if (joinsNext) {
-    next->lo = lo;
+    const auto hint = std::next(next);
+    auto node = fr.extract(next);
+    if (!node.empty()) {
+      node.key() = lo;
+      fr.insert(hint, std::move(node));
+    }
     return;
   }
-  fr.insert(next, Extent{lo, hi});
+  fr.emplace_hint(next, lo, hi);
 }
 
 void poison(std::uintptr_t lo, std::uintptr_t hi) {
@@ -251,14 +261,14 @@ void releaseQuarantine(Heap& h) {
 std::uintptr_t findRoom(Heap& h, std::uintptr_t base, std::size_t itemSize, std::size_t bytes) {
   auto& fr = h.free;
   const std::uintptr_t lo = std::max(h.start + kGranule, base);
-  auto it = extentAbove(fr, lo);
+  auto it = fr.upper_bound(lo);
   if (it != fr.begin()) --it;
   // An extent narrower than two guard words and the payload cannot hold the block.
   const std::size_t least = 2 * kGranule + std::max<std::size_t>(bytes, 1);
   for (; it != fr.end(); ++it) {
-    if (it->hi - it->lo < least) continue;
-    std::uintptr_t a = placeFrom(std::max(it->lo + kGranule, lo), base, itemSize);
-    if (extentEnd(a, bytes) <= it->hi) return a;
+    if (it->second - it->first < least) continue;
+    std::uintptr_t a = placeFrom(std::max(it->first + kGranule, lo), base, itemSize);
+    if (extentEnd(a, bytes) <= it->second) return a;
   }
   return 0;
 }
@@ -328,9 +338,8 @@ bool resize(I4 handle, std::uintptr_t base, std::size_t itemSize, std::size_t by
       if (newEnd < b.end) giveFree(h, newEnd, b.end);
       b.end = newEnd;
     } else {
-      const auto next = std::lower_bound(h.free.begin(), h.free.end(), b.end,
-                                         [](const Extent& e, std::uintptr_t x) { return e.lo < x; });
-      if (next == h.free.end() || next->lo != b.end || next->hi < newEnd) goto move;
+      const auto next = h.free.find(b.end);
+      if (next == h.free.end() || next->second < newEnd) goto move;
       takeFree(h, b.end, newEnd);
       b.end = newEnd;
     }
@@ -430,7 +439,7 @@ void initHeap(std::uintptr_t heapStart, std::uintptr_t heapEnd) {
   unpoison(h.start, h.end);
   h.quarantine.clear();
   h.quarantined = 0;
-  h.free.push_back(Extent{h.start, h.end});
+  h.free.emplace(h.start, h.end);
 }
 
 void releaseAll() {
