@@ -20,8 +20,14 @@ struct HostConfig {
 // Sets the host up with a configuration.  Called by the host itself at load time with the
 // default configuration; a later call re-initialises the blocks and empties the host.
 void init(const HostConfig& config = {});
-// Sets the host up with the default configuration unless it already is.
-void ensureInit();
+// True once init has placed the region R.
+extern bool placed;
+// Sets the host up with the default configuration unless it already is; inline, as the
+// host's busiest entries call it.
+inline void ensureInit() {
+  if (!placed) [[unlikely]]
+    init(HostConfig{});
+}
 // Returns the host to its state right after init: every table, area and stack freed,
 // the blocks cleared to their initial values, the logs emptied, the injectors disarmed.
 void reset();

@@ -95,32 +95,32 @@ I4 edgeSupport(I4 pointer) {
 namespace hosttest {
 
 void setCurrentModel(I4 model) {
-  host::ready();
+  host::ensureInit();
   host::setCurrentModel(model);
 }
 
 void setSecondModel(I4 model) {
-  host::ready();
+  host::ensureInit();
   setSecondModelWord(model);
 }
 
 I4 currentModel() {
-  host::ready();
+  host::ensureInit();
   return host::currentModel();
 }
 
 I4 secondModel() {
-  host::ready();
+  host::ensureInit();
   return secondModelWord();
 }
 
 I4 standardsElement() {
-  host::ready();
+  host::ensureInit();
   return standardsWord();
 }
 
 I4 newModel(I4 subtype) {
-  host::ready();
+  host::ensureInit();
   cdb::NewElement m;
   m.type = 0;
   m.subtype = subtype;
@@ -137,12 +137,12 @@ I4 newModel(I4 subtype) {
 }
 
 void setGeometryModel(I4 model, I4 geometryModel) {
-  host::ready();
+  host::ensureInit();
   if (Element* e = live(model)) e->geometryModel = geometryModel;
 }
 
 void setStandards(std::uint64_t word1, std::uint64_t word2) {
-  host::ready();
+  host::ensureInit();
   I4 p = standardsWord();
   if (!live(p)) p = state().standards;
   if (Element* e = live(p)) {
@@ -154,7 +154,7 @@ void setStandards(std::uint64_t word1, std::uint64_t word2) {
 
 void setFaceBoxes(I4 face, const std::array<R8, 6>& xyz, const std::array<I4, 4>& cells,
                   const std::array<R8, 4>& fractions) {
-  host::ready();
+  host::ensureInit();
   Element* e = live(face);
   if (!e) return;
   std::uint64_t box[4] = {};
@@ -177,34 +177,34 @@ void setFaceBoxes(I4 face, const std::array<R8, 6>& xyz, const std::array<I4, 4>
 }
 
 void refuseDefinitions(I4 n) {
-  host::ready();
+  host::ensureInit();
   state().refuseDefinitionAt = n < 0 ? 0 : n;
   state().definitionRequests = 0;
 }
 
 void failPlace(I4 n) {
-  host::ready();
+  host::ensureInit();
   state().placeFailures = n < 0 ? 0 : n;
 }
 
 void setUnmarkable(I4 element, bool unmarkable) {
-  host::ready();
+  host::ensureInit();
   if (Element* e = live(element)) e->unmarkable = unmarkable;
 }
 
 void setGhostMode(bool on) {
-  host::ready();
+  host::ensureInit();
   state().ghostMode = on;
 }
 
 void setGiutws(I4 stateWord, I4 flag) {
-  host::ready();
+  host::ensureInit();
   state().giutwsState = stateWord;
   state().giutwsFlag = flag;
 }
 
 std::vector<std::string> checkStore() {
-  host::ready();
+  host::ensureInit();
   std::vector<std::string> out;
   Store& s = state();
   std::unordered_map<I4, std::map<I4, int>> expectedUsers;  // part -> user -> occurrences
@@ -318,7 +318,7 @@ std::vector<std::string> checkStore() {
 }
 
 std::size_t liveCount(I4 type) {
-  host::ready();
+  host::ensureInit();
   std::size_t n = 0;
   for (const Element& e : state().elements)
     n += e.number != 0 && !e.erased && (type < 0 || e.type == type);
@@ -326,19 +326,19 @@ std::size_t liveCount(I4 type) {
 }
 
 std::size_t temporaryCount() {
-  host::ready();
+  host::ensureInit();
   std::size_t n = 0;
   for (const Element& e : state().elements) n += e.number != 0 && !e.erased && e.temporary;
   return n;
 }
 
 std::size_t liveZoneCount() {
-  host::ready();
+  host::ensureInit();
   return host::mem::countLive(host::mem::Use::Zone);
 }
 
 std::string describe(I4 element) {
-  host::ready();
+  host::ensureInit();
   Element* e = record(element);
   if (!e || e->number == 0) return "no element " + std::to_string(element);
   std::ostringstream o;

@@ -48,7 +48,7 @@ struct Request {
 };
 
 I4 defineFrom(const Request& r, I newElement, I ier, const char* routine) {
-  host::ready();
+  host::ensureInit();
   cdb::NewElement request;
   request.type = r.type;
   request.subtype = r.subtype;
@@ -100,7 +100,7 @@ I4 defineFrom(const Request& r, I newElement, I ier, const char* routine) {
 
 // The erasure of mbueff and mbuef2.
 I4 eraseUnused(cI pointer, I ier) {
-  host::ready();
+  host::ensureInit();
   const I4 p = pointer;
   Element* e = live(p);
   if (!e) {
@@ -124,13 +124,13 @@ I4 eraseUnused(cI pointer, I ier) {
 }
 
 I4 flagOf(cI pointer, bool Element::*flag) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(pointer);
   return logical(e && e->*flag);
 }
 
 I4 reserve(I placement, I second, I ier) {
-  host::ready();
+  host::ensureInit();
   Store& s = state();
   if (s.placeFailures > 0) {
     --s.placeFailures;
@@ -177,7 +177,7 @@ extern "C" {
 
 
 I4 lecztr(cI pointer, I value) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(pointer);
   value = e ? e->work : 0;
   return e ? 0 : 1;
@@ -186,7 +186,7 @@ I4 lecztr(cI pointer, I value) {
 I4 modztr(cI pointer, cL, cI value) { return modiztr(pointer, value); }
 
 I4 modiztr(cI pointer, cI value) {
-  host::ready();
+  host::ensureInit();
   Element* e = live(pointer);
   if (!e) return 1;
   e->work = value;
@@ -194,12 +194,12 @@ I4 modiztr(cI pointer, cI value) {
 }
 
 void nettoy() {
-  host::ready();
+  host::ensureInit();
   for (Element& e : state().elements) e.work = 0;
 }
 
 I4 ntzsol(cI solid) {
-  host::ready();
+  host::ensureInit();
   if (!live(solid)) return 1;
   clearWorkWords(solid);
   return 0;
@@ -237,12 +237,12 @@ I4 place(cI, cI, I placement, I second, I ier) { return reserve(placement, secon
 I4 placet(cI, cI, I placement, I second, I ier) { return reserve(placement, second, ier); }
 
 void tasdat() {
-  host::ready();
+  host::ensureInit();
   hostlog::add(hostlog::Kind::Frame, "TASDAT", 0, 0, "store compacted (no effect)");
 }
 
 I4 dupels(cI pointer, cL, I copy, I ier) {
-  host::ready();
+  host::ensureInit();
   const I4 source = pointer;
   auto duplicate = [&](I4 from, I4& code) -> I4 {
     const Element* e = live(from);
@@ -308,7 +308,7 @@ I4 mbueff(cI pointer, I ier) { return eraseUnused(pointer, ier); }
 I4 mbuef2(cI pointer, I ier) { return eraseUnused(pointer, ier); }
 
 I4 supele(cI pointer) {
-  host::ready();
+  host::ensureInit();
   const I4 p = pointer;
   Element* e = live(p);
   if (!e) return 1;
@@ -320,7 +320,7 @@ I4 supele(cI pointer) {
 }
 
 I4 modpos(cI pointer, cT, I ier, cI) {
-  host::ready();
+  host::ensureInit();
   Element* e = live(pointer);
   if (!e || e->unmarkable) {
     ier = kUnknown;
@@ -332,13 +332,13 @@ I4 modpos(cI pointer, cT, I ier, cI) {
 }
 
 I4 lecefa(cI pointer) {
-  host::ready();
+  host::ensureInit();
   const Element* e = record(pointer);
   return logical(e && e->erased);
 }
 
 I4 gieras(cT, cI pointer, I word, I4) {
-  host::ready();
+  host::ensureInit();
   const I4 p = pointer;
   Element* e = live(p);
   word = 0;
@@ -360,7 +360,7 @@ I4 lelovl(cI pointer) { return flagOf(pointer, &Element::overlay); }
 I4 lelfan(cI pointer) { return flagOf(pointer, &Element::ghost); }
 
 I4 modhea(cI pointer, cL flag) {
-  host::ready();
+  host::ensureInit();
   Element* e = live(pointer);
   if (!e) return 1;
   e->header = bit0(flag);
@@ -369,7 +369,7 @@ I4 modhea(cI pointer, cL flag) {
 
 
 I4 recfan(cI model, I flagElement) {
-  host::ready();
+  host::ensureInit();
   const Element* m = live(model);
   const I4 f = m && m->isModel && live(m->flagElement) ? m->flagElement : 0;
   flagElement = f;
@@ -377,7 +377,7 @@ I4 recfan(cI model, I flagElement) {
 }
 
 I4 deffan(cI model, I flagElement, I ier) {
-  host::ready();
+  host::ensureInit();
   const I4 m = model;
   const Element* me = live(m);
   if (!me || !me->isModel) {
@@ -408,13 +408,13 @@ I4 deffan(cI model, I flagElement, I ier) {
 }
 
 void autfon() {
-  host::ready();
+  host::ensureInit();
   const I4 depth = ++state().bracketDepth;
   hostlog::add(hostlog::Kind::Frame, "AUTFON", depth, 0, "modification bracket opened");
 }
 
 void autfof() {
-  host::ready();
+  host::ensureInit();
   Store& s = state();
   if (s.bracketDepth == 0) {
     hostlog::add(hostlog::Kind::Warning, "AUTFOF", 0, 0, "no open modification bracket");

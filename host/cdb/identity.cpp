@@ -30,7 +30,7 @@ Element* byNumber(I4 number) {
 I4 whyUnknown(const Element* e) { return e && e->erased ? kErased : kUnknown; }
 
 I4 convert(cI reference, I pointer, I type, I word, I allowed, I ier) {
-  host::ready();
+  host::ensureInit();
   const Element* e = byNumber(reference);
   if (!e) {
     ier = kUnknown;
@@ -50,7 +50,7 @@ extern "C" {
 
 
 I4 giucnz(cI number, I pointer, I ier) {
-  host::ready();
+  host::ensureInit();
   if (const Element* e = byNumber(number)) {
     pointer = pointerOf(*e);
     ier = 0;
@@ -62,7 +62,7 @@ I4 giucnz(cI number, I pointer, I ier) {
 }
 
 I4 giurec(cI pointer, I number, I ier) {
-  host::ready();
+  host::ensureInit();
   if (const Element* e = live(pointer)) {
     number = e->number;
     ier = 0;
@@ -74,21 +74,21 @@ I4 giurec(cI pointer, I number, I ier) {
 }
 
 I4 giupla(cI pointer, I out) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(pointer);
   out = e ? e->number : 0;
   return e ? 0 : 1;
 }
 
 void lectyp(cI pointer, I type, I subtype) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(pointer);
   type = e ? e->type : 0;
   subtype = e ? e->subtype : 0;
 }
 
 I4 modtys(cI pointer, cI subtype) {
-  host::ready();
+  host::ensureInit();
   Element* e = live(pointer);
   if (!e) return 1;
   e->subtype = subtype;
@@ -96,7 +96,7 @@ I4 modtys(cI pointer, cI subtype) {
 }
 
 I4 lecide(cI pointer, cI, V identifier, cI length) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(pointer);
   if (!e) {
     writeBlankPadded(identifier, length, {});
@@ -107,14 +107,14 @@ I4 lecide(cI pointer, cI, V identifier, cI length) {
 }
 
 I4 rececc(cI pointer, I model) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(pointer);
   model = e ? e->model : 0;
   return e ? 0 : 1;
 }
 
 I4 recgeo(cI model, I geometryModel) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(model);
   if (!e || !e->isModel) {
     geometryModel = 0;
@@ -126,7 +126,7 @@ I4 recgeo(cI model, I geometryModel) {
 
 
 I4 giuchg(cI model, I ier) {
-  host::ready();
+  host::ensureInit();
   if (!isModel(model)) {
     ier = kUnknown;
     return 1;
@@ -145,7 +145,7 @@ I4 giucn1(cI reference, I pointer, I type, I word, I allowed, I ier) {
 }
 
 I4 giuuty(cI pointer, I type, I subtype) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(pointer);
   type = e ? e->type : 0;
   subtype = e ? e->subtype : 0;
@@ -158,14 +158,14 @@ I4 giuwst(cI, cI, cI, I ier) {
 }
 
 I4 giutws(cI, I stateOut, I flag) {
-  host::ready();
+  host::ensureInit();
   stateOut = state().giutwsState;
   flag = state().giutwsFlag;
   return 0;
 }
 
 I4 giuvis(cI number, cI) {
-  host::ready();
+  host::ensureInit();
   Element* e = byNumber(number);
   if (!e) return 1;
   e->visual |= 1 << 17;
@@ -176,7 +176,7 @@ I4 giuvis(cI number, cI) {
 
 namespace {
 I4 sizeOfZone2(cI pointer, I value, I ier) {
-  host::ready();
+  host::ensureInit();
   Element* e = live(pointer);
   if (!e) {
     value = 0;
@@ -190,7 +190,7 @@ I4 sizeOfZone2(cI pointer, I value, I ier) {
 }
 
 I4 matrixOf(cI pointer, I first, I second, I ier) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(pointer);
   if (!e) {
     first = second = 0;
@@ -213,7 +213,7 @@ I4 giuem2(cI pointer, cI, I first, I second, I ier) { return matrixOf(pointer, f
 
 
 void msgver(cT routine, cT textArg, cI pointer, cI code, cI routineLength, cI textLength) {
-  host::ready();
+  host::ensureInit();
   hostlog::add(hostlog::Kind::Verify, text(routine, routineLength), code, pointer, text(textArg, textLength));
 }
 

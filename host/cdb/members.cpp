@@ -16,14 +16,14 @@ using namespace cdb::store;
 namespace {
 
 I4 countParts(cI pointer, I count) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(pointer);
   count = e ? static_cast<I4>(e->parts.size()) : 0;
   return count;
 }
 
 I4 partAt(cI pointer, cI position, I part) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(pointer);
   if (!e || position < 1 || static_cast<std::size_t>(position) > e->parts.size()) {
     part = 0;
@@ -41,7 +41,7 @@ I4 search(const Element& e, I4 candidate, I4 cursor) {
 }
 
 I4 walk(cI pointer, cI cursor, I next, I flag, I part) {
-  host::ready();
+  host::ensureInit();
   const I4 c = cursor;  // cursor and next may be one variable
   const Element* e = live(pointer);
   if (e && c >= 0 && static_cast<std::size_t>(c) < e->parts.size()) {
@@ -60,7 +60,7 @@ I4 walk(cI pointer, cI cursor, I next, I flag, I part) {
 // Walks the distinct users (of one resolved type when `filter`) after `cursor`.  A walk that
 // passes back the previous answer costs O(1) per step.
 I4 nextUser(cI pointer, bool filter, I4 type, cI cursor, I out) {
-  host::ready();
+  host::ensureInit();
   const I4 c = cursor;
   Element* e = live(pointer);
   if (!e) {
@@ -102,7 +102,7 @@ I4 lecnpa(cI pointer, I count) { return countParts(pointer, count); }
 I4 lecnbp(cI pointer, I count) { return countParts(pointer, count); }
 
 I4 lectp1(cI pointer, I count, I4* list) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(pointer);
   if (!e) {
     count = 0;
@@ -118,7 +118,7 @@ I4 lecpa2(cI pointer, cI position, I part) { return partAt(pointer, position, pa
 I4 lecpar(cI pointer, cI position, I part, cI) { return partAt(pointer, position, part); }
 
 I4 lectpi(cI pointer, cI, cI n, I4* table) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(pointer);
   if (!e || n < 0 || static_cast<std::size_t>(n) > e->parts.size() || (n > 0 && table == nullptr)) return 1;
   for (I4 k = 0; k < n; ++k) table[k] = e->parts[static_cast<std::size_t>(k)].pointer;
@@ -126,7 +126,7 @@ I4 lectpi(cI pointer, cI, cI n, I4* table) {
 }
 
 I4 lecnup(cI pointer, cI candidate, cI cursor, I position) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(pointer);
   if (!e) return 1;
   const I4 found = search(*e, candidate, cursor);
@@ -136,7 +136,7 @@ I4 lecnup(cI pointer, cI candidate, cI cursor, I position) {
 }
 
 I4 lecnu2(cI pointer, cI candidate, cI, I number) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(pointer);
   const I4 found = e ? search(*e, candidate, 0) : 0;
   if (found == 0) {
@@ -148,7 +148,7 @@ I4 lecnu2(cI pointer, cI candidate, cI, I number) {
 }
 
 I4 ajopar(cI pointer, cI n, cI kind, const I4* parts, I shift, I threshold, I ier) {
-  host::ready();
+  host::ensureInit();
   Element* e = live(pointer);
   bool ok = e && n >= 0 && (n == 0 || parts != nullptr);
   for (I4 k = 0; ok && k < n; ++k) ok = live(parts[k]) != nullptr;
@@ -165,7 +165,7 @@ I4 ajopar(cI pointer, cI n, cI kind, const I4* parts, I shift, I threshold, I ie
 }
 
 I4 suppar(cI pointer, cI position) {
-  host::ready();
+  host::ensureInit();
   Element* e = live(pointer);
   if (!e || position < 1 || static_cast<std::size_t>(position) > e->parts.size()) return 1;
   removePartAt(*e, static_cast<std::size_t>(position - 1));
@@ -173,7 +173,7 @@ I4 suppar(cI pointer, cI position) {
 }
 
 I4 supall(cI pointer) {
-  host::ready();
+  host::ensureInit();
   Element* e = live(pointer);
   if (!e) return 1;
   while (!e->parts.empty()) removePartAt(*e, e->parts.size() - 1);
@@ -182,7 +182,7 @@ I4 supall(cI pointer) {
 }
 
 I4 modpa3(cI curve, cI, cI plane, I, I, I ier) {
-  host::ready();
+  host::ensureInit();
   Element* e = live(curve);
   if (!e || !live(plane) || pointerOf(*e) == plane) {
     ier = kUnknown;
@@ -206,7 +206,7 @@ I4 modpa3(cI curve, cI, cI plane, I, I, I ier) {
 }
 
 I4 lecnfi(cI pointer, I count) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(pointer);
   count = e ? static_cast<I4>(e->users.size()) : 0;
   return count;

@@ -15,7 +15,7 @@ using namespace cdb::store;
 namespace {
 
 I4 walk(cI link, cI pointer, cI cursor, I result, bool loneAnswersItself) {
-  host::ready();
+  host::ensureInit();
   const I4 x = pointer, c = cursor;  // cursor and result may be one variable
   Element* e = live(x);
   RingLink* r = e ? ringOf(*e, link) : nullptr;
@@ -92,14 +92,14 @@ I4 lecchn(cI link, cI pointer, cI cursor, I result) { return walk(link, pointer,
 I4 lecchi(cI link, cI pointer, cI cursor, I result) { return walk(link, pointer, cursor, result, true); }
 
 I4 ajochn(cI link, cI element, cI place) {
-  host::ready();
+  host::ensureInit();
   const I4 r = join(link, element, place);
   if (r != 0) hostlog::add(hostlog::Kind::Warning, "AJOCHN", link, element, "unknown element, or element = place");
   return r;
 }
 
 I4 modchn(cI link, cI a, cI b) {
-  host::ready();
+  host::ensureInit();
   const I4 x = a, y = b;
   if (!live(x) || !live(y) || x == y) {
     hostlog::add(hostlog::Kind::Warning, "MODCHN", link, x, "unknown element, or a = b");
@@ -110,19 +110,19 @@ I4 modchn(cI link, cI a, cI b) {
 }
 
 I4 supchn(cI link, cI pointer) {
-  host::ready();
+  host::ensureInit();
   return leave(link, pointer);
 }
 
 I4 recchn(cI pointer, cI link) {
-  host::ready();
+  host::ensureInit();
   Element* e = live(pointer);
   RingLink* r = e ? ringOf(*e, link) : nullptr;
   return r ? r->next : 1;
 }
 
 I4 nomeci(cI link, cI pointer, I count) {
-  host::ready();
+  host::ensureInit();
   count = ringSize(link, pointer);
   if (count == 0) count = 1;  // an unknown element is on no ring
   return count;
@@ -130,7 +130,7 @@ I4 nomeci(cI link, cI pointer, I count) {
 
 
 I4 recfon(cI pointer, I support, I supportType) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(pointer);
   const I4 s = e ? supportOf(*e) : 0;
   support = s;
@@ -139,19 +139,19 @@ I4 recfon(cI pointer, I support, I supportType) {
 }
 
 I4 recsyn(cI pointer, I synonym) {
-  host::ready();
+  host::ensureInit();
   synonym = synonymOf(pointer, 0);
   return synonym ? 0 : 1;
 }
 
 I4 recbpl(cI edge, I geometry) {
-  host::ready();
+  host::ensureInit();
   geometry = edgeGeometry(edge);
   return geometry ? 0 : 1;
 }
 
 I4 lecdpa(cI pointer, cI, cI, I reference) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(pointer);
   I4 r = 0;
   if (e) {

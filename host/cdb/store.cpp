@@ -392,12 +392,12 @@ namespace cdb {
 using namespace store;
 
 I4 create(const NewElement& element, I4& ier) {
-  host::ready();
+  host::ensureInit();
   return define(element, ier);
 }
 
 I4 createTelling(const NewElement& element, I4& ier) {
-  host::ready();
+  host::ensureInit();
   if (!admitDefinition()) {
     ier = kDefinitionRefused;
     return 0;
@@ -408,7 +408,7 @@ I4 createTelling(const NewElement& element, I4& ier) {
 }
 
 I4 joinRing(I4 link, I4 element, I4 place) {
-  host::ready();
+  host::ensureInit();
   return join(link, element, place);
 }
 

@@ -59,7 +59,7 @@ extern "C" {
 
 
 I4 lecivi(cI pointer, I word) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(pointer);
   if (!e) return 1;
   word = e->visual;
@@ -67,7 +67,7 @@ I4 lecivi(cI pointer, I word) {
 }
 
 I4 modvis(cI pointer, cI word) {
-  host::ready();
+  host::ensureInit();
   Element* e = live(pointer);
   if (!e) return 1;
   e->visual = word;
@@ -75,7 +75,7 @@ I4 modvis(cI pointer, cI word) {
 }
 
 I4 lecniv(cI pointer, I level) {
-  host::ready();
+  host::ensureInit();
   const Element* e = live(pointer);
   if (!e) return 1;
   level = e->level;
@@ -83,7 +83,7 @@ I4 lecniv(cI pointer, I level) {
 }
 
 I4 modniv(cI pointer, cI level) {
-  host::ready();
+  host::ensureInit();
   Element* e = live(pointer);
   if (!e) return 1;
   e->level = level;
@@ -107,13 +107,13 @@ I4 familt(I ier) {
 }
 
 I4 nomedf(cI family, I count) {
-  host::ready();
+  host::ensureInit();
   count = static_cast<I4>(familyOf(family).size());
   return count;
 }
 
 I4 tabfam(cI family, cI count, I4* table, I ier) {
-  host::ready();
+  host::ensureInit();
   const std::vector<I4> members = familyOf(family);
   if (members.empty() || count < 0 || (count > 0 && table == nullptr)) {
     ier = kUnknown;
@@ -126,7 +126,7 @@ I4 tabfam(cI family, cI count, I4* table, I ier) {
 }
 
 I4 tabnp2(cI model, cI m, cL, cI, const I4*, I k1, I k2, I4* table) {
-  host::ready();
+  host::ensureInit();
   const I4 wanted = m, owner = model;
   I4 found = 0;
   for (const Element& e : state().elements) {
@@ -158,7 +158,7 @@ I4 texecr(cI, cI visibility, cI, cI, const R8* point, cI textValue, cL textFlag,
 }
 
 I4 texajo(cI face, cI, cI, const R8* point, cI, cI, I ier) {
-  host::ready();
+  host::ensureInit();
   Element* e = live(face);
   if (!e) {
     ier = kUnknown;

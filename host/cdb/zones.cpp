@@ -25,7 +25,7 @@ void misuse(const char* routine, I4 zone, I4 pointer) {
 }
 
 I4 write(const char* routine, cI pointer, cI zone, cI length, cV words, I address, I ier) {
-  host::ready();
+  host::ensureInit();
   Element* e = live(pointer);
   if (!e) {
     misuse(routine, zone, pointer);
@@ -45,7 +45,7 @@ I4 write(const char* routine, cI pointer, cI zone, cI length, cV words, I addres
 }
 
 I4 remove(const char* routine, cI pointer, cI zone, I ier) {
-  host::ready();
+  host::ensureInit();
   Element* e = live(pointer);
   if (!e || zone < 1 || zone > kMaxZone) {
     misuse(routine, zone, pointer);
@@ -59,7 +59,7 @@ I4 remove(const char* routine, cI pointer, cI zone, I ier) {
 
 // Address and length of a present zone; nullptr when absent or the element is unknown.
 const Zone* present(I4 pointer, I4 zone) {
-  host::ready();
+  host::ensureInit();
   Element* e = live(pointer);
   if (!e || zone < 1 || zone > kMaxZone) return nullptr;
   return findZone(*e, zone);
@@ -135,7 +135,7 @@ I4 modtmd(cI pointer, cI zone, cI length, cV words, cL, I address, I ier) {
 }
 
 I4 modat8(cI pointer, cI zone, cI firstWord, cI count, cV values) {
-  host::ready();
+  host::ensureInit();
   Element* e = live(pointer);
   if (!e || zone < 1 || zone > kMaxZone || firstWord < 1) return 1;
   Zone* z = findZone(*e, zone);
@@ -160,7 +160,7 @@ I4 supdat(cI pointer, cI zone, cL, cI) {
 }
 
 I4 supdst(cI pointer, cI zone) {
-  host::ready();
+  host::ensureInit();
   hostlog::add(hostlog::Kind::Frame, "SUPDST", zone, pointer, "no effect");
   return 0;
 }

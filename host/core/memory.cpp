@@ -309,7 +309,7 @@ bool baseInWindow(std::uintptr_t base) { return inWindow(heap(), base); }
 bool baseFitsItems(std::uintptr_t base, std::size_t itemSize) { return fitsItems(base, itemSize); }
 
 I4 allocate(Use use, std::uintptr_t base, std::size_t itemSize, std::size_t bytes) {
-  host::ready();
+  host::ensureInit();
   Heap& h = heap();
   if (!fitsItems(base, itemSize) || !inWindow(h, base) || bytes > h.end - h.start) return 0;
   std::uintptr_t a = findRoom(h, base, itemSize, bytes);

@@ -249,10 +249,6 @@ void init(const HostConfig& config) {
   emptyHost();
 }
 
-void ensureInit() {
-  if (!placed) init(HostConfig{});
-}
-
 void reset() {
   ensureInit();
   emptyHost();

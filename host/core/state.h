@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host.h"
 #include "platform/blocks.h"
 #include "platform/types.h"
 
@@ -31,14 +32,6 @@ struct ServiceState {
   I4 supportSections = 0;
 };
 ServiceState& services();
-
-// True once R is placed; ready() is ensureInit's test inline, for the host's busiest entries.
-[[gnu::visibility("hidden")]] extern bool placed;
-void ensureInit();
-inline void ready() {
-  if (!placed) [[unlikely]]
-    ensureInit();
-}
 
 // Typed views of the shared blocks (byte offsets from the start of each block).
 inline const HostBlockAddresses& blocks() { return D7EreVUDE; }

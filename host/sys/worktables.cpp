@@ -22,7 +22,7 @@ std::size_t itemSize(I4 kind) {
 }
 
 I4 obtain(const char* routine, Use use, cV base, I4 kind, I4 count, I& position, I& handle) {
-  host::ready();
+  host::ensureInit();
   if (!host::mem::admitRequest()) return 1;
   const std::size_t s = itemSize(kind);
   if (s == 0 || count < 0) return 1;
@@ -54,7 +54,7 @@ I4 obtain(const char* routine, Use use, cV base, I4 kind, I4 count, I& position,
 }
 
 I4 release(const char* routine, Use use, I& handle) {
-  host::ready();
+  host::ensureInit();
   if (handle == 0 || !host::mem::live(handle) || host::mem::use(handle) != use) {
     hostlog::add(hostlog::Kind::Warning, routine, handle, 0, "no live table for this handle");
     return 1;
@@ -106,14 +106,14 @@ I4 crcinv(V area, cI itemBytes, cI count, V /*scratch*/, V /*area2*/) {
 }
 
 I4 altver() {
-  host::ready();
+  host::ensureInit();
   auto damaged = host::mem::damagedBlocks();
   for (I4 handle : damaged) hostlog::add(hostlog::Kind::Warning, "ALTVER", handle, 0, "guard word damaged");
   return damaged.empty() ? 0 : 1;
 }
 
 I4 iaddr(cV x) {
-  host::ready();
+  host::ensureInit();
   const auto offset = static_cast<I8>(reinterpret_cast<std::uintptr_t>(x) - host::regionStart());
   return static_cast<I4>(offset);
 }
