@@ -21,6 +21,7 @@ constexpr I4 kSamePieceRoom = 5;    // the same-piece answer uses four entries o
 constexpr I4 kTouching = 1;         // encoded counts of the same-piece answer
 constexpr I4 kNested = 200;
 constexpr I4 kColumnWords = 7;      // 8-byte words of the work table per result entry
+constexpr I4 kFirstEntries = 4;     // entries of isgwxd's own table before it is enlarged
 constexpr I4 kPlaneSelector = 4, kSurfaceSelector = 5;  // xarard
 
 // The result columns of the geometry routines, from a given entry on: arcs and parameters
@@ -40,6 +41,14 @@ struct Columns {
             reinterpret_cast<R8*>(w + 3 * c), reinterpret_cast<R8*>(w + 4 * c)};
   }
   Columns from(I4 k) const { return {arcs1 + k, arcs2 + k, t1 + k, t2 + k, scratch + 3 * std::size_t(k)}; }
+  // The first n entries' arcs and parameters moved into `wider`, the columns of a larger
+  // capacity over the same words (each column moves up, the last first).
+  void spread(const Columns& wider, I4 n) const {
+    const std::size_t b = std::size_t(std::max<I4>(n, 0));
+    std::memmove(wider.t2, t2, b * sizeof(R8));
+    std::memmove(wider.t1, t1, b * sizeof(R8));
+    std::memmove(wider.arcs2, arcs2, b * sizeof(I4));
+  }
   // Global parameters (arc + parameter) of entry k (from 0) on each curve.
   R8 at1(I4 k) const { return arcs1[k] + t1[k]; }
   R8 at2(I4 k) const { return arcs2[k] + t2[k]; }
@@ -251,11 +260,14 @@ I4 intersect(Call& c, const I4* first, const I4* second, I4 mode, I4& count, I4*
     return samePiece(c.piece[0], firsts, seconds, capacity, count, list1, list2, ier);
   }
 
-  // The work table: the caller's (kept, enlarged when too small) or the call's own.
+  // The work table: the caller's (kept, enlarged when too small) or the call's own, made
+  // first with room for a few entries (most answers have no more) and enlarged to the
+  // capacity when the answer needs more or mode 2 splits common stretches in it.
   isg::Table own;
   I4 start = 0;
-  const I4 words = kColumnWords * capacity;
+  I4 room = capacity;
   if (descriptor != nullptr) {
+    const I4 words = kColumnWords * capacity;
     I4& handle = descriptor->handle;
     I4& position = descriptor->start;
     I4& size = descriptor->capacity;
@@ -270,15 +282,33 @@ I4 intersect(Call& c, const I4* first, const I4* second, I4 mode, I4& count, I4*
     }
     start = position;
   } else {
-    if (altes(blk::data().base, 3, words, own.start, own.handle) != 0) {
+    room = std::min(capacity, kFirstEntries);
+    if (!own.reserve(kColumnWords * room)) {
       ier = ier::kAllocationRefused;
       return 2;
     }
     start = own.start;
   }
 
-  const Columns col = Columns::of(start, capacity);
-  cross(c, c.s[0].limits, c.s[1].limits, c.tolerance, col, capacity, count, ier);
+  Columns col = Columns::of(start, room);
+  cross(c, c.s[0].limits, c.s[1].limits, c.tolerance, col, room, count, ier);
+  const I4 entries = count % 100 + count / 100;
+  const bool again = ier == kRoom && entries > room;
+  if (room < capacity && (again || (ier == 0 && mode == 2 && count / 100 > 0))) {
+    if (!own.reserve(kColumnWords * capacity)) {
+      ier = ier::kAllocationRefused;
+      return 2;
+    }
+    const Columns wide = Columns::of(own.start, capacity);
+    if (again) {
+      ier = 0;
+      count = 0;
+      cross(c, c.s[0].limits, c.s[1].limits, c.tolerance, wide, capacity, count, ier);
+    } else {
+      Columns::of(own.start, room).spread(wide, entries);
+    }
+    col = wide;
+  }
   if (ier == 0 && mode == 1 && count / 100 > 0)
     xarard(c.s[0].support.plane() ? kPlaneSelector : kSurfaceSelector, c.s[0].support.record, c.s[0].curve(),
            &c.s[0].limits, c.s[1].curve(), &c.s[1].limits, col.arcs1, col.arcs2, col.t1, col.t2, col.scratch, count,

@@ -95,6 +95,64 @@ struct Curve {
     return point(k, t);
   }
   I4 arcNumber(std::size_t k) const { return firstArc + I4(k); }
+
+  // An arc of degree one along an iso line of its cell on a grid whose patch is of degree
+  // one along that line (u constant on a patch affine in v, or v constant on one affine in
+  // u): its image is a segment, its point affine in the arc's parameter.
+  bool imageStraight(std::size_t k) const {
+    if (space() || support.type != geo::kLimitedSurface) return false;
+    const std::byte* a = arc(k);
+    const auto h = rec::load<rec::UvArc>(a);
+    const I4 n = h.header.order;
+    if (n < 2 || n > rec::kMaxArcOrder) return false;
+    for (I4 m = 3; m <= n; ++m)
+      if (rec::f64w(a, rec::UvArc::uWord(m)) != 0.0 || rec::f64w(a, rec::UvArc::vWord(n, m)) != 0.0) return false;
+    const bool alongV = rec::f64w(a, rec::UvArc::uWord(2)) == 0.0, alongU = rec::f64w(a, rec::UvArc::vWord(n, 2)) == 0.0;
+    if (alongU == alongV) return false;  // a point, or across both parameters
+    const I4 w = rec::patchWord(support.record, h.iu, h.iv);
+    if (w == 0) return false;
+    const std::byte* patch = rec::word(support.record, w);
+    const auto head = rec::load<rec::PatchRecord>(patch);
+    for (I4 c = 1; c <= 3; ++c)
+      for (I4 j = 1; j <= head.cv; ++j)
+        for (I4 i = 1; i <= head.cu; ++i)
+          if ((alongV ? j : i) >= 3 && rec::f64w(patch, rec::PatchRecord::coefWord(head.cu, head.cv, i, j, c)) != 0.0)
+            return false;
+    return true;
+  }
+
+  // The points footOn samples arc k at (its two ends for an arc straight in space or whose
+  // image is a segment, else 17 steps of its range) and the longest step between them,
+  // made on first use.
+  static constexpr int kSteps = 16;
+  struct Samples {
+    bool made = false;
+    bool segment = false;  // the two ends alone
+    std::array<Point3, kSteps + 1> points{};
+    R8 step = 0.0;
+  };
+  const Samples& samples(std::size_t k) const {
+    if (sampled_.size() != arcs()) sampled_.assign(arcs(), Samples{});
+    Samples& s = sampled_[k];
+    if (s.made) return s;
+    const R8 t0 = lo(k), t1 = hi(k);
+    s.segment = straight(k) || imageStraight(k);
+    if (s.segment) {
+      s.points[0] = point(k, t0);
+      s.points[1] = point(k, t1);
+    } else {
+      Point3 prev = point(k, t0);
+      for (int j = 0; j <= kSteps; ++j) {
+        const Point3 q = point(k, t0 + (t1 - t0) * j / R8(kSteps));
+        s.step = std::max(s.step, geo::distance(prev, q));
+        s.points[std::size_t(j)] = q;
+        prev = q;
+      }
+    }
+    s.made = true;
+    return s;
+  }
+  mutable std::vector<Samples> sampled_{};
 };
 
 std::optional<Curve> curveOf(const void* support, I4 type, const void* curve, const void* limits) {
@@ -120,7 +178,8 @@ std::optional<Curve> spaceCurveOf(const void* curve, const void* limits) {
 }
 
 // The nearest point of a curve's stretch to p: on each arc from the nearest of 16 samples,
-// Newton on that arc's parameter (kept in the used range); the nearest of the arcs' feet.
+// Newton on that arc's parameter (kept in the used range), on an arc whose image is a
+// segment its projection; the nearest of the arcs' feet.
 // Each arc that may hold the nearest point is refined (its nearest sample less its largest
 // sample step not beyond the nearest sample of all): near a joint of two arcs, or beside an
 // arc used over one point, the nearest sample may lie on an arc whose foot is not the nearest.
@@ -149,9 +208,10 @@ Foot footOn(const Curve& c, const Point3& p) {
   R8 nearest = std::numeric_limits<R8>::infinity();
   for (std::size_t k = 0; k < c.arcs(); ++k) {
     const R8 t0 = c.lo(k), t1 = c.hi(k);
-    if (c.straight(k)) {
+    const Curve::Samples& sampled = c.samples(k);
+    if (sampled.segment) {
       // A segment: the projection, kept in the used range.
-      const Point3 a = c.point(k, t0), d = geo::sub(c.point(k, t1), a);
+      const Point3 a = sampled.points[0], d = geo::sub(sampled.points[1], a);
       const R8 dd = geo::dot(d, d);
       const R8 s = dd > 1e-300 ? std::clamp(geo::dot(geo::sub(p, a), d) / dd, 0.0, 1.0) : 0.0;
       const R8 t = t0 + s * (t1 - t0);
@@ -160,15 +220,10 @@ Foot footOn(const Curve& c, const Point3& p) {
       nearest = std::min(nearest, gap);
       continue;
     }
-    Start st{{std::numeric_limits<R8>::infinity(), k, t0}, 0};
-    Point3 prev = c.point(k, t0);
-    for (int j = 0; j <= 16; ++j) {
-      const R8 t = t0 + (t1 - t0) * j / 16.0;
-      const Point3 q = c.point(k, t);
-      st.step = std::max(st.step, geo::distance(prev, q));
-      prev = q;
-      const R8 d = geo::distance(q, p);
-      if (d < st.sample.distance) st.sample = {d, k, t};
+    Start st{{std::numeric_limits<R8>::infinity(), k, t0}, sampled.step};
+    for (int j = 0; j <= Curve::kSteps; ++j) {
+      const R8 d = geo::distance(sampled.points[std::size_t(j)], p);
+      if (d < st.sample.distance) st.sample = {d, k, t0 + (t1 - t0) * j / R8(Curve::kSteps)};
     }
     nearest = std::min(nearest, st.sample.distance);
     push(st);
@@ -264,6 +319,13 @@ struct Box {
 };
 using Widening = std::array<R8, 3>;
 
+// A value of one arc made on first use and kept for the rest of the search.
+template <typename T>
+struct Once {
+  bool made = false;
+  T value{};
+};
+
 class Crossings {
  public:
   // Pairs of arcs (i of the first curve, j of the second) for which `skip` answers true
@@ -283,17 +345,28 @@ class Crossings {
   }
 
   // Arc pairs that may meet, as a 3D box test of their sampled images (a prefilter); two
-  // arcs straight in a grid's parameters are answered in closed form before it.  The boxes
-  // of the first curve are `given`, or sampled when a pair first needs them.
+  // arcs straight in a grid's parameters are answered in closed form before it, and a pair
+  // whose control polygons' boxes, widened as the subdivision widens its boxes, do not meet
+  // is passed over (the subdivision's first boxes lie inside them).  The boxes of the first
+  // curve are `given`, or sampled when a pair first needs them.
   void search(const std::vector<geo::Extent>* given) {
     std::vector<geo::Extent> ownA, boxesB;
     bool sampledB = false;
+    std::vector<Once<std::optional<Box>>> hullsA(a_.arcs()), hullsB(b_.arcs());
+    auto hull = [](std::vector<Once<std::optional<Box>>>& hulls, const Curve& c,
+                   std::size_t k) -> const std::optional<Box>& {
+      if (!hulls[k].made) hulls[k] = {true, hullBox(c, k)};
+      return hulls[k].value;
+    };
     for (std::size_t i = 0; i < a_.arcs(); ++i)
       for (std::size_t j = 0; j < b_.arcs(); ++j) {
         if ((skip_ && skip_(i, j)) || gridLines(i, j)) continue;
         // Two straight arcs need no boxes: a pair they would keep apart has no point within
         // the tolerance, and the closed form finds none.
         if (a_.straight(i) && b_.straight(j) && segments(i, j)) continue;
+        const auto wa = widening(a_, i), wb = widening(b_, j);
+        const auto &ha = hull(hullsA, a_, i), &hb = hull(hullsB, b_, j);
+        if (ha && hb && !overlap(widened(*ha, wa), widened(*hb, wb))) continue;
         if (!given) {
           ownA = imageBoxes(a_);
           given = &ownA;
@@ -303,7 +376,6 @@ class Crossings {
           sampledB = true;
         }
         if (!overlap3((*given)[i], boxesB[j])) continue;
-        const auto wa = widening(a_, i), wb = widening(b_, j);
         subdivide(i, a_.lo(i), a_.hi(i), wa, j, b_.lo(j), b_.hi(j), wb, 0);
       }
   }
@@ -418,16 +490,21 @@ class Crossings {
 
   // tol / speed of an arc's cell along each parameter (sampled), the widening of its boxes;
   // the tolerance itself in a plane's parameters and in space.
+  // Each arc's once.
   Widening widening(const Curve& c, std::size_t k) {
     if (c.space() || c.support.type == geo::kPlane) return {tol_, tol_, tol_};
+    auto& kept = (&c == &a_ ? widenings_[0] : widenings_[1]);
+    if (kept.empty()) kept.resize(c.arcs());
+    if (kept[k].made) return kept[k].value;
     const auto h = rec::load<rec::UvArc>(c.arc(k));
     if (!grid_) grid_ = keptGrid(c.support.record);
     const auto [su, sv] = cellSpeeds(grid_, c.support.record, h.iu, h.iv);
     auto w = [&](R8 s) { return s > 1e-9 ? std::min(1.0, tol_ / s) : 1.0; };
-    return {w(su), w(sv), 0.0};
+    kept[k] = {true, {w(su), w(sv), 0.0}};
+    return kept[k].value;
   }
 
-  // What is kept of the last eight grids by their bytes: the speeds of the cells measured
+  // What is kept of the last 64 grids by their bytes: the speeds of the cells measured
   // so far, cell (iu, iv) at (iv - 1) nu + iu - 1, NaN where not measured yet; the closure
   // at the distance it was last told at.
   struct KeptGrid {
@@ -444,11 +521,11 @@ class Crossings {
     }
   };
   // The kept entry of a grid (made when new, in place of the least recently used one);
-  // nullptr for a record that is not a readable grid.  Valid until eight other grids are kept.
+  // nullptr for a record that is not a readable grid.  Valid until 64 other grids are kept.
   static KeptGrid* keptGrid(const void* grid) {
     const I4 words = rec::surfaceWords(grid);
     if (words <= 0) return nullptr;
-    thread_local geo::Kept<KeptGrid, 8> kept;
+    thread_local geo::Kept<KeptGrid, 64> kept;
     return &kept.find({{grid, std::size_t(words) * 8}}, [&] {
       const auto head = rec::load<rec::PatchSurfaceRecord>(grid);
       KeptGrid g;
@@ -509,7 +586,13 @@ class Crossings {
   // subdivision).
   bool gridLines(std::size_t i, std::size_t j) {
     if (a_.space() || a_.support.type != geo::kLimitedSurface) return false;
-    const auto ga = gridSegment(a_, i), gb = gridSegment(b_, j);
+    auto segmentOf = [](std::vector<Once<std::optional<GridSegment>>>& kept, const Curve& c,
+                        std::size_t k) -> const std::optional<GridSegment>& {
+      if (kept.empty()) kept.resize(c.arcs());
+      if (!kept[k].made) kept[k] = {true, gridSegment(c, k)};
+      return kept[k].value;
+    };
+    const auto &ga = segmentOf(segments_[0], a_, i), &gb = segmentOf(segments_[1], b_, j);
     if (!ga || !gb) return false;
     const Widening wa = widening(a_, i), wb = widening(b_, j);
     const R8 w[2] = {wa[0] + wb[0], wa[1] + wb[1]};
@@ -526,19 +609,30 @@ class Crossings {
     struct Start {
       R8 s, t;
     };
-    std::vector<Start> starts;
+    // at most four starts for each of the nine shifts
+    std::array<Start, 36> starts;
+    std::size_t count = 0;
+    auto start = [&](const Start& st) { starts[count++] = st; };
     for (int mu = periodic_[0] > 0 ? -1 : 0; mu <= (periodic_[0] > 0 ? 1 : 0); ++mu)
       for (int mv = periodic_[1] > 0 ? -1 : 0; mv <= (periodic_[1] > 0 ? 1 : 0); ++mv) {
         const R8 shift[2] = {mu * periodic_[0], mv * periodic_[1]};
         const P2 b0{(gb->p0[0] + shift[0]) / w[0], (gb->p0[1] + shift[1]) / w[1]};
-        const P2 e = sub(P2{(gb->p1[0] + shift[0]) / w[0], (gb->p1[1] + shift[1]) / w[1]}, b0);
+        const P2 b1{(gb->p1[0] + shift[0]) / w[0], (gb->p1[1] + shift[1]) / w[1]};
+        // boxes farther apart than 4 along a coordinate: no crossing, and no ends within 4
+        auto apart = [&](int c) {
+          const R8 a1 = a0[c] + d[c];
+          return std::max(std::min(a0[c], a1) - std::max(b0[c], b1[c]), std::min(b0[c], b1[c]) - std::max(a0[c], a1)) >
+                 4.0 * (1 + 1e-9);
+        };
+        if (apart(0) || apart(1)) continue;
+        const P2 e = sub(b1, b0);
         const R8 bb = dot(d, e), cc = dot(e, e), denom = aa * cc - bb * bb;
         const P2 r = sub(a0, b0);
         const R8 f = dot(e, r), g = dot(d, r);
         if (denom > 1e-12 * aa * cc) {
           const R8 s = (bb * f - cc * g) / denom, t = (bb * s + f) / cc;
           if (s >= 0.0 && s <= 1.0 && t >= 0.0 && t <= 1.0) {
-            starts.push_back({s, t});
+            start({s, t});
             continue;
           }
         }
@@ -556,7 +650,7 @@ class Crossings {
         for (const R8 t : {0.0, 1.0}) offer(along(a0, d, aa, at(b0, e, t)), t);
         if (nearest > 4.0) continue;
         if (denom > 1e-12 * aa * cc) {
-          starts.push_back(best);
+          start(best);
           continue;
         }
         // parallel: along each other within 1, or left to the subdivision
@@ -567,15 +661,16 @@ class Crossings {
         if (offLine(b0) > 1.0 || offLine(at(b0, e, 1.0)) > 1.0) return false;
         for (const R8 t : {0.0, 1.0}) {
           const R8 s = along(a0, d, aa, at(b0, e, t));
-          starts.push_back({s, along(b0, e, cc, at(a0, d, s))});
+          start({s, along(b0, e, cc, at(a0, d, s))});
         }
         for (const R8 s : {0.0, 1.0}) {
           const R8 t = along(b0, e, cc, at(a0, d, s));
-          starts.push_back({along(a0, d, aa, at(b0, e, t)), t});
+          start({along(a0, d, aa, at(b0, e, t)), t});
         }
       }
     const R8 a0t = a_.lo(i), a1t = a_.hi(i), b0t = b_.lo(j), b1t = b_.hi(j);
-    for (const Start& st : starts) newton(i, a0t + st.s * (a1t - a0t), j, b0t + st.t * (b1t - b0t));
+    for (const Start& st : std::span(starts.data(), count))
+      newton(i, a0t + st.s * (a1t - a0t), j, b0t + st.t * (b1t - b0t));
     return true;
   }
 
@@ -598,6 +693,60 @@ class Crossings {
                        c.support.type == geo::kPlane ? 0.0 : R8(h.iv - 1)};
     return Box{{off[0] + r[0].first - w[0], off[1] + r[1].first - w[1], 0.0},
                {off[0] + r[0].second + w[0], off[1] + r[1].second + w[1], 0.0}};
+  }
+
+  // The box of the Bezier control points of arc k over its used range, in the support's
+  // global parameters (two coordinates) or in space (three), grown by a rounding margin;
+  // nullopt for an arc whose coefficients are not finite there.  The boxes of the last 32
+  // arcs of higher degree than one are kept by the arc's bytes, its range and the support's
+  // kind.
+  static std::optional<Box> hullBox(const Curve& c, std::size_t k) {
+    const geo::ArcRef& ref = c.st.arcs[c.st.used[k].index];
+    const I4 n = rec::load<rec::ArcHeader>(ref.arc).order;
+    if (n < 1 || n > rec::kMaxArcOrder) return std::nullopt;
+    if (n <= 2 || ref.length <= 0) return controlBox(c, k);
+    const R8 key[3] = {c.lo(k), c.hi(k), R8(c.space() ? 0 : c.support.type)};
+    thread_local geo::Kept<std::optional<Box>, 32> kept;
+    return kept.find({{key, sizeof key}, {ref.arc, std::size_t(ref.length) * 8}}, [&] { return controlBox(c, k); });
+  }
+  // The box itself, computed.
+  static std::optional<Box> controlBox(const Curve& c, std::size_t k) {
+    const std::byte* arc = c.arc(k);
+    const I4 n = rec::load<rec::ArcHeader>(arc).order;
+    R8 off[3] = {0.0, 0.0, 0.0};
+    if (!c.space() && c.support.type != geo::kPlane) {
+      const auto h = rec::load<rec::UvArc>(arc);
+      off[0] = R8(h.iu - 1);
+      off[1] = R8(h.iv - 1);
+    }
+    Box x{{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
+    for (I4 d = 0; d < (c.space() ? 3 : 2); ++d) {
+      R8 q[rec::kMaxArcOrder], b[rec::kMaxArcOrder];
+      for (I4 m = 1; m <= n; ++m)
+        q[m - 1] = rec::f64w(arc, c.space()  ? rec::SpaceArc::coefWord(n, d, m)
+                                  : d == 0 ? rec::UvArc::uWord(m)
+                                           : rec::UvArc::vWord(n, m));
+      if (c.lo(k) != 0.0 || c.hi(k) != 1.0) geo::reparametrise(q, n, c.hi(k) - c.lo(k), c.lo(k));
+      geo::powerToBernstein(q, n, b);
+      R8 lo = b[0], hi = b[0], size = std::fabs(off[d]);
+      for (I4 m = 0; m < n; ++m) {
+        lo = std::min(lo, b[m]);
+        hi = std::max(hi, b[m]);
+        size = std::max(size, std::fabs(b[m]));
+      }
+      if (!std::isfinite(lo) || !std::isfinite(hi)) return std::nullopt;
+      const R8 slack = 1e-12 * (1.0 + size);
+      x.lo[d] = off[d] + lo - slack;
+      x.hi[d] = off[d] + hi + slack;
+    }
+    return x;
+  }
+  static Box widened(Box x, const Widening& w) {
+    for (std::size_t d = 0; d < 3; ++d) {
+      x.lo[d] -= w[d];
+      x.hi[d] += w[d];
+    }
+    return x;
   }
 
   bool overlap(const Box& x, const Box& y) const {
@@ -718,6 +867,9 @@ class Crossings {
   R8 periodic_[3] = {0, 0, 0};
   int budget_ = 400000;
   KeptGrid* grid_ = nullptr;  // the support's kept entry (both curves share it), looked up on the first cell
+  // per arc of the first and of the second curve
+  std::vector<Once<Widening>> widenings_[2];
+  std::vector<Once<std::optional<GridSegment>>> segments_[2];
 };
 
 // An entry of the result columns.

@@ -1,7 +1,8 @@
 // Values kept for the last N keys, a key the bytes of a few records laid end to end: the
 // grids' closures, cell speeds and sheet measures, the curves' image boxes, the lines' hits.
-// A 64-bit hash of the key settles most comparisons, its bytes the rest.  Per thread; a
-// value found stays where it is until N other keys have been kept since.
+// The entry found last is compared first by its bytes alone; else a 64-bit hash of the key
+// settles most comparisons, its bytes the rest.  Per thread; a value found stays where it
+// is until N other keys have been kept since.
 #pragma once
 
 #include <array>
@@ -27,9 +28,13 @@ class Kept {
   template <typename Make>
   T& find(std::span<const KeyPart> key, Make make) {
     std::size_t bytes = 0;
+    for (const KeyPart& k : key) bytes += k.bytes;
+    if (Entry& e = entries_[last_]; e.used != 0 && e.key.size() == bytes && same(e.key, key)) {
+      e.used = ++clock_;
+      return e.value;
+    }
     std::uint64_t hash = 1469598103934665603ull;
     for (const KeyPart& k : key) {
-      bytes += k.bytes;
       const auto* b = static_cast<const std::byte*>(k.from);
       std::size_t i = 0;
       for (; i + 8 <= k.bytes; i += 8) {
@@ -43,6 +48,7 @@ class Kept {
     for (Entry& e : entries_)
       if (e.used != 0 && e.hash == hash && e.key.size() == bytes && same(e.key, key)) {
         e.used = ++clock_;
+        last_ = std::size_t(&e - entries_.data());
         return e.value;
       }
     // made before a place is chosen, so that `make` may itself keep values here
@@ -59,6 +65,7 @@ class Kept {
     oldest->hash = hash;
     oldest->value = std::move(made);
     oldest->used = ++clock_;
+    last_ = std::size_t(oldest - entries_.data());
     return oldest->value;
   }
   template <typename Make>
@@ -83,6 +90,7 @@ class Kept {
   }
   std::array<Entry, N> entries_{};
   std::uint64_t clock_ = 0;
+  std::size_t last_ = 0;  // the entry found or made last
 };
 
 }  // namespace geo

@@ -39,6 +39,21 @@ struct Columns {
   Point3 point(int k) const { return {points[3 * k], points[3 * k + 1], points[3 * k + 2]}; }
 };
 
+// The same count, and the same arcs of the first curve, points and order within
+// TOL(2)/100, from two runs; each parameter of the second run mapped onto the first's by
+// `first` or `second` (the curve written another way).
+void expectSameAnswer(const Columns& x, const Columns& y, R8 (*first)(R8), R8 (*second)(R8)) {
+  ASSERT_EQ(x.count, y.count);
+  const R8 close = geo::tol(2) / 100;
+  for (int k = 0; k < x.count % 100 + 2 * (x.count / 100); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(x.arcs1[k], y.arcs1[k]);
+    EXPECT_NEAR(dist(x.point(k), y.point(k)), 0, close);
+    EXPECT_NEAR(x.t1[k], first(y.t1[k]), close);
+    EXPECT_NEAR(x.t2[k], second(y.t2[k]), close);
+  }
+}
+
 const Words kPlane = geomrec::planeRecord({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
 const Words kWhole = geomrec::edgeLimits(1, 1, 0.0, 1.0);
 
@@ -411,15 +426,59 @@ TEST_F(GeometryCrossings, GridSegmentsAgreeWithTheGeneralSearch) {
     ASSERT_EQ(x.run(grid, straight, kWhole, b, kWhole, tol, false), 0);
     ASSERT_EQ(y.run(grid, bent, kWhole, b, kWhole, tol, false), 0);
     EXPECT_EQ(x.count, c.count);
-    ASSERT_EQ(x.count, y.count);
-    const R8 close = geo::tol(2) / 100;
-    for (int k = 0; k < x.count % 100 + 2 * (x.count / 100); ++k) {
-      SCOPED_TRACE(k);
-      EXPECT_EQ(x.arcs1[k], y.arcs1[k]);
-      EXPECT_NEAR(dist(x.point(k), y.point(k)), 0, close);
-      EXPECT_NEAR(x.t1[k], (y.t1[k] + y.t1[k] * y.t1[k]) / 2, close);
-      EXPECT_NEAR(x.t2[k], y.t2[k], close);
-    }
+    expectSameAnswer(x, y, [](R8 t) { return (t + t * t) / 2; }, [](R8 t) { return t; });
+  }
+}
+
+// Iso lines of a cylinder grid as the second curve: a generator (u constant on cells of
+// degree one in v), whose image is a segment and whose feet are its projections, and a
+// circle (v constant), whose feet are sampled; each against the same image written as
+// p0 + (p1 - p0)(t + t^2)/2, whose feet are always sampled and refined by Newton, and whose
+// parameter maps back to (t + t^2)/2 (so does its used range).  The first curve crosses
+// the second, ends near it, runs along it or touches it tangentially.  Both give the
+// expected count (singles + 100 x pieces) and the same points, parameters and order within
+// TOL(2)/100.
+TEST_F(GeometryCrossings, IsoLineFeetAgreeWithTheGeneralSearch) {
+  const auto cyl = shapes()[0];  // r 2, z from 3 to 7, 4 x 1 cells: 3.14 a unit of u, 4 of v
+  const void* grid = cyl.record.grid.data();
+  const R8 tol = geo::tol(1), du = tol / 3.14159, dv = tol / 4;  // TOL(1) along u and v in space
+  struct Case {
+    const char* what;
+    geomrec::UvPolyArc a;
+    R8 u0, v0, u1, v1;  // the second curve, in cell 1
+    R8 t0, t1;          // its used range (of the bent form)
+    I4 count;
+  };
+  const Case cases[] = {
+      {"an iso line crossing", {1, 1, {0, 1}, {0.5, 0}}, 0.5, 0, 0.5, 1, 0, 1, 1},
+      {"a diagonal crossing", {1, 1, {0.2, 0.6}, {0.1, 0.8}}, 0.5, 0, 0.5, 1, 0, 1, 1},
+      {"an end on its inside", {1, 1, {0.1, 0.4}, {0.3, 0}}, 0.5, 0, 0.5, 1, 0, 1, 1},
+      {"an end 0.9 TOL(1) short", {1, 1, {0.1, 0.4 - 0.9 * du}, {0.3, 0}}, 0.5, 0, 0.5, 1, 0, 1, 1},
+      {"an end 1.1 TOL(1) short", {1, 1, {0.1, 0.4 - 1.1 * du}, {0.3, 0}}, 0.5, 0, 0.5, 1, 0, 1, 0},
+      {"end on end", {1, 1, {0.5, 0.4}, {1, 0}}, 0.5, 0, 0.5, 1, 0, 1, 1},
+      {"along it, 0.5 TOL(1) off", {1, 1, {0.5 + 0.5 * du, 0}, {0.2, 0.6}}, 0.5, 0, 0.5, 1, 0, 1, 200},
+      {"along it, 2 TOL(1) off", {1, 1, {0.5 + 2 * du, 0}, {0.2, 0.6}}, 0.5, 0, 0.5, 1, 0, 1, 0},
+      {"overlapping past its end", {1, 1, {0.5, 0}, {0.5, 0.5}}, 0.5, 0, 0.5, 0.7, 0, 1, 200},
+      {"crossing at a small angle", {1, 1, {0.495, 0.01}, {0, 1}}, 0.5, 0, 0.5, 1, 0, 1, 200},
+      {"touching tangentially", {1, 1, {1, -2, 2}, {0, 1, 0}}, 0.5, 0, 0.5, 1, 0, 1, 1},
+      {"over part of its range", {1, 1, {0.2, 0.6}, {0.1, 0.8}}, 0.5, 0, 0.5, 1, 0.25, 0.75, 1},
+      {"beyond its range", {1, 1, {0.2, 0.6}, {0.1, 0.8}}, 0.5, 0, 0.5, 1, 0.75, 1, 0},
+      {"a circle crossed", {1, 1, {0.5, 0}, {0, 1}}, 0, 0.5, 1, 0.5, 0, 1, 1},
+      {"along a circle, 0.5 TOL(1) off", {1, 1, {0.2, 0.6}, {0.5 + 0.5 * dv, 0}}, 0, 0.5, 1, 0.5, 0, 1, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Words a = geomrec::uvCurve({c.a});
+    const Words straight = geomrec::uvSegment(c.u0, c.v0, c.u1, c.v1);
+    const R8 hu = (c.u1 - c.u0) / 2, hv = (c.v1 - c.v0) / 2;
+    const Words bent = geomrec::uvCurve({{1, 1, {c.u0, hu, hu}, {c.v0, hv, hv}}});
+    R8 (*back)(R8) = [](R8 t) { return (t + t * t) / 2; };
+    const Words ls = geomrec::edgeLimits(1, 1, back(c.t0), back(c.t1)), lb = geomrec::edgeLimits(1, 1, c.t0, c.t1);
+    Columns x(10), y(10);
+    ASSERT_EQ(x.run(grid, a, kWhole, straight, ls, tol, false), 0);
+    ASSERT_EQ(y.run(grid, a, kWhole, bent, lb, tol, false), 0);
+    EXPECT_EQ(x.count, c.count);
+    expectSameAnswer(x, y, [](R8 t) { return t; }, back);
   }
 }
 

@@ -98,6 +98,26 @@ TEST_F(Crossings, SegmentsOnABoxFacesPlane) {
     }
 }
 
+// More crossings than the call's first table holds: a zigzag of six arcs across a line
+// crosses it six times, in every mode, with the places in order.
+TEST_F(Crossings, ManyCrossingsInEveryMode) {
+  std::vector<geomrec::UvPolyArc> arcs;
+  for (int k = 0; k < 6; ++k) arcs.push_back({1, 1, {R8(k) / 4, 0.25}, {k % 2 == 0 ? -1.0 : 1.0, k % 2 == 0 ? 2.0 : -2.0}});
+  for (const I4 mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    const I4 zig = piece(plane_, geomrec::uvCurve(arcs)), axis = segment(-1, 0, 3, 0);
+    Lists l(kCapacity);
+    xd(zig, -1, -2, axis, -1, -2, mode, l);
+    ASSERT_EQ(l.ier, 0);
+    ASSERT_EQ(l.count, 6);
+    for (std::size_t k = 0; k < 6; ++k) {
+      expectPoint(l.list1[k], zig, I4(k) + 1, 0.5);
+      EXPECT_LT(dist(pointAt(axis, l.list2[k]), {0.125 + 0.25 * R8(k), 0, 4}), 1e-9) << k;
+    }
+    EXPECT_TRUE(l.guardsKept());
+  }
+}
+
 // Stretches bounded by EXT points and open ends: only the stretches are cut.
 TEST_F(Crossings, OnlyTheStretchesAreCut) {
   const I4 p1 = segment(0, 0, 2, 2), p2 = segment(0, 2, 2, 0);
@@ -441,6 +461,10 @@ TEST_F(Crossings, IsgwxbKeepsTheCallersTables) {
 TEST_F(Crossings, EachRefusedAllocation) {
   const I4 p1 = segment(0, 0, 2, 2), p2 = segment(0, 2, 2, 0);
   const I4 q1 = segment(0, 0, 2, 0), q2 = segment(1, 0, 3, 0);
+  // more crossings than isgwxd's first table holds
+  std::vector<geomrec::UvPolyArc> arcs;
+  for (int k = 0; k < 6; ++k) arcs.push_back({1, 1, {R8(k) / 4, 0.25}, {k % 2 == 0 ? -1.0 : 1.0, k % 2 == 0 ? 2.0 : -2.0}});
+  const I4 z1 = piece(plane_, geomrec::uvCurve(arcs)), z2 = segment(-1, 0, 3, 0);
   struct Case {
     const char* name;
     std::function<I4(I4, I4)> op;
@@ -470,7 +494,7 @@ TEST_F(Crossings, EachRefusedAllocation) {
        }},
   };
   for (const Case& c : cases)
-    for (const auto& [a, b] : {std::pair{p1, p2}, std::pair{q1, q2}}) {
+    for (const auto& [a, b] : {std::pair{p1, p2}, std::pair{q1, q2}, std::pair{z1, z2}}) {
       SCOPED_TRACE(c.name);
       Counts before{};
       const I4 requests = testsupport::refuseEachAllocationInTurn(
