@@ -287,6 +287,7 @@ std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta,
   // move, barely move the other one where the curves run together (the step along their
   // common tangent is spent on the held one), so the other is refined alone to the foot of
   // the held point; kept when it brings the two points closer.
+  // Its point at the parameter kept.
   auto alone = [](const Curve& c, std::size_t k, R8& t, const Point3& p) {
     R8 s = t;
     for (int it = 0; it < 30; ++it) {
@@ -299,14 +300,23 @@ std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta,
       s = next;
       if (done) break;
     }
-    if (geo::distance(c.point(k, s), p) <= geo::distance(c.point(k, t), p)) t = s;
+    const Point3 at = c.point(k, s), was = c.point(k, t);
+    if (geo::distance(at, p) > geo::distance(was, p)) return was;
+    t = s;
+    return at;
   };
   const bool heldA = ta == a.lo(i) || ta == a.hi(i), heldB = tb == b.lo(j) || tb == b.hi(j);
-  if (heldB && !heldA)
-    alone(a, i, ta, b.point(j, tb));
-  else if (heldA && !heldB)
-    alone(b, j, tb, a.point(i, ta));
-  const Point3 pa = a.point(i, ta), pb = b.point(j, tb);
+  Point3 pa, pb;
+  if (heldB && !heldA) {
+    pb = b.point(j, tb);
+    pa = alone(a, i, ta, pb);
+  } else if (heldA && !heldB) {
+    pa = a.point(i, ta);
+    pb = alone(b, j, tb, pa);
+  } else {
+    pa = a.point(i, ta);
+    pb = b.point(j, tb);
+  }
   if (!std::isfinite(pa[0]) || !std::isfinite(pb[0])) return std::nullopt;
   if (gap) *gap = geo::distance(pa, pb);
   return Root{i, j, ta, tb, geo::scale(geo::add(pa, pb), 0.5), a.position(i, ta)};
