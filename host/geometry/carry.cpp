@@ -4,6 +4,7 @@
 #include "geometry/carry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -48,6 +49,98 @@ I4 deliverArcs(const std::vector<Words>& arcs, cV base, I handle, I position, I 
   }
   ier = 0;
   return 0;
+}
+
+// The image of a uv arc in the polynomial of its cell, composed in closed form: power
+// coefficients of order kFitOrder per coordinate, when the image is a polynomial of a lower
+// degree once the arc's high coefficients that move it by at most `negligible` are dropped
+// (an arc of a degree-one fit along an iso line, say); nullopt otherwise.
+std::optional<std::array<std::vector<R8>, 3>> imageInClosedForm(const void* patch, const void* arc, R8 negligible) {
+  constexpr I4 kOrder = geo::kFitOrder, kMax = rec::PatchSurfaceRecord::kMaxOrder;
+  const I4 n = std::clamp<I4>(rec::load<rec::ArcHeader>(arc).order, 1, rec::kMaxArcOrder);
+  const auto head = rec::load<rec::PatchRecord>(patch);
+  const I4 cu = std::clamp<I4>(head.cu, 1, kMax), cv = std::clamp<I4>(head.cv, 1, kMax);
+  R8 u[rec::kMaxArcOrder], v[rec::kMaxArcOrder];
+  R8 reach = 1.0, sumU = 0.0, sumV = 0.0;
+  for (I4 k = 0; k < n; ++k) {
+    u[k] = rec::f64w(arc, rec::UvArc::uWord(k + 1));
+    v[k] = rec::f64w(arc, rec::UvArc::vWord(n, k + 1));
+    sumU += std::fabs(u[k]);
+    sumV += std::fabs(v[k]);
+  }
+  // |u(t)|, |v(t)| <= reach on [0, 1], dropped terms or not
+  reach = std::max({reach, sumU, sumV});
+  R8 power[2 * kMax];  // reach^m
+  power[0] = 1.0;
+  for (I4 m = 1; m < 2 * kMax; ++m) power[m] = power[m - 1] * reach;
+  const auto c = [&](I4 i, I4 j, I4 k) { return rec::f64w(patch, rec::PatchRecord::coefWord(cu, cv, i + 1, j + 1, k + 1)); };
+  // Bounds of the cell's partial derivatives on |u|, |v| <= reach, per coordinate, and the
+  // highest power of u used in each row j.
+  R8 slopeU = 0.0, slopeV = 0.0;
+  I4 lastI[kMax];
+  for (I4 j = 0; j < cv; ++j) lastI[j] = -1;
+  for (I4 k = 0; k < 3; ++k) {
+    R8 su = 0.0, sv = 0.0;
+    for (I4 j = 0; j < cv; ++j)
+      for (I4 i = 0; i < cu; ++i) {
+        const R8 a = std::fabs(c(i, j, k));
+        if (a == 0.0) continue;
+        lastI[j] = std::max(lastI[j], i);
+        if (i > 0) su += a * R8(i) * power[i - 1 + j];
+        if (j > 0) sv += a * R8(j) * power[i + j - 1];
+      }
+    slopeU = std::max(slopeU, su);
+    slopeV = std::max(slopeV, sv);
+  }
+  // The lowest degrees of u and v whose dropped terms keep the image within the share of
+  // `negligible` left to each (sqrt 3 for the three coordinates).
+  const R8 share = negligible / (2.0 * std::sqrt(3.0));
+  const auto degree = [&](const R8* w, R8 slope) {
+    I4 d = n - 1;
+    R8 tail = 0.0;
+    while (d > 0 && (tail + std::fabs(w[d])) * slope <= share) tail += std::fabs(w[d--]);
+    return d;
+  };
+  const I4 du = degree(u, slopeU), dv = degree(v, slopeV);
+  I4 lastJ = -1, top = 0;
+  for (I4 j = 0; j < cv; ++j)
+    if (lastI[j] >= 0) {
+      lastJ = j;
+      top = std::max(top, lastI[j] * du + j * dv);
+    }
+  if (lastJ < 0 || top >= kOrder) return std::nullopt;
+  // Horner in u along each row, then in v over the rows; no product passes degree `top`.
+  using Poly = std::array<R8, kOrder>;
+  const auto times = [](const Poly& a, I4 da, const R8* b, I4 db) {
+    Poly out{};
+    for (I4 x = 0; x <= da; ++x)
+      for (I4 y = 0; y <= db; ++y) out[std::size_t(x + y)] += a[std::size_t(x)] * b[y];
+    return out;
+  };
+  std::array<std::vector<R8>, 3> image;
+  for (I4 k = 0; k < 3; ++k) {
+    Poly sum{};
+    I4 dSum = -1;
+    for (I4 j = lastJ; j >= 0; --j) {
+      if (dSum >= 0) {
+        sum = times(sum, dSum, v, dv);
+        dSum += dv;
+      }
+      if (lastI[j] < 0) continue;
+      Poly row{};
+      row[0] = c(lastI[j], j, k);
+      I4 dRow = 0;
+      for (I4 i = lastI[j] - 1; i >= 0; --i) {
+        row = times(row, dRow, u, du);
+        dRow += du;
+        row[0] += c(i, j, k);
+      }
+      for (I4 x = 0; x <= dRow; ++x) sum[std::size_t(x)] += row[std::size_t(x)];
+      dSum = std::max(dSum, dRow);
+    }
+    image[std::size_t(k)].assign(sum.begin(), sum.end());
+  }
+  return image;
 }
 
 }  // namespace
@@ -132,8 +225,14 @@ std::optional<std::vector<Words>> surfaceCurveInSpace(const void* surface, const
       ier = kIerHeader;
       return std::nullopt;
     }
-    auto pieces = fitSpaceArcs([&](R8 t) { return uvImage(s, a.arc, t, 0).value_or(Point3{}); }, 0.0, 1.0, limit,
-                               oneEach ? 0 : 12);
+    const auto f = [&](R8 t) { return uvImage(s, a.arc, t, 0).value_or(Point3{}); };
+    if (auto c = imageInClosedForm(rec::word(surface, rec::patchWord(surface, h.iu, h.iv)), a.arc, limit * 1e-6)) {
+      const Point3 start = f(0.0), end = f(1.0);
+      for (I4 k = 0; k < 3; ++k) throughEnds((*c)[std::size_t(k)], kFitOrder, start[std::size_t(k)], end[std::size_t(k)]);
+      out.push_back(spaceArcOf(kFitOrder, *c));
+      continue;
+    }
+    auto pieces = fitSpaceArcs(f, 0.0, 1.0, limit, oneEach ? 0 : 12);
     if (pieces.empty()) {
       ier = kIerGeometry;
       return std::nullopt;

@@ -43,18 +43,22 @@ struct ArcCopy {
   const void* arc() const { return words.data(); }
   I4 order() const { return rec::load<rec::ArcHeader>(words.data()).order; }
 
-  // Every coefficient block p(t) := p(scale t + offset).
-  void reparametrise(R8 scale, R8 offset) {
-    const I4 n = order();
-    const Blocks b = blocksOf(kind, n);
-    for (I4 k = 0; k < b.count; ++k) {
-      R8 c[rec::kMaxArcOrder];
-      for (I4 i = 0; i < n; ++i) c[i] = rec::f64w(arc(), b.first + k * n + i);
-      geo::reparametrise(c, n, scale, offset);
-      for (I4 i = 0; i < n; ++i) rec::setF64w(arc(), b.first + k * n + i, c[i]);
-    }
-  }
+  void reparametrise(R8 scale, R8 offset);
 };
+
+// Every coefficient block of an arc p(t) := p(scale t + offset).
+void reparametriseArc(void* arc, ArcKind kind, R8 scale, R8 offset) {
+  const I4 n = rec::load<rec::ArcHeader>(arc).order;
+  const Blocks b = blocksOf(kind, n);
+  for (I4 k = 0; k < b.count; ++k) {
+    R8 c[rec::kMaxArcOrder];
+    for (I4 i = 0; i < n; ++i) c[i] = rec::f64w(arc, b.first + k * n + i);
+    geo::reparametrise(c, n, scale, offset);
+    for (I4 i = 0; i < n; ++i) rec::setF64w(arc, b.first + k * n + i, c[i]);
+  }
+}
+
+void ArcCopy::reparametrise(R8 scale, R8 offset) { reparametriseArc(arc(), kind, scale, offset); }
 
 ArcCopy copyOf(const geo::ArcRef& a, R8 t0, R8 t1) {
   ArcCopy p{Words(std::size_t(a.length)), geo::arcKind(a.arc), t0, t1};
@@ -87,33 +91,43 @@ std::optional<Words> relimit(const void* curve, const rec::EdgeLimits& limits, I
   if (length < 0 || !arcs || arcs->empty()) return std::nullopt;
   for (const auto& a : *arcs)
     if (geo::arcKind(a.arc) == ArcKind::Bad) return std::nullopt;
-  const auto used = geo::stretchArcs(limits, I4(arcs->size()));
+  auto used = geo::stretchArcs(limits, I4(arcs->size()));
   if (!used) return std::nullopt;
-  std::vector<geo::StretchArc> keep = *used;
+  std::vector<geo::StretchArc>& keep = *used;
   for (auto& u : keep) {
     u.t0 = std::clamp(u.t0, 0.0, 1.0);
     u.t1 = std::clamp(u.t1, 0.0, 1.0);
   }
   if (keep.size() > 1 && keep.front().t1 - keep.front().t0 < 1e-12) keep.erase(keep.begin());
   if (keep.size() > 1 && keep.back().t1 - keep.back().t0 < 1e-12) keep.pop_back();
-  std::vector<ArcCopy> copies;
+  // the kept arcs copied one after another behind the head, each relimited in place
+  std::size_t words = 1;
+  for (const auto& u : keep) words += std::size_t((*arcs)[u.index].length);
+  if (I4(words) > length + margin) return std::nullopt;
+  Words out(1, 0);
+  out.reserve(words);
+  auto head = rec::load<rec::CurveHead>(curve);
+  head.arcs = I2(keep.size());
+  rec::store(out.data(), head);
   for (const auto& u : keep) {
-    ArcCopy p = copyOf((*arcs)[u.index], u.t0, u.t1);
-    if (p.kind == ArcKind::Space) geo::boxSpaceArc(p.arc());
-    if (u.t0 != 0.0 || u.t1 != 1.0) {
-      p.reparametrise(u.t1 - u.t0, u.t0);
-      if (p.kind == ArcKind::Space) {
-        geo::finishSpaceArc(p.arc());
-      } else {
-        auto h = rec::load<rec::ArcHeader>(p.arc());
-        h.samples = scaledHint(h.samples, u.t1 - u.t0, h.order);
-        rec::store(p.arc(), h);
-      }
+    const geo::ArcRef& a = (*arcs)[u.index];
+    const std::size_t at = out.size();
+    geo::appendWords(out, a.arc, a.length);
+    void* arc = out.data() + at;
+    const ArcKind kind = geo::arcKind(a.arc);
+    if (u.t0 == 0.0 && u.t1 == 1.0) {
+      if (kind == ArcKind::Space) geo::boxSpaceArc(arc);
+      continue;
     }
-    copies.push_back(std::move(p));
+    reparametriseArc(arc, kind, u.t1 - u.t0, u.t0);
+    if (kind == ArcKind::Space) {
+      geo::finishSpaceArc(arc);
+    } else {
+      auto h = rec::load<rec::ArcHeader>(arc);
+      h.samples = scaledHint(h.samples, u.t1 - u.t0, h.order);
+      rec::store(arc, h);
+    }
   }
-  Words out = assemble(rec::load<rec::CurveHead>(curve), copies);
-  if (I4(out.size()) > length + margin) return std::nullopt;
   return out;
 }
 

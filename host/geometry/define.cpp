@@ -166,7 +166,10 @@ I4 defineEdge(I4 length, cV curve, cV limits, I4 support, I4 fifth, bool tempora
   e.temporary = temporary;
   e.support = support;
   e.supportKind = 0;
-  e.zones = {{2, copyWords(curve, rec::curveWords(curve))}, {3, copyWords(limits, rec::EdgeLimits::kWords)}};
+  // moved in: an initializer list would copy each zone's words once more
+  e.zones.reserve(2);
+  e.zones.emplace_back(2, copyWords(curve, rec::curveWords(curve)));
+  e.zones.emplace_back(3, copyWords(limits, rec::EdgeLimits::kWords));
   const I4 p = geo::createElement(e, ier);
   if (p == 0) return 1;
   if (place != 0 && cdb::joinRing(124, p, place) != 0) {

@@ -470,55 +470,31 @@ GridFoot nearestOnGrid(const Grid& g, const Point3& p) {
 
 // ---- fits ----
 
-namespace {
-
-void writeSpaceArc(Words& arc, I4 n, const std::array<std::vector<R8>, 3>& c) {
-  arc.assign(std::size_t(rec::SpaceArc::words(n)), 0);
+Words spaceArcOf(I4 n, const std::array<std::vector<R8>, 3>& c) {
+  Words arc(std::size_t(rec::SpaceArc::words(n)), 0);
   rec::store(arc.data(), rec::ArcHeader{I2(rec::SpaceArc::words(n)), I2(n), 0, 0});
   for (I4 k = 0; k < 3; ++k)
     for (I4 i = 1; i <= n; ++i) rec::setF64w(arc.data(), rec::SpaceArc::coefWord(n, k, i), c[std::size_t(k)][std::size_t(i - 1)]);
   finishSpaceArc(arc.data());
+  return arc;
 }
 
-// Interpolant of order n of f on [0, 1] with the ends made exact.
-std::vector<R8> interpolateWithEnds(const std::function<R8(R8)>& f, I4 n) {
-  std::vector<R8> c = chebyshevInterpolant(f, n);
-  const R8 e0 = f(0.0) - horner(c.data(), n, 0.0);
-  const R8 e1 = f(1.0) - horner(c.data(), n, 1.0);
+void throughEnds(std::vector<R8>& c, I4 n, R8 at0, R8 at1) {
+  const R8 e0 = at0 - horner(c.data(), n, 0.0);
+  const R8 e1 = at1 - horner(c.data(), n, 1.0);
   c[0] += e0;
   if (n >= 2) c[1] += e1 - e0;
+}
+
+std::vector<R8> interpolateWithEnds(const std::function<R8(R8)>& f, I4 n) {
+  std::vector<R8> c = chebyshevInterpolant(f, n);
+  const R8 at0 = f(0.0), at1 = f(1.0);
+  throughEnds(c, n, at0, at1);
   return c;
 }
 
-bool fitPiece(const std::function<Point3(R8)>& f, R8 a, R8 b, R8 limit, int depth, int halvings,
-              std::vector<Words>& out) {
-  constexpr I4 n = kFitOrder;
-  const auto g = [&](R8 s) { return f(a + (b - a) * s); };
-  std::array<std::vector<R8>, 3> c;
-  for (I4 k = 0; k < 3; ++k) c[std::size_t(k)] = interpolateWithEnds([&](R8 s) { return g(s)[std::size_t(k)]; }, n);
-  bool ok = true;
-  for (I4 m = 0; m <= 32 && ok; ++m) {
-    const R8 s = R8(m) / 32;
-    const Point3 q{horner(c[0].data(), n, s), horner(c[1].data(), n, s), horner(c[2].data(), n, s)};
-    ok = distance(q, g(s)) <= limit;
-  }
-  if (!ok) {
-    if (depth >= halvings) return false;
-    const R8 mid = 0.5 * (a + b);
-    return fitPiece(f, a, mid, limit, depth + 1, halvings, out) && fitPiece(f, mid, b, limit, depth + 1, halvings, out);
-  }
-  Words arc;
-  writeSpaceArc(arc, n, c);
-  out.push_back(std::move(arc));
-  return true;
-}
-
-}  // namespace
-
 std::vector<Words> fitSpaceArcs(const std::function<Point3(R8)>& f, R8 a, R8 b, R8 limit, I4 halvings) {
-  std::vector<Words> out;
-  if (!fitPiece(f, a, b, limit, 0, halvings, out)) return {};
-  return out;
+  return fitSpaceArcs<std::function<Point3(R8)>>(f, a, b, limit, halvings);
 }
 
 Words uvArcThrough(const std::function<std::array<R8, 2>(R8)>& f, I4 n, I4 iu, I4 iv) {

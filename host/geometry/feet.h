@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "fit.h"
 #include "kernel.h"
 #include "platform/records.h"
 #include "platform/types.h"
@@ -130,10 +131,76 @@ GridFoot refineInCell(const Grid& g, I4 i, I4 j, const Point3& p, R8 u, R8 v);
 GridFoot nearestOnGrid(const Grid& g, const Point3& p);
 
 // ---- fits ----
+// Interpolant of order n of f on [0, 1] (Chebyshev, power basis) with the ends made exact.
+std::vector<R8> interpolateWithEnds(const std::function<R8(R8)>& f, I4 n);
+// Moves the constant and linear terms of c (order n, power basis on [0, 1]) so that it takes
+// at0 at 0 and at1 at 1.
+void throughEnds(std::vector<R8>& c, I4 n, R8 at0, R8 at1);
+// The SpaceArc of order n with the power coefficients c (constant first) of its three
+// coordinates, its box and sampling hint written.
+Words spaceArcOf(I4 n, const std::array<std::vector<R8>, 3>& c);
+
+namespace fitting {
+
+// The points of a piece's f read while it is fitted, each once: the three coordinates'
+// interpolants ask for the same parameters.
+template <class F>
+class PieceSamples {
+ public:
+  PieceSamples(const F& f, R8 a, R8 b) : f_(f), a_(a), b_(b) {}
+  Point3 operator()(R8 s) {
+    for (I4 k = 0; k < count_; ++k)
+      if (s_[std::size_t(k)] == s) return p_[std::size_t(k)];
+    const Point3 p = f_(a_ + (b_ - a_) * s);
+    if (count_ < kKept) {
+      s_[std::size_t(count_)] = s;
+      p_[std::size_t(count_++)] = p;
+    }
+    return p;
+  }
+
+ private:
+  static constexpr I4 kKept = 16;
+  const F& f_;
+  R8 a_, b_;
+  I4 count_ = 0;
+  std::array<R8, kKept> s_{};
+  std::array<Point3, kKept> p_{};
+};
+
+template <class F>
+bool fitPiece(const F& f, R8 a, R8 b, R8 limit, I4 depth, I4 halvings, std::vector<Words>& out) {
+  constexpr I4 n = kFitOrder;
+  PieceSamples<F> g(f, a, b);
+  std::array<std::vector<R8>, 3> c;
+  for (I4 k = 0; k < 3; ++k) c[std::size_t(k)] = interpolateWithEnds([&](R8 s) { return g(s)[std::size_t(k)]; }, n);
+  bool ok = true;
+  for (I4 m = 0; m <= 32 && ok; ++m) {
+    const R8 s = R8(m) / 32;
+    const Point3 q{horner(c[0].data(), n, s), horner(c[1].data(), n, s), horner(c[2].data(), n, s)};
+    ok = distance(q, g(s)) <= limit;
+  }
+  if (!ok) {
+    if (depth >= halvings) return false;
+    const R8 mid = 0.5 * (a + b);
+    return fitPiece(f, a, mid, limit, depth + 1, halvings, out) && fitPiece(f, mid, b, limit, depth + 1, halvings, out);
+  }
+  out.push_back(spaceArcOf(n, c));
+  return true;
+}
+
+}  // namespace fitting
+
 // Space arcs (order 10, Chebyshev) following f on [a, b], split in halves until each arc
 // is within `limit` of f at 33 points; each arc passes through f at its ends.  The arcs'
 // boxes and sampling hints are written.  Empty when no fit is found within `halvings`
-// halvings (0: one arc or none).
+// halvings (0: one arc or none).  f: any callable R8 -> Point3.
+template <class F>
+std::vector<Words> fitSpaceArcs(const F& f, R8 a, R8 b, R8 limit, I4 halvings = 12) {
+  std::vector<Words> out;
+  if (!fitting::fitPiece(f, a, b, limit, 0, halvings, out)) return {};
+  return out;
+}
 std::vector<Words> fitSpaceArcs(const std::function<Point3(R8)>& f, R8 a, R8 b, R8 limit, I4 halvings = 12);
 // One order-n UvArc in cell (iu, iv) interpolating (u, v) = f(s) on [0, 1] (Chebyshev,
 // ends exact).

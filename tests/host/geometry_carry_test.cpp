@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "geometry_fixture.h"
+#include "host/geometry/carry.h"
 #include "host/geometry/eval.h"
+#include "host/geometry/feet.h"
 #include "host/hosttest.h"
 #include "host/testmodel.h"
 #include "platform/geometry.h"
@@ -360,6 +362,72 @@ TEST_F(GeometryCarry, RefusedAllocations) {
     EXPECT_EQ(requests, 1);
   }
   EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
+// The space arcs of uv arcs on limited surfaces against the sampled fit of their image:
+// images that are polynomials of low degree (lines, iso lines of a cylinder, either exact or
+// with rounding in the arc's high coefficients) and curves that are not (a helix, a bent
+// iso line, a general arc).
+TEST_F(GeometryCarry, SurfaceArcsIntoSpaceAgreeWithTheirFit) {
+  const geomrec::Surface cyl = geomrec::cylinder({1, 2, 3}, {1, 2, 7}, 2.0, 0.0, 2 * kPi, {1, 0, 0});
+  const Words flat = flatCell();
+  struct Case {
+    const char* name;
+    const Words* grid;
+    geomrec::UvPolyArc arc;
+    int degree;  // of the image when it is a polynomial of degree below 10, else -1
+  };
+  auto order10 = [&](std::vector<double> low, const std::vector<double>& high = std::vector<double>(8, 0.0)) {
+    low.insert(low.end(), high.begin(), high.end());
+    return low;
+  };
+  const std::vector<double> noise{1e-17, -2e-17, 3e-18, 0.0, -1e-17, 4e-18, 0.0, 2e-17};
+  const std::vector<Case> cases{
+      {"segment on the flat cell", &flat, {1, 1, {0.1, 0.8}, {0.2, 0.5}}, 1},
+      {"parabola on the flat cell", &flat, {1, 1, {0.1, 0.5, 0.3}, {0.9, -0.6, 0.0}}, 2},
+      {"iso line across a column", &cyl.grid, {2, 1, {0.0, 1.0}, {0.3, 0.0}}, 9},
+      {"part of an iso line", &cyl.grid, {3, 1, {0.8, -0.55}, {0.7, 0.0}}, 9},
+      {"iso line with rounding", &cyl.grid, {1, 1, order10({0.0, 1.0}, noise), order10({0.4, 0.0}, noise)}, 9},
+      {"generator", &cyl.grid, {4, 1, {0.25, 0.0}, {0.1, 0.8}}, 1},
+      {"helix", &cyl.grid, {1, 1, {0.0, 1.0}, {0.0, 0.5}}, -1},
+      {"bent iso line", &cyl.grid, {2, 1, {0.0, 1.0, 1e-4}, {0.5, 0.0, 0.0}}, -1},
+      {"general arc", &cyl.grid, {1, 1, {0.1, 0.3, 0.0, 0.2}, {0.2, 0.0, 0.5, 0.0}}, -1},
+  };
+  const double limit = geo::tol(1) / 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const void* surface = c.grid->data();
+    const Words curve = geomrec::uvCurve({c.arc});
+    const Words limits = geomrec::edgeLimits(1, 1, 0.0, 1.0);
+    I4 ier = -1;
+    const auto arcs = geo::surfaceCurveInSpace(surface, curve.data(), limits.data(), limit, false, ier);
+    ASSERT_TRUE(arcs);
+    EXPECT_EQ(ier, 0);
+    const std::byte* uv = rec::word(curve.data(), 2);
+    const geo::Support support{surface, geo::kLimitedSurface};
+    const std::function<Point3(double)> image = [&](double t) { return *geo::uvImage(support, uv, t, 0); };
+    const auto fitted = geo::fitSpaceArcs(image, 0.0, 1.0, limit);
+    ASSERT_EQ(arcs->size(), fitted.size());
+    for (std::size_t k = 0; k < arcs->size(); ++k) {
+      const void* a = (*arcs)[k].data();
+      const void* b = fitted[k].data();
+      ASSERT_EQ(rec::load<rec::ArcHeader>(a).order, rec::load<rec::ArcHeader>(b).order);
+      EXPECT_EQ(rec::load<rec::ArcHeader>(a).samples, rec::load<rec::ArcHeader>(b).samples);
+      for (int m = 0; m <= 64; ++m)
+        EXPECT_LT(dist(geo::spaceArcEval(a, m / 64.0), geo::spaceArcEval(b, m / 64.0)), blk::TOL(2) / 100) << m;
+    }
+    const I4 n = rec::load<rec::ArcHeader>(arcs->front().data()).order;
+    if (c.degree >= 0) {
+      // one arc, through the image's ends, on it everywhere, nothing above its degree
+      ASSERT_EQ(arcs->size(), 1u);
+      const void* a = arcs->front().data();
+      EXPECT_LT(dist(geo::spaceArcEval(a, 0.0), image(0.0)), 1e-12);
+      EXPECT_LT(dist(geo::spaceArcEval(a, 1.0), image(1.0)), 1e-12);
+      for (int m = 0; m <= 64; ++m) EXPECT_LT(dist(geo::spaceArcEval(a, m / 64.0), image(m / 64.0)), 1e-12) << m;
+      for (int k = 0; k < 3; ++k)
+        for (int i = c.degree + 2; i <= n; ++i) EXPECT_EQ(rec::f64w(a, rec::SpaceArc::coefWord(n, k, i)), 0.0) << k << i;
+    }
+  }
 }
 
 }  // namespace
