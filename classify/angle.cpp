@@ -98,6 +98,7 @@ class Arcs {
     return true;
   }
   static ArcPoint point(const ArcRecord& a, R8 s) {
+    if (s == 0) return {a.cu[0], a.cv[0], a.iu, a.iv};  // horner's value there, the coefficients finite
     return {horner(a.cu, a.n, s), horner(a.cv, a.n, s), a.iu, a.iv};
   }
   Offset offset(const ArcPoint& p) const { return offsetTo(p, iu_, iv_, u_, v_); }
