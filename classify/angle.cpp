@@ -3,7 +3,10 @@
 // Gauss-Legendre steps of 0.9 times the distance over the speed) or of a neighbouring cell
 // whose border the point touches, the chord's angle for an arc far from the point or in
 // another cell; an arc straight or circular to within a hundredth of the tolerance by its
-// closed form.  facau0 an edge, facau1 an arc, facau2 the integrand.
+// closed form.  An edge's angle is summed by whole turns (classify/turns.h): a straight or
+// circular arc, or an arc far from the point, is seen under its chord's angle and adds
+// only the turns its chord crosses, so that the arc tangents are taken at the edge's two
+// ends alone.  facau0 an edge, facau1 an arc, facau2 the integrand.
 
 #include <algorithm>
 #include <bit>
@@ -12,6 +15,7 @@
 #include <cstring>
 
 #include "classify/classify.h"
+#include "classify/turns.h"
 #include "classify/workarea.h"
 #include "platform/geometry.h"
 #include "platform/maths.h"
@@ -19,14 +23,12 @@
 
 namespace {
 
-constexpr R8 kPi = 3.141592653589793;
-constexpr R8 kTwoPi = 6.283185307179586;
+using cls::Offset;
+using cls::TurnSum;
+using cls::wrapped;
+constexpr R8 kPi = cls::kHalfTurn;
+constexpr R8 kTwoPi = cls::kTurn;
 constexpr I4 kQuadraturePoints = 10;
-
-R8 wrapped(R8 a) {
-  if (std::fabs(a) <= kPi) return a;
-  return a >= 0 ? a - kTwoPi : a + kTwoPi;
-}
 
 // A point of an arc in its cell: local parameters and the cell.
 struct ArcPoint {
@@ -35,11 +37,6 @@ struct ArcPoint {
 };
 
 // The point seen from the point (iu, iv, u, v): the offset vector across cells.
-struct Offset {
-  R8 du, dv;
-  R8 squared() const { return du * du + dv * dv; }
-  bool operator!=(const Offset& o) const { return du != o.du || dv != o.dv; }
-};
 Offset offsetTo(const ArcPoint& p, I4 iu, I4 iv, R8 u, R8 v) {
   return {(p.u - u) + R8(p.iu - iu), (p.v - v) + R8(p.iv - iv)};
 }
@@ -53,12 +50,34 @@ I4 neighbour(I4 cell, I4 arcCell, R8 w, R8 tol2) {
   return -1;
 }
 
+// The polynomial of n power coefficients at s, as cor2d takes it.
+R8 horner(const R8* c, I4 n, R8 s) {
+  if (n < 1) return 0.0;
+  R8 r = c[n - 1];
+  for (I4 k = n - 2; k >= 0; --k) r = r * s + c[k];
+  return r;
+}
+
 // An arc of the curve: its coefficients and cell.
 struct ArcRecord {
   const R8* cu;
   const R8* cv;
   I4 n, iu, iv;
 };
+
+// How facau1 sees an arc: the point on it, the arc under its chord's angle and `turns`
+// whole turns more (`taken` the cross and dot products that angle comes from when they are
+// not the ends' own), or under another angle.  `angle` is taken for a chord only when asked.
+struct View {
+  enum Seen { On, Chord, Other };
+  Seen seen = On;
+  R8 angle = 0;
+  I4 turns = 0;
+  bool own = true;
+  R8 taken[2] = {0, 0};
+};
+View arcSeen(const R8* cu, const R8* cv, I4 n, R8 s0, R8 s1, R8 pu, R8 pv, R8 tol2, R8 us, R8 vs, R8 ue, R8 ve,
+             bool take);
 
 // The angle of arc k of the curve between s0 and s1 seen from the point; false when the
 // point lies on the arc.
@@ -79,29 +98,28 @@ class Arcs {
     return true;
   }
   static ArcPoint point(const ArcRecord& a, R8 s) {
-    ArcPoint p{0, 0, a.iu, a.iv};
-    cor2d(a.cu, a.cv, a.n, a.n, s, p.u, p.v);
-    return p;
+    if (s == 0) return {a.cu[0], a.cv[0], a.iu, a.iv};  // horner's value there, the coefficients finite
+    return {horner(a.cu, a.n, s), horner(a.cv, a.n, s), a.iu, a.iv};
   }
   Offset offset(const ArcPoint& p) const { return offsetTo(p, iu_, iv_, u_, v_); }
   bool onPoint(const Offset& o) const { return o.squared() <= tol2_; }
 
-  // Adds the arc's angle; false when the point lies on it.
-  bool add(const ArcRecord& arc, R8 s0, R8 s1, const ArcPoint& start, const ArcPoint& end, R8& angle) const {
+  // Adds the arc's angle, b and e the offsets of its ends; false when the point lies on it.
+  bool add(const ArcRecord& arc, R8 s0, R8 s1, const ArcPoint& start, const ArcPoint& end, const Offset& b,
+           const Offset& e, TurnSum& sum) const {
     const R8* cu = arc.cu;
     const R8* cv = arc.cv;
     const I4 n = arc.n;
-    I4 on = 0;
-    R8 a = 0;
     if (start.iu == iu_ && start.iv == iv_) {
-      facau1(cu, cv, n, s0, s1, u_, v_, tol2_, a, start.u, start.v, end.u, end.v, on);
-      if (on != 0) return false;
-      angle += a;
+      const View w = arcSeen(cu, cv, n, s0, s1, u_, v_, tol2_, start.u, start.v, end.u, end.v, false);
+      if (w.seen == View::On) return false;
+      if (w.seen == View::Chord)
+        sum.chord(b, e, TurnSum::Chord::Principal, w.turns, w.own ? nullptr : w.taken);
+      else
+        sum.piece(b, e, w.angle);
       return true;
     }
-    const Offset b = offset(start), e = offset(end);
     if (onPoint(b)) return false;
-    a = std::atan2(e.dv, e.du) - std::atan2(b.dv, b.du);
     const I4 cu0 = neighbour(iu_, start.iu, u_, tol2_), cv0 = neighbour(iv_, start.iv, v_, tol2_);
     R8 pu = 0, pv = 0;
     bool carried = true;
@@ -117,11 +135,13 @@ class Arcs {
     } else {
       carried = false;
     }
-    if (carried) {
-      facau1(cu, cv, n, s0, s1, pu, pv, tol2_, a, start.u, start.v, end.u, end.v, on);
-      if (on != 0) return false;
+    if (!carried) {
+      sum.chord(b, e, TurnSum::Chord::Wrapped);
+      return true;
     }
-    angle += wrapped(a);
+    const View w = arcSeen(cu, cv, n, s0, s1, pu, pv, tol2_, start.u, start.v, end.u, end.v, true);
+    if (w.seen == View::On) return false;
+    sum.piece(b, e, wrapped(w.angle));
     return true;
   }
 
@@ -131,14 +151,15 @@ class Arcs {
   R8 u_, v_, tol2_;
 };
 
-// The chord from e0 to e1 for an arc far from the point: false when the point lies on it.
-bool chordAngle(R8 e0u, R8 e0v, R8 e1u, R8 e1v, R8 tol2, R8& angle) {
+// The chord from e0 to e1 for an arc far from the point: false when the point lies on it;
+// its angle taken with `take`.
+bool chordAngle(R8 e0u, R8 e0v, R8 e1u, R8 e1v, R8 tol2, bool take, R8& angle) {
   const R8 du = e1u - e0u, dv = e1v - e0v, l = du * du + dv * dv;
   if (!(l > 0)) return true;
   const R8 s = std::clamp(-(e0u * du + e0v * dv) / l, 0.0, 1.0);
   const R8 x = e0u + s * du, y = e0v + s * dv;
   if (x * x + y * y <= tol2) return false;
-  angle = std::atan2(e0u * e1v - e0v * e1u, e0u * e1u + e0v * e1v);
+  if (take) angle = std::atan2(e0u * e1v - e0v * e1u, e0u * e1u + e0v * e1v);
   return true;
 }
 
@@ -275,13 +296,14 @@ Shapes& shapes() {
   return kept;
 }
 
-// The angle under which (pu, pv) sees the arc of the circle from (us, vs) to (ue, ve); false
-// when the point lies within sqrt(tol2) of it.  The arc and its chord bound the part of the
-// disc on the arc's side of the chord, about whose points the arc turns a whole turn more
-// than its chord.
-bool circleAngle(const Shape& c, R8 pu, R8 pv, R8 us, R8 vs, R8 ue, R8 ve, R8 tol2, R8& angle) {
+// How (pu, pv) sees the arc of the circle from (us, vs) to (ue, ve): On within sqrt(tol2)
+// of it.  The arc and its chord bound the part of the disc on the arc's side of the chord,
+// about whose points the arc turns a whole turn more than its chord; a point on the chord
+// between the ends sees it under half a turn (Other).  The angle taken with `take`.
+View circleAngle(const Shape& c, R8 pu, R8 pv, R8 us, R8 vs, R8 ue, R8 ve, R8 tol2, bool take) {
+  View w;
   const R8 au = us - pu, av = vs - pv, bu = ue - pu, bv = ve - pv;
-  if (au * au + av * av <= tol2 || bu * bu + bv * bv <= tol2) return false;
+  if (au * au + av * av <= tol2 || bu * bu + bv * bv <= tol2) return w;
   const R8 t = c.turn;
   // from the centre: the ends, the point
   const R8 su = us - c.cu, sv = vs - c.cv, eu = ue - c.cu, ev = ve - c.cv, ru = pu - c.cu, rv = pv - c.cv;
@@ -290,89 +312,51 @@ bool circleAngle(const Shape& c, R8 pu, R8 pv, R8 us, R8 vs, R8 ue, R8 ve, R8 to
   const bool major = t * (su * ev - sv * eu) < 0 && du * du + dv * dv > 0.25 * c.r * c.r;
   const bool after = t * (su * rv - sv * ru) >= 0, before = t * (ru * ev - rv * eu) >= 0;
   const bool beside = rho > 0 && (major ? after || before : after && before);  // its foot on the arc
-  if (beside && (rho - c.r) * (rho - c.r) <= tol2) return false;
-  if (!(rho > 0) && c.r * c.r <= tol2) return false;
+  if (beside && (rho - c.r) * (rho - c.r) <= tol2) return w;
+  if (!(rho > 0) && c.r * c.r <= tol2) return w;
   const R8 cross = du * (pv - vs) - dv * (pu - us), dot = au * bu + av * bv;  // of (a, b), the sign exact
   if (cross == 0 && dot < 0) {  // on the chord between the ends
-    angle = t * kPi;
-    return true;
+    w.seen = View::Other;
+    w.angle = t * kPi;
+    return w;
   }
-  angle = std::atan2(cross, dot);
-  if (rho < c.r && t * cross < 0) angle += t * kTwoPi;
-  return true;
+  w.seen = View::Chord;
+  w.own = false;
+  w.taken[0] = cross;
+  w.taken[1] = dot;
+  const bool inside = rho < c.r && t * cross < 0;
+  w.turns = inside ? c.turn : 0;
+  if (take) {
+    w.angle = std::atan2(cross, dot);
+    if (inside) w.angle += t * kTwoPi;
+  }
+  return w;
 }
 
-R8 horner(const R8* c, I4 n, R8 s) {
-  R8 r = 0;
-  for (I4 k = n - 1; k >= 0; --k) r = r * s + c[k];
-  return r;
-}
 
-}  // namespace
 
-extern "C" {
-
-void facau0(cV curve, cV limits, cI iu, cI iv, cR u, cR v, cR tol2, R angle, I onBoundary) {
-  onBoundary = 0;
-  angle = 0;
-  const auto lim = rec::load<rec::EdgeLimits>(limits);
-  const I4 k1 = lim.firstArc, k2 = lim.lastArc;
-  const Arcs arcs(static_cast<const std::byte*>(curve), iu, iv, u, v, tol2);
-  ArcRecord arc{};
-  if (!arcs.find(k1, arc)) return;  // no such arc: nothing to see
-  R8 s0 = lim.t1, s1 = k1 == k2 ? lim.t2 : 1.0;
-  ArcPoint start = Arcs::point(arc, s0), end = Arcs::point(arc, s1);
-  Offset e = arcs.offset(end);
-  if (arcs.onPoint(e)) {
-    onBoundary = 1;
-    return;
-  }
-  R8 total = 0;
-  if (!arcs.add(arc, s0, s1, start, end, total)) {
-    onBoundary = 1;
-    return;
-  }
-  for (I4 k = k1 + 1; k <= k2; ++k) {
-    s0 = 0.0;
-    s1 = k == k2 ? lim.t2 : 1.0;
-    if (!arcs.find(k, arc)) continue;
-    start = Arcs::point(arc, s0);
-    end = Arcs::point(arc, s1);
-    const Offset b = arcs.offset(start);
-    if (arcs.onPoint(b)) {
-      onBoundary = 1;
-      return;
-    }
-    if (b != e) total += wrapped(std::atan2(b.dv, b.du) - std::atan2(e.dv, e.du));
-    e = arcs.offset(end);
-    if (arcs.onPoint(e)) {
-      onBoundary = 1;
-      return;
-    }
-    if (!arcs.add(arc, s0, s1, start, end, total)) {
-      onBoundary = 1;
-      return;
-    }
-  }
-  angle = total;
-}
-
-void facau1(const R8* cu, const R8* cv, cI n, cR s0, cR s1, cR pu, cR pv, cR tol2, R angle, cR us, cR vs, cR ue,
-            cR ve, I onBoundary) {
-  angle = 0;
-  onBoundary = 0;
+View arcSeen(const R8* cu, const R8* cv, I4 n, R8 s0, R8 s1, R8 pu, R8 pv, R8 tol2, R8 us, R8 vs, R8 ue, R8 ve,
+             bool take) {
+  View w;
+  const auto chord = [&](R8 e0u, R8 e0v, R8 e1u, R8 e1v) {
+    if (chordAngle(e0u, e0v, e1u, e1v, tol2, take, w.angle)) w.seen = View::Chord;
+    return w;
+  };
   if (n == 2) {
     const R8 x0 = cu[0] - pu, y0 = cv[0] - pv, a = cu[1], b = cv[1], l = a * a + b * b;
-    if (!(l > 0)) return;
-    const R8 s = std::max(std::min(-(x0 * a + y0 * b) / l, R8(s1)), R8(s0));
+    w.seen = View::Chord;
+    if (!(l > 0)) return w;
+    const R8 s = std::max(std::min(-(x0 * a + y0 * b) / l, s1), s0);
     const R8 x = x0 + s * a, y = y0 + s * b;
     if (x * x + y * y <= tol2) {
-      onBoundary = 1;
-      return;
+      w.seen = View::On;
+      return w;
     }
-    const R8 u0 = x0 + s0 * a, v0 = y0 + s0 * b, u1 = x0 + s1 * a, v1 = y0 + s1 * b;
-    angle = std::atan2(u0 * v1 - v0 * u1, u0 * u1 + v0 * v1);
-    return;
+    if (take) {
+      const R8 u0 = x0 + s0 * a, v0 = y0 + s0 * b, u1 = x0 + s1 * a, v1 = y0 + s1 * b;
+      w.angle = std::atan2(u0 * v1 - v0 * u1, u0 * u1 + v0 * v1);
+    }
+    return w;
   }
   const R8 e0u = us - pu, e0v = vs - pv, e1u = ue - pu, e1v = ve - pv;
   // An arc of more coefficients than the work area holds (or of fewer than 2) is seen by
@@ -386,53 +370,38 @@ void facau1(const R8* cu, const R8* cv, cI n, cR s0, cR s1, cR pu, cR pv, cR tol
     }
     near = std::max(std::fabs(e0u), std::fabs(e1u)) <= su && std::max(std::fabs(e0v), std::fabs(e1v)) <= sv;
   }
-  if (!near) {
-    if (!chordAngle(e0u, e0v, e1u, e1v, tol2, angle)) onBoundary = 1;
-    return;
-  }
+  if (!near) return chord(e0u, e0v, e1u, e1v);
   // a straight or circular arc within a hundredth of the tolerance: its closed form
-  if (R8(s0) >= 0 && R8(s0) < R8(s1) && R8(s1) <= 1) {
-    const Shape shape = shapes().of(cu, cv, n, 0.01 * std::sqrt(R8(tol2)));
-    if (shape.kind == Shape::Straight) {
-      if (!chordAngle(e0u, e0v, e1u, e1v, tol2, angle)) onBoundary = 1;
-      return;
-    }
-    if (shape.kind == Shape::Circle) {
-      if (!circleAngle(shape, pu, pv, us, vs, ue, ve, tol2, angle)) {
-        angle = 0;
-        onBoundary = 1;
-      }
-      return;
-    }
+  if (s0 >= 0 && s0 < s1 && s1 <= 1) {
+    const Shape shape = shapes().of(cu, cv, n, 0.01 * std::sqrt(tol2));
+    if (shape.kind == Shape::Straight) return chord(e0u, e0v, e1u, e1v);
+    if (shape.kind == Shape::Circle) return circleAngle(shape, pu, pv, us, vs, ue, ve, tol2, take);
   }
-  cls::AngleWorkArea& w = cls::angleWorkArea();
+  cls::AngleWorkArea& a = cls::angleWorkArea();
   for (I4 k = 0; k < n; ++k) {
-    w.x[k] = cu[k];
-    w.y[k] = cv[k];
+    a.x[k] = cu[k];
+    a.y[k] = cv[k];
   }
-  w.x[0] -= pu;
-  w.y[0] -= pv;
-  w.n = n;
-  w.n1 = n - 1;
-  derpol(w.x, n, 2, cls::kAngleOrder, 1, cls::kAngleOrder - 1, w.dx);
+  a.x[0] -= pu;
+  a.y[0] -= pv;
+  a.n = n;
+  a.n1 = n - 1;
+  derpol(a.x, n, 2, cls::kAngleOrder, 1, cls::kAngleOrder - 1, a.dx);
   R8 total = 0;
   for (R8 s = s0; s < s1;) {
     R8 x = 0, y = 0, dx = 0, dy = 0, ddx = 0, ddy = 0;
-    cor2d(w.x, w.y, n, n, s, x, y);
+    cor2d(a.x, a.y, n, n, s, x, y);
     const R8 d = x * x + y * y;
-    if (d <= tol2) {
-      onBoundary = 1;
-      return;
-    }
-    cor2d(w.dx, w.dy, n - 1, n - 1, s, dx, dy);
+    if (d <= tol2) return w;
+    cor2d(a.dx, a.dy, n - 1, n - 1, s, dx, dy);
     R8 speed = dx * dx + dy * dy;
-    deri2d(w.dx, w.dy, n - 1, n - 1, s, ddx, ddy);
+    deri2d(a.dx, a.dy, n - 1, n - 1, s, ddx, ddy);
     const R8 bend = ddx * ddx + ddy * ddy;
     R8 next = s1;
-    if (speed > 0) next = std::min(s + 0.9 * std::sqrt(d / speed), R8(s1));
+    if (speed > 0) next = std::min(s + 0.9 * std::sqrt(d / speed), s1);
     if (bend > 0) {
       speed += bend * (next - s);
-      if (speed > 0) next = std::min(s + 0.9 * std::sqrt(d / speed), R8(s1));
+      if (speed > 0) next = std::min(s + 0.9 * std::sqrt(d / speed), s1);
     }
     if (!(next > s)) next = s1;  // a step below the parameter's resolution: the rest at once
     const R8 i = gauleg(facau2, s, next, kQuadraturePoints);
@@ -445,7 +414,58 @@ void facau1(const R8* cu, const R8* cv, cI n, cR s0, cR s1, cR pu, cR pv, cR tol
     }
     s = next;
   }
-  angle = total;
+  w.seen = View::Other;
+  w.angle = total;
+  return w;
+}
+
+}  // namespace
+
+bool cls::edgeChain(const void* curve, const void* limits, I4 iu, I4 iv, R8 u, R8 v, R8 tol2, EdgeChain& chain) {
+  chain = {};
+  const auto lim = rec::load<rec::EdgeLimits>(limits);
+  const I4 k1 = lim.firstArc, k2 = lim.lastArc;
+  const Arcs arcs(static_cast<const std::byte*>(curve), iu, iv, u, v, tol2);
+  ArcRecord arc{};
+  if (!arcs.find(k1, arc)) return true;  // no such arc: nothing to see
+  R8 s0 = lim.t1, s1 = k1 == k2 ? lim.t2 : 1.0;
+  ArcPoint start = Arcs::point(arc, s0), end = Arcs::point(arc, s1);
+  Offset e = arcs.offset(end);
+  if (arcs.onPoint(e)) return false;
+  if (!arcs.add(arc, s0, s1, start, end, arcs.offset(start), e, chain.sum)) return false;
+  chain.firstEnd = true;
+  chain.lastEnd = k1 == k2;
+  for (I4 k = k1 + 1; k <= k2; ++k) {
+    s0 = 0.0;
+    s1 = k == k2 ? lim.t2 : 1.0;
+    if (!arcs.find(k, arc)) continue;
+    start = Arcs::point(arc, s0);
+    end = Arcs::point(arc, s1);
+    const Offset b = arcs.offset(start);
+    if (arcs.onPoint(b)) return false;
+    if (b != e) chain.sum.chord(e, b, TurnSum::Chord::Wrapped);
+    e = arcs.offset(end);
+    if (arcs.onPoint(e)) return false;
+    if (!arcs.add(arc, s0, s1, start, end, b, e, chain.sum)) return false;
+    chain.lastEnd = k == k2;
+  }
+  return true;
+}
+
+extern "C" {
+
+void facau0(cV curve, cV limits, cI iu, cI iv, cR u, cR v, cR tol2, R angle, I onBoundary) {
+  cls::EdgeChain chain;
+  const bool off = cls::edgeChain(curve, limits, iu, iv, u, v, tol2, chain);
+  onBoundary = off ? 0 : 1;
+  angle = off ? chain.sum.angle() : 0.0;
+}
+
+void facau1(const R8* cu, const R8* cv, cI n, cR s0, cR s1, cR pu, cR pv, cR tol2, R angle, cR us, cR vs, cR ue,
+            cR ve, I onBoundary) {
+  const View w = arcSeen(cu, cv, n, s0, s1, pu, pv, tol2, us, vs, ue, ve, true);
+  onBoundary = w.seen == View::On ? 1 : 0;
+  angle = w.seen == View::On ? 0.0 : w.angle;
 }
 
 R8 facau2(cR s) {

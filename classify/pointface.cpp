@@ -4,7 +4,8 @@
 // (facran) or given as one loop with its senses.  On a cell surface a point on the start
 // or end of a parameter range that closes on itself is tried in both of its
 // representations, and where the cell's iso line through it shrinks to a point the edges'
-// ends in space decide.  The entries with the projection engine ask it first.
+// ends in space decide.  The entries with the projection engine ask it first.  A loop's
+// angle is summed by whole turns (classify/turns.h), each edge's ends read once.
 //
 // One body for pptfad, pptfas, pptfap, pptfar, pptfdx, pptfpx, prtfad, prtfap, prtfdx,
 // prtfpx; a second with state of its own for pptfmx and pptfnx.
@@ -13,6 +14,7 @@
 
 #include "classify/classify.h"
 #include "classify/points.h"
+#include "classify/turns.h"
 #include "classify/workarea.h"
 #include "platform/geometry.h"
 #include "platform/maths.h"
@@ -21,13 +23,8 @@
 
 namespace {
 
-constexpr R8 kPi = 3.141592653589793;
-constexpr R8 kTwoPi = 6.283185307179586;
-
-R8 wrapped(R8 a) {
-  if (std::fabs(a) <= kPi) return a;
-  return a >= 0 ? a - kTwoPi : a + kTwoPi;
-}
+using cls::Offset;
+constexpr R8 kPi = cls::kHalfTurn;
 
 // The point in one of its representations: cells and local parameters.
 struct Place {
@@ -193,55 +190,59 @@ class Body {
   }
 
   // The offset vector from the current point to the point of edge k at edge parameter t.
-  void edgePoint(I4 k, R8 t, R8& du, R8& dv) const {
+  Offset edgePoint(I4 k, R8 t) const {
     I4 arc = 0, position = 0;
     R8 s = 0;
     propan(limits(k), t, arc, s);
     const std::byte* c = curve(k);
-    du = dv = 0;
-    if (adrarc(c, arc, position) != 0) return;
+    if (adrarc(c, arc, position) != 0) return {0, 0};
     const std::byte* record = rec::word(c, position);
     const auto head = rec::load<rec::UvArc>(record);
     const I4 n = head.header.order;
     R8 u = 0, v = 0;
     cor2d(reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::uWord(1))),
           reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::vWord(n, 1))), n, n, s, u, v);
-    du = (u - current_.u) + R8(head.iu - current_.iu);
-    dv = (v - current_.v) + R8(head.iv - current_.iv);
+    return {(u - current_.u) + R8(head.iu - current_.iu), (v - current_.v) + R8(head.iv - current_.iv)};
   }
 
   // True when the point lies within the tolerance of the chord from offset a to offset b.
-  bool onChord(R8 au, R8 av, R8 bu, R8 bv) const {
-    const R8 du = bu - au, dv = bv - av, l = du * du + dv * dv;
+  bool onChord(const Offset& a, const Offset& b) const {
+    const R8 du = b.du - a.du, dv = b.dv - a.dv, l = du * du + dv * dv;
     if (!(l > 0)) return false;
-    const R8 s = std::fmin(std::fmax(-(au * du + av * dv) / l, 0.0), 1.0);
-    const R8 x = au + s * du, y = av + s * dv;
+    const R8 s = std::fmin(std::fmax(-(a.du * du + a.dv * dv) / l, 0.0), 1.0);
+    const R8 x = a.du + s * du, y = a.dv + s * dv;
     return x * x + y * y <= tol2_;
   }
 
-  // The winding sum of the current loop; false when the point lies on it.
+  // The winding sum of the current loop; false when the point lies on it.  Each edge is
+  // seen as facau0 sees it, its ends taken from there where facau0 read them.
   bool winding(R8& sum) const {
     sum = 0;
+    cls::TurnSum loop;
     I4 j = m_;
+    Offset a = edgePoint(j, reversed(j) ? 0.0 : 1.0);
     do {
-      R8 au = 0, av = 0, bu = 0, bv = 0;
-      edgePoint(j, reversed(j) ? 0.0 : 1.0, au, av);
-      if (au * au + av * av <= tol2_) return false;
+      if (a.squared() <= tol2_) return false;
       j = j == m_ ? 1 : j + 1;
-      edgePoint(j, reversed(j) ? 1.0 : 0.0, bu, bv);
-      if (bu * bu + bv * bv <= tol2_) return false;
-      if (bu != au || bv != av) {
+      const bool back = reversed(j);
+      cls::EdgeChain edge;
+      const bool off = cls::edgeChain(curve(j), limits(j), current_.iu, current_.iv, current_.u, current_.v, tol2_, edge);
+      const Offset b = (back ? edge.lastEnd : edge.firstEnd) ? (back ? edge.sum.last() : edge.sum.first())
+                                                             : edgePoint(j, back ? 1.0 : 0.0);
+      if (b.squared() <= tol2_) return false;
+      if (b != a) {
         // A point on the gap between the two edges would be seen under half a turn, inside
         // or outside by rounding: it lies on the boundary.
-        if (onChord(au, av, bu, bv)) return false;
-        sum += wrapped(std::atan2(bv, bu) - std::atan2(av, au));
+        if (onChord(a, b)) return false;
+        loop.chord(a, b, cls::TurnSum::Chord::Wrapped);
       }
-      R8 angle = 0;
-      I4 on = 0;
-      facau0(curve(j), limits(j), current_.iu, current_.iv, current_.u, current_.v, tol2_, angle, on);
-      if (on != 0) return false;
-      sum += reversed(j) ? -angle : angle;
+      if (!off) return false;
+      loop.chain(edge.sum, back);
+      if (j != m_)
+        a = (back ? edge.firstEnd : edge.lastEnd) ? (back ? edge.sum.first() : edge.sum.last())
+                                                  : edgePoint(j, back ? 0.0 : 1.0);
     } while (j != m_);
+    sum = loop.angle();
     return true;
   }
 

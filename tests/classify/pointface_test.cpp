@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "classify/facefixture.h"
+#include "classify/points.h"
 #include "classify/workarea.h"
 #include "host/cdb_internal.h"
 #include "host/geomrec.h"
@@ -525,3 +526,142 @@ TEST_F(PointFace, FailuresAndRefusals) {
 }
 
 }  // namespace
+
+// The winding by whole turns, on the holed top of a box (a square round a circle of four
+// arcs) and on the halves of a halved cylinder (arcs in other cells): a table of points in,
+// out, in the hole, on the edges and the circle and at 0.5 and 1.5 times the tolerance
+// either side of them and of the corners, level with the arcs' ends (their offsets along
+// the u axis, where the turns are counted) and on the cut beyond them.  Every entry answers
+// the position the geometry gives; facau0 sees each edge from each point off the boundary
+// under the angle summed densely along the edge's arcs.
+TEST_F(PointFace, WindingByWholeTurns) {
+  const auto holed = hostmodel::boxWithHole({0, 0, 0}, {10, 10, 10}, {5, 5}, 3);
+  const auto halves = hostmodel::halvedCylinder({5, 5, -1}, {5, 5, 11}, 3);
+  const R8 t = blk::TOL(2);
+  // the angle under which the point sees the edge, by chords of steps shorter than a
+  // quarter of the distance, in the cells' global parameters
+  auto dense = [](const clstest::Records& r, std::size_t e, const Uv& p) {
+    const std::byte* curve = blk::zoneStart(r.curves[e]);
+    const auto lim = rec::load<rec::EdgeLimits>(blk::zoneStart(r.limits[e]));
+    R8 total = 0, x0 = 0, y0 = 0;
+    bool first = true;
+    for (I4 k = lim.firstArc; k <= lim.lastArc; ++k) {
+      const std::byte* arc = rec::word(curve, rec::arcWord(curve, k));
+      const auto head = rec::load<rec::UvArc>(arc);
+      const I4 n = head.header.order;
+      const R8* cu = reinterpret_cast<const R8*>(rec::word(arc, rec::UvArc::uWord(1)));
+      const R8* cv = reinterpret_cast<const R8*>(rec::word(arc, rec::UvArc::vWord(n, 1)));
+      auto at = [&](R8 s, R8& x, R8& y) {
+        R8 u = 0, v = 0;
+        for (I4 i = n - 1; i >= 0; --i) {
+          u = u * s + cu[i];
+          v = v * s + cv[i];
+        }
+        x = u - p.u + (head.iu - p.iu);
+        y = v - p.v + (head.iv - p.iv);
+      };
+      R8 fastest = 0;
+      for (int i = 0; i < 200; ++i) {
+        R8 a, b, c, d;
+        at(i / 200.0, a, b);
+        at((i + 1) / 200.0, c, d);
+        fastest = std::max(fastest, 200 * std::hypot(c - a, d - b));
+      }
+      const R8 s0 = k == lim.firstArc ? lim.t1 : 0.0, s1 = k == lim.lastArc ? lim.t2 : 1.0;
+      R8 x, y;
+      at(s0, x, y);
+      if (!first) total += std::atan2(x0 * y - y0 * x, x0 * x + y0 * y);
+      first = false;
+      x0 = x;
+      y0 = y;
+      for (R8 s = s0; s < s1;) {
+        s = std::min(s1, s + std::max(0.25 * std::hypot(x0, y0) / (1.5 * fastest), 1e-9));
+        at(s, x, y);
+        total += std::atan2(x0 * y - y0 * x, x0 * x + y0 * y);
+        x0 = x;
+        y0 = y;
+      }
+    }
+    return total;
+  };
+  struct Case {
+    const char* what;
+    I4 face;
+    Uv p;
+    Expect expect;
+    bool band = false;  // within 1.5 TOL(2) of the boundary: pptfar's own tolerance is wider
+  };
+  std::vector<Case> cases;
+  auto top = [&](const char* w, R8 x, R8 y, Expect e, bool band = false) {
+    cases.push_back({w, holed.faces[5], clstest::parametersOf(holed.faces[5], {x, y, 10}), e, band});
+  };
+  top("between the loops", 1, 1, Expect::In);
+  top("in the hole", 5, 5, Expect::Out);
+  top("beyond a side", 15, 5, Expect::Out);
+  for (const R8 k : {-1.5, -0.5, 0.5, 1.5}) {
+    const Expect side = k < -1 ? Expect::In : k > 1 ? Expect::Out : Expect::On;
+    top("across a side", 10 + k * t, 3, side, true);
+    top("across a corner", 10 + k * t, 10 + k * t, side, true);
+    top("across the corner at the origin", -k * t, -k * t, side, true);
+    top("across the circle, into the hole", 5 + (3 - k * t) * std::cos(0.7), 5 + (3 - k * t) * std::sin(0.7),
+        k < -1 ? Expect::In : k > 1 ? Expect::Out : Expect::On, true);
+    top("across the circle level with its centre", 2 + k * t, 5, k < -1 ? Expect::In : k > 1 ? Expect::Out : Expect::On,
+        true);
+    top("across the circle beyond its centre", 8 + k * t, 5, k < -1 ? Expect::Out : k > 1 ? Expect::In : Expect::On,
+        true);
+  }
+  top("level with the circle's ends, before it", 1, 5, Expect::In);
+  top("level with the circle's ends, after it", 9, 5, Expect::In);
+  top("level with the circle's top, the arcs' ends on the cut", 9, 8, Expect::In);
+  top("level with a corner, its offset on the cut", 12, 10, Expect::Out);
+  top("level with a corner, its offset along the u axis", -2, 0, Expect::Out);
+  top("below the circle, level with its lowest end", 5, 1, Expect::In);
+  auto cell = [&](const char* w, I4 face, Uv q, Expect e) { cases.push_back({w, face, q, e}); };
+  cell("first half, angle pi / 4", halves.faces[0], {1, 1, 0.5, 0.5}, Expect::In);
+  cell("first half, angle 3 pi / 4", halves.faces[0], {2, 1, 0.5, 0.5}, Expect::In);
+  cell("first half, angle 5 pi / 4", halves.faces[0], {3, 1, 0.5, 0.5}, Expect::Out);
+  cell("first half, angle 7 pi / 4, level with the ends", halves.faces[0], {4, 1, 0.5, 0.0}, Expect::Out);
+  cell("second half, angle 3 pi / 2", halves.faces[1], {4, 1, 0.0, 0.5}, Expect::In);
+  cell("second half, angle pi / 4", halves.faces[1], {1, 1, 0.5, 0.5}, Expect::Out);
+  cell("second half, below the face", halves.faces[1], {3, 1, 0.5, -0.5}, Expect::Out);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& a : clstest::everyEntry(c.face, c.p)) {
+      if (c.band && a.entry == "pptfar") continue;
+      EXPECT_TRUE(clstest::matches(a.position, c.expect))
+          << a.entry << " answers " << a.position << ", not " << clstest::name(c.expect);
+    }
+    if (c.expect == Expect::On) continue;
+    const clstest::Records r = clstest::recordsOf(c.face);
+    const R8 tol2 = r.support.kind == 5 ? std::pow(cls::cellTolerance(r.support.record), 2) : t * t;
+    for (std::size_t e = 0; e < r.curves.size(); ++e) {
+      R8 angle = 0;
+      I4 on = -1;
+      facau0(blk::zoneStart(r.curves[e]), blk::zoneStart(r.limits[e]), c.p.iu, c.p.iv, c.p.u, c.p.v, tol2, angle, on);
+      EXPECT_EQ(on, 0) << "edge " << e;
+      EXPECT_NEAR(angle, dense(r, e, c.p), 1e-9) << "edge " << e;
+    }
+  }
+  // A side whose arc facau0 cannot read (its arc number past twice the curve's, which the
+  // ends read by the walk wrap to the one arc): the loop sums its gaps and the other sides,
+  // so that a point inside sees about three quarters of a turn and is in, one beyond that
+  // side (the cut through it) a small angle and is out.
+  const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  std::vector<I4> curves, limits;
+  for (const I4 edge : {hostmodel::segment(plane, {0, 0}, {1, 0}), hostmodel::segment(plane, {1, 0}, {1, 0.8}),
+                        hostmodel::edge(plane, geomrec::uvSegment(1, 0.8, 0, 1.2), geomrec::edgeLimits(3, 3, 0.0, 1.0)),
+                        hostmodel::segment(plane, {0, 1.2}, {0, 0})}) {
+    I4 length = 0, curve = 0, limit = 0, limitsLength = 0, support = 0, kind = 0;
+    ASSERT_EQ(adrare(edge, length, curve, limit, limitsLength, support, kind), 1);
+    curves.push_back(curve);
+    limits.push_back(limit);
+  }
+  const std::vector<I4> forwards(4, 1);
+  for (const auto& [u, v, expected] : std::vector<std::tuple<R8, R8, I4>>{
+           {0.5, 0.5, -1}, {0.5, 0.9, -1}, {0.5, 1.5, 1}, {1.5, 1.0, 1}}) {
+    I4 position = 9;
+    pptfpx(u, v, nullptr, clstest::Records::area(), 4, curves.data(), limits.data(), forwards.data(), blk::TOL(1),
+           position);
+    EXPECT_EQ(position, expected) << u << ", " << v;
+  }
+}

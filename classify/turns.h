@@ -1,0 +1,119 @@
+// The angle a chain of pieces subtends about a point, summed by whole turns: a piece whose
+// angle is its chord's (the principal angle between its end offsets) adds the turns its
+// chord makes across the cut along the negative u axis, so that the arc tangents of the
+// ends cancel between pieces that share an end and a closed chain needs none.  Internal to
+// classify/.
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/types.h"
+
+namespace cls {
+
+// An offset from the point.
+struct Offset {
+  R8 du, dv;
+  R8 squared() const { return du * du + dv * dv; }
+  bool operator!=(const Offset& o) const { return du != o.du || dv != o.dv; }
+  bool same(const Offset& o) const {  // bit for bit: the arc tangents agree, signed zeros too
+    return std::bit_cast<std::uint64_t>(du) == std::bit_cast<std::uint64_t>(o.du) &&
+           std::bit_cast<std::uint64_t>(dv) == std::bit_cast<std::uint64_t>(o.dv);
+  }
+  R8 arg() const { return std::atan2(dv, du); }
+};
+
+inline constexpr R8 kTurn = 6.283185307179586;
+inline constexpr R8 kHalfTurn = 3.141592653589793;
+
+inline R8 wrapped(R8 a) {
+  if (std::fabs(a) <= kHalfTurn) return a;
+  return a >= 0 ? a - kTurn : a + kTurn;
+}
+
+class TurnSum {
+ public:
+  // How a piece's angle was taken: the principal angle of its chord, or the difference of
+  // its ends' arc tangents brought within half a turn.
+  enum class Chord { Principal, Wrapped };
+
+  // A piece from a to b seen under its chord's angle plus `turns` whole turns.  `taken`,
+  // when given, the cross and dot products the angle was taken from (atan2 of the two)
+  // where they are not those of a and b: within 1e-9 of half a turn it is taken so.
+  void chord(const Offset& a, const Offset& b, Chord how, I4 turns = 0, const R8* taken = nullptr) {
+    join(a, b);
+    turns_ += turns;
+    if (taken != nullptr && taken[1] < 0 && !(std::fabs(taken[0]) > 1e-9 * -taken[1])) {
+      rest_ += std::atan2(taken[0], taken[1]) - (b.arg() - a.arg());
+      return;
+    }
+    const bool ua = !std::signbit(a.dv), ub = !std::signbit(b.dv);
+    if (ua == ub) return;  // the chord stays on one side of the u axis
+    if (a.du < 0 && b.du < 0) {
+      turns_ += ua ? 1 : -1;
+      return;
+    }
+    if (a.du > 0 && b.du > 0) return;
+    const R8 cross = a.du * b.dv - a.dv * b.du;  // the crossing's u times the rise in v
+    if (cross != 0) {
+      if (ua && cross > 0) turns_ += 1;
+      if (!ua && cross < 0) turns_ -= 1;
+      return;
+    }
+    const R8 ends = b.arg() - a.arg();
+    const R8 angle = how == Chord::Wrapped ? wrapped(ends) : std::atan2(cross, a.du * b.du + a.dv * b.dv);
+    rest_ += angle - ends;
+  }
+  // A piece from a to b seen under `angle`.
+  void piece(const Offset& a, const Offset& b, R8 angle) {
+    join(a, b);
+    rest_ += angle - (b.arg() - a.arg());
+  }
+  // A chain from a to b summed apart, forwards or backwards.
+  void chain(const TurnSum& s, bool backwards) {
+    if (!s.started_) return;
+    const R8 sign = backwards ? -1 : 1;
+    join(backwards ? s.last_ : s.first_, backwards ? s.first_ : s.last_);
+    turns_ += backwards ? -s.turns_ : s.turns_;
+    rest_ += sign * s.rest_;
+  }
+
+  bool started() const { return started_; }
+  const Offset& first() const { return first_; }
+  const Offset& last() const { return last_; }
+  // The angle of the chain.
+  R8 angle() const {
+    R8 a = kTurn * turns_ + rest_;
+    if (started_ && !last_.same(first_)) a += last_.arg() - first_.arg();
+    return a;
+  }
+
+ private:
+  void join(const Offset& a, const Offset& b) {
+    if (!started_) {
+      first_ = a;
+      started_ = true;
+    } else if (!last_.same(a)) {
+      rest_ += last_.arg() - a.arg();
+    }
+    last_ = b;
+  }
+
+  bool started_ = false;
+  Offset first_{0, 0}, last_{0, 0};
+  I4 turns_ = 0;
+  R8 rest_ = 0;
+};
+
+// The chain of facau0 for the edge of the zone-2 and zone-3 records seen from (iu, iv, u, v):
+// false when the point lies within sqrt(tol2) of it.  firstEnd / lastEnd: the chain
+// starts at the edge's start (its first arc at the start's parameter) / ends at its end.
+struct EdgeChain {
+  TurnSum sum;
+  bool firstEnd = false, lastEnd = false;
+};
+bool edgeChain(const void* curve, const void* limits, I4 iu, I4 iv, R8 u, R8 v, R8 tol2, EdgeChain& chain);
+
+}  // namespace cls
