@@ -409,6 +409,7 @@ TEST_F(WorkTable, NewBytesReadAsZerosAndOtherTablesKeepTheirsWhateverTheHistory)
   auto at = [](const Table& t) {
     return blk::data().base + (std::ptrdiff_t(t.position) - 1) * (std::ptrdiff_t(1) << t.kind);
   };
+  auto holds = [&](const Table& t) { return t.bytes.empty() || std::memcmp(at(t), t.bytes.data(), t.bytes.size()) == 0; };
   const bool fillWas = hosttest::freedFill(), movesWere = hosttest::growthMoves();
   std::mt19937 random(4172026);
   std::vector<Table> tables;
@@ -445,7 +446,7 @@ TEST_F(WorkTable, NewBytesReadAsZerosAndOtherTablesKeepTheirsWhateverTheHistory)
       t.count = count;
       ASSERT_EQ(altes(blk::data().base, kind, count, t.position, t.handle), 0) << "step " << step;
       t.bytes.assign(std::size_t(count) << kind, 0);
-      ASSERT_EQ(std::memcmp(at(t), t.bytes.data(), t.bytes.size()), 0) << "new table, step " << step;
+      ASSERT_TRUE(holds(t)) << "new table, step " << step;
       write(t);
       tables.push_back(std::move(t));
     } else if (what < 75) {
@@ -455,16 +456,14 @@ TEST_F(WorkTable, NewBytesReadAsZerosAndOtherTablesKeepTheirsWhateverTheHistory)
       t.kind = kind;
       t.count = count;
       ASSERT_EQ(altes(blk::data().base, kind, count, t.position, t.handle), 0) << "step " << step;
-      ASSERT_EQ(std::memcmp(at(t), t.bytes.data(), t.bytes.size()), 0)
-          << "resized table keeping " << kept << " bytes, step " << step;
+      ASSERT_TRUE(holds(t)) << "resized table keeping " << kept << " bytes, step " << step;
       write(t);
     } else {
       const std::size_t k = random() % tables.size();
       ASSERT_EQ(detes(tables[k].handle), 0);
       tables.erase(tables.begin() + std::ptrdiff_t(k));
     }
-    for (const Table& t : tables)
-      ASSERT_EQ(std::memcmp(at(t), t.bytes.data(), t.bytes.size()), 0) << "table " << t.handle << ", step " << step;
+    for (const Table& t : tables) ASSERT_TRUE(holds(t)) << "table " << t.handle << ", step " << step;
   }
   EXPECT_EQ(altver(), 0);
   hosttest::setFreedFill(fillWas);
