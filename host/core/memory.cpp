@@ -117,13 +117,20 @@ class BlockTable {
   std::size_t count_ = 0;
 };
 
+// A free extent [start, end) whose bytes from `clean` on are known to be zero (never handed
+// out since R was mapped, or cleared when given back); below it they may hold anything.
+struct FreeExtent {
+  std::uintptr_t end;
+  std::uintptr_t clean;
+};
+
 struct Heap {
   std::uintptr_t start = 0, end = 0;
   // The window of bases (R and the anchor image), fixed once R is placed.
   std::uintptr_t regionLo = 0, regionHi = 0, imageLo = 0, imageHi = 0;
   // The free extents [start, end) by start, apart and unjoined.  A tree, not a sorted array:
   // with many tables live, an insertion in the middle must not move the rest.
-  std::map<std::uintptr_t, std::uintptr_t> free;
+  std::map<std::uintptr_t, FreeExtent> free;
   BlockTable blocks;
   I4 nextHandle = 1;
   I4 refuseAt = 0;     // injector: refuse request number refuseAt (0: disarmed)
@@ -172,36 +179,78 @@ bool guardsIntact(const Block& b) {
   return lo == kGuard && hi == kGuard;
 }
 
-// The free extent holding [lo, hi) gives it up.  A node keeps its place in the tree when its
-// start moves (no node allocated or freed per block).
-void takeFree(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
+// The free extent holding [lo, hi) gives it up; answers where [lo, hi) is known zero from
+// (hi: nowhere).  A node keeps its place in the tree when its start moves (no node allocated
+// or freed per block).
+std::uintptr_t takeFree(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
   auto& fr = h.free;
   const auto it = std::prev(fr.upper_bound(lo));
-  const std::uintptr_t fs = it->first, fe = it->second;
+  const std::uintptr_t fs = it->first, fe = it->second.end, clean = it->second.clean;
   if (fs < lo) {
-    it->second = lo;
-    if (hi < fe) fr.emplace_hint(std::next(it), hi, fe);
+    it->second = FreeExtent{lo, std::min(clean, lo)};
+    if (hi < fe) fr.emplace_hint(std::next(it), hi, FreeExtent{fe, std::max(clean, hi)});
   } else if (hi < fe) {
     const auto hint = std::next(it);
     auto node = fr.extract(it);
     if (!node.empty()) {
       node.key() = hi;
+      node.mapped().clean = std::max(clean, hi);
       fr.insert(hint, std::move(node));
     }
   } else {
     fr.erase(it);
   }
+  return std::clamp(clean, lo, hi);
 }
 
+// End of the last nonzero 8-byte word of [lo, hi) (both 8-aligned); lo when all are zero.
+// Zero runs are passed 128 bytes at a time.
+std::uintptr_t dirtyEnd(std::uintptr_t lo, std::uintptr_t hi) {
+  using Lanes = std::uint64_t __attribute__((vector_size(16), aligned(8), may_alias));
+  constexpr std::uintptr_t kRun = 8 * sizeof(Lanes);
+  while (hi - lo >= kRun) {
+    const auto* v = reinterpret_cast<const Lanes*>(hi - kRun);
+    const Lanes any = (v[0] | v[1]) | (v[2] | v[3]) | (v[4] | v[5]) | (v[6] | v[7]);
+    if ((any[0] | any[1]) != 0) break;
+    hi -= kRun;
+  }
+  const auto* first = reinterpret_cast<const std::uint64_t*>(lo);
+  const auto* p = reinterpret_cast<const std::uint64_t*>(hi);
+  while (p > first && p[-1] == 0) --p;
+  return reinterpret_cast<std::uintptr_t>(p);
+}
+
+// Freed extents up to this size are cleared whole: faster than finding where they were written.
+constexpr std::uintptr_t kClearWhole = 1024;
+
+// [lo, hi) becomes free; its last word is the trailing guard of the block it belonged to.
+// Filled with 0xFF where the freed fill is on; otherwise cleared as far as it was written,
+// so that a later block placed there needs no clearing.
 void giveFree(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
-  if (h.fillFreed || h.growthMoves) std::memset(reinterpret_cast<void*>(lo), 0xFF, hi - lo);
+  std::uintptr_t clean = lo;
+  if (h.fillFreed || h.growthMoves) {
+    std::memset(reinterpret_cast<void*>(lo), 0xFF, hi - lo);
+    clean = hi;
+  } else if (hi - lo <= kClearWhole) {
+    std::memset(reinterpret_cast<void*>(lo), 0, hi - lo);
+  } else {
+    std::memset(reinterpret_cast<void*>(hi - kGranule), 0, kGranule);
+    std::memset(reinterpret_cast<void*>(lo), 0, dirtyEnd(lo, hi - kGranule) - lo);
+  }
   auto& fr = h.free;
   const auto next = fr.lower_bound(lo);
   const bool joinsNext = next != fr.end() && next->first == hi;
+  // A joined extent is known zero from the clean part of its last piece, or further down
+  // where that piece is clean throughout.
+  auto join = [](std::uintptr_t lowerClean, std::uintptr_t upperStart, std::uintptr_t upperClean) {
+    return upperClean == upperStart ? lowerClean : upperClean;
+  };
   if (next != fr.begin()) {
     const auto prev = std::prev(next);
-    if (prev->second == lo) {
-      prev->second = joinsNext ? next->second : hi;
+    if (prev->second.end == lo) {
+      const std::uintptr_t lower = join(prev->second.clean, lo, clean);
+      prev->second = joinsNext ? FreeExtent{next->second.end, join(lower, hi, next->second.clean)}
+                               : FreeExtent{hi, lower};
       if (joinsNext) fr.erase(next);
       return;
     }
@@ -211,11 +260,12 @@ void giveFree(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
     auto node = fr.extract(next);
     if (!node.empty()) {
       node.key() = lo;
+      node.mapped().clean = join(clean, hi, node.mapped().clean);
       fr.insert(hint, std::move(node));
     }
     return;
   }
-  fr.emplace_hint(next, lo, hi);
+  fr.emplace_hint(next, lo, FreeExtent{hi, clean});
 }
 
 void poison(std::uintptr_t lo, std::uintptr_t hi) {
@@ -266,9 +316,9 @@ std::uintptr_t findRoom(Heap& h, std::uintptr_t base, std::size_t itemSize, std:
   // An extent narrower than two guard words and the payload cannot hold the block.
   const std::size_t least = 2 * kGranule + std::max<std::size_t>(bytes, 1);
   for (; it != fr.end(); ++it) {
-    if (it->second - it->first < least) continue;
+    if (it->second.end - it->first < least) continue;
     std::uintptr_t a = placeFrom(std::max(it->first + kGranule, lo), base, itemSize);
-    if (extentEnd(a, bytes) <= it->second) return a;
+    if (extentEnd(a, bytes) <= it->second.end) return a;
   }
   return 0;
 }
@@ -288,8 +338,10 @@ bool fitsItems(std::uintptr_t base, std::size_t itemSize) {
   return itemSize != 0 && base % itemAlignment(itemSize) == 0;
 }
 
-void zeroInside(const Block& b) {
-  std::memset(reinterpret_cast<void*>(b.extent + kGranule), 0, b.end - b.extent - 2 * kGranule);
+// Clears [lo, hi) where it lies below `clean` (from there on it is zero already).
+void clearBelow(std::uintptr_t lo, std::uintptr_t hi, std::uintptr_t clean) {
+  hi = std::min(hi, clean);
+  if (lo < hi) std::memset(reinterpret_cast<void*>(lo), 0, hi - lo);
 }
 
 }  // namespace
@@ -315,8 +367,7 @@ I4 allocate(Use use, std::uintptr_t base, std::size_t itemSize, std::size_t byte
   std::uintptr_t a = findRoom(h, base, itemSize, bytes);
   if (a == 0 || !positionFits(a, base, itemSize)) return 0;
   Block b{use, extentStart(a), extentEnd(a, bytes), a, bytes};
-  takeFree(h, b.extent, b.end);
-  zeroInside(b);
+  clearBelow(b.extent + kGranule, b.end - kGranule, takeFree(h, b.extent, b.end));
   writeGuards(b);
   if (h.nextHandle == std::numeric_limits<I4>::max()) return 0;
   I4 handle = h.nextHandle++;
@@ -334,20 +385,19 @@ bool resize(I4 handle, std::uintptr_t base, std::size_t itemSize, std::size_t by
   const bool mustMove = h.growthMoves && bytes > b.bytes;
   if (!mustMove && a >= base && (a - base) % itemSize == 0 && positionFits(a, base, itemSize)) {
     const std::uintptr_t newEnd = extentEnd(a, bytes);
-    if (newEnd <= b.end) {  // shrink (or same) in place
+    if (newEnd <= b.end) {  // shrink (or same) in place: the payload's end to the guard cleared
       if (newEnd < b.end) giveFree(h, newEnd, b.end);
       b.end = newEnd;
+      clearBelow(a + std::min(bytes, b.bytes), b.end - kGranule, b.end);
     } else {
       const auto next = h.free.find(b.end);
-      if (next == h.free.end() || next->second < newEnd) goto move;
-      takeFree(h, b.end, newEnd);
+      if (next == h.free.end() || next->second.end < newEnd) goto move;
+      // The old slack and trailing guard, then the space taken where it may be dirty.
+      const std::uintptr_t oldEnd = b.end;
+      clearBelow(a + b.bytes, oldEnd, oldEnd);
+      clearBelow(oldEnd, newEnd - kGranule, takeFree(h, oldEnd, newEnd));
       b.end = newEnd;
     }
-    if (bytes > b.bytes)
-      std::memset(reinterpret_cast<void*>(a + b.bytes), 0, bytes - b.bytes);
-    // Clear the slack between the payload end and the trailing guard.
-    std::uintptr_t tail = a + bytes;
-    std::memset(reinterpret_cast<void*>(tail), 0, (b.end - kGranule) - tail);
     b.bytes = bytes;
     writeGuards(b);
     return true;
@@ -356,9 +406,11 @@ move : {
   std::uintptr_t na = findRoom(h, base, itemSize, bytes);
   if (na == 0 || !positionFits(na, base, itemSize)) return false;
   Block nb{b.use, extentStart(na), extentEnd(na, bytes), na, bytes};
-  takeFree(h, nb.extent, nb.end);
-  zeroInside(nb);
-  std::memcpy(reinterpret_cast<void*>(na), reinterpret_cast<const void*>(b.payload), std::min(bytes, b.bytes));
+  const std::uintptr_t clean = takeFree(h, nb.extent, nb.end);
+  const std::size_t kept = std::min(bytes, b.bytes);
+  std::memcpy(reinterpret_cast<void*>(na), reinterpret_cast<const void*>(b.payload), kept);
+  clearBelow(nb.extent + kGranule, na, clean);
+  clearBelow(na + kept, nb.end - kGranule, clean);
   writeGuards(nb);
   if (h.growthMoves)
     holdBack(h, b.extent, b.end);
@@ -439,7 +491,8 @@ void initHeap(std::uintptr_t heapStart, std::uintptr_t heapEnd) {
   unpoison(h.start, h.end);
   h.quarantine.clear();
   h.quarantined = 0;
-  h.free.emplace(h.start, h.end);
+  // Anonymous memory: zero until first handed out.
+  h.free.emplace(h.start, FreeExtent{h.end, h.start});
 }
 
 void releaseAll() {

@@ -3,7 +3,9 @@
 //
 // First fit in 8-byte granules; bookkeeping outside R.  Every block has a guard word before
 // and after it inside R; freed blocks are filled with 0xFF where the freed fill is on
-// (hosttest::setFreedFill).  A block is placed for a base B
+// (hosttest::setFreedFill), otherwise cleared up to their last nonzero word, and each free
+// extent knows from where it is zero, so that a new block clears only what may be dirty.
+// A block is placed for a base B
 // and an item size s: its first byte A satisfies A >= B and (A - B) mod s == 0, and A is
 // 8-aligned whenever B and s allow it.  A base that would leave every item misaligned for
 // its size (B not a multiple of gcd(s, 8): a 4-aligned base for 8-byte items, say) is

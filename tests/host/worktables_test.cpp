@@ -397,6 +397,80 @@ TEST_F(WorkTable, ARunOfTakesResizesAndReleasesMatchesAFirstFitOverTheLiveTables
   hosttest::setFreedFill(fillWas);
 }
 
+// Every new table and every grown part reads as zeros, and no table's bytes change but by
+// its own writes, whatever the history: tables of every kind written in full, in part or at
+// a single byte, grown in place or moved, shrunk, released, with the freed fill and the
+// moving mode switched on and off on the way and resets between.
+TEST_F(WorkTable, NewBytesReadAsZerosAndOtherTablesKeepTheirsWhateverTheHistory) {
+  struct Table {
+    I4 handle = 0, position = 0, kind = 0, count = 0;
+    std::vector<unsigned char> bytes;  // what the table must hold
+  };
+  auto at = [](const Table& t) {
+    return blk::data().base + (std::ptrdiff_t(t.position) - 1) * (std::ptrdiff_t(1) << t.kind);
+  };
+  auto holds = [&](const Table& t) { return t.bytes.empty() || std::memcmp(at(t), t.bytes.data(), t.bytes.size()) == 0; };
+  const bool fillWas = hosttest::freedFill(), movesWere = hosttest::growthMoves();
+  std::mt19937 random(4172026);
+  std::vector<Table> tables;
+  auto write = [&](Table& t) {
+    const std::size_t n = t.bytes.size();
+    if (n == 0) return;
+    auto set = [&](std::size_t i) { t.bytes[i] = static_cast<unsigned char>(1 + random() % 255); };
+    switch (random() % 4) {
+      case 0: break;
+      case 1:
+        for (std::size_t i = 0; i < n; ++i) set(i);
+        break;
+      case 2:
+        for (std::size_t i = 0, m = random() % n; i <= m; ++i) set(i);
+        break;
+      default: set(random() % n);
+    }
+    std::memcpy(at(t), t.bytes.data(), n);
+  };
+  for (int step = 0; step < 4000; ++step) {
+    const unsigned what = random() % 100;
+    const I4 kind = I4(random() % 4);
+    const I4 count = random() % 3 == 0 ? I4(random() % 4000) >> kind : I4(random() % 40);
+    if (what < 2) {
+      hosttest::setFreedFill(!hosttest::freedFill());
+    } else if (what < 3) {
+      hosttest::setGrowthMoves(!hosttest::growthMoves());
+    } else if (what < 4) {
+      host::reset();
+      tables.clear();
+    } else if (what < 40 || tables.empty()) {
+      Table t;
+      t.kind = kind;
+      t.count = count;
+      ASSERT_EQ(altes(blk::data().base, kind, count, t.position, t.handle), 0) << "step " << step;
+      t.bytes.assign(std::size_t(count) << kind, 0);
+      ASSERT_TRUE(holds(t)) << "new table, step " << step;
+      write(t);
+      tables.push_back(std::move(t));
+    } else if (what < 75) {
+      Table& t = tables[random() % tables.size()];
+      const std::size_t kept = std::min(t.bytes.size(), std::size_t(count) << kind);
+      t.bytes.resize(std::size_t(count) << kind, 0);
+      t.kind = kind;
+      t.count = count;
+      ASSERT_EQ(altes(blk::data().base, kind, count, t.position, t.handle), 0) << "step " << step;
+      ASSERT_TRUE(holds(t)) << "resized table keeping " << kept << " bytes, step " << step;
+      write(t);
+    } else {
+      const std::size_t k = random() % tables.size();
+      ASSERT_EQ(detes(tables[k].handle), 0);
+      tables.erase(tables.begin() + std::ptrdiff_t(k));
+    }
+    for (const Table& t : tables) ASSERT_TRUE(holds(t)) << "table " << t.handle << ", step " << step;
+  }
+  EXPECT_EQ(altver(), 0);
+  hosttest::setFreedFill(fillWas);
+  hosttest::setGrowthMoves(movesWere);
+  host::reset();
+}
+
 TEST_F(WorkTable, GuardWordsShowAnOverrun) {
   I4 h = 0, p = 0;
   ASSERT_EQ(altes(blk::data().base, 2, 3, p, h), 0);
