@@ -76,7 +76,7 @@ std::optional<std::array<std::vector<R8>, 3>> imageInClosedForm(const void* patc
   const auto c = [&](I4 i, I4 j, I4 k) { return rec::f64w(patch, rec::PatchRecord::coefWord(cu, cv, i + 1, j + 1, k + 1)); };
   // Bounds of the cell's partial derivatives on |u|, |v| <= reach, per coordinate, and the
   // highest power of u used in each row j.
-  R8 slopeU = 0.0, slopeV = 0.0;
+  R8 slopeU = 0.0, slopeV = 0.0, size = 0.0;
   I4 lastI[kMax];
   for (I4 j = 0; j < cv; ++j) lastI[j] = -1;
   for (I4 k = 0; k < 3; ++k) {
@@ -85,13 +85,17 @@ std::optional<std::array<std::vector<R8>, 3>> imageInClosedForm(const void* patc
       for (I4 i = 0; i < cu; ++i) {
         const R8 a = std::fabs(c(i, j, k));
         if (a == 0.0) continue;
+        size += a;
         lastI[j] = std::max(lastI[j], i);
         if (i > 0) su += a * R8(i) * power[i - 1 + j];
         if (j > 0) sv += a * R8(j) * power[i + j - 1];
       }
+    if (!std::isfinite(su + sv)) return std::nullopt;
     slopeU = std::max(slopeU, su);
     slopeV = std::max(slopeV, sv);
   }
+  // a damaged record is left to the fit, which refuses it
+  if (!std::isfinite(sumU + sumV) || !std::isfinite(size)) return std::nullopt;
   // The lowest degrees of u and v whose dropped terms keep the image within the share of
   // `negligible` left to each (sqrt 3 for the three coordinates).
   const R8 share = negligible / (2.0 * std::sqrt(3.0));

@@ -428,6 +428,13 @@ TEST_F(GeometryCarry, SurfaceArcsIntoSpaceAgreeWithTheirFit) {
         for (int i = c.degree + 2; i <= n; ++i) EXPECT_EQ(rec::f64w(a, rec::SpaceArc::coefWord(n, k, i)), 0.0) << k << i;
     }
   }
+  // an iso line with a damaged coefficient is refused, as the fit refuses it
+  Words damaged = geomrec::uvCurve({{2, 1, {0.0, 1.0}, {0.3, 0.0}}});
+  rec::setF64w(rec::word(damaged.data(), 2), rec::UvArc::uWord(1), std::nan(""));
+  const Words whole = geomrec::edgeLimits(1, 1, 0.0, 1.0);
+  I4 ier = -1;
+  EXPECT_FALSE(geo::surfaceCurveInSpace(cyl.grid.data(), damaged.data(), whole.data(), limit, true, ier));
+  EXPECT_EQ(ier, 23);
 }
 
 }  // namespace
