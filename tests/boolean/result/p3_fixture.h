@@ -154,6 +154,7 @@ class Phases : public bttest::WorkBase {
   }
   void releaseAll() {
     block.release();
+    p3::releasePhaseTables();  // the ray tests' curve table, which tests calling a pass's steps leave
     if (twins.handle != 0) detes(twins.handle);
     twins = TwinFaceList{};
     if (produced.handle != 0) detes(produced.handle);
