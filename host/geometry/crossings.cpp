@@ -499,8 +499,7 @@ class Crossings {
   }
 
   // tol / speed of an arc's cell along each parameter (sampled), the widening of its boxes;
-  // the tolerance itself in a plane's parameters and in space.
-  // Each arc's once.
+  // the tolerance itself in a plane's parameters and in space.  Taken once for each arc.
   Widening widening(const Curve& c, std::size_t k) {
     if (c.space() || c.support.type == geo::kPlane) return {tol_, tol_, tol_};
     auto& kept = (&c == &a_ ? widenings_[0] : widenings_[1]);
