@@ -250,17 +250,26 @@ void appendUvArc(Words& w, I4 iu, I4 iv, const std::vector<R8>& u, const std::ve
     rec::store(arc, rec::ArcHeader{I2(rec::UvArc::words(n)), I2(n), arcSamples(n, 0.0, 0.0, tol(2)), 0});
     return;
   }
-  // The hint reads the length only against TOL(2): the chords of the image, a lower bound,
-  // settle it unless they fall short.
+  // The hint reads the length only against TOL(2): the chords of the image at eighths, a
+  // lower bound, settle it unless they fall short.  Their sum is no shorter than the chord
+  // of the ends (the images fail at every t or at none: they fail with the cell), so an end
+  // chord clearly past TOL(2) settles it first.
   R8 length = 0;
-  std::optional<Point3> last = uvImage(support, arc, 0.0, 0);
-  for (int k = 1; k <= 8 && last; ++k) {
-    const auto p = uvImage(support, arc, k / 8.0, 0);
-    if (p) length += distance(*last, *p);
-    last = p;
+  const auto first = uvImage(support, arc, 0.0, 0), end = uvImage(support, arc, 1.0, 0);
+  if (first && end && distance(*first, *end) >= tol(2) * (1 + 1e-9)) {
+    length = distance(*first, *end);
+  } else {
+    std::optional<Point3> last = first;
+    for (int k = 1; k <= 8 && last; ++k) {
+      const auto p = k == 8 ? end : uvImage(support, arc, k / 8.0, 0);
+      if (p) length += distance(*last, *p);
+      last = p;
+    }
+    if (!(length >= tol(2))) length = uvArcLength(support, arc, 0.0, 1.0);
   }
-  if (!(length >= tol(2))) length = uvArcLength(support, arc, 0.0, 1.0);
-  const R8 turn = turning([&](R8 t) { return uvImage(support, arc, t, 1).value_or(Point3{}); });
+  const auto tangent = [&](R8 t) { return uvImage(support, arc, t, 1).value_or(Point3{}); };
+  const auto told = turningForHint(tangent);
+  const R8 turn = told ? *told : turning(tangent);
   rec::store(arc, rec::ArcHeader{I2(rec::UvArc::words(n)), I2(n), arcSamples(n, turn, length, tol(2)), 0});
 }
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <numbers>
 #include <optional>
 #include <utility>
 
@@ -141,6 +143,12 @@ R8 angleBetween(const Point3& a, const Point3& b);
 // Sampling hint of an arc of order n whose image turns by `turn` and has length `length`:
 // 2 for n <= 2 or a degenerate arc, else clamp(ceil(turn / (pi/16)) + n, 3, 50).
 I2 arcSamples(I4 n, R8 turn, R8 length, R8 degenerateLength);
+// A value of turning(tangent, samples) close enough for arcSamples: its count of steps of
+// pi/16 is that of turning's, told from the same tangents with the small angles between
+// them by their arc tangent's series (its remainder and the roundings bounded); nullopt
+// where the bound leaves the count in doubt.
+template <class Tangent>
+std::optional<R8> turningForHint(Tangent&& tangent, I4 samples = 33);
 // Sampling count of a cell along one direction: clamp(ceil(turn / (pi/16)) + c, 2, 50).
 I2 cellSamples(I4 c, R8 turn);
 // Sampling counts (su, sv) of a cell from the turning of its iso lines at 0, 1/2, 1.
@@ -157,6 +165,34 @@ R8 turning(Tangent&& tangent, I4 samples) {
     if (previous) total += angleBetween(*previous, d);
     previous = d;
   }
+  return total;
+}
+
+template <class Tangent>
+std::optional<R8> turningForHint(Tangent&& tangent, I4 samples) {
+  R8 total = 0.0, remainder = 0.0;
+  std::optional<Point3> previous;
+  for (I4 k = 0; k < samples; ++k) {
+    const R8 t = samples > 1 ? R8(k) / R8(samples - 1) : 0.0;
+    const Point3 d = tangent(t);
+    if (norm(d) < 1e-300) continue;
+    if (previous) {
+      // angleBetween's atan2(|a x b|, a . b), for a ratio up to 1/4 by atan's series to x^9
+      const R8 s = norm(cross(*previous, d)), c = dot(*previous, d);
+      if (c > 0 && s <= 0.25 * c) {
+        const R8 x = s / c, x2 = x * x;
+        total += x * (1 - x2 * (1.0 / 3 - x2 * (1.0 / 5 - x2 * (1.0 / 7 - x2 / 9))));
+        remainder += x * (x2 * x2) * (x2 * x2 * x2) / 11;
+      } else {
+        total += angleBetween(*previous, d);
+      }
+    }
+    previous = d;
+  }
+  // the roundings of both sums, of the ratios and of the series: well within 1e-14 of them
+  const R8 bound = remainder + 1e-14 * (1 + total);
+  constexpr R8 kStep = std::numbers::pi / 16.0;  // as arcSamples counts
+  if (std::ceil((total - bound) / kStep - 1e-9) != std::ceil((total + bound) / kStep - 1e-9)) return std::nullopt;
   return total;
 }
 

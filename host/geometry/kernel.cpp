@@ -251,8 +251,15 @@ std::optional<Point3> uvImage(const Support& s, const void* arc, R8 t, I4 order)
 
 std::optional<std::array<Point3, 3>> uvImageJet(const Support& s, const void* arc, R8 t, I4 order) {
   if (order < 0 || order > 2) return std::nullopt;
-  const auto head = rec::load<rec::UvArc>(arc);
   const auto a = uvArcJet(arc, t, order);
+  if (s.type == kPlane) {
+    // as uvImage takes each: the point, and the derivatives carried by the plane's axes
+    const auto p = plane(s.record);
+    std::array<Point3, 3> out{planePoint(p, a[0][0], a[0][1]), Point3{}, Point3{}};
+    for (std::size_t d = 1; d <= std::size_t(order); ++d) out[d] = add(scale(p.u(), a[d][0]), scale(p.v(), a[d][1]));
+    return out;
+  }
+  const auto head = rec::load<rec::UvArc>(arc);
   const auto j = supportJet(s.record, s.type, head.iu, head.iv, a[0][0], a[0][1], order);
   if (!j) return std::nullopt;
   return std::array<Point3, 3>{j->p, order >= 1 ? imageFirst(*j, a[1]) : Point3{},
@@ -501,14 +508,27 @@ I4 measuredClosure(const void* surface, R8 distance) {
 
 }  // namespace
 
-// The closures of the last few grids are kept, keyed by the distance and the bytes of the
-// grid, so that a grid read again and again is measured once.
+// The closures of the last 256 grids are kept, keyed by the bytes of the grid, each for the
+// last four distances it was measured at, so that a grid read again and again is measured
+// once per distance (the Boolean's grids are read at TOL(1) and TOL(1)/10 in turn).
 I4 gridClosure(const void* surface, R8 distance) {
   const I4 words = rec::surfaceWords(surface);
   if (words <= 0) return 0;
-  thread_local Kept<I4, 8> kept;
-  return kept.find({{&distance, sizeof distance}, {surface, std::size_t(words) * 8}},
-                   [&] { return measuredClosure(surface, distance); });
+  struct Closures {
+    std::array<R8, 4> distance{};
+    std::array<I4, 4> closure{};
+    I4 count = 0, next = 0;
+  };
+  thread_local Kept<Closures, 256> kept;
+  Closures& c = kept.find({{surface, std::size_t(words) * 8}}, [] { return Closures{}; });
+  for (I4 k = 0; k < c.count; ++k)
+    if (std::memcmp(&c.distance[std::size_t(k)], &distance, sizeof distance) == 0) return c.closure[std::size_t(k)];
+  const I4 closure = measuredClosure(surface, distance);
+  c.distance[std::size_t(c.next)] = distance;
+  c.closure[std::size_t(c.next)] = closure;
+  c.next = (c.next + 1) % I4(c.distance.size());
+  c.count = std::min<I4>(c.count + 1, I4(c.distance.size()));
+  return closure;
 }
 
 // ---- conics ----

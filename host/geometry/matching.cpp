@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "geometry/eval.h"
 #include "geometry/feet.h"
@@ -88,43 +89,69 @@ std::optional<rec::EdgeLimits> transport(I4 kindA, const void* recordA, const vo
   return out;
 }
 
-// A lower bound of the distance from p to a stretch of a curve on a plane: its distance
-// from the boxes of the arcs' images, each the plane's image of the arc's Bezier control
-// points; 0 where no bound is taken (another support, a used range outside the arc's).
-R8 lowerDistance(const geo::CurveStretch& c, const void* plane, const Point3& p) {
-  if (c.kind() != geo::kPlaneKind || !plane) return 0.0;
-  const auto pl = geo::plane(plane);
-  const Point3 o = pl.origin(), u = pl.u(), v = pl.v();
-  R8 best = std::numeric_limits<R8>::infinity();
-  for (std::size_t k = 0; k < c.size(); ++k) {
-    const geo::CurvePiece& piece = c.piece(k);
-    if (std::min(piece.t0, piece.t1) < 0.0 || std::max(piece.t0, piece.t1) > 1.0) return 0.0;
-    const I4 n = rec::load<rec::ArcHeader>(piece.arc).order;
-    if (n < 1 || n > rec::kMaxArcOrder) return 0.0;
-    R8 cu[rec::kMaxArcOrder], cv[rec::kMaxArcOrder], bu[rec::kMaxArcOrder], bv[rec::kMaxArcOrder];
-    R8 su = 0.0, sv = 0.0;
-    for (I4 i = 1; i <= n; ++i) {
-      cu[i - 1] = rec::f64w(piece.arc, rec::UvArc::uWord(i));
-      cv[i - 1] = rec::f64w(piece.arc, rec::UvArc::vWord(n, i));
-      su += std::fabs(cu[i - 1]);
-      sv += std::fabs(cv[i - 1]);
+// A lower bound of the distance from a point to a stretch of a curve on a plane: its
+// distance from the boxes of the arcs' images, each the plane's image of the arc's Bezier
+// control points; 0 where no bound is taken (another support, a used range outside the
+// arc's).  The boxes are made once for all the points asked.
+class PlaneBoxes {
+ public:
+  PlaneBoxes(const geo::CurveStretch& c, const void* plane) {
+    if (c.kind() != geo::kPlaneKind || !plane) return;
+    const auto pl = geo::plane(plane);
+    const Point3 o = pl.origin(), u = pl.u(), v = pl.v();
+    for (std::size_t k = 0; k < c.size(); ++k) {
+      const geo::CurvePiece& piece = c.piece(k);
+      if (std::min(piece.t0, piece.t1) < 0.0 || std::max(piece.t0, piece.t1) > 1.0) {
+        boxes_.clear();
+        return;
+      }
+      const I4 n = rec::load<rec::ArcHeader>(piece.arc).order;
+      if (n < 1 || n > rec::kMaxArcOrder) {
+        boxes_.clear();
+        return;
+      }
+      R8 cu[rec::kMaxArcOrder], cv[rec::kMaxArcOrder], bu[rec::kMaxArcOrder], bv[rec::kMaxArcOrder];
+      R8 su = 0.0, sv = 0.0;
+      for (I4 i = 1; i <= n; ++i) {
+        cu[i - 1] = rec::f64w(piece.arc, rec::UvArc::uWord(i));
+        cv[i - 1] = rec::f64w(piece.arc, rec::UvArc::vWord(n, i));
+        su += std::fabs(cu[i - 1]);
+        sv += std::fabs(cv[i - 1]);
+      }
+      geo::powerToBernstein(cu, n, bu);
+      geo::powerToBernstein(cv, n, bv);
+      Box b{geo::emptyExtent(), 0.0};
+      for (I4 i = 0; i < n; ++i) geo::widen(b.box, geo::planePoint(pl, bu[i], bv[i]));
+      // room for the rounding of the evaluated points, from the size of their terms
+      b.slack = 1e-10 * (geo::norm(o) + geo::norm(u) * su + geo::norm(v) * sv);
+      boxes_.push_back(b);
     }
-    geo::powerToBernstein(cu, n, bu);
-    geo::powerToBernstein(cv, n, bv);
-    geo::Extent box = geo::emptyExtent();
-    for (I4 i = 0; i < n; ++i) geo::widen(box, geo::planePoint(pl, bu[i], bv[i]));
-    // room for the rounding of the evaluated points, from the size of their terms
-    const R8 size = geo::norm(o) + geo::norm(u) * su + geo::norm(v) * sv;
-    R8 d2 = 0.0;
-    for (int m = 0; m < 3; ++m) {
-      const R8 lo = box[std::size_t(2 * m)], hi = box[std::size_t(2 * m + 1)], x = p[std::size_t(m)];
-      const R8 d = x < lo ? lo - x : x > hi ? x - hi : 0.0;
-      d2 += d * d;
-    }
-    best = std::min(best, std::max(0.0, std::sqrt(d2) - 1e-10 * size));
+    bounded_ = true;
   }
-  return std::isfinite(best) ? best : 0.0;
-}
+
+  R8 lower(const Point3& p) const {
+    if (!bounded_) return 0.0;
+    R8 best = std::numeric_limits<R8>::infinity();
+    for (const Box& b : boxes_) {
+      R8 d2 = 0.0;
+      for (int m = 0; m < 3; ++m) {
+        const R8 lo = b.box[std::size_t(2 * m)], hi = b.box[std::size_t(2 * m + 1)], x = p[std::size_t(m)];
+        const R8 d = x < lo ? lo - x : x > hi ? x - hi : 0.0;
+        d2 += d * d;
+      }
+      best = std::min(best, std::max(0.0, std::sqrt(d2) - b.slack));
+    }
+    return std::isfinite(best) ? best : 0.0;
+  }
+
+ private:
+  struct Box {
+    geo::Extent box;
+    R8 slack;
+  };
+  std::vector<Box> boxes_;
+  bool bounded_ = false;
+};
 
 // The stretch of the limits; when they run backwards (the last point before the first on
 // one arc, or the last arc before the first), the stretch between the same two points
@@ -171,8 +198,9 @@ I4 comare(cV limits1, cV curve1, cI /*element1*/, cV record1, cI flag1, cV limit
     const geo::CurveStretch& a = side == 0 ? *c1 : *c2;
     const geo::CurveStretch& b = side == 0 ? *c2 : *c1;
     if (b.kind() != geo::kPlaneKind) continue;
+    const PlaneBoxes boxes(b, side == 0 ? record2 : record1);
     for (const I4 k : kOrder)
-      if (lowerDistance(b, side == 0 ? record2 : record1, a.point(a.end() * R8(k) / kSamples)) > tolerance) return 0;
+      if (boxes.lower(a.point(a.end() * R8(k) / kSamples)) > tolerance) return 0;
   }
   R8 cosines[kSamples + 1] = {};
   for (int side = 0; side < 2; ++side) {

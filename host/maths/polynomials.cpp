@@ -3,6 +3,7 @@
 // Gauss-Legendre quadrature.
 #include <array>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "geometry/eval.h"
@@ -11,11 +12,19 @@
 
 namespace {
 
-R8 value(const R8* c, I4 n, R8 t) {
-  if (n < 1) return 0.0;
+template <class Count>
+R8 valueOf(const R8* c, Count n, R8 t) {
   R8 r = c[n - 1];
   for (I4 k = n - 2; k >= 0; --k) r = r * t + c[k];
   return r;
+}
+
+// With the count known at compile time for the common orders, 10 (the fits) and 2.
+R8 value(const R8* c, I4 n, R8 t) {
+  if (n < 1) return 0.0;
+  if (n == 10) return valueOf(c, std::integral_constant<I4, 10>{}, t);
+  if (n == 2) return valueOf(c, std::integral_constant<I4, 2>{}, t);
+  return valueOf(c, n, t);
 }
 
 R8 firstDerivative(const R8* c, I4 n, R8 t) {

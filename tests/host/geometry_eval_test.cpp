@@ -8,11 +8,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <numbers>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "host/geomrec.h"
+#include "host/geometry/eval.h"
 #include "host/geometry/feet.h"
 #include "host/geometry/kernel.h"
 #include "platform/records.h"
@@ -254,6 +258,60 @@ TEST(GeometryEval, AStretchsJetMatchesItsSeparateEvaluations) {
       EXPECT_EQ(j[0], c->point(s)) << s;
       EXPECT_EQ(j[1], c->derivative(s, 1)) << s;
       EXPECT_EQ(j[2], c->derivative(s, 2)) << s;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Steps of pi/16 in a turning, as the sampling hints count them.
+double steps(double turn) { return std::ceil(turn / (std::numbers::pi / 16.0) - 1e-9); }
+
+// The turning for a hint counts the steps of the sampled turning on a table of tangents:
+// planar and helical ones turning evenly or not, by totals next to a step's threshold
+// (m + 1e-9 steps) and clear of it, reversing, vanishing at some samples, of any size.
+TEST(GeometryEval, TurningForAHintCountsTheStepsOfTheSampledTurning) {
+  constexpr double kStep = std::numbers::pi / 16.0;
+  struct Case {
+    std::string name;
+    std::function<Point3(double)> tangent;
+    bool answered;  // the series settles it
+  };
+  std::vector<Case> cases;
+  auto planar = [](double total, double size) {
+    return [=](double t) { return Point3{size * std::cos(total * t), size * std::sin(total * t), 0.0}; };
+  };
+  for (const double total : {0.0, 0.3, 1.0, std::numbers::pi / 2, 2.5, 6.0})
+    cases.push_back({"planar " + std::to_string(total), planar(total, 1.0), true});
+  cases.push_back({"planar, large", planar(1.7, 1e6), true});
+  cases.push_back({"planar, small", planar(1.7, 1e-6), true});
+  cases.push_back({"planar, a turn and a half (the ratios past the series)", planar(3 * std::numbers::pi, 1.0), false});
+  for (const int m : {1, 5, 8, 12})
+    for (const double e : {-1e-6, -1e-12, 0.0, 1e-12, 1e-6})
+      cases.push_back({"next to step " + std::to_string(m) + " by " + std::to_string(e),
+                       planar((m + 1e-9 + e) * kStep, 1.0), std::fabs(e) >= 1e-6});
+  cases.push_back({"helix turning unevenly",
+                   [](double t) { return Point3{-std::sin(2 * t * t), std::cos(2 * t * t), 0.4}; }, true});
+  cases.push_back({"reversing", [](double t) { return Point3{std::cos(40 * t), 0.1, 0.2 * t}; }, false});
+  cases.push_back({"vanishing at some samples",
+                   [](double t) {
+                     const int k = int(std::lround(t * 32));
+                     return k % 5 == 2 ? Point3{} : Point3{std::cos(1.2 * t), std::sin(1.2 * t), 0.0};
+                   },
+                   true});
+  cases.push_back({"zero throughout", [](double) { return Point3{}; }, true});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double exact = geo::turning(c.tangent);
+    const auto told = geo::turningForHint(c.tangent);
+    if (told) {
+      EXPECT_EQ(steps(*told), steps(exact)) << *told << " against " << exact;
+      EXPECT_NEAR(*told, exact, 1e-7 * (1 + exact));  // the series' remainder: ratios up to 1/4
+    }
+    if (c.answered) {
+      EXPECT_TRUE(told);
     }
   }
 }

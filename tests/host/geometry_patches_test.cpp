@@ -213,6 +213,36 @@ TEST_F(GeometryPatch, SurcloTellsWhichSidesCoincide) {
   EXPECT_EQ(ier, 27);
 }
 
+// The kept closures follow the distance asked and the grid's bytes: an open cylinder whose
+// sides lie 4 sin(0.005) apart and a full one, asked in turn at more distances than are
+// kept per grid, then the full one's record changed in place to open its seam.
+TEST_F(GeometryPatch, GridClosureFollowsTheDistanceAndTheGridsBytes) {
+  geomrec::Surface open = geomrec::cylinder({0, 0, 0}, {0, 0, 10}, 2.0, 0.0, 2 * kPi - 0.01, {1, 0, 0});
+  geomrec::Surface full = geomrec::cylinder({0, 0, 0}, {0, 0, 10}, 2.0, 0.0, 2 * kPi, {1, 0, 0});
+  const double gap = 4 * std::sin(0.005);
+  struct Ask {
+    double distance;
+    I4 open, full;
+  };
+  const Ask asks[] = {{gap / 2, 0, 1},         {2 * gap, 1, 1}, {0.999 * gap, 0, 1}, {1.001 * gap, 1, 1},
+                      {1e-8, 0, 1},            {1.0, 1, 1},     {std::nan(""), 0, 0}, {20.0, 3, 3},
+                      {std::nan(""), 0, 0},    {gap / 2, 0, 1}};
+  for (int round = 0; round < 2; ++round)
+    for (const Ask& a : asks) {
+      EXPECT_EQ(geo::gridClosure(open.grid.data(), a.distance), a.open) << "open at " << a.distance;
+      EXPECT_EQ(geo::gridClosure(full.grid.data(), a.distance), a.full) << "full at " << a.distance;
+    }
+  // the last column's x shifted by 0.5: the seam opens, the same address asked again
+  const auto head = rec::load<rec::PatchSurfaceRecord>(full.grid.data());
+  const I4 w = rec::patchWord(full.grid.data(), head.nu, head.nv);
+  const auto cell = rec::load<rec::PatchRecord>(full.grid.data(), w);
+  const I8 x = w + rec::PatchRecord::coefWord(cell.cu, cell.cv, 1, 1, 1) - 1;
+  rec::setF64w(full.grid.data(), x, rec::f64w(full.grid.data(), x) + 0.5);
+  EXPECT_EQ(geo::gridClosure(full.grid.data(), gap / 2), 0);
+  EXPECT_EQ(geo::gridClosure(full.grid.data(), 1.0), 1);
+  EXPECT_EQ(geo::gridClosure(full.grid.data(), 0.4), 0);
+}
+
 TEST_F(GeometryPatch, CnreglAnswersOneForDescribedSurfaces) {
   I4 answer = -1;
   EXPECT_EQ(cnregl(hostmodel::surface(geomrec::cylinder({0, 0, 0}, {0, 0, 1}, 1.0)), answer), 0);

@@ -11,6 +11,7 @@
 #include "geometry_fixture.h"
 #include "host/geometry/canonical.h"
 #include "host/geometry/feet.h"
+#include "host/geometry/intersect.h"
 #include "host/geometry/kernel.h"
 #include "host/geometry/section.h"
 #include "host/hosttest.h"
@@ -670,6 +671,46 @@ namespace {
 // included), and a plane normal to the axis gives the grid's iso line (straight arcs of one
 // v); a plane through the apex or tangent along a ruling is refused as tangent, a plane
 // that misses gives no curve.
+// The sampling hint of an arc of a section: 2 for a straight or degenerate arc, else the
+// image's turning in steps of pi/16 plus the order; arcs whose images turn by known angles
+// (iso lines of a cylinder's cells, which turn in proportion to u, and parabolas in a
+// plane, which turn by atan(2k)).
+TEST_F(GeometrySections, ArcHintsCountTheTurningOfTheImage) {
+  const geomrec::Surface cylinder = geomrec::cylinder({0, 0, 0}, {0, 0, 10}, 2.0, 0.0, 2 * kPi, {1, 0, 0});
+  const Words plane = geomrec::planeRecord({1, 2, 3}, {0, 1, 0}, {0, 0, 1});
+  const geo::Support grid{cylinder.grid.data(), geo::kLimitedSurface}, flat{plane.data(), geo::kPlane};
+  auto padded = [](std::vector<double> c, std::size_t n) {
+    c.resize(n, 0.0);
+    return c;
+  };
+  struct Case {
+    const char* name;
+    geo::Support support;
+    I4 iu, iv;
+    std::vector<double> u, v;
+    I2 hint;
+  };
+  const double k = 1.0, small = 0.1;
+  const Case cases[] = {
+      // a quarter-turn cell: 0.3 of it turns 2.4 steps, 0.85 of it 6.8 steps
+      {"0.3 of a cell's turn", grid, 2, 1, padded({0.1, 0.3}, 10), padded({0.4}, 10), I2(3 + 10)},
+      {"0.85 of a cell's turn", grid, 3, 1, padded({0.1, 0.85}, 10), padded({0.7}, 10), I2(7 + 10)},
+      {"a generator", grid, 1, 1, padded({0.25}, 10), padded({0.1, 0.8}, 10), I2(0 + 10)},
+      {"the iso line of order 2", grid, 1, 1, {0.1, 0.85}, {0.5, 0.0}, 2},
+      {"a parabola turning atan 2", flat, 1, 1, {0.0, 1.0, 0.0}, {0.0, 0.0, k}, I2(6 + 3)},
+      {"a parabola turning atan 0.2", flat, 1, 1, {0.0, 1.0, 0.0}, {0.0, 0.0, small}, I2(2 + 3)},
+      {"a segment of order 2", flat, 1, 1, {0.0, 1.0}, {0.0, 1.0}, 2},
+      {"a parabola shorter than TOL(2)", flat, 1, 1, {0.0, 1e-9, 0.0}, {0.0, 0.0, 1e-9}, 2},
+  };
+  for (const Case& c : cases) {
+    Words w(1, 0);
+    geo::ix::appendUvArc(w, c.iu, c.iv, c.u, c.v, c.support);
+    const auto head = rec::load<rec::ArcHeader>(rec::word(w.data(), 2));
+    EXPECT_EQ(head.order, I2(c.u.size())) << c.name;
+    EXPECT_EQ(head.samples, c.hint) << c.name;
+  }
+}
+
 TEST_F(GeometrySections, XrplcaLaysEachCutWithinAHundredthOfTol2OfTheExactSection) {
   const auto cyl = longCylinder();
   const auto cone = geomrec::cone({0, 0, 0}, {0, 0, 4}, 1, 3, 0, 2 * kPi, {1, 0, 0});  // apex (0, 0, -2)
