@@ -189,15 +189,7 @@ class RunFitter {
 
   // True when the polynomial stays in [-1e-9, 1 + 1e-9] over [0, 1]: its Bezier hull, or
   // where that is too wide its range.
-  static bool inCell(const std::vector<R8>& c) {
-    const I4 n = I4(c.size());
-    R8 b[rec::kMaxArcOrder];
-    powerToBernstein(c.data(), n, b);
-    const auto [lo, hi] = std::minmax_element(b, b + n);
-    if (*lo >= -1e-9 && *hi <= 1 + 1e-9) return true;
-    const auto r = polyRange(c.data(), n, 0.0, 1.0);
-    return r && r->first >= -1e-9 && r->second <= 1 + 1e-9;
-  }
+  static bool inCell(const std::vector<R8>& c) { return withinUnit(c.data(), I4(c.size()), 1e-9); }
 
   const Sheet& s_;
   I4 iu_, iv_;

@@ -737,12 +737,8 @@ class Crossings {
                                            : rec::UvArc::vWord(n, m));
       if (c.lo(k) != 0.0 || c.hi(k) != 1.0) geo::reparametrise(q, n, c.hi(k) - c.lo(k), c.lo(k));
       geo::powerToBernstein(q, n, b);
-      R8 lo = b[0], hi = b[0], size = std::fabs(off[d]);
-      for (I4 m = 0; m < n; ++m) {
-        lo = std::min(lo, b[m]);
-        hi = std::max(hi, b[m]);
-        size = std::max(size, std::fabs(b[m]));
-      }
+      const auto [lo, hi, hull] = geo::controlRange(b, n);
+      const R8 size = std::max(hull, std::fabs(off[d]));
       if (!std::isfinite(lo) || !std::isfinite(hi)) return std::nullopt;
       const R8 slack = 1e-12 * (1.0 + size);
       x.lo[d] = off[d] + lo - slack;

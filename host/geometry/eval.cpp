@@ -461,6 +461,16 @@ void powerToBernstein(const R8* power, I4 n, R8* bernstein) {
   }
 }
 
+ControlRange controlRange(const R8* bernstein, I4 n) {
+  ControlRange r{bernstein[0], bernstein[0], 0.0};
+  for (I4 k = 0; k < n; ++k) {
+    r.lo = std::min(r.lo, bernstein[k]);
+    r.hi = std::max(r.hi, bernstein[k]);
+    r.size = std::max(r.size, std::fabs(bernstein[k]));
+  }
+  return r;
+}
+
 Extent patchHull(const void* patch) {
   const auto p = load<rec::PatchRecord>(patch);
   const I4 cu = std::clamp<I4>(p.cu, 1, rec::PatchSurfaceRecord::kMaxOrder);

@@ -127,6 +127,12 @@ void widen(Extent& e, const Point3& p);
 void widen(Extent& e, const Extent& other);
 // Bernstein (Bezier) coefficients of a polynomial of n power coefficients on [0, 1].
 void powerToBernstein(const R8* power, I4 n, R8* bernstein);
+// The least and largest of n Bernstein coefficients, which bound their polynomial on [0, 1],
+// and their largest magnitude.
+struct ControlRange {
+  R8 lo, hi, size;
+};
+ControlRange controlRange(const R8* bernstein, I4 n);
 // Box of the Bezier control points of a patch cell and of a space arc: they contain the
 // cell and the arc.
 Extent patchHull(const void* patch);

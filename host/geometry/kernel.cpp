@@ -102,12 +102,7 @@ constexpr int kRangeBudget = 4096;  // pieces examined by one polyRange
 void rangeOnUnit(const R8* q, I4 n, int depth, int& budget, R8& lo, R8& hi) {
   R8 b[kMaxOrder];
   powerToBernstein(q, n, b);
-  R8 hullLo = b[0], hullHi = b[0], size = 0.0;
-  for (I4 k = 0; k < n; ++k) {
-    hullLo = std::min(hullLo, b[k]);
-    hullHi = std::max(hullHi, b[k]);
-    size = std::max(size, std::fabs(b[k]));
-  }
+  const auto [hullLo, hullHi, size] = controlRange(b, n);
   const R8 endLo = std::min(b[0], b[n - 1]), endHi = std::max(b[0], b[n - 1]);
   const R8 slack = 1e-15 * (1.0 + size);
   if (depth >= 40 || --budget < 0 || (hullLo >= endLo - slack && hullHi <= endHi + slack) ||
@@ -141,6 +136,16 @@ std::optional<std::pair<R8, R8>> polyRange(const R8* c, I4 n, R8 a, R8 b) {
   rangeOnUnit(q, n, 0, budget, lo, hi);
   if (!std::isfinite(lo) || !std::isfinite(hi)) return std::nullopt;
   return std::pair<R8, R8>{lo, hi};
+}
+
+bool withinUnit(const R8* c, I4 n, R8 margin) {
+  R8 b[kMaxOrder];
+  n = std::min(n, kMaxOrder);
+  powerToBernstein(c, n, b);
+  const ControlRange hull = controlRange(b, n);
+  if (hull.lo >= -margin && hull.hi <= 1 + margin) return true;
+  const auto r = polyRange(c, n, 0.0, 1.0);
+  return r && r->first >= -margin && r->second <= 1 + margin;
 }
 
 // ---- arcs ----

@@ -48,6 +48,9 @@ Values<N> integrateAll(const std::function<Values<N>(R8)>& f, R8 a, R8 b, R8 rel
 // hull on the interval, refined by halving where the hull exceeds the end values, within a
 // work budget (past it the hulls stand).  nullopt for a coefficient or bound not finite.
 std::optional<std::pair<R8, R8>> polyRange(const R8* c, I4 n, R8 a, R8 b);
+// True when the polynomial stays in [-margin, 1 + margin] over [0, 1]: its Bezier hull does,
+// or where that is too wide its range.
+bool withinUnit(const R8* c, I4 n, R8 margin);
 // Solves the n x n system a x = b (a row after row) in place by Gaussian elimination with
 // partial pivoting, x into b; false when it is singular or the answer is not finite.
 bool solveLinear(std::vector<R8> a, std::vector<R8>& b, I4 n);

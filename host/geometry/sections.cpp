@@ -529,15 +529,7 @@ R8 offPiece(const Piece& c, const Axes& ax, const Point3& x, R8 t) {
 }
 
 // True when the polynomial stays in [-1e-9, 1 + 1e-9] over [0, 1].
-bool inCell(const std::vector<R8>& c) {
-  const I4 n = I4(c.size());
-  R8 b[rec::kMaxArcOrder];
-  powerToBernstein(c.data(), n, b);
-  const auto [lo, hi] = std::minmax_element(b, b + n);
-  if (*lo >= -1e-9 && *hi <= 1 + 1e-9) return true;
-  const auto r = polyRange(c.data(), n, 0.0, 1.0);
-  return r && r->first >= -1e-9 && r->second <= 1 + 1e-9;
-}
+bool inCell(const std::vector<R8>& c) { return withinUnit(c.data(), I4(c.size()), 1e-9); }
 
 // One side of an exact piece: its curve of kind 249 on a plane or a patch grid.  On a grid
 // the feet of the piece's points are split where they cross a cell border, each run within
