@@ -261,13 +261,25 @@ struct Root {
   R8 s1;  // stretch position on the first curve
 };
 
+// The points and derivatives of both curves at a start, (ta, tb).
+using StartJets = std::array<std::array<Point3, 2>, 2>;
+
 // Gauss-Newton on |A(ta) - B(tb)|^2 from (ta, tb), both parameters kept in their arcs'
-// used ranges; the distance of the two points into `gap` when given.
+// used ranges; the distance of the two points into `gap` when given.  `first`: the jets at
+// the start when the caller has them.  A point already evaluated at the parameter kept is
+// not evaluated again.
 std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta, std::size_t j, R8 tb,
-                           R8* gap = nullptr) {
+                           R8* gap = nullptr, const StartJets* first = nullptr) {
+  // the parameters of the last jets and their points
+  R8 lastA = std::numeric_limits<R8>::quiet_NaN(), lastB = lastA;
+  Point3 atA{}, atB{};
   for (int it = 0; it < 40; ++it) {
-    const auto [pa, da] = a.jet(i, ta);
-    const auto [pb, db] = b.jet(j, tb);
+    const auto [pa, da] = it == 0 && first ? (*first)[0] : a.jet(i, ta);
+    const auto [pb, db] = it == 0 && first ? (*first)[1] : b.jet(j, tb);
+    lastA = ta;
+    lastB = tb;
+    atA = pa;
+    atB = pb;
     const Point3 r = geo::sub(pa, pb);
     R8 m00 = geo::dot(da, da), m01 = -geo::dot(da, db), m11 = geo::dot(db, db);
     const R8 g0 = -geo::dot(da, r), g1 = geo::dot(db, r);
@@ -290,8 +302,10 @@ std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta,
   // Its point at the parameter kept.
   auto alone = [](const Curve& c, std::size_t k, R8& t, const Point3& p) {
     R8 s = t;
+    Point3 was{};  // the point at t
     for (int it = 0; it < 30; ++it) {
       const auto [x, d] = c.jet(k, s);
+      if (it == 0) was = x;
       const Point3 r = geo::sub(x, p);
       const R8 dd = geo::dot(d, d);
       if (!(dd > 1e-300)) break;
@@ -300,22 +314,24 @@ std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta,
       s = next;
       if (done) break;
     }
-    const Point3 at = c.point(k, s), was = c.point(k, t);
+    const Point3 at = s == t ? was : c.point(k, s);
     if (geo::distance(at, p) > geo::distance(was, p)) return was;
     t = s;
     return at;
   };
+  auto pointA = [&] { return ta == lastA ? atA : a.point(i, ta); };
+  auto pointB = [&] { return tb == lastB ? atB : b.point(j, tb); };
   const bool heldA = ta == a.lo(i) || ta == a.hi(i), heldB = tb == b.lo(j) || tb == b.hi(j);
   Point3 pa, pb;
   if (heldB && !heldA) {
-    pb = b.point(j, tb);
+    pb = pointB();
     pa = alone(a, i, ta, pb);
   } else if (heldA && !heldB) {
-    pa = a.point(i, ta);
+    pa = pointA();
     pb = alone(b, j, tb, pa);
   } else {
-    pa = a.point(i, ta);
-    pb = b.point(j, tb);
+    pa = pointA();
+    pb = pointB();
   }
   if (!std::isfinite(pa[0]) || !std::isfinite(pb[0])) return std::nullopt;
   if (gap) *gap = geo::distance(pa, pb);
@@ -855,15 +871,25 @@ class Crossings {
     return true;
   }
 
+  // A start where both curves meet (a crossing in closed form) within half the tolerance of
+  // a root already found gives that root again (the refinement barely moves a point where
+  // the curves meet): passed over before the refinement, which takes the start's jets.
   void newton(std::size_t i, R8 ta, std::size_t j, R8 tb) {
+    const StartJets first{a_.jet(i, ta), b_.jet(j, tb)};
+    if (!roots.empty() && geo::distance(first[0][0], first[1][0]) <= kMeet * tol_) {
+      const Point3 m = geo::scale(geo::add(first[0][0], first[1][0]), 0.5);
+      for (const Root& q : roots)
+        if (geo::distance(q.p, m) <= 0.5 * tol_) return;
+    }
     R8 gap = 0.0;
-    const auto r = refine(a_, b_, i, ta, j, tb, &gap);
+    const auto r = refine(a_, b_, i, ta, j, tb, &gap, &first);
     if (!r || !(gap <= tol_)) return;
     for (const Root& q : roots)
       if (geo::distance(q.p, r->p) <= tol_) return;
     roots.push_back(*r);
   }
 
+  static constexpr R8 kMeet = 1e-9;  // of the tolerance: two points that are one
   const Curve& a_;
   const Curve& b_;
   R8 tol_;

@@ -430,6 +430,48 @@ TEST_F(GeometryCrossings, GridSegmentsAgreeWithTheGeneralSearch) {
   }
 }
 
+// A crossing found from two pairs of arcs (at the joint of two arcs of the first curve, at
+// the seam, or where a start meets a root already found) is given once; two crossings 1.5
+// TOL(1) apart stay two.  Each against the second curve written as a generator v(t) =
+// (t + t^2)/2, subdivided, whose parameter maps back to (t + t^2)/2: the same count
+// (singles + 100 x pieces), points, parameters and order within TOL(2)/100.
+TEST_F(GeometryCrossings, CrossingsFoundTwiceAreGivenOnce) {
+  const auto cyl = shapes()[0];  // r 2, z from 3 to 7, 4 x 1 cells: 3.14 a unit of u, 4 of v
+  const void* grid = cyl.record.grid.data();
+  const R8 tol = geo::tol(1), dv = tol / 4;  // TOL(1) along v in space
+  std::vector<geomrec::UvPolyArc> circle;
+  for (I4 k = 1; k <= 4; ++k) circle.push_back({k, 1, {0, 1}, {0.5, 0}});
+  const std::vector<geomrec::UvPolyArc> zigzag{{1, 1, {0.4, 0.2}, {0.5, 1.5 * dv}},
+                                               {1, 1, {0.6, -0.2}, {0.5 + 1.5 * dv, 1.5 * dv}}};
+  struct Case {
+    const char* what;
+    const std::vector<geomrec::UvPolyArc>* first;
+    I4 iu;
+    R8 u;  // the generator, in cell iu
+    I4 count;
+  };
+  const Case cases[] = {
+      {"the circle at the seam", &circle, 1, 0.0, 1},
+      {"the circle at the seam's other side", &circle, 4, 1.0, 1},
+      {"the circle at a joint of its arcs", &circle, 2, 0.0, 1},
+      {"the circle at a joint, from the cell before", &circle, 1, 1.0, 1},
+      {"the circle inside an arc", &circle, 3, 0.5, 1},
+      {"a zigzag crossing twice, 1.5 TOL(1) apart", &zigzag, 1, 0.5, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Words a = geomrec::uvCurve(*c.first);
+    const Words la = geomrec::edgeLimits(1, I4(c.first->size()), 0.0, 1.0);
+    const Words straight = geomrec::uvSegment(c.u, 0, c.u, 1, c.iu);
+    const Words bent = geomrec::uvCurve({{c.iu, 1, {c.u, 0, 0}, {0, 0.5, 0.5}}});
+    Columns x(10), y(10);
+    ASSERT_EQ(x.run(grid, a, la, straight, kWhole, tol, false), 0);
+    ASSERT_EQ(y.run(grid, a, la, bent, kWhole, tol, false), 0);
+    EXPECT_EQ(x.count, c.count);
+    expectSameAnswer(x, y, [](R8 t) { return t; }, [](R8 t) { return (t + t * t) / 2; });
+  }
+}
+
 // Iso lines of a cylinder grid as the second curve: a generator (u constant on cells of
 // degree one in v), whose image is a segment and whose feet are its projections, and a
 // circle (v constant), whose feet are sampled; each against the same image written as
