@@ -24,30 +24,40 @@ struct KeyPart {
   std::size_t bytes;
 };
 
-// The 64-bit hash of a key's bytes: each part's words spread over four multiplicative lanes
-// (four at a time), its last words and bytes through the first, the lanes mixed at the end.
+// The 64-bit hash of a key: of each part its length and its bytes, four words at a time in
+// four multiplicative lanes; of a part longer than 256 bytes (a grid) its first 64 bytes
+// (a grid's head and box) and 16 words spread over the rest.  The bytes compared settle the
+// rest.
 struct KeyHash {
   std::uint64_t operator()(std::span<const KeyPart> key) const {
     constexpr std::uint64_t kPrime = 1099511628211ull;
+    constexpr std::size_t kWhole = 256, kHead = 64, kSpread = 16;
     std::uint64_t h[4] = {1469598103934665603ull, 0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull};
+    auto word = [](const std::byte* b) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, b, 8);
+      return w;
+    };
     for (const KeyPart& k : key) {
       const auto* b = static_cast<const std::byte*>(k.from);
+      h[0] = (h[0] ^ k.bytes) * kPrime;
+      const std::size_t n = k.bytes <= kWhole ? k.bytes : kHead;
       std::size_t i = 0;
-      for (; i + 32 <= k.bytes; i += 32) {
-        std::uint64_t w[4];
-        std::memcpy(w, b + i, 32);
-        for (int l = 0; l < 4; ++l) h[l] = (h[l] ^ w[l]) * kPrime;
-      }
-      for (; i + 8 <= k.bytes; i += 8) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, b + i, 8);
-        h[0] = (h[0] ^ w) * kPrime;
+      for (; i + 32 <= n; i += 32)
+        for (int l = 0; l < 4; ++l) h[l] = (h[l] ^ word(b + i + 8 * std::size_t(l))) * kPrime;
+      for (; i + 8 <= n; i += 8) {
+        h[0] = (h[0] ^ word(b + i)) * kPrime;
         h[0] ^= h[0] >> 29;
       }
-      for (; i < k.bytes; ++i) h[0] = (h[0] ^ std::uint64_t(b[i])) * kPrime;
-      h[0] ^= k.bytes;
+      for (; i < n; ++i) h[0] = (h[0] ^ std::uint64_t(b[i])) * kPrime;
+      if (n < k.bytes) {
+        const std::size_t words = (k.bytes - kHead) / 8, step = words / kSpread;
+        for (std::size_t m = 0; m < kSpread; ++m) {
+          h[m % 4] = (h[m % 4] ^ word(b + kHead + 8 * (m * step))) * kPrime;
+        }
+      }
     }
-    std::uint64_t out = h[0];
+    std::uint64_t out = h[0] ^ (h[0] >> 29);
     for (int l = 1; l < 4; ++l) out = (out ^ (h[l] ^ (h[l] >> 31))) * 0xbf58476d1ce4e5b9ull;
     return out ^ (out >> 32);
   }

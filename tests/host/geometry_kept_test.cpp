@@ -43,6 +43,15 @@ std::vector<Key> keys() {
     out.push_back({s, at});
   }
   for (int k = 0; k < 20; ++k) out.push_back({std::string(24, char('A' + k)), 8});
+  // long keys (a grid's record) alike but for one byte, in their head or beyond it, where
+  // the hash may not look
+  for (std::size_t at : {3, 70, 200, 301, 640, 777, 999}) {
+    std::string s(1000, 'g');
+    s[at] = 'h';
+    out.push_back({s, 500});
+  }
+  out.push_back({std::string(1000, 'g'), 0});
+  out.push_back({std::string(300, 'g'), 300});
   return out;
 }
 
