@@ -378,11 +378,12 @@ class Crossings {
   void search(const std::vector<geo::Extent>* given) {
     std::vector<geo::Extent> ownA, boxesB;
     bool sampledB = false;
-    std::vector<Once<std::optional<Box>>> hullsA(a_.arcs()), hullsB(b_.arcs());
-    auto hull = [](std::vector<Once<std::optional<Box>>>& hulls, const Curve& c,
-                   std::size_t k) -> const std::optional<Box>& {
-      if (!hulls[k].made) hulls[k] = {true, hullBox(c, k)};
-      return hulls[k].value;
+    // each curve's hull boxes, looked up when a pair first needs them
+    Hulls ownHullsA, ownHullsB;
+    const Hulls *hullsA = nullptr, *hullsB = nullptr;
+    auto hulls = [](const Hulls*& held, Hulls& own, const Curve& c) -> const Hulls& {
+      if (!held) held = &hullBoxes(c, own);
+      return *held;
     };
     for (std::size_t i = 0; i < a_.arcs(); ++i)
       for (std::size_t j = 0; j < b_.arcs(); ++j) {
@@ -391,7 +392,7 @@ class Crossings {
         // the tolerance, and the closed form finds none.
         if (a_.straight(i) && b_.straight(j) && segments(i, j)) continue;
         const auto wa = widening(a_, i), wb = widening(b_, j);
-        const auto &ha = hull(hullsA, a_, i), &hb = hull(hullsB, b_, j);
+        const auto &ha = hulls(hullsA, ownHullsA, a_)[i], &hb = hulls(hullsB, ownHullsB, b_)[j];
         if (ha && hb && !overlap(widened(*ha, wa), widened(*hb, wb))) continue;
         if (!given) {
           ownA = imageBoxes(a_);
@@ -720,19 +721,44 @@ class Crossings {
                {off[0] + r[0].second + w[0], off[1] + r[1].second + w[1], 0.0}};
   }
 
-  // The box of the Bezier control points of arc k over its used range, in the support's
+  // The box of the Bezier control points of each arc over its used range, in the support's
   // global parameters (two coordinates) or in space (three), grown by a rounding margin;
   // nullopt for an arc whose coefficients are not finite there.  The boxes of the last 32
-  // arcs of higher degree than one are kept by the arc's bytes, its range and the support's
-  // kind.
-  static std::optional<Box> hullBox(const Curve& c, std::size_t k) {
-    const geo::ArcRef& ref = c.st.arcs[c.st.used[k].index];
-    const I4 n = rec::load<rec::ArcHeader>(ref.arc).order;
-    if (n < 1 || n > rec::kMaxArcOrder) return std::nullopt;
-    if (n <= 2 || ref.length <= 0) return controlBox(c, k);
-    const R8 key[3] = {c.lo(k), c.hi(k), R8(c.space() ? 0 : c.support.type)};
-    thread_local geo::Kept<std::optional<Box>, 32> kept;
-    return kept.find({{key, sizeof key}, {ref.arc, std::size_t(ref.length) * 8}}, [&] { return controlBox(c, k); });
+  // curves with an arc of higher degree than one are kept by the support's kind and each
+  // arc's range and bytes (valid until 32 other curves are kept); else made into `own`.
+  using Hulls = std::vector<std::optional<Box>>;
+  static const Hulls& hullBoxes(const Curve& c, Hulls& own) {
+    auto make = [&c] {
+      Hulls out(c.arcs());
+      for (std::size_t k = 0; k < c.arcs(); ++k) {
+        const I4 n = rec::load<rec::ArcHeader>(c.arc(k)).order;
+        if (n >= 1 && n <= rec::kMaxArcOrder) out[k] = controlBox(c, k);
+      }
+      return out;
+    };
+    bool curved = false, keyed = true;
+    for (std::size_t k = 0; k < c.arcs(); ++k) {
+      const geo::ArcRef& ref = c.st.arcs[c.st.used[k].index];
+      curved = curved || rec::load<rec::ArcHeader>(ref.arc).order > 2;
+      keyed = keyed && ref.length > 0;
+    }
+    if (!curved || !keyed) {
+      own = make();
+      return own;
+    }
+    // the key: the support's kind and the arc count, then each arc's range and record
+    const R8 head[2] = {R8(c.space() ? 0 : c.support.type), R8(c.arcs())};
+    std::vector<R8> ranges(2 * c.arcs());
+    std::vector<geo::KeyPart> parts{{head, sizeof head}};
+    for (std::size_t k = 0; k < c.arcs(); ++k) {
+      const geo::ArcRef& ref = c.st.arcs[c.st.used[k].index];
+      ranges[2 * k] = c.lo(k);
+      ranges[2 * k + 1] = c.hi(k);
+      parts.push_back({&ranges[2 * k], 2 * sizeof(R8)});
+      parts.push_back({ref.arc, std::size_t(ref.length) * 8});
+    }
+    thread_local geo::Kept<Hulls, 32> kept;
+    return kept.find(parts, make);
   }
   // The box itself, computed.
   static std::optional<Box> controlBox(const Curve& c, std::size_t k) {
