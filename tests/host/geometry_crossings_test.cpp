@@ -149,6 +149,30 @@ TEST_F(GeometryCrossings, ACurveRewrittenInPlaceIsSearchedAnew) {
   EXPECT_EQ(c.count, 200);
 }
 
+// The control boxes of curved arcs are kept between calls as well: circles of a plane, the
+// second one rewritten in place from far off to across the first.
+TEST_F(GeometryCrossings, ACurvedCurveRewrittenInPlaceIsBoxedAnew) {
+  const auto plane = rec::load<rec::PlaneRecord>(kPlane.data());
+  auto circle = [&](R8 x) {
+    return geomrec::uvCurve(
+        geomrec::planeCircleArcs(plane, {x, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 0, 2 * std::numbers::pi));
+  };
+  const Words first = circle(0), far = circle(5), across = circle(1);
+  ASSERT_EQ(far.size(), across.size());
+  const Words whole = geomrec::edgeLimits(1, 4, 0.0, 1.0);
+  Words second = far;
+  Columns c(10);
+  ASSERT_EQ(c.run(kPlane.data(), first, whole, second, whole, geo::tol(1), true), 0);
+  EXPECT_EQ(c.count, 0);
+  second = across;
+  for (const bool swapped : {false, true}) {
+    ASSERT_EQ(swapped ? c.run(kPlane.data(), second, whole, first, whole, geo::tol(1), true)
+                      : c.run(kPlane.data(), first, whole, second, whole, geo::tol(1), true),
+              0);
+    EXPECT_EQ(c.count, 2) << swapped;
+  }
+}
+
 TEST_F(GeometryCrossings, XaratfKeepsTheFirstCurvesBoxesForThePass) {
   const auto cyl = shapes()[0];
   const void* grid = cyl.record.grid.data();
