@@ -352,6 +352,25 @@ struct Once {
   T value{};
 };
 
+// Values of each arc of one curve, sized on first use: in place for a few arcs, else on the
+// heap.
+template <typename T>
+class PerArc {
+ public:
+  bool empty() const { return n_ == 0; }
+  void resize(std::size_t n) {
+    n_ = n;
+    if (n > kFew) many_.assign(n, T{});
+  }
+  T& operator[](std::size_t k) { return n_ > kFew ? many_[k] : few_[k]; }
+
+ private:
+  static constexpr std::size_t kFew = 4;
+  std::size_t n_ = 0;
+  std::array<T, kFew> few_{};
+  std::vector<T> many_;
+};
+
 class Crossings {
  public:
   // Pairs of arcs (i of the first curve, j of the second) for which `skip` answers true
@@ -612,7 +631,7 @@ class Crossings {
   // subdivision).
   bool gridLines(std::size_t i, std::size_t j) {
     if (a_.space() || a_.support.type != geo::kLimitedSurface) return false;
-    auto segmentOf = [](std::vector<Once<std::optional<GridSegment>>>& kept, const Curve& c,
+    auto segmentOf = [](PerArc<Once<std::optional<GridSegment>>>& kept, const Curve& c,
                         std::size_t k) -> const std::optional<GridSegment>& {
       if (kept.empty()) kept.resize(c.arcs());
       if (!kept[k].made) kept[k] = {true, gridSegment(c, k)};
@@ -748,17 +767,27 @@ class Crossings {
     }
     // the key: the support's kind and the arc count, then each arc's range and record
     const R8 head[2] = {R8(c.space() ? 0 : c.support.type), R8(c.arcs())};
-    std::vector<R8> ranges(2 * c.arcs());
-    std::vector<geo::KeyPart> parts{{head, sizeof head}};
+    constexpr std::size_t kFew = 8;
+    std::array<R8, 2 * kFew> fewRanges;
+    std::array<geo::KeyPart, 2 * kFew + 1> fewParts;
+    std::vector<R8> manyRanges;
+    std::vector<geo::KeyPart> manyParts;
+    if (c.arcs() > kFew) {
+      manyRanges.resize(2 * c.arcs());
+      manyParts.resize(2 * c.arcs() + 1);
+    }
+    R8* ranges = c.arcs() > kFew ? manyRanges.data() : fewRanges.data();
+    geo::KeyPart* parts = c.arcs() > kFew ? manyParts.data() : fewParts.data();
+    parts[0] = {head, sizeof head};
     for (std::size_t k = 0; k < c.arcs(); ++k) {
       const geo::ArcRef& ref = c.st.arcs[c.st.used[k].index];
       ranges[2 * k] = c.lo(k);
       ranges[2 * k + 1] = c.hi(k);
-      parts.push_back({&ranges[2 * k], 2 * sizeof(R8)});
-      parts.push_back({ref.arc, std::size_t(ref.length) * 8});
+      parts[2 * k + 1] = {&ranges[2 * k], 2 * sizeof(R8)};
+      parts[2 * k + 2] = {ref.arc, std::size_t(ref.length) * 8};
     }
     thread_local geo::Kept<Hulls, 32> kept;
-    return kept.find(parts, make);
+    return kept.find(std::span<const geo::KeyPart>(parts, 2 * c.arcs() + 1), make);
   }
   // The box itself, computed.
   static std::optional<Box> controlBox(const Curve& c, std::size_t k) {
@@ -925,8 +954,8 @@ class Crossings {
   int budget_ = 400000;
   KeptGrid* grid_ = nullptr;  // the support's kept entry (both curves share it), looked up on the first cell
   // per arc of the first and of the second curve
-  std::vector<Once<Widening>> widenings_[2];
-  std::vector<Once<std::optional<GridSegment>>> segments_[2];
+  PerArc<Once<Widening>> widenings_[2];
+  PerArc<Once<std::optional<GridSegment>>> segments_[2];
 };
 
 // An entry of the result columns.

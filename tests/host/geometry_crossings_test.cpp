@@ -465,6 +465,9 @@ TEST_F(GeometryCrossings, CrossingsFoundTwiceAreGivenOnce) {
   const R8 tol = geo::tol(1), dv = tol / 4;  // TOL(1) along v in space
   std::vector<geomrec::UvPolyArc> circle;
   for (I4 k = 1; k <= 4; ++k) circle.push_back({k, 1, {0, 1}, {0.5, 0}});
+  std::vector<geomrec::UvPolyArc> halves;  // two arcs a cell
+  for (I4 k = 1; k <= 4; ++k)
+    for (const R8 u0 : {0.0, 0.5}) halves.push_back({k, 1, {u0, 0.5}, {0.5, 0}});
   const std::vector<geomrec::UvPolyArc> zigzag{{1, 1, {0.4, 0.2}, {0.5, 1.5 * dv}},
                                                {1, 1, {0.6, -0.2}, {0.5 + 1.5 * dv, 1.5 * dv}}};
   struct Case {
@@ -480,6 +483,8 @@ TEST_F(GeometryCrossings, CrossingsFoundTwiceAreGivenOnce) {
       {"the circle at a joint of its arcs", &circle, 2, 0.0, 1},
       {"the circle at a joint, from the cell before", &circle, 1, 1.0, 1},
       {"the circle inside an arc", &circle, 3, 0.5, 1},
+      {"eight arcs, at a joint inside a cell", &halves, 3, 0.5, 1},
+      {"eight arcs, at the seam", &halves, 1, 0.0, 1},
       {"a zigzag crossing twice, 1.5 TOL(1) apart", &zigzag, 1, 0.5, 2},
   };
   for (const Case& c : cases) {
