@@ -19,6 +19,7 @@
 
 #include "classify/facefixture.h"
 #include "classify/points.h"
+#include "classify/turns.h"
 #include "classify/workarea.h"
 #include "host/cdb_internal.h"
 #include "host/geomrec.h"
@@ -664,4 +665,81 @@ TEST_F(PointFace, WindingByWholeTurns) {
            position);
     EXPECT_EQ(position, expected) << u << ", " << v;
   }
+}
+
+// The chains kept for many walks (an interior-point search's) against the chains read
+// afresh, on the holed top of a box and the halves of a halved cylinder: from a table of
+// points inside, outside, in the hole, on and at 0.5 and 1.5 times the tolerance of the sides,
+// corners and circle and across the cells, every edge's chain (read twice from the kept
+// arcs) has the same ends and angle to the bit, and every loop the same position.  A list
+// that is not a part of the kept one takes nothing from it.
+TEST_F(PointFace, KeptChainsAgreeWithChainsReadAfresh) {
+  const auto holed = hostmodel::boxWithHole({0, 0, 0}, {10, 10, 10}, {5, 5}, 3);
+  const auto halves = hostmodel::halvedCylinder({5, 5, -1}, {5, 5, 11}, 3);
+  const R8 t = blk::TOL(2);
+  struct Case {
+    I4 face;
+    std::vector<Uv> points;
+  };
+  std::vector<Case> cases;
+  Case top{holed.faces[5], {}};
+  for (const R8 x : {-1.0, 0.0, 0.5 * t, 1.0, 2.0 - 1.5 * t, 2.0 + 0.5 * t, 5.0, 8.0, 8.0 + 1.5 * t, 10.0 - 0.5 * t, 11.0})
+    for (const R8 y : {-0.5, -1.5 * t, 0.0, 3.0, 5.0, 5.0 + 0.5 * t, 8.0 - 1.5 * t, 9.0, 10.0 + 0.5 * t})
+      top.points.push_back(clstest::parametersOf(holed.faces[5], {x, y, 10}));
+  cases.push_back(top);
+  for (const I4 face : {halves.faces[0], halves.faces[1]}) {
+    Case c{face, {}};
+    for (I4 iu = 1; iu <= 4; ++iu)
+      for (const R8 u : {0.0, 1e-9, 0.3, 1.0})
+        for (const R8 v : {-0.2, 0.0, 0.5, 1.0}) c.points.push_back({iu, 1, u, v});
+    cases.push_back(c);
+  }
+  for (const Case& c : cases) {
+    const clstest::Records r = clstest::recordsOf(c.face);
+    const bool cells = r.support.kind == 5;
+    const R8 tol2 = cells ? std::pow(cls::cellTolerance(r.support.record), 2) : t * t;
+    const std::byte* y = clstest::Records::area();
+    auto positions = [&](const Uv& p) {
+      return clstest::combined(r, [&](I4 o, I4 m) {
+        I4 q = 9;
+        if (cells)
+          pptfdx(p.iu, p.iv, p.u, p.v, r.support.record, y, m, &r.curves[o], &r.limits[o], &r.senses[o], blk::TOL(1), q);
+        else
+          pptfpx(p.u, p.v, r.support.record, y, m, &r.curves[o], &r.limits[o], &r.senses[o], blk::TOL(1), q);
+        return q;
+      });
+    };
+    std::vector<I4> fresh;
+    for (const Uv& p : c.points) fresh.push_back(positions(p));
+    cls::ChainReuse kept(y, r.curves.data(), r.limits.data(), r.n());
+    ASSERT_EQ(cls::ChainReuse::current(), &kept);
+    I4 offset = 0;
+    for (const I4 m : r.counts) {
+      EXPECT_EQ(kept.placeOf(y, &r.curves[offset], &r.limits[offset], m), offset);
+      offset += m;
+    }
+    EXPECT_EQ(kept.placeOf(y, &r.curves[1], &r.limits[0], 1), -1);       // the lists out of step
+    EXPECT_EQ(kept.placeOf(y, &r.curves[1], &r.limits[1], r.n()), -1);  // past its end
+    EXPECT_EQ(kept.placeOf(y + 8, r.curves.data(), r.limits.data(), 1), -1);
+    for (std::size_t i = 0; i < c.points.size(); ++i) {
+      const Uv& p = c.points[i];
+      SCOPED_TRACE(testing::Message() << "face " << c.face << " point " << p.iu << " " << p.iv << " " << p.u << " " << p.v);
+      for (I4 e = 0; e < r.n(); ++e)
+        for (int round = 0; round < 2; ++round) {
+          cls::EdgeChain a, b;
+          const std::size_t k = std::size_t(e);
+          const bool offA =
+              cls::edgeChain(blk::zoneStart(r.curves[k]), blk::zoneStart(r.limits[k]), p.iu, p.iv, p.u, p.v, tol2, a);
+          const bool offB = kept.edgeChain(e, p.iu, p.iv, p.u, p.v, tol2, b);
+          ASSERT_EQ(offA, offB) << "edge " << e;
+          EXPECT_EQ(a.firstEnd, b.firstEnd) << "edge " << e;
+          EXPECT_EQ(a.lastEnd, b.lastEnd) << "edge " << e;
+          EXPECT_TRUE(a.sum.first().same(b.sum.first()) && a.sum.last().same(b.sum.last())) << "edge " << e;
+          const R8 angleA = a.sum.angle(), angleB = b.sum.angle();
+          EXPECT_EQ(std::memcmp(&angleA, &angleB, sizeof angleA), 0) << "edge " << e << ": " << angleA << " " << angleB;
+        }
+      EXPECT_EQ(positions(p), fresh[i]);
+    }
+  }
+  EXPECT_EQ(cls::ChainReuse::current(), nullptr);
 }
