@@ -15,6 +15,7 @@
 #include <cstring>
 #include <numbers>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "classify/facefixture.h"
@@ -742,4 +743,48 @@ TEST_F(PointFace, KeptChainsAgreeWithChainsReadAfresh) {
     }
   }
   EXPECT_EQ(cls::ChainReuse::current(), nullptr);
+  // Edges that start and end inside arcs (a circle of four arcs from a quarter of its first
+  // to three quarters of its last, one arc's middle, a polyline from the middle of its first
+  // segment to the middle of its last, limits whose last arc comes before the first), from
+  // points on and beside those ends and across the circle.
+  const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  I4 address = 0, length = 0;
+  ASSERT_EQ(adres1(plane, 2, address, length), 0);
+  const auto frame = rec::load<rec::PlaneRecord>(blk::zoneStart(address));
+  const auto circle = geomrec::uvCurve(
+      geomrec::planeCircleArcs(frame, {5, 5, 0}, {1, 0, 0}, {0, 1, 0}, 3, 0, 2 * kPi), blk::zoneStart(address), 4);
+  const auto polyline = testsupport::uvPolyline({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+  std::vector<I4> curves, limits;
+  for (const I4 edge : {hostmodel::edge(plane, circle, geomrec::edgeLimits(1, 4, 0.25, 0.75)),
+                        hostmodel::edge(plane, circle, geomrec::edgeLimits(2, 2, 0.1, 0.9)),
+                        hostmodel::edge(plane, polyline, geomrec::edgeLimits(1, 3, 0.5, 0.5)),
+                        hostmodel::edge(plane, polyline, geomrec::edgeLimits(3, 2, 0.2, 0.7))}) {
+    I4 len = 0, curve = 0, limit = 0, limitsLength = 0, support = 0, kind = 0;
+    ASSERT_EQ(adrare(edge, len, curve, limit, limitsLength, support, kind), 1);
+    curves.push_back(curve);
+    limits.push_back(limit);
+  }
+  std::vector<Uv> points;
+  for (const R8 a : {0.0, kPi / 8, kPi / 4, kPi / 2 + 0.1 * kPi / 2, kPi, 1.75 * kPi, 1.9 * kPi})
+    for (const R8 r : {0.0, 3 - 1.5 * t, 3 - 0.5 * t, 3.0, 3 + 0.5 * t, 3 + 1.5 * t, 6.0})
+      points.push_back({1, 1, 5 + r * std::cos(a), 5 + r * std::sin(a)});
+  for (const auto& [u, v] : std::vector<std::pair<R8, R8>>{{2, 0}, {2, 0.5 * t}, {2, 4}, {2, 4 - 1.5 * t}, {4, 1}, {1, 1}, {-1, 2}})
+    points.push_back({1, 1, u, v});
+  const std::byte* y = clstest::Records::area();
+  cls::ChainReuse kept(y, curves.data(), limits.data(), I4(curves.size()));
+  for (const Uv& p : points)
+    for (std::size_t e = 0; e < curves.size(); ++e) {
+      SCOPED_TRACE(testing::Message() << "edge " << e << " point " << p.u << " " << p.v);
+      for (int round = 0; round < 2; ++round) {
+        cls::EdgeChain a, b;
+        const bool offA = cls::edgeChain(blk::zoneStart(curves[e]), blk::zoneStart(limits[e]), 1, 1, p.u, p.v, t * t, a);
+        const bool offB = kept.edgeChain(I4(e), 1, 1, p.u, p.v, t * t, b);
+        ASSERT_EQ(offA, offB);
+        EXPECT_EQ(a.firstEnd, b.firstEnd);
+        EXPECT_EQ(a.lastEnd, b.lastEnd);
+        EXPECT_TRUE(a.sum.first().same(b.sum.first()) && a.sum.last().same(b.sum.last()));
+        const R8 angleA = a.sum.angle(), angleB = b.sum.angle();
+        EXPECT_EQ(std::memcmp(&angleA, &angleB, sizeof angleA), 0) << angleA << " " << angleB;
+      }
+    }
 }
