@@ -88,11 +88,11 @@ struct Shape {
 // What an arc shows from any point: its record, span and ends, and, once asked, the sizes
 // of its coefficients beyond the first and its shape at `eps`.
 struct ArcFacts {
-  ArcRecord arc{};
-  R8 s0 = 0, s1 = 0;
+  ArcRecord arc;
+  R8 s0, s1;
   ArcPoint start, end;
-  bool found = false, summed = false, shaped = false;
-  R8 su = 0, sv = 0, eps = 0;
+  bool found, summed, shaped;
+  R8 su, sv, eps;
   Shape shape;
 };
 
