@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "classify/classify.h"
 #include "classify/turns.h"
@@ -58,11 +59,41 @@ R8 horner(const R8* c, I4 n, R8 s) {
   return r;
 }
 
+// horner(c, n, 1): the same sums, each product by 1 exact.
+R8 hornerAtOne(const R8* c, I4 n) {
+  if (n < 1) return 0.0;
+  R8 r = c[n - 1];
+  for (I4 k = n - 2; k >= 0; --k) r += c[k];
+  return r;
+}
+
 // An arc of the curve: its coefficients and cell.
 struct ArcRecord {
   const R8* cu;
   const R8* cv;
   I4 n, iu, iv;
+};
+
+// An arc that, everywhere on [0, 1] within eps, is a straight segment run one way or an arc
+// of a circle turning one way by less than a turn: the angle it subtends then has a closed
+// form.  Tested by the Bernstein control values of the offset from the chord's line and of
+// the run along it, or of |p - c|^2 - r^2 and of the turn (p - c) x p' about the centre.
+struct Shape {
+  enum Kind { Other, Straight, Circle };
+  Kind kind = Other;
+  R8 cu = 0, cv = 0, r = 0;  // the circle's centre and radius
+  I4 turn = 0;               // +1 counter-clockwise, -1 clockwise
+};
+
+// What an arc shows from any point: its record, span and ends, and, once asked, the sizes
+// of its coefficients beyond the first and its shape at `eps`.
+struct ArcFacts {
+  ArcRecord arc;
+  R8 s0, s1;
+  ArcPoint start, end;
+  bool found, summed, shaped;
+  R8 su, sv, eps;
+  Shape shape;
 };
 
 // How facau1 sees an arc: the point on it, the arc under its chord's angle and `turns`
@@ -77,7 +108,7 @@ struct View {
   R8 taken[2] = {0, 0};
 };
 View arcSeen(const R8* cu, const R8* cv, I4 n, R8 s0, R8 s1, R8 pu, R8 pv, R8 tol2, R8 us, R8 vs, R8 ue, R8 ve,
-             bool take);
+             bool take, ArcFacts* facts = nullptr);
 
 // The angle of arc k of the curve between s0 and s1 seen from the point; false when the
 // point lies on the arc.
@@ -99,19 +130,35 @@ class Arcs {
   }
   static ArcPoint point(const ArcRecord& a, R8 s) {
     if (s == 0) return {a.cu[0], a.cv[0], a.iu, a.iv};  // horner's value there, the coefficients finite
+    if (s == 1) return {hornerAtOne(a.cu, a.n), hornerAtOne(a.cv, a.n), a.iu, a.iv};
     return {horner(a.cu, a.n, s), horner(a.cv, a.n, s), a.iu, a.iv};
+  }
+  // The facts of arc k over [s0, s1]; false when the curve does not hold it readable.
+  bool facts(I4 k, R8 s0, R8 s1, ArcFacts& f) const {
+    f.summed = f.shaped = false;
+    f.found = find(k, f.arc);
+    if (!f.found) return false;
+    f.s0 = s0;
+    f.s1 = s1;
+    f.start = point(f.arc, s0);
+    f.end = point(f.arc, s1);
+    return true;
   }
   Offset offset(const ArcPoint& p) const { return offsetTo(p, iu_, iv_, u_, v_); }
   bool onPoint(const Offset& o) const { return o.squared() <= tol2_; }
 
   // Adds the arc's angle, b and e the offsets of its ends; false when the point lies on it.
-  bool add(const ArcRecord& arc, R8 s0, R8 s1, const ArcPoint& start, const ArcPoint& end, const Offset& b,
-           const Offset& e, TurnSum& sum) const {
-    const R8* cu = arc.cu;
-    const R8* cv = arc.cv;
-    const I4 n = arc.n;
+  // `keep` the facts that arcSeen completes for later walks, or null.
+  [[gnu::always_inline]] bool add(const ArcFacts& f, const Offset& b, const Offset& e, TurnSum& sum,
+                                  ArcFacts* keep) const {
+    const R8* cu = f.arc.cu;
+    const R8* cv = f.arc.cv;
+    const I4 n = f.arc.n;
+    const R8 s0 = f.s0, s1 = f.s1;
+    const ArcPoint& start = f.start;
+    const ArcPoint& end = f.end;
     if (start.iu == iu_ && start.iv == iv_) {
-      const View w = arcSeen(cu, cv, n, s0, s1, u_, v_, tol2_, start.u, start.v, end.u, end.v, false);
+      const View w = arcSeen(cu, cv, n, s0, s1, u_, v_, tol2_, start.u, start.v, end.u, end.v, false, keep);
       if (w.seen == View::On) return false;
       if (w.seen == View::Chord)
         sum.chord(b, e, TurnSum::Chord::Principal, w.turns, w.own ? nullptr : w.taken);
@@ -139,7 +186,7 @@ class Arcs {
       sum.chord(b, e, TurnSum::Chord::Wrapped);
       return true;
     }
-    const View w = arcSeen(cu, cv, n, s0, s1, pu, pv, tol2_, start.u, start.v, end.u, end.v, true);
+    const View w = arcSeen(cu, cv, n, s0, s1, pu, pv, tol2_, start.u, start.v, end.u, end.v, true, keep);
     if (w.seen == View::On) return false;
     sum.piece(b, e, wrapped(w.angle));
     return true;
@@ -162,17 +209,6 @@ bool chordAngle(R8 e0u, R8 e0v, R8 e1u, R8 e1v, R8 tol2, bool take, R8& angle) {
   if (take) angle = std::atan2(e0u * e1v - e0v * e1u, e0u * e1u + e0v * e1v);
   return true;
 }
-
-// An arc that, everywhere on [0, 1] within eps, is a straight segment run one way or an arc
-// of a circle turning one way by less than a turn: the angle it subtends then has a closed
-// form.  Tested by the Bernstein control values of the offset from the chord's line and of
-// the run along it, or of |p - c|^2 - r^2 and of the turn (p - c) x p' about the centre.
-struct Shape {
-  enum Kind { Other, Straight, Circle };
-  Kind kind = Other;
-  R8 cu = 0, cv = 0, r = 0;  // the circle's centre and radius
-  I4 turn = 0;               // +1 counter-clockwise, -1 clockwise
-};
 
 constexpr I4 kProductOrder = 2 * cls::kAngleOrder - 1;
 constexpr R8 kLargestSweep = 1.75 * kPi;
@@ -261,8 +297,9 @@ Shape shapeOf(const R8* cu, const R8* cv, I4 n, R8 eps) {
 class Shapes {
  public:
   Shape of(const R8* cu, const R8* cv, I4 n, R8 eps) {
+    // the slot by the ends' coefficients, which tell arcs apart; the entry by all of them
     std::uint64_t h = std::bit_cast<std::uint64_t>(eps) ^ std::uint64_t(n);
-    for (I4 k = 0; k < n; ++k) {
+    for (const I4 k : {0, std::min<I4>(1, n - 1), n / 2, std::max<I4>(n - 2, 0), n - 1}) {
       h = (h ^ std::bit_cast<std::uint64_t>(cu[k])) * kMix;
       h = (h ^ std::bit_cast<std::uint64_t>(cv[k])) * kMix;
     }
@@ -336,7 +373,7 @@ View circleAngle(const Shape& c, R8 pu, R8 pv, R8 us, R8 vs, R8 ue, R8 ve, R8 to
 
 
 View arcSeen(const R8* cu, const R8* cv, I4 n, R8 s0, R8 s1, R8 pu, R8 pv, R8 tol2, R8 us, R8 vs, R8 ue, R8 ve,
-             bool take) {
+             bool take, ArcFacts* facts) {
   View w;
   const auto chord = [&](R8 e0u, R8 e0v, R8 e1u, R8 e1v) {
     if (chordAngle(e0u, e0v, e1u, e1v, tol2, take, w.angle)) w.seen = View::Chord;
@@ -364,16 +401,34 @@ View arcSeen(const R8* cu, const R8* cv, I4 n, R8 s0, R8 s1, R8 pu, R8 pv, R8 to
   bool near = n > 2 && n <= cls::kAngleOrder;
   R8 su = 0, sv = 0;
   if (near) {
-    for (I4 k = 1; k < n; ++k) {
-      su += std::fabs(cu[k]);
-      sv += std::fabs(cv[k]);
+    if (facts != nullptr && facts->summed) {
+      su = facts->su;
+      sv = facts->sv;
+    } else {
+      for (I4 k = 1; k < n; ++k) {
+        su += std::fabs(cu[k]);
+        sv += std::fabs(cv[k]);
+      }
+      if (facts != nullptr) {
+        facts->summed = true;
+        facts->su = su;
+        facts->sv = sv;
+      }
     }
     near = std::max(std::fabs(e0u), std::fabs(e1u)) <= su && std::max(std::fabs(e0v), std::fabs(e1v)) <= sv;
   }
   if (!near) return chord(e0u, e0v, e1u, e1v);
   // a straight or circular arc within a hundredth of the tolerance: its closed form
   if (s0 >= 0 && s0 < s1 && s1 <= 1) {
-    const Shape shape = shapes().of(cu, cv, n, 0.01 * std::sqrt(tol2));
+    const R8 eps = 0.01 * std::sqrt(tol2);
+    const bool known = facts != nullptr && facts->shaped &&
+                       std::bit_cast<std::uint64_t>(facts->eps) == std::bit_cast<std::uint64_t>(eps);
+    const Shape shape = known ? facts->shape : shapes().of(cu, cv, n, eps);
+    if (facts != nullptr && !known) {
+      facts->shaped = true;
+      facts->eps = eps;
+      facts->shape = shape;
+    }
     if (shape.kind == Shape::Straight) return chord(e0u, e0v, e1u, e1v);
     if (shape.kind == Shape::Circle) return circleAngle(shape, pu, pv, us, vs, ue, ve, tol2, take);
   }
@@ -421,35 +476,102 @@ View arcSeen(const R8* cu, const R8* cv, I4 n, R8 s0, R8 s1, R8 pu, R8 pv, R8 to
 
 }  // namespace
 
-bool cls::edgeChain(const void* curve, const void* limits, I4 iu, I4 iv, R8 u, R8 v, R8 tol2, EdgeChain& chain) {
-  chain = {};
-  const auto lim = rec::load<rec::EdgeLimits>(limits);
+namespace {
+
+// The chain of an edge from its limits and its arcs' facts, arcAt(k, s0, s1) those of arc k
+// over [s0, s1] or null where the curve does not hold it; with `kept` the facts are kept
+// ones, which arcSeen completes.
+template <bool kept, class ArcAt>
+bool chainOf(const rec::EdgeLimits& lim, const Arcs& arcs, ArcAt&& arcAt, cls::EdgeChain& chain) {
   const I4 k1 = lim.firstArc, k2 = lim.lastArc;
-  const Arcs arcs(static_cast<const std::byte*>(curve), iu, iv, u, v, tol2);
-  ArcRecord arc{};
-  if (!arcs.find(k1, arc)) return true;  // no such arc: nothing to see
-  R8 s0 = lim.t1, s1 = k1 == k2 ? lim.t2 : 1.0;
-  ArcPoint start = Arcs::point(arc, s0), end = Arcs::point(arc, s1);
-  Offset e = arcs.offset(end);
+  ArcFacts* f = arcAt(k1, lim.t1, k1 == k2 ? lim.t2 : 1.0);
+  if (f == nullptr) return true;  // no such arc: nothing to see
+  Offset e = arcs.offset(f->end);
   if (arcs.onPoint(e)) return false;
-  if (!arcs.add(arc, s0, s1, start, end, arcs.offset(start), e, chain.sum)) return false;
+  if (!arcs.add(*f, arcs.offset(f->start), e, chain.sum, kept ? f : nullptr)) return false;
   chain.firstEnd = true;
   chain.lastEnd = k1 == k2;
   for (I4 k = k1 + 1; k <= k2; ++k) {
-    s0 = 0.0;
-    s1 = k == k2 ? lim.t2 : 1.0;
-    if (!arcs.find(k, arc)) continue;
-    start = Arcs::point(arc, s0);
-    end = Arcs::point(arc, s1);
-    const Offset b = arcs.offset(start);
+    f = arcAt(k, 0.0, k == k2 ? lim.t2 : 1.0);
+    if (f == nullptr) continue;
+    const Offset b = arcs.offset(f->start);
     if (arcs.onPoint(b)) return false;
     if (b != e) chain.sum.chord(e, b, TurnSum::Chord::Wrapped);
-    e = arcs.offset(end);
+    e = arcs.offset(f->end);
     if (arcs.onPoint(e)) return false;
-    if (!arcs.add(arc, s0, s1, start, end, b, e, chain.sum)) return false;
+    if (!arcs.add(*f, b, e, chain.sum, kept ? f : nullptr)) return false;
     chain.lastEnd = k == k2;
   }
   return true;
+}
+
+constexpr I4 kMostKeptArcs = 4096;  // an edge of more arcs is read afresh by each walk
+cls::ChainReuse* currentReuse = nullptr;
+
+}  // namespace
+
+bool cls::edgeChain(const void* curve, const void* limits, I4 iu, I4 iv, R8 u, R8 v, R8 tol2, EdgeChain& chain) {
+  chain = {};
+  const auto lim = rec::load<rec::EdgeLimits>(limits);
+  const Arcs arcs(static_cast<const std::byte*>(curve), iu, iv, u, v, tol2);
+  ArcFacts f;
+  return chainOf<false>(lim, arcs, [&](I4 k, R8 s0, R8 s1) { return arcs.facts(k, s0, s1, f) ? &f : nullptr; }, chain);
+}
+
+struct cls::ChainReuse::Edge {
+  bool made = false, kept = false;
+  I4 curveWord = 0, limitsWord = 0;
+  rec::EdgeLimits lim{};
+  std::vector<ArcFacts> arcs;  // from the first arc on
+};
+
+cls::ChainReuse::ChainReuse(const void* area, const I4* curves, const I4* limits, I4 n)
+    : area_(static_cast<const std::byte*>(area)), curves_(curves), limits_(limits), n_(n > 0 ? n : 0),
+      edges_(std::size_t(n_)), previous_(currentReuse) {
+  currentReuse = this;
+}
+
+cls::ChainReuse::~ChainReuse() { currentReuse = previous_; }
+
+cls::ChainReuse* cls::ChainReuse::current() { return currentReuse; }
+
+I4 cls::ChainReuse::placeOf(const void* area, const I4* curves, const I4* limits, I4 n) const {
+  if (area != area_ || n < 0) return -1;
+  const auto at = [](const I4* p) { return reinterpret_cast<std::uintptr_t>(p); };
+  const std::uintptr_t c = at(curves), c0 = at(curves_), l = at(limits), l0 = at(limits_);
+  if (c < c0 || l < l0 || c - c0 != l - l0 || (c - c0) % sizeof(I4) != 0) return -1;
+  const std::uintptr_t place = (c - c0) / sizeof(I4);
+  if (place + std::uintptr_t(n) > std::uintptr_t(n_)) return -1;
+  return I4(place);
+}
+
+bool cls::ChainReuse::edgeChain(I4 i, I4 iu, I4 iv, R8 u, R8 v, R8 tol2, EdgeChain& chain) {
+  const std::byte* curve = area_ + 8 * (I8(curves_[i]) - 1);
+  const std::byte* limits = area_ + 8 * (I8(limits_[i]) - 1);
+  Edge& e = edges_[std::size_t(i)];
+  if (!e.made || e.curveWord != curves_[i] || e.limitsWord != limits_[i]) {
+    e = {};
+    e.made = true;
+    e.curveWord = curves_[i];
+    e.limitsWord = limits_[i];
+    e.lim = rec::load<rec::EdgeLimits>(limits);
+    const I4 k1 = e.lim.firstArc, k2 = std::max(e.lim.lastArc, e.lim.firstArc);
+    e.kept = I8(k2) - I8(k1) < kMostKeptArcs;
+    if (e.kept) {
+      const Arcs reader(curve, 0, 0, 0, 0, 0);
+      e.arcs.resize(std::size_t(k2 - k1 + 1));
+      for (I4 k = k1; k <= k2; ++k)
+        reader.facts(k, k == k1 ? e.lim.t1 : 0.0, k == e.lim.lastArc ? e.lim.t2 : 1.0, e.arcs[std::size_t(k - k1)]);
+    }
+  }
+  if (!e.kept) return cls::edgeChain(curve, limits, iu, iv, u, v, tol2, chain);
+  chain = {};
+  const Arcs arcs(curve, iu, iv, u, v, tol2);
+  const I4 k1 = e.lim.firstArc;
+  return chainOf<true>(e.lim, arcs, [&](I4 k, R8, R8) {
+    ArcFacts& f = e.arcs[std::size_t(k - k1)];
+    return f.found ? &f : nullptr;
+  }, chain);
 }
 
 extern "C" {

@@ -9,9 +9,11 @@
 // whether the face's first loop winds negatively about the first inside trial.
 
 #include <cmath>
+#include <optional>
 
 #include "classify/classify.h"
 #include "classify/points.h"
+#include "classify/turns.h"
 #include "intersect/intersect.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
@@ -93,6 +95,9 @@ class Search {
   // 0 with the point or the answer, 142 when no candidate led inside, 15 after too many
   // trials, 27 an edge not found, or the point-in-face test's IER.
   I4 run(ParameterPoint& point, bool& negative) {
+    // the caller's loops, walked from every trial, read once
+    std::optional<cls::ChainReuse> reuse;
+    if (s_.mode == Mode::Loops) reuse.emplace(blk::data().base, s_.curves, s_.limits, s_.n);
     I4 cursor = s_.mode == Mode::Resumed ? s_.cursor : 0;
     I4 i = s_.mode == Mode::Loops ? (s_.first < 1 ? 1 : s_.first) : 1;
     for (;; ++i) {

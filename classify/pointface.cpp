@@ -218,6 +218,9 @@ class Body {
   // seen as facau0 sees it, its ends taken from there where facau0 read them.
   bool winding(R8& sum) const {
     sum = 0;
+    // the chains of a list kept for many walks, when this loop is a part of it
+    cls::ChainReuse* const reuse = r_->senses != nullptr ? cls::ChainReuse::current() : nullptr;
+    const I4 place = reuse != nullptr ? reuse->placeOf(r_->area, r_->curves, r_->limits, r_->n) : -1;
     cls::TurnSum loop;
     I4 j = m_;
     Offset a = edgePoint(j, reversed(j) ? 0.0 : 1.0);
@@ -226,7 +229,9 @@ class Body {
       j = j == m_ ? 1 : j + 1;
       const bool back = reversed(j);
       cls::EdgeChain edge;
-      const bool off = cls::edgeChain(curve(j), limits(j), current_.iu, current_.iv, current_.u, current_.v, tol2_, edge);
+      const bool off =
+          place >= 0 ? reuse->edgeChain(place + offset_ + j - 1, current_.iu, current_.iv, current_.u, current_.v, tol2_, edge)
+                     : cls::edgeChain(curve(j), limits(j), current_.iu, current_.iv, current_.u, current_.v, tol2_, edge);
       const Offset b = (back ? edge.lastEnd : edge.firstEnd) ? (back ? edge.sum.last() : edge.sum.first())
                                                              : edgePoint(j, back ? 1.0 : 0.0);
       if (b.squared() <= tol2_) return false;

@@ -7,7 +7,9 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -115,5 +117,33 @@ struct EdgeChain {
   bool firstEnd = false, lastEnd = false;
 };
 bool edgeChain(const void* curve, const void* limits, I4 iu, I4 iv, R8 u, R8 v, R8 tol2, EdgeChain& chain);
+
+// The edges of one list (entry i: zone-2 record at word curves[i] of `area`, zone-3 record
+// at limits[i]) read once for the walks of many points, each arc with its ends, the sizes of
+// its coefficients and its shape: for a caller that walks the same loops again and again
+// and changes no table meanwhile (the trials of an interior-point search).  While one lives
+// it is the current one; the walks of its lists (or of a part) take their chains from it.
+class ChainReuse {
+ public:
+  ChainReuse(const void* area, const I4* curves, const I4* limits, I4 n);
+  ~ChainReuse();
+  ChainReuse(const ChainReuse&) = delete;
+  ChainReuse& operator=(const ChainReuse&) = delete;
+
+  static ChainReuse* current();
+  // The place of the walk's n edges in the list, or -1 when they are not a part of it.
+  I4 placeOf(const void* area, const I4* curves, const I4* limits, I4 n) const;
+  // edgeChain of entry i.
+  bool edgeChain(I4 i, I4 iu, I4 iv, R8 u, R8 v, R8 tol2, EdgeChain& chain);
+
+ private:
+  struct Edge;
+  const std::byte* area_;
+  const I4* curves_;
+  const I4* limits_;
+  I4 n_;
+  std::vector<Edge> edges_;
+  ChainReuse* previous_;
+};
 
 }  // namespace cls

@@ -13,6 +13,33 @@
 
 namespace {
 
+// A few short rows are sorted on the stack: a stable insertion sort of the row order (the
+// order any stable sort gives), then one permutation of the rows.
+constexpr std::size_t kFewRows = 32, kFewBytes = 2048;
+
+template <class T, class Before>
+I4 sortFew(unsigned char* bytes, std::size_t n, std::size_t rowBytes, I4 key, Before before) {
+  T keys[kFewRows] = {};
+  std::size_t order[kFewRows] = {};
+  for (std::size_t i = 0; i < n; ++i)
+    std::memcpy(&keys[i], bytes + i * rowBytes + static_cast<std::size_t>(key - 1) * sizeof(T), sizeof(T));
+  bool identity = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t j = i;
+    while (j > 0 && before(keys[i], keys[order[j - 1]])) {
+      order[j] = order[j - 1];
+      --j;
+    }
+    order[j] = i;
+    identity = identity && j == i;
+  }
+  if (identity) return 0;
+  unsigned char sorted[kFewBytes];
+  for (std::size_t i = 0; i < n; ++i) std::memcpy(sorted + i * rowBytes, bytes + order[i] * rowBytes, rowBytes);
+  std::memcpy(bytes, sorted, n * rowBytes);
+  return 0;
+}
+
 // Sorts rowCount rows of rowWords values of T by the value at `key` (from 1).  `before`
 // is a strict weak order on keys.
 template <class T, class Before>
@@ -28,6 +55,7 @@ I4 sortRows(const char* routine, V rows, I4 rowWords, I4 rowCount, I4 key, Befor
   const std::size_t n = static_cast<std::size_t>(rowCount);
   const std::size_t rowBytes = static_cast<std::size_t>(rowWords) * sizeof(T);
   auto* bytes = static_cast<unsigned char*>(rows);
+  if (n <= kFewRows && n * rowBytes <= kFewBytes) return sortFew<T>(bytes, n, rowBytes, key, before);
 
   std::vector<T> keys(n);
   for (std::size_t i = 0; i < n; ++i)

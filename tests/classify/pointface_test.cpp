@@ -15,10 +15,12 @@
 #include <cstring>
 #include <numbers>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "classify/facefixture.h"
 #include "classify/points.h"
+#include "classify/turns.h"
 #include "classify/workarea.h"
 #include "host/cdb_internal.h"
 #include "host/geomrec.h"
@@ -664,4 +666,125 @@ TEST_F(PointFace, WindingByWholeTurns) {
            position);
     EXPECT_EQ(position, expected) << u << ", " << v;
   }
+}
+
+// The chains kept for many walks (an interior-point search's) against the chains read
+// afresh, on the holed top of a box and the halves of a halved cylinder: from a table of
+// points inside, outside, in the hole, on and at 0.5 and 1.5 times the tolerance of the sides,
+// corners and circle and across the cells, every edge's chain (read twice from the kept
+// arcs) has the same ends and angle to the bit, and every loop the same position.  A list
+// that is not a part of the kept one takes nothing from it.
+TEST_F(PointFace, KeptChainsAgreeWithChainsReadAfresh) {
+  const auto holed = hostmodel::boxWithHole({0, 0, 0}, {10, 10, 10}, {5, 5}, 3);
+  const auto halves = hostmodel::halvedCylinder({5, 5, -1}, {5, 5, 11}, 3);
+  const R8 t = blk::TOL(2);
+  struct Case {
+    I4 face;
+    std::vector<Uv> points;
+  };
+  std::vector<Case> cases;
+  Case top{holed.faces[5], {}};
+  for (const R8 x : {-1.0, 0.0, 0.5 * t, 1.0, 2.0 - 1.5 * t, 2.0 + 0.5 * t, 5.0, 8.0, 8.0 + 1.5 * t, 10.0 - 0.5 * t, 11.0})
+    for (const R8 y : {-0.5, -1.5 * t, 0.0, 3.0, 5.0, 5.0 + 0.5 * t, 8.0 - 1.5 * t, 9.0, 10.0 + 0.5 * t})
+      top.points.push_back(clstest::parametersOf(holed.faces[5], {x, y, 10}));
+  cases.push_back(top);
+  for (const I4 face : {halves.faces[0], halves.faces[1]}) {
+    Case c{face, {}};
+    for (I4 iu = 1; iu <= 4; ++iu)
+      for (const R8 u : {0.0, 1e-9, 0.3, 1.0})
+        for (const R8 v : {-0.2, 0.0, 0.5, 1.0}) c.points.push_back({iu, 1, u, v});
+    cases.push_back(c);
+  }
+  for (const Case& c : cases) {
+    const clstest::Records r = clstest::recordsOf(c.face);
+    const bool cells = r.support.kind == 5;
+    const R8 tol2 = cells ? std::pow(cls::cellTolerance(r.support.record), 2) : t * t;
+    const std::byte* y = clstest::Records::area();
+    auto positions = [&](const Uv& p) {
+      return clstest::combined(r, [&](I4 o, I4 m) {
+        I4 q = 9;
+        if (cells)
+          pptfdx(p.iu, p.iv, p.u, p.v, r.support.record, y, m, &r.curves[o], &r.limits[o], &r.senses[o], blk::TOL(1), q);
+        else
+          pptfpx(p.u, p.v, r.support.record, y, m, &r.curves[o], &r.limits[o], &r.senses[o], blk::TOL(1), q);
+        return q;
+      });
+    };
+    std::vector<I4> fresh;
+    for (const Uv& p : c.points) fresh.push_back(positions(p));
+    cls::ChainReuse kept(y, r.curves.data(), r.limits.data(), r.n());
+    ASSERT_EQ(cls::ChainReuse::current(), &kept);
+    I4 offset = 0;
+    for (const I4 m : r.counts) {
+      EXPECT_EQ(kept.placeOf(y, &r.curves[offset], &r.limits[offset], m), offset);
+      offset += m;
+    }
+    EXPECT_EQ(kept.placeOf(y, &r.curves[1], &r.limits[0], 1), -1);       // the lists out of step
+    EXPECT_EQ(kept.placeOf(y, &r.curves[1], &r.limits[1], r.n()), -1);  // past its end
+    EXPECT_EQ(kept.placeOf(y + 8, r.curves.data(), r.limits.data(), 1), -1);
+    for (std::size_t i = 0; i < c.points.size(); ++i) {
+      const Uv& p = c.points[i];
+      SCOPED_TRACE(testing::Message() << "face " << c.face << " point " << p.iu << " " << p.iv << " " << p.u << " " << p.v);
+      for (I4 e = 0; e < r.n(); ++e)
+        for (int round = 0; round < 2; ++round) {
+          cls::EdgeChain a, b;
+          const std::size_t k = std::size_t(e);
+          const bool offA =
+              cls::edgeChain(blk::zoneStart(r.curves[k]), blk::zoneStart(r.limits[k]), p.iu, p.iv, p.u, p.v, tol2, a);
+          const bool offB = kept.edgeChain(e, p.iu, p.iv, p.u, p.v, tol2, b);
+          ASSERT_EQ(offA, offB) << "edge " << e;
+          EXPECT_EQ(a.firstEnd, b.firstEnd) << "edge " << e;
+          EXPECT_EQ(a.lastEnd, b.lastEnd) << "edge " << e;
+          EXPECT_TRUE(a.sum.first().same(b.sum.first()) && a.sum.last().same(b.sum.last())) << "edge " << e;
+          const R8 angleA = a.sum.angle(), angleB = b.sum.angle();
+          EXPECT_EQ(std::memcmp(&angleA, &angleB, sizeof angleA), 0) << "edge " << e << ": " << angleA << " " << angleB;
+        }
+      EXPECT_EQ(positions(p), fresh[i]);
+    }
+  }
+  EXPECT_EQ(cls::ChainReuse::current(), nullptr);
+  // Edges that start and end inside arcs (a circle of four arcs from a quarter of its first
+  // to three quarters of its last, one arc's middle, a polyline from the middle of its first
+  // segment to the middle of its last, limits whose last arc comes before the first), from
+  // points on and beside those ends and across the circle.
+  const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  I4 address = 0, length = 0;
+  ASSERT_EQ(adres1(plane, 2, address, length), 0);
+  const auto frame = rec::load<rec::PlaneRecord>(blk::zoneStart(address));
+  const auto circle = geomrec::uvCurve(
+      geomrec::planeCircleArcs(frame, {5, 5, 0}, {1, 0, 0}, {0, 1, 0}, 3, 0, 2 * kPi), blk::zoneStart(address), 4);
+  const auto polyline = testsupport::uvPolyline({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+  std::vector<I4> curves, limits;
+  for (const I4 edge : {hostmodel::edge(plane, circle, geomrec::edgeLimits(1, 4, 0.25, 0.75)),
+                        hostmodel::edge(plane, circle, geomrec::edgeLimits(2, 2, 0.1, 0.9)),
+                        hostmodel::edge(plane, polyline, geomrec::edgeLimits(1, 3, 0.5, 0.5)),
+                        hostmodel::edge(plane, polyline, geomrec::edgeLimits(3, 2, 0.2, 0.7))}) {
+    I4 len = 0, curve = 0, limit = 0, limitsLength = 0, support = 0, kind = 0;
+    ASSERT_EQ(adrare(edge, len, curve, limit, limitsLength, support, kind), 1);
+    curves.push_back(curve);
+    limits.push_back(limit);
+  }
+  std::vector<Uv> points;
+  for (const R8 a : {0.0, kPi / 8, kPi / 4, kPi / 2 + 0.1 * kPi / 2, kPi, 1.75 * kPi, 1.9 * kPi})
+    for (const R8 r : {0.0, 3 - 1.5 * t, 3 - 0.5 * t, 3.0, 3 + 0.5 * t, 3 + 1.5 * t, 6.0})
+      points.push_back({1, 1, 5 + r * std::cos(a), 5 + r * std::sin(a)});
+  for (const auto& [u, v] : std::vector<std::pair<R8, R8>>{{2, 0}, {2, 0.5 * t}, {2, 4}, {2, 4 - 1.5 * t}, {4, 1}, {1, 1}, {-1, 2}})
+    points.push_back({1, 1, u, v});
+  const std::byte* y = clstest::Records::area();
+  cls::ChainReuse kept(y, curves.data(), limits.data(), I4(curves.size()));
+  for (const Uv& p : points)
+    for (std::size_t e = 0; e < curves.size(); ++e) {
+      SCOPED_TRACE(testing::Message() << "edge " << e << " point " << p.u << " " << p.v);
+      for (int round = 0; round < 2; ++round) {
+        cls::EdgeChain a, b;
+        const bool offA = cls::edgeChain(blk::zoneStart(curves[e]), blk::zoneStart(limits[e]), 1, 1, p.u, p.v, t * t, a);
+        const bool offB = kept.edgeChain(I4(e), 1, 1, p.u, p.v, t * t, b);
+        ASSERT_EQ(offA, offB);
+        EXPECT_EQ(a.firstEnd, b.firstEnd);
+        EXPECT_EQ(a.lastEnd, b.lastEnd);
+        EXPECT_TRUE(a.sum.first().same(b.sum.first()) && a.sum.last().same(b.sum.last()));
+        const R8 angleA = a.sum.angle(), angleB = b.sum.angle();
+        EXPECT_EQ(std::memcmp(&angleA, &angleB, sizeof angleA), 0) << angleA << " " << angleB;
+      }
+    }
 }

@@ -47,13 +47,13 @@ TEST_F(Sort, R8SortsNaNLastAndTreatsSignedZerosAsEqual) {
 // matters), on rows that start misaligned, and on sorted and reversed input.  The row count
 // also keeps an algorithm worse than n log n from finishing in time.
 template <class T>
-void checkAgainstReference(I4 rowWords, I4 key, std::size_t misalign, int shape) {
-  constexpr I4 n = 20000;
+void checkAgainstReference(I4 rowWords, I4 key, std::size_t misalign, int shape, I4 n = 20000) {
   std::mt19937 rng(1234 + rowWords * 10 + key);
   std::vector<std::vector<T>> reference(n, std::vector<T>(rowWords));
   for (I4 i = 0; i < n; ++i) {
     for (I4 w = 0; w < rowWords; ++w) reference[i][w] = static_cast<T>(static_cast<I4>(rng() % 1000) - 500);
-    const I4 k = shape == 0 ? static_cast<I4>(rng() % 50) : shape == 1 ? i / 7 : (n - i) / 7;
+    const I4 spread = n < 100 ? 4 : 50;
+    const I4 k = shape == 0 ? static_cast<I4>(rng() % spread) : shape == 1 ? i / 7 : (n - i) / 7;
     reference[i][key - 1] = static_cast<T>(k);
   }
   std::vector<unsigned char> buffer(misalign + sizeof(T) * rowWords * n);
@@ -86,6 +86,24 @@ TEST_F(Sort, MatchesAStableReferenceSortOnLargeAndMisalignedInput) {
     checkAgainstReference<I4>(c.rowWords, c.key, c.misalign, c.shape);
     checkAgainstReference<R8>(c.rowWords, c.key, c.misalign, c.shape);
   }
+}
+
+// A few rows (sorted on the stack up to 32 rows of at most 2 KiB) on both sides of that
+// limit, in row count and in row length.
+TEST_F(Sort, FewRowsMatchAStableReferenceSortOnBothSidesOfTheStackLimit) {
+  struct Case {
+    I4 rowWords, key;
+    std::size_t misalign;
+    int shape;
+  };
+  const Case cases[] = {{1, 1, 0, 0}, {2, 1, 0, 0}, {2, 2, 3, 0}, {3, 2, 1, 2}, {4, 4, 0, 1}, {9, 5, 2, 0}, {70, 3, 0, 0}};
+  for (const auto& c : cases)
+    for (const I4 n : {2, 3, 7, 16, 31, 32, 33, 40}) {
+      SCOPED_TRACE(testing::Message() << "rowWords " << c.rowWords << " key " << c.key << " misalign " << c.misalign
+                                      << " shape " << c.shape << " rows " << n);
+      checkAgainstReference<I4>(c.rowWords, c.key, c.misalign, c.shape, n);
+      checkAgainstReference<R8>(c.rowWords, c.key, c.misalign, c.shape, n);
+    }
 }
 
 TEST_F(Sort, BadRowLengthOrKeyIsRefusedWithNothingMoved) {
