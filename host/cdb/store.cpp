@@ -143,6 +143,7 @@ void releaseZones(Element& e) {
 
 void addUse(I4 part, I4 user) {
   if (Element* p = live(part)) {
+    if (p->users.empty()) p->users.reserve(4);  // a part has a few users: one block for them
     p->users.push_back(user);
     usersChanged(*p);
   }
@@ -228,10 +229,14 @@ I4 join(I4 link, I4 element, I4 place) {
     predP = rp->prev;
   } else {
     id = state().nextRingId++;
+    if (p->rings.empty()) p->rings.reserve(2);  // most elements are on one or two rings
     p->rings.push_back(RingLink{link, place, place, id});
     predP = place;
   }
-  if (!re) e->rings.push_back(RingLink{link, element, element, id});
+  if (!re) {
+    if (e->rings.empty()) e->rings.reserve(2);
+    e->rings.push_back(RingLink{link, element, element, id});
+  }
   // RE from E, in its order, into the ring id; the last of it goes before P
   I4 lastE = element;
   forEachMember(link, element, [&](I4 m) {

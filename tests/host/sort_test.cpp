@@ -47,8 +47,7 @@ TEST_F(Sort, R8SortsNaNLastAndTreatsSignedZerosAsEqual) {
 // matters), on rows that start misaligned, and on sorted and reversed input.  The row count
 // also keeps an algorithm worse than n log n from finishing in time.
 template <class T>
-void checkAgainstReference(I4 rowWords, I4 key, std::size_t misalign, int shape) {
-  constexpr I4 n = 20000;
+void checkAgainstReference(I4 rowWords, I4 key, std::size_t misalign, int shape, I4 n = 20000) {
   std::mt19937 rng(1234 + rowWords * 10 + key);
   std::vector<std::vector<T>> reference(n, std::vector<T>(rowWords));
   for (I4 i = 0; i < n; ++i) {
@@ -85,6 +84,18 @@ TEST_F(Sort, MatchesAStableReferenceSortOnLargeAndMisalignedInput) {
                                     << c.misalign << " shape " << c.shape);
     checkAgainstReference<I4>(c.rowWords, c.key, c.misalign, c.shape);
     checkAgainstReference<R8>(c.rowWords, c.key, c.misalign, c.shape);
+  }
+}
+
+// Few rows (sorted on the stack, by insertion) and counts about where the sort changes.
+TEST_F(Sort, MatchesAStableReferenceSortOnFewRows) {
+  for (I4 n : {2, 3, 7, 31, 32, 33, 64, 300}) {
+    for (int shape : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << "rows " << n << " shape " << shape);
+      checkAgainstReference<I4>(3, 2, 1, shape, n);
+      checkAgainstReference<R8>(3, 2, 1, shape, n);
+      checkAgainstReference<R8>(40, 7, 0, shape, n);  // rows past the stack's copy
+    }
   }
 }
 
