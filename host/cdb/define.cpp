@@ -116,7 +116,7 @@ I4 eraseUnused(cI pointer, I ier) {
   erase(p, false);
   if (Element* g = live(geometry); g && g->users.empty()) {
     bool carriesEdge = false;
-    for (I4 m : ringMembers(124, geometry)) carriesEdge = carriesEdge || resolvedType(m) == 249;
+    forEachMember(124, geometry, [&](I4 m) { carriesEdge = carriesEdge || resolvedType(m) == 249; });
     if (!carriesEdge) erase(geometry, false);
   }
   ier = 0;
@@ -154,7 +154,8 @@ void clearWorkWords(I4 solid) {
     epoch = 1;
   }
   if (mark.size() < state().elements.size()) mark.resize(state().elements.size(), 0u);
-  std::vector<I4> stack{solid};
+  static std::vector<I4> stack;
+  stack.assign(1, solid);
   auto clear = [&](I4 p) {
     if (Element* e = live(p)) e->work = 0;
   };
@@ -166,7 +167,7 @@ void clearWorkWords(I4 solid) {
     mark[static_cast<std::size_t>(e->number)] = epoch;
     e->work = 0;
     for (I4 link : {122, 124})
-      for (I4 m : ringMembers(link, p)) clear(m);
+      forEachMember(link, p, clear);
     for (const cdb::Part& q : e->parts) stack.push_back(q.pointer);
   }
 }
@@ -348,7 +349,7 @@ I4 gieras(cT, cI pointer, I word, I4) {
   erase(p, true);
   if (Element* g = live(geometry); g && g->users.empty()) {
     bool carriesEdge = false;
-    for (I4 m : ringMembers(124, geometry)) carriesEdge = carriesEdge || resolvedType(m) == 249;
+    forEachMember(124, geometry, [&](I4 m) { carriesEdge = carriesEdge || resolvedType(m) == 249; });
     if (!carriesEdge) erase(geometry, false);
   }
   return 0;

@@ -78,17 +78,20 @@ I4 writeZone(Element& e, I4 zone, I4 length, const void* words, I4& address, boo
   Zone* z = findZone(e, zone);
   const void* source = words;
   // A zone that must grow may move: the source (which may be the zone itself) is copied
-  // before anything moves.
+  // before anything moves.  A new block moves nothing, so a new zone's source is read in
+  // place.
   std::array<std::uint64_t, 64> small;
   std::vector<std::uint64_t> large;
   if (z == nullptr || length > z->capacity) {
-    std::uint64_t* copy = small.data();
-    if (static_cast<std::size_t>(length) > small.size()) {
-      large.resize(static_cast<std::size_t>(length));
-      copy = large.data();
+    if (z != nullptr) {
+      std::uint64_t* copy = small.data();
+      if (static_cast<std::size_t>(length) > small.size()) {
+        large.resize(static_cast<std::size_t>(length));
+        copy = large.data();
+      }
+      std::memcpy(copy, words, bytes);
+      source = copy;
     }
-    std::memcpy(copy, words, bytes);
-    source = copy;
     if (admit && !host::mem::admitRequest()) return kMemory;
     const std::uintptr_t base = zoneBase();
     if (z != nullptr) {
@@ -140,6 +143,7 @@ void releaseZones(Element& e) {
 
 void addUse(I4 part, I4 user) {
   if (Element* p = live(part)) {
+    if (p->users.empty()) p->users.reserve(4);  // a part has a few users: one block for them
     p->users.push_back(user);
     usersChanged(*p);
   }
@@ -202,16 +206,15 @@ RingLink& linkOf(I4 pointer, I4 link) { return *ringOf(*live(pointer), link); }
 
 std::vector<I4> ringMembers(I4 link, I4 element) {
   std::vector<I4> out;
-  Element* e = live(element);
-  if (!e) return out;
-  out.push_back(element);
-  RingLink* r = ringOf(*e, link);
-  if (!r) return out;
-  for (I4 c = r->next; c != element; c = linkOf(c, link).next) out.push_back(c);
+  forEachMember(link, element, [&](I4 m) { out.push_back(m); });
   return out;
 }
 
-I4 ringSize(I4 link, I4 element) { return static_cast<I4>(ringMembers(link, element).size()); }
+I4 ringSize(I4 link, I4 element) {
+  I4 n = 0;
+  forEachMember(link, element, [&](I4) { ++n; });
+  return n;
+}
 
 I4 join(I4 link, I4 element, I4 place) {
   Element* e = live(element);
@@ -220,19 +223,26 @@ I4 join(I4 link, I4 element, I4 place) {
   RingLink* re = ringOf(*e, link);
   RingLink* rp = ringOf(*p, link);
   if (re && rp && re->id == rp->id) return 0;
-  const std::vector<I4> members = ringMembers(link, element);  // RE from E, in its order
-  const I4 lastE = members.back();
   I4 id, predP;
   if (rp) {
     id = rp->id;
     predP = rp->prev;
   } else {
     id = state().nextRingId++;
+    if (p->rings.empty()) p->rings.reserve(2);  // most elements are on one or two rings
     p->rings.push_back(RingLink{link, place, place, id});
     predP = place;
   }
-  if (!re) e->rings.push_back(RingLink{link, element, element, id});
-  for (I4 m : members) linkOf(m, link).id = id;
+  if (!re) {
+    if (e->rings.empty()) e->rings.reserve(2);
+    e->rings.push_back(RingLink{link, element, element, id});
+  }
+  // RE from E, in its order, into the ring id; the last of it goes before P
+  I4 lastE = element;
+  forEachMember(link, element, [&](I4 m) {
+    linkOf(m, link).id = id;
+    lastE = m;
+  });
   linkOf(predP, link).next = element;
   linkOf(element, link).prev = predP;
   linkOf(lastE, link).next = place;
@@ -281,23 +291,21 @@ I4 define(const NewElement& request, I4& ier, const DefineOptions& o) {
   } else {
     model = request.type == 4 && request.subtype == 24 ? secondModelWord() : host::currentModel();
   }
-  std::vector<Part> parts;
-  parts.reserve(request.parts.size() + 1);
+  auto skipped = [&](const Part& p) { return p.pointer == 0 && o.skipNullParts; };
+  std::size_t partCount = 0;
   for (const Part& p : request.parts) {
-    if (p.pointer == 0 && o.skipNullParts) continue;
+    if (skipped(p)) continue;
     if (!live(p.pointer)) {
       ier = kUnknown;
       return 0;
     }
-    parts.push_back(p);
+    ++partCount;
   }
-  if (request.support != 0) {
-    if (!live(request.support)) {
-      ier = kUnknown;
-      return 0;
-    }
-    if (o.appendSupport) parts.push_back(Part{request.support, request.supportKind});
+  if (request.support != 0 && !live(request.support)) {
+    ier = kUnknown;
+    return 0;
   }
+  const bool supportPart = request.support != 0 && o.appendSupport;
   for (const auto& [number, words] : request.zones) {
     if (number < 1 || number > kMaxZone) {
       ier = kUnknown;
@@ -316,6 +324,7 @@ I4 define(const NewElement& request, I4& ier, const DefineOptions& o) {
   e.type = request.type;
   e.subtype = request.subtype;
   e.model = model;
+  e.zones.reserve(request.zones.size());
   for (const auto& [zoneNumber, words] : request.zones) {
     I4 address = 0;
     const I4 zier =
@@ -328,7 +337,10 @@ I4 define(const NewElement& request, I4& ier, const DefineOptions& o) {
     }
   }
   const I4 self = pointerOf(e);
-  for (const Part& p : parts) appendPart(e, p);
+  e.parts.reserve(partCount + (supportPart ? 1 : 0));
+  for (const Part& p : request.parts)
+    if (!skipped(p)) appendPart(e, p);
+  if (supportPart) appendPart(e, Part{request.support, request.supportKind});
   e.support = request.support;
   e.temporary = e.overlay = request.temporary;
   e.mayServePermanent = !request.temporary;
@@ -338,12 +350,13 @@ I4 define(const NewElement& request, I4& ier, const DefineOptions& o) {
 }
 
 I4 geometricElementOf(I4 pointer) {
-  const std::vector<I4> members = ringMembers(122, pointer);
-  for (std::size_t i = 1; i < members.size(); ++i) {
-    const I4 t = resolvedType(members[i]);
-    if (t == 246 || t == 247 || t == 248) return members[i];
-  }
-  return 0;
+  I4 found = 0;
+  forEachMember(122, pointer, [&](I4 m) {
+    if (found != 0 || m == pointer) return;
+    const I4 t = resolvedType(m);
+    if (t == 246 || t == 247 || t == 248) found = m;
+  });
+  return found;
 }
 
 void erase(I4 pointer, bool detachUsers) {

@@ -153,6 +153,17 @@ I4 join(I4 link, I4 element, I4 place);  // ajochn
 I4 leave(I4 link, I4 element);           // supchn
 I4 ringSize(I4 link, I4 element);        // 1 when on no ring
 std::vector<I4> ringMembers(I4 link, I4 element);  // from the element, in ring order (itself first)
+// Calls f(member) for the members ringMembers gives, in its order, without a list; f may
+// change the members' ring ids, not their links.
+template <class F>
+void forEachMember(I4 link, I4 element, F&& f) {
+  Element* e = live(element);
+  if (!e) return;
+  f(element);
+  const RingLink* r = ringOf(*e, link);
+  if (!r) return;
+  for (I4 c = r->next; c != element; c = ringOf(*live(c), link)->next) f(c);
+}
 
 // ---- definition and erasure ----
 struct DefineOptions {

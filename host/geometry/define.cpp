@@ -102,7 +102,7 @@ I4 numberOf(I4 pointer) {
   return number;
 }
 
-I4 stretchCode(const std::vector<StretchArc>& used, const std::vector<ArcRef>& arcs,
+I4 stretchCode(std::span<const StretchArc> used, std::span<const ArcRef> arcs,
                const std::function<R8(const void*, R8, R8)>& length,
                const std::function<std::optional<Point3>(const void*, R8)>& point) {
   const R8 shortest = tol(2);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "cdb_internal.h"
@@ -45,7 +46,7 @@ inline constexpr I4 kMaxStoredOrder = 16;
 // The checks of a stretch before it is stored: every used arc of order <= 16 and at least
 // TOL(2) long, consecutive arcs meeting within TOL(2), the whole at least TOL(2); 0, 142,
 // or 27 when an arc cannot be evaluated.
-I4 stretchCode(const std::vector<StretchArc>& used, const std::vector<ArcRef>& arcs,
+I4 stretchCode(std::span<const StretchArc> used, std::span<const ArcRef> arcs,
                const std::function<R8(const void*, R8, R8)>& length,
                const std::function<std::optional<Point3>(const void*, R8)>& point);
 

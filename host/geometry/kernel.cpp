@@ -159,10 +159,14 @@ ArcKind arcKind(const void* arc) {
   return ArcKind::Bad;
 }
 
-std::optional<std::vector<ArcRef>> arcList(const void* curve) {
-  if (rec::curveWords(curve) < 0) return std::nullopt;
+namespace {
+
+// The arcs of a curve record into a list (cleared first); false for a damaged record.
+template <class List>
+bool fillArcList(const void* curve, List& arcs) {
+  arcs.clear();
+  if (rec::curveWords(curve) < 0) return false;
   const I4 a = rec::load<rec::CurveHead>(curve).arcs;
-  std::vector<ArcRef> arcs;
   arcs.reserve(std::size_t(a));
   I4 w = 2;
   for (I4 k = 0; k < a; ++k) {
@@ -171,41 +175,60 @@ std::optional<std::vector<ArcRef>> arcList(const void* curve) {
     arcs.push_back({p, w, h.length, h.order});
     w += h.length;
   }
+  return true;
+}
+
+// The used arcs of a stretch into a list (cleared first); false when the limits do not fit.
+template <class List>
+bool fillStretchArcs(const rec::EdgeLimits& l, I4 arcs, List& out) {
+  out.clear();
+  if (arcs < 1 || !std::isfinite(l.t1) || !std::isfinite(l.t2)) return false;
+  const I4 a1 = l.firstArc, a2 = l.lastArc;
+  if (a1 < 1 || a2 < a1 || a2 > 2 * arcs || a2 - a1 > arcs) return false;
+  if (a1 == a2 && l.t1 > l.t2 + 1e-12) return false;
+  out.reserve(std::size_t(a2 - a1 + 1));
+  for (I4 k = a1; k <= a2; ++k)
+    out.push_back({std::size_t((k - 1) % arcs), k == a1 ? l.t1 : 0.0, k == a2 ? l.t2 : 1.0});
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<ArcRef>> arcList(const void* curve) {
+  std::vector<ArcRef> arcs;
+  if (!fillArcList(curve, arcs)) return std::nullopt;
   return arcs;
 }
 
+bool arcList(const void* curve, ArcRefs& out) { return fillArcList(curve, out); }
+
 std::optional<std::vector<StretchArc>> stretchArcs(const rec::EdgeLimits& l, I4 arcs) {
-  if (arcs < 1 || !std::isfinite(l.t1) || !std::isfinite(l.t2)) return std::nullopt;
-  const I4 a1 = l.firstArc, a2 = l.lastArc;
-  if (a1 < 1 || a2 < a1 || a2 > 2 * arcs || a2 - a1 > arcs) return std::nullopt;
-  if (a1 == a2 && l.t1 > l.t2 + 1e-12) return std::nullopt;
   std::vector<StretchArc> out;
-  for (I4 k = a1; k <= a2; ++k)
-    out.push_back({std::size_t((k - 1) % arcs), k == a1 ? l.t1 : 0.0, k == a2 ? l.t2 : 1.0});
+  if (!fillStretchArcs(l, arcs, out)) return std::nullopt;
   return out;
 }
 
+bool stretchArcs(const rec::EdgeLimits& l, I4 arcs, StretchArcs& out) { return fillStretchArcs(l, arcs, out); }
+
 std::optional<Stretch> uvStretch(const void* curve, const void* limits) {
   if (!curve || !limits) return std::nullopt;
-  auto arcs = arcList(curve);
-  if (!arcs || arcs->empty()) return std::nullopt;
-  for (const auto& a : *arcs)
+  std::optional<Stretch> s(std::in_place);
+  if (!arcList(curve, s->arcs) || s->arcs.empty()) return std::nullopt;
+  for (const auto& a : s->arcs)
     if (!uvArcReadable(a.arc)) return std::nullopt;
-  auto used = stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size()));
-  if (!used) return std::nullopt;
-  return Stretch{std::move(*arcs), std::move(*used)};
+  if (!stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(s->arcs.size()), s->used)) return std::nullopt;
+  return s;
 }
 
 std::optional<Stretch> spaceStretch(const void* curve, const void* limits) {
   if (!curve || !limits || rec::curveWords(curve) < 1) return std::nullopt;
-  auto arcs = arcList(curve);
-  if (!arcs) return std::nullopt;
-  for (const auto& a : *arcs)
+  std::optional<Stretch> s(std::in_place);
+  if (!arcList(curve, s->arcs)) return std::nullopt;
+  for (const auto& a : s->arcs)
     if (arcKind(a.arc) != ArcKind::Space || !spaceArcReadable(a.arc)) return std::nullopt;
-  if (arcs->empty()) return Stretch{};
-  auto used = stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size()));
-  if (!used) return std::nullopt;
-  return Stretch{std::move(*arcs), std::move(*used)};
+  if (s->arcs.empty()) return Stretch{};
+  if (!stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(s->arcs.size()), s->used)) return std::nullopt;
+  return s;
 }
 
 std::optional<std::array<std::pair<R8, R8>, 2>> uvArcRange(const void* arc, R8 t0, R8 t1) {

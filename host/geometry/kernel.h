@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -63,29 +64,106 @@ enum class ArcKind { Uv, Space, Bad };
 // last three words); another length between 2n + 2 and 3n + 4 is read as a UvArc.
 ArcKind arcKind(const void* arc);
 
+// A list of trivially copyable items held in place up to N, on the heap beyond: the lists
+// of a curve's arcs without an allocation for the usual few.
+template <class T, std::size_t N>
+class SmallList {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_default_constructible_v<T> && N > 0);
+
+ public:
+  using value_type = T;
+  SmallList() = default;
+  SmallList(const SmallList& o) { copyFrom(o); }
+  SmallList(SmallList&& o) noexcept { take(o); }
+  SmallList& operator=(const SmallList& o) {
+    if (this != &o) copyFrom(o);
+    return *this;
+  }
+  SmallList& operator=(SmallList&& o) noexcept {
+    if (this != &o) take(o);
+    return *this;
+  }
+  ~SmallList() = default;
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T* data() { return size_ > N ? heap_.data() : held_.data(); }
+  const T* data() const { return size_ > N ? heap_.data() : held_.data(); }
+  T* begin() { return data(); }
+  T* end() { return data() + size_; }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + size_; }
+  T& operator[](std::size_t k) { return data()[k]; }
+  const T& operator[](std::size_t k) const { return data()[k]; }
+  T& front() { return data()[0]; }
+  const T& front() const { return data()[0]; }
+  T& back() { return data()[size_ - 1]; }
+  const T& back() const { return data()[size_ - 1]; }
+  void clear() {
+    heap_.clear();
+    size_ = 0;
+  }
+  void reserve(std::size_t n) {
+    if (n > N) heap_.reserve(n);
+  }
+  void push_back(const T& v) {
+    if (size_ < N) {
+      held_[size_] = v;
+    } else {
+      if (size_ == N) heap_.assign(held_.begin(), held_.end());
+      heap_.push_back(v);
+    }
+    ++size_;
+  }
+
+ private:
+  // size_ > N: the items are heap_ (of size size_); otherwise the first size_ of held_.
+  void copyFrom(const SmallList& o) {
+    heap_ = o.heap_;
+    std::copy_n(o.held_.data(), std::min(o.size_, N), held_.data());
+    size_ = o.size_;
+  }
+  void take(SmallList& o) {
+    heap_ = std::move(o.heap_);
+    std::copy_n(o.held_.data(), std::min(o.size_, N), held_.data());
+    size_ = o.size_;
+    o.heap_.clear();
+    o.size_ = 0;
+  }
+  std::array<T, N> held_;
+  std::vector<T> heap_;
+  std::size_t size_ = 0;
+};
+
 struct ArcRef {
   const std::byte* arc;
   I4 word;    // first word in the curve record
   I4 length;  // L
   I4 order;   // n
 };
+using ArcRefs = SmallList<ArcRef, 8>;
 // The arcs of a curve record in order; nullopt for a damaged record (curveWords fails).
 std::optional<std::vector<ArcRef>> arcList(const void* curve);
+// The same into `out` (cleared first); false for a damaged record.
+bool arcList(const void* curve, ArcRefs& out);
 
 // One arc of a stretch: the arc (index from 0 into the list) and its used parameter range.
 struct StretchArc {
   std::size_t index;
   R8 t0, t1;
 };
+using StretchArcs = SmallList<StretchArc, 8>;
 // The arcs of the stretch (first arc .. last arc, arc numbers above A wrapping), the first
 // from t1, the last up to t2; nullopt when the limits do not fit an A-arc curve (arcs
 // outside 1 .. 2A, last before first, more than one full turn, parameters not finite).
 std::optional<std::vector<StretchArc>> stretchArcs(const rec::EdgeLimits& limits, I4 arcs);
+// The same into `out` (cleared first); false where the other gives nullopt.
+bool stretchArcs(const rec::EdgeLimits& limits, I4 arcs, StretchArcs& out);
 
 // The arcs of a curve record with the used part of each for its limits.
 struct Stretch {
-  std::vector<ArcRef> arcs;
-  std::vector<StretchArc> used;
+  ArcRefs arcs;
+  StretchArcs used;
 };
 // A curve of UvArcs (nullopt for an unreadable record, no arc, an arc that is not a UvArc
 // or limits that do not fit) and of SpaceArcs (the same, but a record without arcs gives

@@ -2,9 +2,9 @@
 // permutation of the rows.  Rows may be misaligned, so every value goes through memcpy.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
-#include <numeric>
 #include <vector>
 
 #include "host.h"
@@ -12,33 +12,6 @@
 #include "platform/sysserv.h"
 
 namespace {
-
-// A few short rows are sorted on the stack: a stable insertion sort of the row order (the
-// order any stable sort gives), then one permutation of the rows.
-constexpr std::size_t kFewRows = 32, kFewBytes = 2048;
-
-template <class T, class Before>
-I4 sortFew(unsigned char* bytes, std::size_t n, std::size_t rowBytes, I4 key, Before before) {
-  T keys[kFewRows] = {};
-  std::size_t order[kFewRows] = {};
-  for (std::size_t i = 0; i < n; ++i)
-    std::memcpy(&keys[i], bytes + i * rowBytes + static_cast<std::size_t>(key - 1) * sizeof(T), sizeof(T));
-  bool identity = true;
-  for (std::size_t i = 0; i < n; ++i) {
-    std::size_t j = i;
-    while (j > 0 && before(keys[i], keys[order[j - 1]])) {
-      order[j] = order[j - 1];
-      --j;
-    }
-    order[j] = i;
-    identity = identity && j == i;
-  }
-  if (identity) return 0;
-  unsigned char sorted[kFewBytes];
-  for (std::size_t i = 0; i < n; ++i) std::memcpy(sorted + i * rowBytes, bytes + order[i] * rowBytes, rowBytes);
-  std::memcpy(bytes, sorted, n * rowBytes);
-  return 0;
-}
 
 // Sorts rowCount rows of rowWords values of T by the value at `key` (from 1).  `before`
 // is a strict weak order on keys.
@@ -55,24 +28,49 @@ I4 sortRows(const char* routine, V rows, I4 rowWords, I4 rowCount, I4 key, Befor
   const std::size_t n = static_cast<std::size_t>(rowCount);
   const std::size_t rowBytes = static_cast<std::size_t>(rowWords) * sizeof(T);
   auto* bytes = static_cast<unsigned char*>(rows);
-  if (n <= kFewRows && n * rowBytes <= kFewBytes) return sortFew<T>(bytes, n, rowBytes, key, before);
 
-  std::vector<T> keys(n);
-  for (std::size_t i = 0; i < n; ++i)
-    std::memcpy(&keys[i], bytes + i * rowBytes + static_cast<std::size_t>(key - 1) * sizeof(T), sizeof(T));
-
-  std::vector<std::size_t> order(n);
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return before(keys[a], keys[b]); });
+  // The keys with their rows, on the stack for a few rows; a few are sorted by insertion,
+  // which orders them as the stable sort does (equal keys keep their order).
+  struct Entry {
+    T key;
+    std::size_t row;
+  };
+  constexpr std::size_t kFew = 32;
+  std::array<Entry, kFew> few;
+  std::vector<Entry> many;
+  Entry* entries = few.data();
+  if (n > kFew) {
+    many.resize(n);
+    entries = many.data();
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    std::memcpy(&entries[i].key, bytes + i * rowBytes + static_cast<std::size_t>(key - 1) * sizeof(T), sizeof(T));
+    entries[i].row = i;
+  }
+  if (n <= kFew) {
+    for (std::size_t i = 1; i < n; ++i) {
+      const Entry e = entries[i];
+      std::size_t j = i;
+      for (; j > 0 && before(e.key, entries[j - 1].key); --j) entries[j] = entries[j - 1];
+      entries[j] = e;
+    }
+  } else {
+    std::stable_sort(entries, entries + n, [&](const Entry& a, const Entry& b) { return before(a.key, b.key); });
+  }
 
   bool identity = true;
-  for (std::size_t i = 0; i < n && identity; ++i) identity = order[i] == i;
+  for (std::size_t i = 0; i < n && identity; ++i) identity = entries[i].row == i;
   if (identity) return 0;
 
-  std::vector<unsigned char> sorted(n * rowBytes);
-  for (std::size_t i = 0; i < n; ++i) std::memcpy(sorted.data() + i * rowBytes, bytes + order[i] * rowBytes, rowBytes);
-  std::memcpy(bytes, sorted.data(), sorted.size());
+  std::array<unsigned char, 2048> held;
+  std::vector<unsigned char> large;
+  unsigned char* sorted = held.data();
+  if (n * rowBytes > held.size()) {
+    large.resize(n * rowBytes);
+    sorted = large.data();
+  }
+  for (std::size_t i = 0; i < n; ++i) std::memcpy(sorted + i * rowBytes, bytes + entries[i].row * rowBytes, rowBytes);
+  std::memcpy(bytes, sorted, n * rowBytes);
   return 0;
 }
 

@@ -205,6 +205,30 @@ TEST_F(CdbZones, TheSourceMayBeTheZoneItself) {
   EXPECT_EQ(blk::data().r8()(I8(blk::decale(8)) + out + 2), 5.0);
 }
 
+TEST_F(CdbZones, ANewZoneIsWrittenFromAnotherZoneOfTheSameElement) {
+  // the new zone's block is placed while its source, a zone of the same element, stays put:
+  // short sources and those longer than the copy on the stack
+  for (I4 words : {1, 9, 64, 65, 300}) {
+    SCOPED_TRACE(words);
+    const I4 p = plane();
+    std::vector<std::uint64_t> source(static_cast<std::size_t>(words));
+    for (std::size_t k = 0; k < source.size(); ++k) source[k] = 1000 + k;
+    I4 ier = -1, address = 0, len = 0;
+    ASSERT_EQ(defdes(p, 60, words, source.data(), ier), 0);
+    adres1(p, 60, address, len);
+    ASSERT_EQ(len, words);
+    I4 out = 0;
+    ASSERT_EQ(moddes(p, 61, words, blk::zoneStart(address), 0, out, ier), 0);
+    ASSERT_EQ(ier, 0);
+    adres1(p, 61, out, len);
+    ASSERT_EQ(len, words);
+    for (int k = 1; k <= words; ++k) {
+      ASSERT_EQ(zoneWord(p, 61, k), source[std::size_t(k - 1)]) << k;
+      ASSERT_EQ(zoneWord(p, 60, k), source[std::size_t(k - 1)]) << k;
+    }
+  }
+}
+
 TEST_F(CdbZones, Modat8OverwritesWordsAndExtendsWithZeros) {
   const I4 p = plane();
   const std::uint64_t v[3] = {41, 42, 43};

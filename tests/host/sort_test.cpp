@@ -98,7 +98,7 @@ TEST_F(Sort, FewRowsMatchAStableReferenceSortOnBothSidesOfTheStackLimit) {
   };
   const Case cases[] = {{1, 1, 0, 0}, {2, 1, 0, 0}, {2, 2, 3, 0}, {3, 2, 1, 2}, {4, 4, 0, 1}, {9, 5, 2, 0}, {70, 3, 0, 0}};
   for (const auto& c : cases)
-    for (const I4 n : {2, 3, 7, 16, 31, 32, 33, 40}) {
+    for (const I4 n : {2, 3, 7, 16, 31, 32, 33, 40, 64, 300}) {
       SCOPED_TRACE(testing::Message() << "rowWords " << c.rowWords << " key " << c.key << " misalign " << c.misalign
                                       << " shape " << c.shape << " rows " << n);
       checkAgainstReference<I4>(c.rowWords, c.key, c.misalign, c.shape, n);
