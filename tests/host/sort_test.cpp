@@ -88,8 +88,8 @@ TEST_F(Sort, MatchesAStableReferenceSortOnLargeAndMisalignedInput) {
   }
 }
 
-// A few rows (sorted on the stack up to 32 rows of at most 2 KiB) on both sides of that
-// limit, in row count and in row length.
+// A few rows (up to 32 sorted by insertion, permuted on the stack up to 2 KiB) on both
+// sides of those limits, in row count and in row length.
 TEST_F(Sort, FewRowsMatchAStableReferenceSortOnBothSidesOfTheStackLimit) {
   struct Case {
     I4 rowWords, key;
