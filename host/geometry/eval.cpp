@@ -335,6 +335,21 @@ std::array<R8, 2> uvArcEval(const void* arc, R8 t, I4 order) {
   // the point: both polynomials in one pass, the same sums
   if (order == 0) return uvArcJet(arc, t, 0)[0];
   const I4 n = std::clamp<I4>(load<rec::ArcHeader>(arc).order, 1, rec::kMaxArcOrder);
+  if (order == 1 || order == 2) {
+    // both derivatives with one choice of the count, as polyAt takes each
+    R8 du = 0.0, dv = 0.0;
+    const RecordWords u{rec::word(arc, rec::UvArc::uWord(1))}, v{rec::word(arc, rec::UvArc::vWord(n, 1))};
+    withCount(n, [&](auto count) {
+      if (order == 1) {
+        hornerOrders<1, 1>(u, count, t, &du);
+        hornerOrders<1, 1>(v, count, t, &dv);
+      } else {
+        hornerOrders<2, 2>(u, count, t, &du);
+        hornerOrders<2, 2>(v, count, t, &dv);
+      }
+    });
+    return {du, dv};
+  }
   return {polyAt(arc, rec::UvArc::uWord(1), n, t, order), polyAt(arc, rec::UvArc::vWord(n, 1), n, t, order)};
 }
 

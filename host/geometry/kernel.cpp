@@ -241,8 +241,13 @@ namespace {
 // The image of an arc on a plane and on its cell (the support already read), as uvImage
 // and UvArcImage take it.
 Point3 imageOnPlane(const rec::PlaneRecord& p, const void* arc, R8 t, I4 order) {
+  // affine in (u, v): the derivative of the arc carried by the plane's axes; of an arc of
+  // more than two coefficients that derivative alone (its sums are the jet's)
+  if (order > 0 && rec::load<rec::ArcHeader>(arc).order > 2) {
+    const auto d = uvArcEval(arc, t, order);
+    return add(scale(p.u(), d[0]), scale(p.v(), d[1]));
+  }
   const auto a = uvArcJet(arc, t, order);
-  // affine in (u, v): the derivative of the arc carried by the plane's axes
   if (order == 0) return planePoint(p, a[0][0], a[0][1]);
   const auto& d = a[std::size_t(order)];
   return add(scale(p.u(), d[0]), scale(p.v(), d[1]));
