@@ -247,19 +247,20 @@ void appendUvArc(Words& w, I4 iu, I4 iv, const std::vector<R8>& u, const std::ve
   // of the ends (the images fail at every t or at none: they fail with the cell), so an end
   // chord clearly past TOL(2) settles it first.
   R8 length = 0;
-  const auto first = uvImage(support, arc, 0.0, 0), end = uvImage(support, arc, 1.0, 0);
+  const UvArcImage image(support, arc);
+  const auto first = image.at(0.0, 0), end = image.at(1.0, 0);
   if (first && end && distance(*first, *end) >= tol(2) * (1 + 1e-9)) {
     length = distance(*first, *end);
   } else {
     std::optional<Point3> last = first;
     for (int k = 1; k <= 8 && last; ++k) {
-      const auto p = k == 8 ? end : uvImage(support, arc, k / 8.0, 0);
+      const auto p = k == 8 ? end : image.at(k / 8.0, 0);
       if (p) length += distance(*last, *p);
       last = p;
     }
     if (!(length >= tol(2))) length = uvArcLength(support, arc, 0.0, 1.0);
   }
-  const auto tangent = [&](R8 t) { return uvImage(support, arc, t, 1).value_or(Point3{}); };
+  const auto tangent = [&](R8 t) { return image.at(t, 1).value_or(Point3{}); };
   const auto told = turningForHint(tangent);
   const R8 turn = told ? *told : turning(tangent);
   rec::store(arc, rec::ArcHeader{I2(rec::UvArc::words(n)), I2(n), arcSamples(n, turn, length, tol(2)), 0});

@@ -142,6 +142,8 @@ R8 polyAt(const void* record, I8 w, I4 n, R8 t, I4 d) {
 bool patchReadable(const void* patch) { return rec::patchHeaderValid(load<rec::PatchRecord>(patch)); }
 
 Point3 patchEval(const void* patch, R8 u, R8 v, I4 du, I4 dv) {
+  // the point: the jet's rows and columns, the same sums with the counts known
+  if (du == 0 && dv == 0) return cellJet(patch, u, v, 0).p;
   const auto p = load<rec::PatchRecord>(patch);
   const I4 cu = std::clamp<I4>(p.cu, 1, rec::PatchSurfaceRecord::kMaxOrder);
   const I4 cv = std::clamp<I4>(p.cv, 1, rec::PatchSurfaceRecord::kMaxOrder);
@@ -239,6 +241,29 @@ Jet CellAtU::at(R8 v) const {
   return columnsAt<2>(rows_, cv_, v);
 }
 
+CellAtV::CellAtV(const void* patch, R8 v) {
+  constexpr I4 kMax = rec::PatchSurfaceRecord::kMaxOrder;
+  const auto p = load<rec::PatchRecord>(patch);
+  cu_ = std::clamp<I4>(p.cu, 1, kMax);
+  const I4 cv = std::clamp<I4>(p.cv, 1, kMax);
+  for (I4 k = 1; k <= 3; ++k)
+    for (I4 i = 1; i <= cu_; ++i) {
+      // column i: coefficient (i, j) of the cell's rows j, cu words apart
+      const std::byte* first = rec::word(patch, rec::PatchRecord::coefWord(cu_, cv, i, 1, k));
+      R8 s = 0.0;
+      for (I4 j = cv - 1; j >= 0; --j) s = s * v + RecordWords{first}(j * cu_);
+      columns_[k - 1][i - 1] = s;
+    }
+}
+
+Point3 CellAtV::at(R8 u) const {
+  Point3 out{};
+  withCount(cu_, [&](auto n) {
+    for (std::size_t m = 0; m < 3; ++m) hornerOrders<0, 0>(Coefficients{columns_[m]}, n, u, &out[m]);
+  });
+  return out;
+}
+
 std::optional<Point3> patchPoint(const void* surface, I4 i, I4 j, R8 u, R8 v, I4 du, I4 dv) {
   const I4 w = rec::patchWord(surface, i, j);
   if (w == 0) return std::nullopt;
@@ -307,7 +332,24 @@ bool spaceArcReadable(const void* arc) {
 }
 
 std::array<R8, 2> uvArcEval(const void* arc, R8 t, I4 order) {
+  // the point: both polynomials in one pass, the same sums
+  if (order == 0) return uvArcJet(arc, t, 0)[0];
   const I4 n = std::clamp<I4>(load<rec::ArcHeader>(arc).order, 1, rec::kMaxArcOrder);
+  if (order == 1 || order == 2) {
+    // both derivatives with one choice of the count, as polyAt takes each
+    R8 du = 0.0, dv = 0.0;
+    const RecordWords u{rec::word(arc, rec::UvArc::uWord(1))}, v{rec::word(arc, rec::UvArc::vWord(n, 1))};
+    withCount(n, [&](auto count) {
+      if (order == 1) {
+        hornerOrders<1, 1>(u, count, t, &du);
+        hornerOrders<1, 1>(v, count, t, &dv);
+      } else {
+        hornerOrders<2, 2>(u, count, t, &du);
+        hornerOrders<2, 2>(v, count, t, &dv);
+      }
+    });
+    return {du, dv};
+  }
   return {polyAt(arc, rec::UvArc::uWord(1), n, t, order), polyAt(arc, rec::UvArc::vWord(n, 1), n, t, order)};
 }
 

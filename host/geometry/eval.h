@@ -69,6 +69,18 @@ class CellAtU {
   R8 rows_[3][3][rec::PatchSurfaceRecord::kMaxOrder];  // [coordinate][u derivative][row]
   I4 cv_ = 1, order_ = 0;
 };
+// A cell's points along its iso line at v: the columns taken at v once, each point then
+// costs one pass over a row.  The sums run in the other order than cellJet's, so that at(u)
+// equals cellJet(patch, u, v, 0).p within the rounding of either, not to the bit.
+class CellAtV {
+ public:
+  CellAtV(const void* patch, R8 v);
+  Point3 at(R8 u) const;
+
+ private:
+  R8 columns_[3][rec::PatchSurfaceRecord::kMaxOrder];  // [coordinate][column]
+  I4 cu_ = 1;
+};
 // The point (or derivative) of cell (i, j) of a patch surface record; nullopt when the
 // cell is outside the grid or the record unreadable.
 std::optional<Point3> patchPoint(const void* surface, I4 i, I4 j, R8 u, R8 v, I4 du = 0, I4 dv = 0);

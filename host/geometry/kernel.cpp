@@ -259,39 +259,88 @@ Point3 imageSecond(const Jet& j, const std::array<R8, 2>& d1, const std::array<R
 
 }  // namespace
 
-std::optional<Point3> uvImage(const Support& s, const void* arc, R8 t, I4 order) {
-  if (order < 0 || order > 2) return std::nullopt;
-  const auto a = uvArcJet(arc, t, order);
-  if (s.type == kPlane) {
-    // affine in (u, v): the derivative of the arc carried by the plane's axes
-    const auto p = plane(s.record);
-    if (order == 0) return planePoint(p, a[0][0], a[0][1]);
-    const auto& d = a[std::size_t(order)];
+namespace {
+
+// The image of an arc on a plane and on its cell (the support already read), as uvImage
+// and UvArcImage take it.
+Point3 imageOnPlane(const rec::PlaneRecord& p, const void* arc, R8 t, I4 order) {
+  // affine in (u, v): the derivative of the arc carried by the plane's axes; of an arc of
+  // more than two coefficients that derivative alone (its sums are the jet's)
+  if (order > 0 && rec::load<rec::ArcHeader>(arc).order > 2) {
+    const auto d = uvArcEval(arc, t, order);
     return add(scale(p.u(), d[0]), scale(p.v(), d[1]));
   }
+  const auto a = uvArcJet(arc, t, order);
+  if (order == 0) return planePoint(p, a[0][0], a[0][1]);
+  const auto& d = a[std::size_t(order)];
+  return add(scale(p.u(), d[0]), scale(p.v(), d[1]));
+}
+
+Point3 imageOnCell(const void* patch, const void* arc, R8 t, I4 order) {
+  const auto a = uvArcJet(arc, t, order);
+  const Jet j = cellJet(patch, a[0][0], a[0][1], order);
+  if (order == 0) return j.p;
+  if (order == 1) return imageFirst(j, a[1]);
+  return imageSecond(j, a[1], a[2]);
+}
+
+std::array<Point3, 3> jetOnPlane(const rec::PlaneRecord& p, const void* arc, R8 t, I4 order) {
+  const auto a = uvArcJet(arc, t, order);
+  // as imageOnPlane takes each: the point, and the derivatives carried by the plane's axes
+  std::array<Point3, 3> out{planePoint(p, a[0][0], a[0][1]), Point3{}, Point3{}};
+  for (std::size_t d = 1; d <= std::size_t(order); ++d) out[d] = add(scale(p.u(), a[d][0]), scale(p.v(), a[d][1]));
+  return out;
+}
+
+std::array<Point3, 3> jetOnCell(const void* patch, const void* arc, R8 t, I4 order) {
+  const auto a = uvArcJet(arc, t, order);
+  const Jet j = cellJet(patch, a[0][0], a[0][1], order);
+  return {j.p, order >= 1 ? imageFirst(j, a[1]) : Point3{}, order >= 2 ? imageSecond(j, a[1], a[2]) : Point3{}};
+}
+
+// The arc's cell on a grid support; null outside the grid or on a support of another type.
+const void* cellOf(const Support& s, const void* arc) {
+  if (s.type != kLimitedSurface) return nullptr;
   const auto head = rec::load<rec::UvArc>(arc);
-  const auto j = supportJet(s.record, s.type, head.iu, head.iv, a[0][0], a[0][1], order);
-  if (!j) return std::nullopt;
-  if (order == 0) return j->p;
-  if (order == 1) return imageFirst(*j, a[1]);
-  return imageSecond(*j, a[1], a[2]);
+  const I4 w = rec::patchWord(s.record, head.iu, head.iv);
+  return w != 0 ? rec::word(s.record, w) : nullptr;
+}
+
+}  // namespace
+
+std::optional<Point3> uvImage(const Support& s, const void* arc, R8 t, I4 order) {
+  if (order < 0 || order > 2) return std::nullopt;
+  if (s.type == kPlane) return imageOnPlane(plane(s.record), arc, t, order);
+  const void* patch = cellOf(s, arc);
+  if (!patch) return std::nullopt;
+  return imageOnCell(patch, arc, t, order);
 }
 
 std::optional<std::array<Point3, 3>> uvImageJet(const Support& s, const void* arc, R8 t, I4 order) {
   if (order < 0 || order > 2) return std::nullopt;
-  const auto a = uvArcJet(arc, t, order);
-  if (s.type == kPlane) {
-    // as uvImage takes each: the point, and the derivatives carried by the plane's axes
-    const auto p = plane(s.record);
-    std::array<Point3, 3> out{planePoint(p, a[0][0], a[0][1]), Point3{}, Point3{}};
-    for (std::size_t d = 1; d <= std::size_t(order); ++d) out[d] = add(scale(p.u(), a[d][0]), scale(p.v(), a[d][1]));
-    return out;
-  }
-  const auto head = rec::load<rec::UvArc>(arc);
-  const auto j = supportJet(s.record, s.type, head.iu, head.iv, a[0][0], a[0][1], order);
-  if (!j) return std::nullopt;
-  return std::array<Point3, 3>{j->p, order >= 1 ? imageFirst(*j, a[1]) : Point3{},
-                               order >= 2 ? imageSecond(*j, a[1], a[2]) : Point3{}};
+  if (s.type == kPlane) return jetOnPlane(plane(s.record), arc, t, order);
+  const void* patch = cellOf(s, arc);
+  if (!patch) return std::nullopt;
+  return jetOnCell(patch, arc, t, order);
+}
+
+UvArcImage::UvArcImage(const Support& s, const void* arc)
+    : arc_(arc), plane_(s.type == kPlane), patch_(plane_ ? nullptr : cellOf(s, arc)) {
+  if (plane_) planeRecord_ = plane(s.record);
+}
+
+std::optional<Point3> UvArcImage::at(R8 t, I4 order) const {
+  if (order < 0 || order > 2) return std::nullopt;
+  if (plane_) return imageOnPlane(planeRecord_, arc_, t, order);
+  if (!patch_) return std::nullopt;
+  return imageOnCell(patch_, arc_, t, order);
+}
+
+std::optional<std::array<Point3, 3>> UvArcImage::jet(R8 t, I4 order) const {
+  if (order < 0 || order > 2) return std::nullopt;
+  if (plane_) return jetOnPlane(planeRecord_, arc_, t, order);
+  if (!patch_) return std::nullopt;
+  return jetOnCell(patch_, arc_, t, order);
 }
 
 bool uvArcStraight(const Support& s, const void* arc) {

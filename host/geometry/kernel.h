@@ -184,6 +184,21 @@ std::optional<Point3> uvImage(const Support& s, const void* arc, R8 t, I4 order)
 // The image's point and its derivatives up to `order` (0..2) in one pass: [d] equals
 // uvImage(s, arc, t, d) to the bit, the higher ones zero; nullopt as uvImage.
 std::optional<std::array<Point3, 3>> uvImageJet(const Support& s, const void* arc, R8 t, I4 order);
+// A UvArc's image on its support, the support read once (the plane, or the arc's cell):
+// at(t, d) equals uvImage(s, arc, t, d) and jet(t, order) uvImageJet(s, arc, t, order) to
+// the bit.  Neither the support nor the arc may move while it is used.
+class UvArcImage {
+ public:
+  UvArcImage(const Support& s, const void* arc);
+  std::optional<Point3> at(R8 t, I4 order) const;
+  std::optional<std::array<Point3, 3>> jet(R8 t, I4 order) const;
+
+ private:
+  const void* arc_;
+  bool plane_;
+  rec::PlaneRecord planeRecord_{};
+  const void* patch_ = nullptr;  // the arc's cell on a grid; null outside it
+};
 // True when a UvArc on a plane has degree one at most: its image is a straight segment.
 bool uvArcStraight(const Support& s, const void* arc);
 // Length in space of a UvArc's image between t0 and t1 (|t1 - t0| orientation free); a

@@ -812,11 +812,20 @@ class PieceSide {
     const I4 n = I4(u.size());
     if (!s_.isPlane && (!inCell(u) || !inCell(v))) return false;
     const I4 m = std::max<I4>(16, 4 * (n - 1));
+    // an iso line of the cell: its rows at u (a generator) or its columns at v taken once
+    std::optional<CellAtU> atU;
+    std::optional<CellAtV> atV;
+    if (!s_.isPlane && n == 2 && u[1] == 0.0)
+      atU.emplace(s_.grid->patch(cell[0], cell[1]), u[0], 0);
+    else if (!s_.isPlane && n == 2 && v[1] == 0.0)
+      atV.emplace(s_.grid->patch(cell[0], cell[1]), v[0]);
     // the middle first: where a chord or a poor fit strays farthest
     for (I4 j = 0; j <= m; ++j) {
       const I4 k = j == 0 ? m / 2 : j <= m / 2 ? j - 1 : j;
       const R8 s = R8(k) / R8(m);
-      const Point3 x = image(cell, horner(u.data(), n, s), horner(v.data(), n, s));
+      const Point3 x = atU ? atU->at(horner(v.data(), n, s)).p
+                       : atV ? atV->at(horner(u.data(), n, s))
+                             : image(cell, horner(u.data(), n, s), horner(v.data(), n, s));
       // The piece's point at the same parameter bounds the distance from above (the arc
       // follows the piece's parameter); the foot on the piece only where that is not enough.
       const R8 t = ta + (tb - ta) * s;
@@ -865,6 +874,7 @@ class PieceSide {
     // order: the feet found for u serve v in turn)
     constexpr I4 n = kFitOrder;
     std::vector<std::array<R8, 2>> values;
+    values.reserve(std::size_t(n));
     bool ok = true;
     std::size_t next = 0;
     auto value = [&](R8 s, int d) {

@@ -153,6 +153,9 @@ TEST(GeometryEval, PatchDerivativesAndJetsMatchTheSumOfTheirTerms) {
             const Point3 got = geo::patchEval(patch, u, v, a, b);
             for (int k = 0; k < 3; ++k) expectNear(got[std::size_t(k)], cell.at(k, u, v, a, b), "patchEval");
           }
+        // The iso line at v sums in the other order: the point within the same rounding.
+        const Point3 along = geo::CellAtV(patch, v).at(u);
+        for (int k = 0; k < 3; ++k) expectNear(along[std::size_t(k)], cell.at(k, u, v, 0, 0), "iso line at v");
         // Every member of a jet is patchEval's to the bit, and those above its order are zero.
         const geo::Jet all = geo::patchJet(patch, u, v);
         const std::pair<const Point3 geo::Jet::*, std::array<int, 2>> members[] = {
@@ -191,6 +194,10 @@ TEST(GeometryEval, ArcJetsAndImagesMatchTheirSeparateEvaluations) {
     }
     for (const double t : parameters(rng)) {
       SCOPED_TRACE(testing::Message() << "order " << n << " t " << t);
+      // the point is each polynomial's own evaluation, to the bit
+      EXPECT_EQ(geo::uvArcEval(arc.data(), t, 0),
+                (std::array<double, 2>{geo::polyAt(arc.data(), rec::UvArc::uWord(1), n, t),
+                                       geo::polyAt(arc.data(), rec::UvArc::vWord(n, 1), n, t)}));
       for (int order = 0; order <= 2; ++order) {
         const auto jet = geo::uvArcJet(arc.data(), t, order);
         for (int d = 0; d <= 2; ++d)
@@ -219,6 +226,16 @@ TEST(GeometryEval, ArcJetsAndImagesMatchTheirSeparateEvaluations) {
           for (int d = 0; d <= 2; ++d) EXPECT_EQ((*jet)[std::size_t(d)], d <= order ? want[d] : Point3{}) << order << d;
         }
         EXPECT_FALSE(geo::uvImageJet(s, arc.data(), t, 3));
+        // The support read once serves every parameter and order alike.
+        const geo::UvArcImage image(s, arc.data());
+        for (int order = 0; order <= 2; ++order) {
+          EXPECT_EQ(image.at(t, order), want[order]) << order;
+          const auto jet = image.jet(t, order);
+          ASSERT_TRUE(jet);
+          for (int d = 0; d <= 2; ++d) EXPECT_EQ((*jet)[std::size_t(d)], d <= order ? want[d] : Point3{}) << order << d;
+        }
+        EXPECT_FALSE(image.at(t, 3));
+        EXPECT_FALSE(image.jet(t, -1));
       }
     }
   }
@@ -228,6 +245,14 @@ TEST(GeometryEval, ArcJetsAndImagesMatchTheirSeparateEvaluations) {
   for (int order = 0; order <= 2; ++order) {
     EXPECT_FALSE(geo::uvImage({grid.data(), geo::kLimitedSurface}, outside.data(), 0.5, order));
     EXPECT_FALSE(geo::uvImageJet({grid.data(), geo::kLimitedSurface}, outside.data(), 0.5, order));
+    const geo::UvArcImage image({grid.data(), geo::kLimitedSurface}, outside.data());
+    EXPECT_FALSE(image.at(0.5, order));
+    EXPECT_FALSE(image.jet(0.5, order));
+    // nor one on a support of another type
+    std::array<std::uint64_t, rec::UvArc::words(2)> inside{};
+    rec::store(inside.data(), rec::UvArc{{static_cast<I2>(rec::UvArc::words(2)), 2, 0, 0}, 1, 1, 0});
+    EXPECT_TRUE(geo::UvArcImage({grid.data(), geo::kLimitedSurface}, inside.data()).at(0.5, order));
+    EXPECT_FALSE(geo::UvArcImage({grid.data(), 7}, inside.data()).at(0.5, order));
   }
 }
 
