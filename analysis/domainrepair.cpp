@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "analysis/analysis.h"
 #include "platform/cdb.h"
@@ -121,10 +122,12 @@ struct EdgeRecords {
 };
 
 // Arc junctions of one edge; `repair` false leaves a removable sliver in place (it counts
-// as removed: the check of a face never rewrites the model).
-I4 junctions(cI edge, cI support, cI closure, I badArc, I ier, bool repair) {
+// as removed: the check of a face never rewrites the model).  `rewritten`: set when the
+// edge's records were written (a sliver removed).
+I4 junctions(cI edge, cI support, cI closure, I badArc, I ier, bool repair, bool* rewritten = nullptr) {
   ier = 0;
   badArc = 0;
+  if (rewritten != nullptr) *rewritten = false;
   I4 stage = 0;
   I4 handle = 0, sliverHandle = 0;
   auto done = [&](I4 result) {
@@ -184,6 +187,7 @@ I4 junctions(cI edge, cI support, cI closure, I badArc, I ier, bool repair) {
                                    newLength, &newLimits, e);
           if (answer == 1) {
             trace::failure(-edge, "ARC ELI;");
+            if (rewritten != nullptr) *rewritten = true;
             I4 scratch = 0;
             const std::int8_t no = 0;
             if (moddat(edge, 2, newLength, out, no, scratch, e) != 0) return stage = 8, ier = e != 0 ? e : 27, done(1);
@@ -221,6 +225,17 @@ I4 check(cI n, const I4* edges, const std::int8_t* senses, cI support, I bad, I 
   if (!readSupport(support, 0, s, ier, 1, 2, 4, stage)) return done(1);
   if (s.closure == 0) return done(0);
   const R8 t2 = blk::TOL(1) * blk::TOL(1);
+  // The ends of an edge's stretch (mnpext).
+  struct Ends {
+    I4 a1 = 0, a2 = 0;
+    R8 u1 = 0, u2 = 0, p[3] = {}, q[3] = {};
+    bool read(const EdgeRecords& r, const Support& s) {
+      return mnpext(elemtype::kEdge, r.c(), blk::zoneStart(r.limits), kSurfaceKind, s.record(), a1, a2, u1, u2, p,
+                    q) == 0;
+    }
+  };
+  // Those of the start edge, kept while its records are not rewritten: the walk reads it first and last.
+  std::optional<Ends> firstEnds;
   // The start: the first edge neither on the closing line nor degenerate.
   I4 first = 1;
   for (I4 j = 1; j <= n; ++j) {
@@ -234,10 +249,10 @@ I4 check(cI n, const I4* edges, const std::int8_t* senses, cI support, I bad, I 
       const I4 cell = status == 1 ? pu : pv, last = status == 1 ? s.nu : s.nv;
       onLine = (cell == 1 && std::fabs(value) <= kNear) || (cell == last && std::fabs(value - 1.0) <= kNear);
     }
-    I4 a1 = 0, a2 = 0;
-    R8 u1 = 0, u2 = 0, p[3], q[3];
-    if (mnpext(elemtype::kEdge, r.c(), blk::zoneStart(r.limits), kSurfaceKind, s.record(), a1, a2, u1, u2, p, q) != 0)
-      return stage = 9, ier = 27, done(1);
+    Ends ends;
+    if (!ends.read(r, s)) return stage = 9, ier = 27, done(1);
+    const R8* p = ends.p;
+    const R8* q = ends.q;
     // The length is measured only for ends that meet.
     const auto length = [&] {
       R8 l = 0;
@@ -247,6 +262,7 @@ I4 check(cI n, const I4* edges, const std::int8_t* senses, cI support, I bad, I 
     const bool degenerate = cadis(p, q, 3) <= t2 && length() <= blk::TOL(1);
     if (!onLine && !degenerate) {
       first = j;
+      firstEnds = ends;
       break;
     }
   }
@@ -256,17 +272,25 @@ I4 check(cI n, const I4* edges, const std::int8_t* senses, cI support, I bad, I 
     if (j > n) j -= n;
     const I4 edge = edges[j - 1];
     I4 badArc = 0, e = 0;
-    if (junctions(edge, support, s.closure, badArc, e, repair) != 0) return stage = 8, ier = e, done(1);
+    bool rewritten = false;
+    if (junctions(edge, support, s.closure, badArc, e, repair, &rewritten) != 0) return stage = 8, ier = e, done(1);
     if (badArc != 0) {
       bad = j;
       return done(0);
     }
     EdgeRecords r;
     if (!r.read(edge)) return stage = 5, ier = 27, done(1);
-    I4 a1 = 0, a2 = 0;
-    R8 u1 = 0, u2 = 0, p[3], q[3];
-    if (mnpext(elemtype::kEdge, r.c(), blk::zoneStart(r.limits), kSurfaceKind, s.record(), a1, a2, u1, u2, p, q) != 0)
-      return stage = 6, ier = 27, done(1);
+    Ends ends;
+    if (j == first && firstEnds && !rewritten) {
+      ends = *firstEnds;
+    } else {
+      if (!ends.read(r, s)) return stage = 6, ier = 27, done(1);
+      if (j == first) firstEnds = ends;
+    }
+    const I4 a1 = ends.a1, a2 = ends.a2;
+    const R8 u1 = ends.u1, u2 = ends.u2;
+    const R8* p = ends.p;
+    const R8* q = ends.q;
     const bool direct = (senses[j - 1] & 1) != 0;
     if (m >= 2) {
       DomainPoint y;

@@ -120,12 +120,6 @@ I4 curveBody(bool alwaysTestClosed, I4 piece, I4 start, I4 end, I& position, Edg
         answered = s.I2EARC <= arcs && e.I2EARC <= arcs && before(s.I2EARC, s.EWPARM, e.I2EARC, e.EWPARM);
       }
       if (!answered) {
-        const EdgeArcRange whole{1, static_cast<I2>(arcs), 0, 0.0, 1.0};
-        const I4 one = 1;
-        const R8 distance = blk::TOL(1);
-        const bool isClosed =
-            kind == 1 ? itoclo(distance, kUvCurveType, curve, supportRecord, one, &whole) == 1
-                      : ifermt(distance, kSpaceCurveType, curve, one, &whole) == 1;
         I4 firstArc = 1, lastArc = arcs;
         R8 first = 0.0, last = 1.0;
         if (start >= 1) {
@@ -136,8 +130,21 @@ I4 curveBody(bool alwaysTestClosed, I4 piece, I4 start, I4 end, I& position, Edg
           lastArc = wb::ext(end).I2EARC;
           last = wb::ext(end).EWPARM;
         }
+        // Without the closed flag asked for, the closure test is skipped where a closed curve
+        // would give the same stretch: no lone unknown point, both arcs within the curve, in order.
+        const bool loneUnknown = (start == kNoPoint && end >= 1) || (end == kNoPoint && start >= 1);
+        const bool foldingNeutral = !loneUnknown && firstArc >= 1 && firstArc <= arcs && lastArc >= 1 &&
+                                    lastArc <= arcs && !before(lastArc, last, firstArc, first);
+        bool isClosed = false;
+        if (closed != nullptr || !foldingNeutral) {
+          const EdgeArcRange whole{1, static_cast<I2>(arcs), 0, 0.0, 1.0};
+          const I4 one = 1;
+          const R8 distance = blk::TOL(1);
+          isClosed = kind == 1 ? itoclo(distance, kUvCurveType, curve, supportRecord, one, &whole) == 1
+                               : ifermt(distance, kSpaceCurveType, curve, one, &whole) == 1;
+        }
         if (isClosed) {
-          if ((start == kNoPoint && end >= 1) || (end == kNoPoint && start >= 1)) {
+          if (loneUnknown) {
             firstArc = 1;
             lastArc = arcs;
             first = 0.0;

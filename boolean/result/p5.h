@@ -45,6 +45,10 @@ I4 writeVels(const I4* volumes, I4 count, const ResultCounts& counts, I4 code, v
 // a gap; a face without one is left as it was.
 I4 closeGaps(I4 face, R8 tolerance, std::int8_t& ok, I4& ier, bool& gapFound);
 
+// Left by each iss503: whether it may have changed the loops of a face (faces joined or
+// edges merged, or the call failed); when not, the gaps of its faces are as they were.
+extern bool RejoinChangedLoops;
+
 // The capacity of a VEL block's 16-bit face count, and of the faces of one VEL.
 inline constexpr I4 kMaxVelFaces = 32767;
 

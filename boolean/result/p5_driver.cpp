@@ -117,13 +117,19 @@ class Phase5 : rs::Failure {
     for (I4 k = 0; k < nvol_; ++k) {
       const I4 v = vols_[k];
       rs::createdReset(created());
-      if (I4 f = gaps(v); f != 0) return f;
+      bool gapFound = false;
+      if (I4 f = gaps(v, false, &gapFound); f != 0) return f;
+      bool rejoined = false;
       if (modeWord != rs::kRejoinOff) {
+        rs::RejoinChangedLoops = true;  // unless iss503 says otherwise
         iss503(v, &block_(3), e);
         if (e != 0) return fail(kRejoin, e);
+        rejoined = rs::RejoinChangedLoops;
       }
       for (int attempt = 1;; ++attempt) {
-        if (I4 f = gaps(v, true); f != 0) return f;
+        // no gap and no loop changed since: the second pass would find none either
+        if (attempt > 1 || gapFound || rejoined)
+          if (I4 f = gaps(v, true); f != 0) return f;
         iss501(v, phase4_, notVel, standard_, block_(4), created(), e);
         if (e == 15 && attempt == 1) {
           rs::createdErase(1, created());
@@ -168,8 +174,8 @@ class Phase5 : rs::Failure {
 
   // iss507 on every face of the volume, with TOL(1).  With `closed`, each face where a gap
   // was found is then tested (iss507's test mode): a gap left open fails with IER 15, as a
-  // face whose loop does not close.
-  I4 gaps(I4 v, bool closed = false) {
+  // face whose loop does not close.  `found`: set when any face had a gap.
+  I4 gaps(I4 v, bool closed = false, bool* found = nullptr) {
     I4 dom = 0, face = 0;
     const R8 tolerance = blk::TOL(1);
     for (I4 n = 0; isblvf(v, dom, face, face) == 0 && face > 0; ++n) {
@@ -178,6 +184,7 @@ class Phase5 : rs::Failure {
       I4 e = 0;
       bool gapFound = false;
       rs::closeGaps(face, tolerance, ok, e, gapFound);
+      if (found != nullptr && gapFound) *found = true;
       if (e != 0) return fail(kGaps, e);
       // A face without gaps was left as it was: its loops close.
       if (!closed || !gapFound) continue;

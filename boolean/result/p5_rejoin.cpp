@@ -365,7 +365,7 @@ class Rejoin : rs::Failure {
  public:
   Rejoin(I4 vol, WorkArea* areas) : vol_(vol), areas_(areas) {}
 
-  I4 run(I4& ier) {
+  I4 run(I4& ier, bool& changed) {
     pairs_ = GrowList{areas_[3].handle, areas_[3].handle != 0 ? areas_[3].start - 1 : 0, areas_[3].capacity, 0, 3};
     const I4 failed = steps();
     // the pair list's descriptor back into its area; the joined-face list released
@@ -378,6 +378,7 @@ class Rejoin : rs::Failure {
     joined_ = GrowList{0, 0, 0, 0, 2};
     if (failed != 0) trace::failure(trace::ierHundred(ier_, stage_), "ISS503;");
     ier = ier_;
+    changed = changed_;
     return failed;
   }
 
@@ -447,6 +448,7 @@ class Rejoin : rs::Failure {
     }
     candidates().count = kept;
     if (kept > 0) {
+      changed_ = true;
       I4 e = 0;
       const I4 zero = 0;
       std::byte* data = blk::data().base;
@@ -465,6 +467,7 @@ class Rejoin : rs::Failure {
           I4 e = 0;
           if (iss509(edge, merged, e) != 0 || e != 0) return fail(kStageMerge, e != 0 ? e : 161);
           if (!rs::truth(merged)) break;
+          changed_ = true;
         }
       }
       return 0;
@@ -556,15 +559,21 @@ class Rejoin : rs::Failure {
   WorkArea* areas_;
   GrowList pairs_{}, joined_{0, 0, 0, 0, 2};
   bool allFaces_ = false;
+  bool changed_ = false;
 };
 
 }  // namespace
+
+bool rs::RejoinChangedLoops = true;
 
 extern "C" {
 
 I4 iss503(cI vol, WorkArea* areas, I ier) {
   ier = 0;
-  return Rejoin(vol, areas).run(ier);
+  bool changed = true;
+  const I4 failed = Rejoin(vol, areas).run(ier, changed);
+  rs::RejoinChangedLoops = failed != 0 || changed;
+  return failed;
 }
 
 }  // extern "C"

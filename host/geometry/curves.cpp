@@ -324,31 +324,38 @@ void storeBox(void* box, const geo::Extent& e, R8 margin) { rec::store(box, geo:
 
 std::optional<geo::Extent> geo::conicExtent(const void* canonical, const void* plane) {
   const auto c = rec::load<rec::CanonicalCurveRecord>(canonical);
-  if (!geo::conicPoint(canonical, plane, c.t1) || !geo::conicPoint(canonical, plane, c.t2)) return std::nullopt;
+  const auto first = geo::conicPoint(canonical, plane, c.t1);
+  if (!first) return std::nullopt;
+  const auto second = geo::conicPoint(canonical, plane, c.t2);
+  if (!second) return std::nullopt;
   const R8 lo = std::min(c.t1, c.t2), hi = std::max(c.t1, c.t2);
+  // the ends first, then the extremes inside the range, each point taken once
+  geo::Extent e = geo::emptyExtent();
+  const auto inRange = [&](R8 t) { return t >= lo && t <= hi; };
+  if (inRange(lo)) geo::widen(e, c.t2 < c.t1 ? *second : *first);
+  if (inRange(hi)) geo::widen(e, c.t1 < c.t2 ? *second : *first);
+  const auto extreme = [&](R8 t) {
+    if (inRange(t)) geo::widen(e, *geo::conicPoint(canonical, plane, t));
+  };
   const auto p = geo::plane(plane);
   const R8 cp = c.e == 0.0 ? 1.0 : std::cos(c.phi), sp = c.e == 0.0 ? 0.0 : std::sin(c.phi);  // circles: no phi
   const bool parabola = std::fabs(c.e - 1.0) <= 1e-12;
   const R8 a = c.a;
   const R8 b = parabola ? 1.0 : c.e < 1.0 ? c.a * std::sqrt(1.0 - c.e * c.e) : c.a * std::sqrt(c.e * c.e - 1.0);
-  std::vector<R8> ts{lo, hi};
   for (I4 k = 0; k < 3; ++k) {
     // coordinate k = alpha + x'(t) beta + y'(t) gamma
     const R8 beta = cp * p.u()[std::size_t(k)] + sp * p.v()[std::size_t(k)];
     const R8 gamma = -sp * p.u()[std::size_t(k)] + cp * p.v()[std::size_t(k)];
     if (parabola) {  // x' = a t^2, y' = a t
-      if (beta != 0.0) ts.push_back(-gamma / (2.0 * beta));
+      if (beta != 0.0) extreme(-gamma / (2.0 * beta));
     } else if (c.e < 1.0) {  // x' = a cos t, y' = b sin t: extremes where tan t = b gamma / (a beta)
       const R8 t0 = std::atan2(b * gamma, a * beta);
       for (R8 m = std::floor((lo - t0) / std::numbers::pi); t0 + m * std::numbers::pi <= hi; m += 1.0)
-        ts.push_back(t0 + m * std::numbers::pi);
+        extreme(t0 + m * std::numbers::pi);
     } else if (std::fabs(b * gamma) < std::fabs(a * beta)) {  // x' = a cosh t, y' = b sinh t
-      ts.push_back(std::atanh(-b * gamma / (a * beta)));
+      extreme(std::atanh(-b * gamma / (a * beta)));
     }
   }
-  geo::Extent e = geo::emptyExtent();
-  for (const R8 t : ts)
-    if (t >= lo && t <= hi) geo::widen(e, *geo::conicPoint(canonical, plane, t));
   return e;
 }
 

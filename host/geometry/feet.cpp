@@ -56,6 +56,7 @@ std::optional<CurveStretch> CurveStretch::make(I4 kind, const void* curve, const
   c.arcCount_ = I4(arcs->size());
   c.support_ = {support, kind == kPlaneKind ? kPlane : kLimitedSurface};
   I4 number = l.firstArc;
+  c.pieces_.reserve(used->size());
   for (const auto& u : *used) c.pieces_.push_back({(*arcs)[u.index].arc, number++, u.t0, u.t1});
   return c;
 }

@@ -123,6 +123,33 @@ TEST_F(Curves, SpaceCurvesAreTestedForClosureToo) {
   expectStretch(a.stretch, 3, 5, 0.5, 0.5);
 }
 
+// isglcz skips the closure test where it cannot change the stretch: on every pair of ends,
+// open or closed, plane or space, its stretch is isglczf's.
+TEST_F(Curves, TheStretchWithoutTheClosedFlagIsTheStretchWithIt) {
+  const I4 pieces[] = {piece(1, closedSquare()), piece(1, openLine()),
+                       piece(4, spacePolyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}})),
+                       piece(4, spacePolyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}))};
+  for (const I4 z : pieces) {
+    const I4 arcs = rec::load<rec::CurveHead>(wb::curveRecord(wb::zbl(z))).arcs;
+    std::vector<I4> ends = {-1, -2, 0, -999};
+    for (const auto& [arc, t] : std::vector<std::pair<I4, R8>>{
+             {1, 0.0}, {1, 0.25}, {1, 1.0}, {2, 0.5}, {arcs, 0.5}, {arcs, 1.0}, {arcs + 1, 0.5}, {2 * arcs, 0.75}})
+      ends.push_back(point(z, arc, t));
+    for (const I4 start : ends)
+      for (const I4 end : ends) {
+        if (start == -2 || end == -1) continue;  // refused either way
+        SCOPED_TRACE(::testing::Message() << z << " " << start << " " << end);
+        const Answer without = curveOf(z, start, end), with = curveOf(z, start, end, true);
+        ASSERT_EQ(without.result, 0);
+        ASSERT_EQ(with.result, 0);
+        expectStretch(without.stretch, with.stretch.firstArc, with.stretch.secondArc, with.stretch.firstParameter,
+                      with.stretch.secondParameter);
+        EXPECT_EQ(without.position, with.position);
+        EXPECT_EQ(without.support, with.support);
+      }
+  }
+}
+
 TEST_F(Curves, KindThreeIsBoundedByItsPointsOrTheModelSpace) {
   const I4 z = piece(3, Words(6, 0));
   const I4 p = point(z, 1, 0.2);

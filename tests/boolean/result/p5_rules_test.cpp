@@ -115,16 +115,25 @@ TEST_F(Result, DegenerateDomainsAreDropped) {
   }
 }
 
-TEST_F(Result, RejoiningSwitchedOffByTheModeWord) {
+// A box whose faces f and g are in groups 7 and 8, the edge between them split in two or not.
+struct GroupedBox {
+  I4 operand, f, g;
+};
+GroupedBox groupedBox(bool split) {
   const hostmodel::Box b = hostmodel::box({0, 0, 0}, {10, 10, 10});
   const I4 operand = load(b.volume);
   const I4 f = handlaid::facOf(b.faces[1]);
   const I4 e = handlaid::edgeBetween(f, P3{10, 0, 0}, P3{10, 10, 0});
   const I4 g = wb::are(wb::are(e).I4AJUM).I4ANF;
-  handlaid::split(e, P3{10, 5, 0});
+  if (split) handlaid::split(e, P3{10, 5, 0});
   const std::int8_t no = 0;
   modztr(ptr(wb::fac(f).IFJELO), no, 7);
   modztr(ptr(wb::fac(g).IFJELO), no, 8);
+  return {operand, f, g};
+}
+
+TEST_F(Result, RejoiningSwitchedOffByTheModeWord) {
+  const auto [operand, f, g] = groupedBox(true);
   I4 words[2] = {0, rs::kRejoinOff};
   soomod(4, words);
   const I4 result = resultOf(operand);
@@ -138,6 +147,35 @@ TEST_F(Result, RejoiningSwitchedOffByTheModeWord) {
   const Written w = check(volume);
   EXPECT_EQ(w.edges, 26);
   EXPECT_NEAR(w.reading.volume, 1000.0, 1e-9 * 1000.0);
+}
+
+// The rejoining tells whether it changed a loop (the driver then looks for gaps again): an
+// edge split between two faces of their groups is merged; a box with nothing to merge is
+// left as it was.
+TEST_F(Result, TheRejoiningTellsWhetherItChangedALoop) {
+  struct Case {
+    const char* name;
+    bool split, changed;
+  };
+  const Case cases[] = {
+      {"split edge merged", true, true},
+      {"nothing to merge", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::reset();
+    istini();
+    const auto [operand, f, g] = groupedBox(c.split);
+    const I4 result = resultOf(operand);
+    Phase5 p;
+    rs::RejoinChangedLoops = !c.changed;
+    ASSERT_EQ(p.run({operand}, {}, {result}), 0);
+    EXPECT_EQ(rs::RejoinChangedLoops, c.changed);
+    EXPECT_EQ(handlaid::loopOf(f).size(), 4u);
+    EXPECT_EQ(handlaid::loopOf(g).size(), 4u);
+    EXPECT_NE(written(result), 0);
+    p.release();
+  }
 }
 
 // An operand that is neither a volume, a face, a skin nor a VEL: IER 27 at stage 6 once its
@@ -193,9 +231,11 @@ TEST_F(Result, FaceWithoutFormerFaceStopsTheRejoining) {
   hostlog::clear();
   EXPECT_EQ(iss503(result, areas, ier), 0);
   EXPECT_EQ(ier, 0);
+  EXPECT_FALSE(rs::RejoinChangedLoops);
   wb::fac(f).IFJELO = 0;
   EXPECT_EQ(iss503(result, areas, ier), 1);
   EXPECT_EQ(ier, -1);
+  EXPECT_TRUE(rs::RejoinChangedLoops) << "a failed rejoining may have changed a loop";
   EXPECT_EQ(bttest::traceCodes("ISS503;"), std::vector<I4>{-98});
   for (WorkArea& a : areas)
     if (a.handle != 0) detes(a.handle);
