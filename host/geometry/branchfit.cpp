@@ -187,10 +187,6 @@ class RunFitter {
     return true;
   }
 
-  // True when the polynomial stays in [-1e-9, 1 + 1e-9] over [0, 1]: its Bezier hull, or
-  // where that is too wide its range.
-  static bool inCell(const std::vector<R8>& c) { return withinUnit(c.data(), I4(c.size()), 1e-9); }
-
   const Sheet& s_;
   I4 iu_, iv_;
   R8 baseU_, baseV_;

@@ -352,24 +352,9 @@ struct Once {
   T value{};
 };
 
-// Values of each arc of one curve, sized on first use: in place for a few arcs, else on the
-// heap.
+// Values of each arc of one curve, sized on first use: in place for a few arcs.
 template <typename T>
-class PerArc {
- public:
-  bool empty() const { return n_ == 0; }
-  void resize(std::size_t n) {
-    n_ = n;
-    if (n > kFew) many_.assign(n, T{});
-  }
-  T& operator[](std::size_t k) { return n_ > kFew ? many_[k] : few_[k]; }
-
- private:
-  static constexpr std::size_t kFew = 4;
-  std::size_t n_ = 0;
-  std::array<T, kFew> few_{};
-  std::vector<T> many_;
-};
+using PerArc = geo::SmallList<T, 4>;
 
 class Crossings {
  public:
@@ -767,27 +752,23 @@ class Crossings {
     }
     // the key: the support's kind and the arc count, then each arc's range and record
     const R8 head[2] = {R8(c.space() ? 0 : c.support.type), R8(c.arcs())};
-    constexpr std::size_t kFew = 8;
-    std::array<R8, 2 * kFew> fewRanges;
-    std::array<geo::KeyPart, 2 * kFew + 1> fewParts;
-    std::vector<R8> manyRanges;
-    std::vector<geo::KeyPart> manyParts;
-    if (c.arcs() > kFew) {
-      manyRanges.resize(2 * c.arcs());
-      manyParts.resize(2 * c.arcs() + 1);
+    // the ranges all written before the parts point at them
+    geo::SmallList<R8, 16> ranges;
+    geo::SmallList<geo::KeyPart, 17> parts;
+    ranges.reserve(2 * c.arcs());
+    parts.reserve(2 * c.arcs() + 1);
+    for (std::size_t k = 0; k < c.arcs(); ++k) {
+      ranges.push_back(c.lo(k));
+      ranges.push_back(c.hi(k));
     }
-    R8* ranges = c.arcs() > kFew ? manyRanges.data() : fewRanges.data();
-    geo::KeyPart* parts = c.arcs() > kFew ? manyParts.data() : fewParts.data();
-    parts[0] = {head, sizeof head};
+    parts.push_back({head, sizeof head});
     for (std::size_t k = 0; k < c.arcs(); ++k) {
       const geo::ArcRef& ref = c.st.arcs[c.st.used[k].index];
-      ranges[2 * k] = c.lo(k);
-      ranges[2 * k + 1] = c.hi(k);
-      parts[2 * k + 1] = {&ranges[2 * k], 2 * sizeof(R8)};
-      parts[2 * k + 2] = {ref.arc, std::size_t(ref.length) * 8};
+      parts.push_back({&ranges[2 * k], 2 * sizeof(R8)});
+      parts.push_back({ref.arc, std::size_t(ref.length) * 8});
     }
     thread_local geo::Kept<Hulls, 32> kept;
-    return kept.find(std::span<const geo::KeyPart>(parts, 2 * c.arcs() + 1), make);
+    return kept.find(std::span<const geo::KeyPart>(parts.data(), parts.size()), make);
   }
   // The box itself, computed.
   static std::optional<Box> controlBox(const Curve& c, std::size_t k) {

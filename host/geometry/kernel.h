@@ -52,6 +52,8 @@ std::optional<std::pair<R8, R8>> polyRange(const R8* c, I4 n, R8 a, R8 b);
 // True when the polynomial stays in [-margin, 1 + margin] over [0, 1]: its Bezier hull does,
 // or where that is too wide its range.
 bool withinUnit(const R8* c, I4 n, R8 margin);
+// The same for a uv arc's coordinate in its cell, within 1e-9.
+inline bool inCell(const std::vector<R8>& c) { return withinUnit(c.data(), I4(c.size()), 1e-9); }
 // Solves the n x n system a x = b (a row after row) in place by Gaussian elimination with
 // partial pivoting, x into b; false when it is singular or the answer is not finite.
 bool solveLinear(std::vector<R8> a, std::vector<R8>& b, I4 n);
@@ -105,6 +107,18 @@ class SmallList {
   }
   void reserve(std::size_t n) {
     if (n > N) heap_.reserve(n);
+  }
+  // n items, the kept ones first, the new ones value-initialised.
+  void resize(std::size_t n) {
+    if (n > N) {
+      if (size_ <= N) heap_.assign(held_.begin(), held_.begin() + size_);
+      heap_.resize(n);
+    } else {
+      if (size_ > N) std::copy_n(heap_.data(), n, held_.data());
+      heap_.clear();
+      for (std::size_t k = std::min(size_, n); k < n; ++k) held_[k] = T{};
+    }
+    size_ = n;
   }
   void push_back(const T& v) {
     if (size_ < N) {

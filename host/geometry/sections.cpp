@@ -528,9 +528,6 @@ R8 offPiece(const Piece& c, const Axes& ax, const Point3& x, R8 t) {
   return geo::distance(pointOn(c, ax, t), x);
 }
 
-// True when the polynomial stays in [-1e-9, 1 + 1e-9] over [0, 1].
-bool inCell(const std::vector<R8>& c) { return withinUnit(c.data(), I4(c.size()), 1e-9); }
-
 // One side of an exact piece: its curve of kind 249 on a plane or a patch grid.  On a grid
 // the feet of the piece's points are split where they cross a cell border, each run within
 // a quarter turn on a closed conic; on a plane the runs are the quarter turns.  Each run is

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +70,28 @@ TEST(GeometrySmallList, KeepsItsItemsInPlaceAndBeyondThroughCopiesAndMoves) {
     self = alias;
     EXPECT_EQ(itemsOf(self), want);
   }
+}
+
+// Resizing keeps the first items, whichever side of the size held in place each count is,
+// and gives the new ones as zero; the list grows and shrinks after it as before.
+TEST(GeometrySmallList, ResizeKeepsTheFirstItemsAndZeroesTheNew) {
+  for (int from : {0, 2, 4, 6, 11})
+    for (int to : {0, 1, 4, 5, 9}) {
+      SCOPED_TRACE(testing::Message() << from << " -> " << to);
+      List l;
+      for (int x : firstOf(from)) l.push_back(x);
+      for (int& x : l) x += 1000;  // items changed where they are held (on the heap past 4)
+      l.resize(std::size_t(to));
+      std::vector<int> want = firstOf(std::min(from, to));
+      for (int& x : want) x += 1000;
+      want.resize(std::size_t(to), 0);
+      EXPECT_EQ(itemsOf(l), want);
+      l.push_back(7);
+      want.push_back(7);
+      EXPECT_EQ(itemsOf(l), want);
+      const List copy(l);
+      EXPECT_EQ(itemsOf(copy), want);
+    }
 }
 
 // A curve of `arcs` straight UvArcs of order 2, arc k from (k, 0) to (k + 1, 1).
