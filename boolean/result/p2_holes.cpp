@@ -39,8 +39,7 @@ I4 savedStatic[kSavedEdges * kSaveWords];
 // Whether the boxes of two loops may rule a containment out: not when the support of the
 // loop's first edge cannot be converted, nor on a limited surface whose patches are neither
 // all of order 2 along u nor all of order 2 along v (nor one whose record cannot be read).
-bool boxesDecide(I4 edge) {
-  const I4 fon = wb::are(edge).I4AS1;
+bool boxesDecideOn(I4 fon) {
   if (!wb::exists(Entity::FON, fon)) return false;
   I4 pointer = 0, ier = 0;
   if (giucnz(wb::fon(fon).ISJEL, pointer, ier) != 0) return false;
@@ -61,6 +60,51 @@ bool boxesDecide(I4 edge) {
     w += patch.length;
   }
   return allFirst || allSecond;
+}
+
+// The same for the loop's first edge; a split's lookups keep the rule of each support.
+bool boxesDecide(I4 edge, const SplitEdgeUse* uses) {
+  const I4 fon = wb::are(edge).I4AS1;
+  p2::SplitLookups* lookups = p2::SplitLookups::of(uses);
+  if (lookups == nullptr || fon < 1 || fon > wb::table(Entity::FON).NBX) return boxesDecideOn(fon);
+  std::vector<std::int8_t>& rule = lookups->boxRule;
+  if (rule.size() <= std::size_t(fon)) rule.resize(std::size_t(wb::table(Entity::FON).NBX) + 1, -1);
+  if (rule[std::size_t(fon)] < 0) rule[std::size_t(fon)] = boxesDecideOn(fon) ? 1 : 0;
+  return rule[std::size_t(fon)] == 1;
+}
+
+// The uses of the edges met at vertex v (other than `own`) on FAC record `record`, in ring
+// order: an edge's use and, for a cutting edge, its second use; visit(use) answers false
+// to stop.
+template <class Visit>
+void forCompanyUses(I4 v, I4 own, I4 record, I4 nLoopUses, I4 cut, Visit&& visit) {
+  const I4 total = nLoopUses + 2 * cut;
+  bt::walkRing(v, [&](I4 w) {
+    const I4 x = wb::pnt(w).I4PARE;
+    if (x == own || !wb::exists(Entity::ARE, x) || wb::are(x).I4ANF != record) return true;
+    const I4 k = wb::are(x).IAZT;
+    if (k < 1 || k > total) return true;
+    if (!visit(k)) return false;
+    return !(k > nLoopUses && k <= nLoopUses + cut) || visit(k + cut);
+  });
+}
+
+// The company lists of every cutting edge's two ends (see SplitLookups).
+void listCompany(p2::SplitLookups& lookups, I4 record, I4 nLoopUses, I4 cut, const SplitEdgeUse* uses) {
+  lookups.companyRecord = record;
+  lookups.companyStart.assign(1, 0);
+  lookups.companyStart.reserve(2 * std::size_t(cut) + 1);
+  for (I4 i = 1; i <= cut; ++i) {
+    const I4 edge = uses[nLoopUses + i - 1].edge;
+    for (const I4 v : {wb::are(edge).I4AEX1, wb::are(edge).I4AEX2}) {
+      if (wb::exists(Entity::PNT, v))
+        forCompanyUses(v, edge, record, nLoopUses, cut, [&](I4 m) {
+          lookups.companyUses.push_back(m);
+          return true;
+        });
+      lookups.companyStart.push_back(I4(lookups.companyUses.size()));
+    }
+  }
 }
 
 bool disjoint(const XyzRecord& a, const XyzRecord& b) {
@@ -167,7 +211,7 @@ extern "C" {
 I4 iss219(cI nLoopUses, cI nCut, SplitEdgeUse* useTable, cI f, const I4* newFaces, SplitLoop* loopTable,
           const p2::SpareLoops& spareLoops, SplitFace* faceTable, I ier) {
   constexpr std::string_view kName = "ISS219;";
-  const I4 F = f, cut = nCut, total = nLoopUses + 2 * nCut;
+  const I4 F = f, cut = nCut;
   ier = 0;
   if (F <= 0) return p2::fail(ier, kBadArgument, 2301, kName);
   const I4 record = at(faceTable, F).record;
@@ -182,28 +226,33 @@ I4 iss219(cI nLoopUses, cI nCut, SplitEdgeUse* useTable, cI f, const I4* newFace
       at(loopTable, at(useTable, k).loop).face = target;
     }
   };
-  // The face that the edges met at vertex v (other than `own`) name, 0 for none, -2 when
-  // they name more than one.
-  auto company = [&](I4 v, I4 own) -> I4 {
-    I4 candidate = 0;
-    bt::walkRing(v, [&](I4 w) {
-      const I4 x = wb::pnt(w).I4PARE;
-      if (x == own || !wb::exists(Entity::ARE, x) || wb::are(x).I4ANF != record) return true;
-      const I4 k = wb::are(x).IAZT;
-      if (k < 1 || k > total) return true;
-      const I4 both[2] = {k, k > nLoopUses && k <= nLoopUses + cut ? k + cut : 0};
-      for (const I4 m : both) {
-        if (m == 0) continue;
-        const I4 face = at(useTable, m).face;
-        if (candidate == 0) {
-          if (face == f1 || face == f2) candidate = face;
-        } else if (face != candidate) {
-          candidate = -2;
-          return false;
-        }
-      }
-      return true;
-    });
+  // The face that the uses met name: the first of F1 and F2, 0 for none, -2 when another
+  // face follows it; use(m) answers false once decided.
+  I4 candidate = 0;
+  auto meet = [&](I4 m) {
+    const I4 face = at(useTable, m).face;
+    if (candidate == 0) {
+      if (face == f1 || face == f2) candidate = face;
+    } else if (face != candidate) {
+      candidate = -2;
+      return false;
+    }
+    return true;
+  };
+  // The company of cutting edge i's end e at vertex v, from the split's lookups (listed at
+  // the first call) or from its ring.
+  p2::SplitLookups* lookups = p2::SplitLookups::of(useTable, nLoopUses, cut);
+  if (lookups != nullptr && lookups->companyStart.empty()) listCompany(*lookups, record, nLoopUses, cut, useTable);
+  if (lookups != nullptr && lookups->companyRecord != record) lookups = nullptr;
+  auto company = [&](I4 i, I4 e, I4 v, I4 own) -> I4 {
+    candidate = 0;
+    if (lookups != nullptr) {
+      const std::size_t slot = 2 * std::size_t(i - 1) + std::size_t(e);
+      for (I4 p = lookups->companyStart[slot]; p < lookups->companyStart[slot + 1]; ++p)
+        if (!meet(lookups->companyUses[std::size_t(p)])) break;
+    } else {
+      forCompanyUses(v, own, record, nLoopUses, cut, meet);
+    }
     return candidate;
   };
   // 2. By company, while a pass places something and something is left.
@@ -215,9 +264,10 @@ I4 iss219(cI nLoopUses, cI nCut, SplitEdgeUse* useTable, cI f, const I4* newFace
       if (!loose(i)) continue;
       const I4 edge = at(useTable, nLoopUses + i).edge;
       I4 target = 0;
-      for (const I4 v : {wb::are(edge).I4AEX1, wb::are(edge).I4AEX2}) {
-        if (!wb::exists(Entity::PNT, v)) continue;
-        const I4 c = company(v, edge);
+      const I4 ends[2] = {wb::are(edge).I4AEX1, wb::are(edge).I4AEX2};
+      for (I4 e = 0; e < 2; ++e) {
+        if (!wb::exists(Entity::PNT, ends[e])) continue;
+        const I4 c = company(i, e, ends[e], edge);
         if (c > 0) {
           target = c;
           break;
@@ -289,13 +339,13 @@ I4 iss215(cI linkMode, cI mode, cI l1, cI l2, SplitEdgeUse* useTable, SplitLoop*
   (void)faceTable;
   answer = -1;
   ier = 0;
-  Lending lending(spareLoops);  // every lent edge and both spare loops put back when it goes
   // 2. Boxes apart answer outside at once.
-  if (linkMode == 1 && boxesDecide(at(useTable, at(loopTable, l1).firstUse).edge) &&
-      disjoint(at(loopTable, l1).box, at(loopTable, l2).box)) {
+  if (linkMode == 1 && disjoint(at(loopTable, l1).box, at(loopTable, l2).box) &&
+      boxesDecide(at(useTable, at(loopTable, l1).firstUse).edge, useTable)) {
     answer = kOutside;
     return 0;
   }
+  Lending lending(spareLoops);  // every lent edge and both spare loops put back when it goes
   // 3. Both loops lent to the spare loops.
   const bool walk1 = linkMode == 3 || (linkMode != 1 && linkMode != 2);
   const bool walk2 = linkMode == 2 || (linkMode != 1 && linkMode != 3);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "boolean/driver/request.h"
 #include "boolean/result/p2_split.h"
@@ -154,5 +156,72 @@ inline I4 labelOf(const I4* labels, I4 p) { return wb::exists(Entity::PNT, p) ? 
 // The near and far end vertex of an edge run in direction d (1: I4AEX1 to I4AEX2).
 inline I4 nearEnd(I4 edge, I4 d) { return d >= 0 ? wb::are(edge).I4AEX1 : wb::are(edge).I4AEX2; }
 inline I4 farEnd(I4 edge, I4 d) { return d >= 0 ? wb::are(edge).I4AEX2 : wb::are(edge).I4AEX1; }
+
+
+// Lookups kept while iss203 splits one face, for the routines it calls on the same tables.
+// Each answers what a scan of a table answers, in the same order; none holds a pointer
+// into a table, and all are freed when the split ends, on every path.
+class SplitLookups {
+ public:
+  // Active from here to the end of the scope, for the graph of `uses` (nLoopUses + 2 x
+  // nCut of them, whose edges and labels no longer change).
+  SplitLookups(const SplitEdgeUse* uses, I4 nLoopUses, I4 nCut, const I4* labels);
+  ~SplitLookups() { active_ = previous_; }
+  SplitLookups(const SplitLookups&) = delete;
+  SplitLookups& operator=(const SplitLookups&) = delete;
+
+  // The lookups of the split running on `uses` (with these counts), nullptr outside one.
+  static SplitLookups* of(const SplitEdgeUse* uses) {
+    return active_ != nullptr && active_->uses_ == uses ? active_ : nullptr;
+  }
+  static SplitLookups* of(const SplitEdgeUse* uses, I4 nLoopUses, I4 nCut) {
+    SplitLookups* s = of(uses);
+    return s != nullptr && s->nLoopUses_ == nLoopUses && s->nCut_ == nCut ? s : nullptr;
+  }
+
+  // The uses with an end labelled `label` (0 for an end outside PNT), ascending, each once:
+  // use(*p) for p in [first, second).
+  using Entry = std::uint64_t;
+  std::pair<const Entry*, const Entry*> usesAt(I4 label) const {
+    const Entry lo = key(label, 0), hi = key(label, -1);
+    const Entry* b = byLabel_.data();
+    const Entry* e = b + byLabel_.size();
+    const Entry* first = std::lower_bound(b, e, lo);
+    return {first, std::upper_bound(first, e, hi)};
+  }
+  static I4 use(Entry entry) { return I4(std::uint32_t(entry)); }
+
+  // Filled by their one user when first asked; empty until then.
+  // The uses the company test of each cutting edge's ends meets: those of cutting edge i's
+  // end e (0 I4AEX1, 1 I4AEX2) are companyUses[companyStart[2(i - 1) + e] ...
+  // companyStart[2(i - 1) + e + 1]), for FAC record companyRecord.
+  std::vector<I4> companyStart, companyUses;
+  I4 companyRecord = 0;
+  // Whether boxes may rule a containment out, by FON record: -1 not known yet, 0, 1.
+  std::vector<std::int8_t> boxRule;
+
+ private:
+  static Entry key(I4 label, I4 m) { return Entry(std::uint32_t(label)) << 32 | std::uint32_t(m); }
+
+  inline static SplitLookups* active_ = nullptr;
+  SplitLookups* previous_;
+  const SplitEdgeUse* uses_;
+  I4 nLoopUses_, nCut_;
+  std::vector<Entry> byLabel_;  // label and use, sorted
+};
+
+inline SplitLookups::SplitLookups(const SplitEdgeUse* uses, I4 nLoopUses, I4 nCut, const I4* labels)
+    : previous_(active_), uses_(uses), nLoopUses_(nLoopUses), nCut_(nCut) {
+  const I4 total = nLoopUses + 2 * nCut;
+  byLabel_.reserve(2 * std::size_t(std::max(total, 0)));
+  for (I4 m = 1; m <= total; ++m) {
+    const AreRecord& e = wb::are(uses[m - 1].edge);
+    const I4 l1 = labelOf(labels, e.I4AEX1), l2 = labelOf(labels, e.I4AEX2);
+    byLabel_.push_back(key(l1, m));
+    if (l2 != l1) byLabel_.push_back(key(l2, m));
+  }
+  std::sort(byLabel_.begin(), byLabel_.end());
+  active_ = this;
+}
 
 }  // namespace p2

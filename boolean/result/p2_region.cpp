@@ -122,33 +122,38 @@ I4 iss213(cI cur, cI walk, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, const 
   if (u.direction == 0) return p2::fail(ier, kBadArgument, 2302, kName);
   const I4 v = farLabel(u, labels);
   const I4 bound = wb::areTable().NBX;
-  for (I4 m = 1; m <= total; ++m) {
+  // 1 use m taken, 0 passed over, -1 a walk longer than ARE.
+  auto take = [&](I4 m) -> I4 {
     const SplitEdgeUse& w = at(useTable, m);
-    if (w.face != u.face || w.component != u.component) continue;
-    if (walk == 1 && m > nLoopUses + nCut && w.kind == 1) continue;
-    if (w.state != 0 && w.state != 1) continue;
+    if (w.face != u.face || w.component != u.component) return 0;
+    if (walk == 1 && m > nLoopUses + nCut && w.kind == 1) return 0;
+    if (w.state != 0 && w.state != 1) return 0;
     const I4 l1 = p2::labelOf(labels, wb::are(w.edge).I4AEX1), l2 = p2::labelOf(labels, wb::are(w.edge).I4AEX2);
     const bool closedAtV = l1 == v && l2 == v;
     const bool fits = closedAtV || (w.direction == 1 && l1 == v) || (w.direction == -1 && l2 == v) ||
                       (w.direction == 0 && (l1 == v || l2 == v));
-    if (!fits) continue;
+    if (!fits) return 0;
     const I4 d = w.direction != 0 ? w.direction : (l1 == v ? 1 : -1);
     const I4 far = d == 1 ? l2 : l1;
     // A far end already reached by the walk would make the path cross itself.
-    bool crosses = false;
     I4 steps = 0;
     for (I4 p = u.walkPrevious; p != 0 && p != c; p = at(useTable, p).walkPrevious) {
-      if (++steps > bound) return p2::fail(ier, kBadArgument, 2301, kName);
-      if (farLabel(at(useTable, p), labels) == far) {
-        crosses = true;
-        break;
-      }
+      if (++steps > bound) return -1;
+      if (farLabel(at(useTable, p), labels) == far) return 0;
     }
-    if (crosses) continue;
     next = m;
     direction = d;
-    return 0;
+    return 1;
+  };
+  // Only a use with an end at v fits: the split's lookups give those in index order.
+  I4 taken = 0;
+  if (const p2::SplitLookups* lookups = p2::SplitLookups::of(useTable, nLoopUses, nCut); lookups != nullptr) {
+    const auto [first, end] = lookups->usesAt(v);
+    for (auto p = first; p != end && taken == 0; ++p) taken = take(p2::SplitLookups::use(*p));
+  } else {
+    for (I4 m = 1; m <= total && taken == 0; ++m) taken = take(m);
   }
+  if (taken < 0) return p2::fail(ier, kBadArgument, 2301, kName);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 // edges change here (each holds its first use's index while the face is split).
 
 #include <algorithm>
+#include <optional>
 
 #include "boolean/driver/request.h"
 #include "boolean/result/p2_internal.h"
@@ -157,6 +158,8 @@ I4 iss203(cI face, I uses, I nCut, SplitEdgeUse* useTable, I loops, SplitLoop* l
   }
   n = nLoopUses + 2 * cut;
   // 8. The cutting edges inserted in order; a region closed is cut off.
+  std::optional<p2::SplitLookups> lookups;
+  if (cut > 0) lookups.emplace(useTable, nLoopUses, cut, labels);
   for (I4 k = nLoopUses + 1; k <= nLoopUses + cut; ++k) {
     I4 event = 0, component = 0;
     if (iss211(k, nLoopUses, cut, k - 1, useTable, labels, counter, event, component, ier) != 0)
@@ -190,14 +193,15 @@ I4 iss211(cI k, cI nLoopUses, cI nCut, cI kPrev, SplitEdgeUse* useTable, const I
   };
   I4 s[2] = {0, 0};
   bool done = false;
-  for (I4 m = 1; m <= total && !done; ++m) {
+  // Use m met in index order; false on an end without label.
+  auto meet = [&](I4 m) {
     const SplitEdgeUse& other = at(useTable, m);
-    if (!(m <= kPrev || (other.kind == 0 && cut != 0)) || other.face != u.face) continue;
+    if (!(m <= kPrev || (other.kind == 0 && cut != 0)) || other.face != u.face) return true;
     const I4 otherLabels[2] = {p2::labelOf(labels, wb::are(other.edge).I4AEX1),
                                p2::labelOf(labels, wb::are(other.edge).I4AEX2)};
     for (I4 e = 0; e < 2 && !done; ++e) {
       if (s[e] != 0) continue;
-      if (label[e] == 0) return p2::fail(ier, kBadArgument, 2302, "ISS211;");
+      if (label[e] == 0) return false;
       if (label[e] != otherLabels[0] && label[e] != otherLabels[1]) continue;
       if (s[1 - e] == 0) {
         s[e] = other.component;
@@ -213,6 +217,26 @@ I4 iss211(cI k, cI nLoopUses, cI nCut, cI kPrev, SplitEdgeUse* useTable, const I
         done = true;
       }
     }
+    return true;
+  };
+  // Only a use sharing a label acts, so the split's lookups give the uses met: those at
+  // either label, in index order (a scan where a label is missing, which fails).
+  const p2::SplitLookups* lookups = p2::SplitLookups::of(useTable, nLoopUses, cut);
+  if (lookups != nullptr && label[0] != 0 && label[1] != 0) {
+    auto [a, aEnd] = lookups->usesAt(label[0]);
+    auto [b, bEnd] = label[1] != label[0] ? lookups->usesAt(label[1]) : std::pair{aEnd, aEnd};
+    while (!done && (a != aEnd || b != bEnd)) {
+      const I4 ma = a != aEnd ? p2::SplitLookups::use(*a) : total + 1;
+      const I4 mb = b != bEnd ? p2::SplitLookups::use(*b) : total + 1;
+      const I4 m = std::min(ma, mb);
+      if (m > total) break;
+      if (ma == m) ++a;
+      if (mb == m) ++b;
+      meet(m);
+    }
+  } else {
+    for (I4 m = 1; m <= total && !done; ++m)
+      if (!meet(m)) return p2::fail(ier, kBadArgument, 2302, "ISS211;");
   }
   if (event == p2::kBridge) {
     const I4 larger = std::max(s[0], s[1]), smaller = std::min(s[0], s[1]);
