@@ -163,6 +163,9 @@ inline I4 farEnd(I4 edge, I4 d) { return d >= 0 ? wb::are(edge).I4AEX2 : wb::are
 // into a table, and all are freed when the split ends, on every path.
 class SplitLookups {
  public:
+  // A split of fewer uses scans: building the lookups costs more than the scans they save.
+  static constexpr I4 kWorthUses = 96;
+
   // Active from here to the end of the scope, for the graph of `uses` (nLoopUses + 2 x
   // nCut of them, whose edges and labels no longer change).
   SplitLookups(const SplitEdgeUse* uses, I4 nLoopUses, I4 nCut, const I4* labels);
@@ -199,6 +202,9 @@ class SplitLookups {
   I4 companyRecord = 0;
   // Whether boxes may rule a containment out, by FON record: -1 not known yet, 0, 1.
   std::vector<std::int8_t> boxRule;
+  // By split face, the split loop iss222 last put at the end of its list (0 none): while it
+  // is still of that face and not retired it lies on the list, so the end is found from it.
+  std::vector<I4> lastLoop;
 
  private:
   static Entry key(I4 label, I4 m) { return Entry(std::uint32_t(label)) << 32 | std::uint32_t(m); }

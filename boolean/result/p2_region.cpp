@@ -347,14 +347,22 @@ I4 iss222(cI loop, cI target, cI source, SplitEdgeUse* useTable, cI loops, Split
   SplitFace& to = at(faceTable, target);
   SplitFace& from = at(faceTable, source);
   const I4 oldNext = l.next;
-  // 1. At the end of target's list.
+  // 1. At the end of target's list (sought from the loop last put there during a split).
+  p2::SplitLookups* lookups = p2::SplitLookups::of(useTable);
+  if (lookups != nullptr && lookups->lastLoop.size() <= std::size_t(target))
+    lookups->lastLoop.resize(std::size_t(target) + 1, 0);
   if (to.firstLoop <= 0) {
     to.firstLoop = j;
   } else {
     I4 p = to.firstLoop;
+    if (lookups != nullptr) {
+      const I4 last = lookups->lastLoop[std::size_t(target)];
+      if (last >= 1 && last <= loops && at(loopTable, last).face == target && at(loopTable, last).next >= 0) p = last;
+    }
     for (I4 steps = 0; at(loopTable, p).next > 0 && steps <= loops; ++steps) p = at(loopTable, p).next;
     at(loopTable, p).next = j;
   }
+  if (lookups != nullptr) lookups->lastLoop[std::size_t(target)] = j;
   ++to.loopCount;
   to.work = 0;
   to.record = at(faceTable, l.face).record;

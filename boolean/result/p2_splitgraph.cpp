@@ -159,7 +159,7 @@ I4 iss203(cI face, I uses, I nCut, SplitEdgeUse* useTable, I loops, SplitLoop* l
   n = nLoopUses + 2 * cut;
   // 8. The cutting edges inserted in order; a region closed is cut off.
   std::optional<p2::SplitLookups> lookups;
-  if (cut > 0) lookups.emplace(useTable, nLoopUses, cut, labels);
+  if (cut > 0 && n >= p2::SplitLookups::kWorthUses) lookups.emplace(useTable, nLoopUses, cut, labels);
   for (I4 k = nLoopUses + 1; k <= nLoopUses + cut; ++k) {
     I4 event = 0, component = 0;
     if (iss211(k, nLoopUses, cut, k - 1, useTable, labels, counter, event, component, ier) != 0)

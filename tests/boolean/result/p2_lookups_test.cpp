@@ -3,6 +3,9 @@
 // the same answers and leaving the same tables with the lookups as without, on graphs laid
 // by hand.
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -303,6 +306,106 @@ TEST_F(Lookups, CompanyAlike) {
   EXPECT_EQ(indexed.ier, plain.ier);
   EXPECT_EQ(indexed.faces, plain.faces);
   EXPECT_EQ(indexed.tables, plain.tables);
+}
+
+// iss222 builds the same lists with and without the lookups' last loops, when the last loop
+// of a list is retired (iss223), moved to another face, moved back, or a middle loop moves.
+TEST_F(Lookups, LoopListsAlike) {
+  struct Step {
+    I4 loop, target, source;  // target 0: the loop retired
+  };
+  const std::vector<Step> steps = {{1, 2, 1}, {2, 2, 1}, {3, 3, 1}, {4, 2, 1}, {4, 0, 2}, {5, 2, 1}, {2, 3, 2},
+                                   {5, 3, 2}, {6, 2, 1}, {5, 2, 3}, {7, 2, 1}, {8, 3, 1}, {6, 3, 2}, {1, 3, 2}};
+  constexpr I4 kLoops = 8;
+  auto run = [&](bool indexed) {
+    std::vector<SplitEdgeUse> uses(1);
+    std::vector<SplitLoop> loops(kLoops);
+    for (I4 j = 1; j <= kLoops; ++j) loops[std::size_t(j - 1)] = SplitLoop{1, j < kLoops ? j + 1 : 0, 0, 1, j, {}};
+    std::vector<SplitFace> faces = {{5, 1, kLoops, 0}, {5, -1, 0, 0}, {5, -1, 0, 0}};
+    std::optional<p2::SplitLookups> lookups;
+    if (indexed) lookups.emplace(uses.data(), 0, 0, labels.data());
+    std::vector<std::vector<I4>> lists;
+    for (const Step& k : steps) {
+      I4 ier = -1;
+      if (k.target == 0)
+        EXPECT_EQ(iss223(k.loop, loops.data(), faces.data(), ier), 0);
+      else
+        EXPECT_EQ(iss222(k.loop, k.target, k.source, uses.data(), kLoops, loops.data(), faces.data(), ier), 0);
+      EXPECT_EQ(ier, 0);
+      for (I4 f = 1; f <= 3; ++f) {
+        std::vector<I4> list;
+        for (I4 l = faces[std::size_t(f - 1)].firstLoop; l > 0 && list.size() <= std::size_t(kLoops);
+             l = loops[std::size_t(l - 1)].next)
+          list.push_back(l);
+        list.push_back(-faces[std::size_t(f - 1)].loopCount);
+        lists.push_back(list);
+      }
+    }
+    return std::pair{lists, bytes(loops.data(), loops.size() * sizeof(SplitLoop))};
+  };
+  const auto plain = run(false), indexed = run(true);
+  const auto& last = plain.first;
+  EXPECT_EQ(last[last.size() - 2], (std::vector<I4>{5, 7, -3}));       // face 2 at the end
+  EXPECT_EQ(last[last.size() - 1], (std::vector<I4>{3, 2, 8, 6, 1, -5}));  // face 3
+  EXPECT_EQ(indexed.first, plain.first);
+  EXPECT_EQ(indexed.second, plain.second);
+}
+
+// A face split with enough cutting edges for the lookups: a chord, edges placed by the
+// company of their ends (one hanging from the far corner, one from the chord's end) and by
+// test (one free), and 63 free circles on either side, each cut off as a disc and left as
+// a hole of the half it lies in.
+using p2test::Phase2;
+
+TEST_F(Phase2, ManyCuttingEdgesSplitAlike) {
+  const hostmodel::Box b = hostmodel::box({0, 0, 0}, {10, 10, 10});
+  const I4 vol = prepare(b.volume);
+  const I4 top = p2test::facOf(b.faces[5]);
+  const std::array<std::array<R8, 4>, 3> loose = {{{10, 0, 8, 2}, {0, 0, 5, 1}, {2, 7, 3, 8}}};
+  auto distance = [](R8 x, R8 y, const std::array<R8, 4>& s) {
+    const R8 dx = s[2] - s[0], dy = s[3] - s[1];
+    const R8 t = std::clamp(((x - s[0]) * dx + (y - s[1]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(x - s[0] - t * dx, y - s[1] - t * dy);
+  };
+  constexpr R8 r = 0.3;
+  std::size_t below = 0, circles = 0;
+  for (I4 i = 0; i < 10; ++i)
+    for (I4 j = 0; j < 10; ++j) {
+      const R8 x = 0.8 + 0.93 * i, y = 0.8 + 0.93 * j;
+      if (std::abs(x - y) < 1.2) continue;
+      if (std::min({distance(x, y, loose[0]), distance(x, y, loose[1]), distance(x, y, loose[2])}) < 0.6) continue;
+      p2test::lone(p2test::cutCircle(top, {x, y, 10}, {1, 0, 0}, {0, 1, 0}, r));
+      ++circles;
+      if (x > y) ++below;
+    }
+  ASSERT_EQ(circles, 63u);
+  p2test::lone(p2test::cutSegment(top, {0, 0, 10}, {10, 10, 10}));
+  std::array<I4, 3> edges{};
+  for (std::size_t k = 0; k < 3; ++k)
+    edges[k] = p2test::lone(
+        p2test::cutSegment(top, {loose[k][0], loose[k][1], 10}, {loose[k][2], loose[k][3], 10}));
+  p2test::joinRings();
+  EXPECT_EQ(phase2({vol}), 0);
+  std::vector<I4> halves, cut;
+  for (const I4 f : p2test::volumeFaces(vol)) {
+    if (wb::fac(f).IFJELO != bttest::num(b.faces[5])) continue;
+    (p2test::faceLoops(f).size() == 1 && p2test::loopEdges(wb::fac(f).I4FLPR).size() == 1 ? cut : halves)
+        .push_back(f);
+  }
+  ASSERT_EQ(halves.size(), 2u);
+  EXPECT_EQ(cut.size(), circles);
+  for (const I4 d : cut) EXPECT_NEAR(p2test::planarArea(d), p2test::kPi * r * r, 1e-3);
+  const I4 lower = wb::are(edges[0]).I4ANF, upper = lower == halves[0] ? halves[1] : halves[0];
+  ASSERT_NE(std::find(halves.begin(), halves.end(), lower), halves.end());
+  EXPECT_EQ(p2test::faceLoops(lower).size(), 1 + below);
+  EXPECT_EQ(p2test::faceLoops(upper).size(), 1 + circles - below);
+  EXPECT_NEAR(p2test::planarArea(lower), 50 - R8(below) * p2test::kPi * r * r, 1e-2);
+  EXPECT_NEAR(p2test::planarArea(upper), 50 - R8(circles - below) * p2test::kPi * r * r, 1e-2);
+  std::vector<I4> held = p2test::cuttingEdges(lower);
+  std::sort(held.begin(), held.end());
+  EXPECT_EQ(held, (std::vector<I4>{edges[0], edges[1]}));
+  EXPECT_EQ(p2test::cuttingEdges(upper), std::vector<I4>{edges[2]});
+  expectSoundAndClose();
 }
 
 }  // namespace
