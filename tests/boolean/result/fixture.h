@@ -610,6 +610,37 @@ class Phase2 : public bttest::WorkBase {
   I4 faceVolume = 0;  // the VOL record of the last planeFace
 };
 
+// Split graphs laid by hand: vertices by label (each its own record), edges between them and
+// their uses.
+class HandLaidGraph : public bttest::WorkBase {
+ protected:
+  I4 vertex(I4 label) {
+    I4 p = 0, ier = 0;
+    EXPECT_EQ(istnps(p, 0, ier), 0);
+    labels.resize(std::size_t(wb::pntTable().NBX), 0);
+    labels[std::size_t(p - 1)] = label;
+    return p;
+  }
+  I4 edge(I4 a, I4 b) {
+    I4 e = 0, ier = 0;
+    EXPECT_EQ(istnas(e, 0, ier), 0);
+    wb::are(e).I4AEX1 = a;
+    wb::are(e).I4AEX2 = b;
+    return e;
+  }
+  static SplitEdgeUse use(I4 e, I4 kind, I4 component, I4 face = 1, I4 direction = 0, I4 state = 0) {
+    SplitEdgeUse u{};
+    u.edge = e;
+    u.kind = kind;
+    u.component = component;
+    u.face = face;
+    u.direction = direction;
+    u.state = state;
+    return u;
+  }
+  std::vector<I4> labels;
+};
+
 }  // namespace p2test
 
 

@@ -15,39 +15,13 @@
 
 namespace {
 
-class Lookups : public bttest::WorkBase {
+class Lookups : public p2test::HandLaidGraph {
  protected:
-  // A vertex labelled `label` (its own record).
-  I4 vertex(I4 label) {
-    I4 p = 0, ier = 0;
-    EXPECT_EQ(istnps(p, 0, ier), 0);
-    labels.resize(std::size_t(wb::pntTable().NBX), 0);
-    labels[std::size_t(p - 1)] = label;
-    return p;
-  }
-  I4 edge(I4 a, I4 b) {
-    I4 e = 0, ier = 0;
-    EXPECT_EQ(istnas(e, 0, ier), 0);
-    wb::are(e).I4AEX1 = a;
-    wb::are(e).I4AEX2 = b;
-    return e;
-  }
-  static SplitEdgeUse use(I4 e, I4 kind, I4 component, I4 face = 1, I4 direction = 0, I4 state = 0) {
-    SplitEdgeUse u{};
-    u.edge = e;
-    u.kind = kind;
-    u.component = component;
-    u.face = face;
-    u.direction = direction;
-    u.state = state;
-    return u;
-  }
   static std::vector<std::byte> bytes(const void* p, std::size_t size) {
     std::vector<std::byte> out(size);
     std::memcpy(out.data(), p, size);
     return out;
   }
-  std::vector<I4> labels;
 };
 
 // Every label's uses, ascending and each once, as a scan of the table finds them: labels

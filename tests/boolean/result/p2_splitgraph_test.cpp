@@ -12,33 +12,7 @@ using namespace p2test;
 
 // ---- classing one use (iss211) ----
 
-class Insertion : public bttest::WorkBase {
- protected:
-  // Vertices by name, each its own record; `same` gives a second record of one label.
-  I4 vertex(char name) {
-    I4 p = 0, ier = 0;
-    EXPECT_EQ(istnps(p, 0, ier), 0);
-    labels.resize(std::size_t(wb::pntTable().NBX), 0);
-    labels[std::size_t(p - 1)] = name;
-    return p;
-  }
-  I4 edge(I4 a, I4 b) {
-    I4 e = 0, ier = 0;
-    EXPECT_EQ(istnas(e, 0, ier), 0);
-    wb::are(e).I4AEX1 = a;
-    wb::are(e).I4AEX2 = b;
-    return e;
-  }
-  SplitEdgeUse use(I4 e, I4 kind, I4 component, I4 face = 1) {
-    SplitEdgeUse u{};
-    u.edge = e;
-    u.kind = kind;
-    u.component = component;
-    u.face = face;
-    return u;
-  }
-  std::vector<I4> labels;
-};
+class Insertion : public HandLaidGraph {};
 
 TEST_F(Insertion, EventsOfACuttingEdge) {
   const I4 a = vertex('A'), b = vertex('B'), c = vertex('C'), h1 = vertex('H'), h2 = vertex('I');
