@@ -227,7 +227,7 @@ I4 iss219(cI nLoopUses, cI nCut, SplitEdgeUse* useTable, cI f, const I4* newFace
     }
   };
   // The face that the uses met name: the first of F1 and F2, 0 for none, -2 when another
-  // face follows it; use(m) answers false once decided.
+  // face follows it; meet(m) answers false once decided.
   I4 candidate = 0;
   auto meet = [&](I4 m) {
     const I4 face = at(useTable, m).face;

@@ -157,7 +157,6 @@ inline I4 labelOf(const I4* labels, I4 p) { return wb::exists(Entity::PNT, p) ? 
 inline I4 nearEnd(I4 edge, I4 d) { return d >= 0 ? wb::are(edge).I4AEX1 : wb::are(edge).I4AEX2; }
 inline I4 farEnd(I4 edge, I4 d) { return d >= 0 ? wb::are(edge).I4AEX2 : wb::are(edge).I4AEX1; }
 
-
 // Lookups kept while iss203 splits one face, for the routines it calls on the same tables.
 // Each answers what a scan of a table answers, in the same order; none holds a pointer
 // into a table, and all are freed when the split ends, on every path.
