@@ -13,20 +13,7 @@ namespace {
 
 using namespace p3test;
 
-class BoxTest : public Phases {
- protected:
-  I4 skinsOf(const std::vector<I4>& volumes) {
-    EXPECT_TRUE(p3::sizeTable(block(p3::kEdgeSkins), 2 * wb::areTable().NBX));
-    EXPECT_TRUE(p3::sizeTable(block(p3::kFaceSkins), 2 * wb::facTable().NBX));
-    EXPECT_TRUE(p3::sizeTable(block(p3::kSkins), 28 * wb::facTable().NBX));
-    I4 n = 0, ier = 0;
-    for (std::size_t i = 0; i < volumes.size(); ++i) {
-      I4 side = i == 0 ? 1 : 2;
-      EXPECT_EQ(iss310(block, side, volumes[i], n, ier), 0);
-    }
-    return n;
-  }
-};
+class BoxTest : public Phases {};
 
 // The box of a domain as the test joins it: its faces' xyz boxes (taken by istvxy) widened
 // by TOL(1).
