@@ -210,8 +210,9 @@ class Gathering {
       forEachRingEdge(e2, [&](I4 x) {
         const I4 j = t_.edge(x).skin;
         if (j > 0 && t_.skin(j).superSkin == n) e3 = x;
-        if (e3 == 0 && j > 0 && j <= t_.skinRoom() && std::none_of(seen_.firsts.begin() + std::ptrdiff_t(from), seen_.firsts.end(),
-                                             [&](const RingFirst& r) { return r.skin == j; }))
+        const auto mine = seen_.firsts.begin() + std::ptrdiff_t(from);
+        if (e3 == 0 && j > 0 && j <= t_.skinRoom() &&
+            std::none_of(mine, seen_.firsts.end(), [&](const RingFirst& r) { return r.skin == j; }))
           seen_.firsts.push_back(RingFirst{j, order, e2, x});
         return e3 == 0;
       });

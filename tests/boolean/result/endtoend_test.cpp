@@ -247,7 +247,8 @@ TEST(BooleanEndToEnd, PlateMinusSeveralCylinders) {
     SCOPED_TRACE(l.name);
     host::reset();
     std::vector<I4> list1{num(hostmodel::box({0, 0, 0}, {100, 100, 2}).volume)}, list2;
-    for (const auto& c : l.centres) list2.push_back(num(hostmodel::cylinder({c[0], c[1], -1}, {c[0], c[1], 3}, 2).volume));
+    for (const auto& c : l.centres)
+      list2.push_back(num(hostmodel::cylinder({c[0], c[1], -1}, {c[0], c[1], 3}, 2).volume));
     I4 n1 = 1, n2 = I4(list2.size()), ier = -5;
     I4* result = hosttest::area<I4>(4);
     GrowList header{0, 0, 0, 0, 2};
