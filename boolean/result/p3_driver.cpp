@@ -76,10 +76,11 @@ class Pass {
     }
     skins_ = skins;
     display("ISS300_P");
-    // Room for every 16-bit position of every skin against every volume of the other operand.
+    // Room for every 16-bit position of every skin against every volume of the other operand
+    // (the rows beyond the volumes' are never read, and not zeroed).
     const I8 positions = I8(skins) * skins;
     const I8 needed = (I8(c1_ + c2_) * skins + 3) / 4;
-    if (!sizeTable(block_(kPositions), I4(positions > needed ? positions : needed)))
+    if (!sizeTable(block_(kPositions), I4(positions > needed ? positions : needed), I4(needed)))
       return {kStepPositions, ier::kAllocationRefused};
     if (iss320(block_, skins, l1_, c1_, l2_, c2_, options_, e) != 0) return {kStepPositioning, e};
     if (!sizeTable(block_(kSuperSkins), (c1_ + c2_) * skins)) return {kStepSuperSkins, ier::kAllocationRefused};

@@ -7,7 +7,10 @@
 // Writes SkinRecord words 1, 2 and 8, the SuperSkinTable, IAZT and I2AZT (0 free, 1 boundary
 // of a skin being gathered, -2 examined without partner, -1 paired).
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <vector>
 
 #include "boolean/result/p3_tables.h"
 #include "boolean/result/result.h"
@@ -79,6 +82,7 @@ class Gathering {
       if (previous != 0) t_.skin(previous).nextInSuper = s;
       previous = s;
       member.flag = -1;
+      seen_.member = 0;
       I4 step = 0;
       bool withdrawn = false;
       forEachBoundaryEdge(t_, s, [&](I4 e) {
@@ -188,24 +192,59 @@ class Gathering {
     o.superSkin = n;
     o.flag = 1;
     t_.work(++listed_) = p.skin;
+    if (seen_.member == s && seen_.super == n) {
+      pairWithNew(p.skin);
+      return;
+    }
+    seen_.super = n;
+    seen_.member = s;
+    seen_.firsts.clear();
+    bool sound = true;
+    I4 order = 0;
     forEachBoundaryEdge(t_, s, [&](I4 e2) {
+      ++order;
+      if (t_.edge(e2).skin != s) sound = false;
       if (wb::are(e2).I2AZT < 0 || !hasRing(e2)) return true;
       I4 e3 = 0;
+      const std::size_t from = seen_.firsts.size();
       forEachRingEdge(e2, [&](I4 x) {
         const I4 j = t_.edge(x).skin;
         if (j > 0 && t_.skin(j).superSkin == n) e3 = x;
+        const auto mine = seen_.firsts.begin() + std::ptrdiff_t(from);
+        if (e3 == 0 && j > 0 && j <= t_.skinRoom() &&
+            std::none_of(mine, seen_.firsts.end(), [&](const RingFirst& r) { return r.skin == j; }))
+          seen_.firsts.push_back(RingFirst{j, order, e2, x});
         return e3 == 0;
       });
       if (e3 == 0) {
         wb::are(e2).I2AZT = 1;
         return true;
       }
-      wb::are(e2).IAZT = e3;
-      wb::are(e3).IAZT = e2;
-      wb::are(e2).I2AZT = -1;
-      wb::are(e3).I2AZT = -1;
+      seen_.firsts.resize(from);
+      pair(e2, e3);
       return true;
     });
+    if (!sound) seen_.member = 0;  // walked afresh at every join
+    std::sort(seen_.firsts.begin(), seen_.firsts.end(), [](const RingFirst& a, const RingFirst& b) {
+      return a.skin != b.skin ? a.skin < b.skin : a.order < b.order;
+    });
+  }
+
+  static void pair(I4 e2, I4 e3) {
+    wb::are(e2).IAZT = e3;
+    wb::are(e3).IAZT = e2;
+    wb::are(e2).I2AZT = -1;
+    wb::are(e3).I2AZT = -1;
+  }
+
+  // A later join of the same member: its boundary edges left unpaired had no ring edge in
+  // the super skin, so only the new skin's edges can pair them now, each edge with the
+  // first of them along its ring, in the order of the boundary chain.
+  void pairWithNew(I4 skin) {
+    const auto first = std::lower_bound(seen_.firsts.begin(), seen_.firsts.end(), skin,
+                                        [](const RingFirst& r, I4 k) { return r.skin < k; });
+    for (auto r = first; r != seen_.firsts.end() && r->skin == skin; ++r)
+      if (wb::are(r->edge).I2AZT >= 0) pair(r->edge, r->first);
   }
 
   WorkAreaBlock& block_;
@@ -214,6 +253,15 @@ class Gathering {
   I4& superCount_;
   I4 skins_;
   I4 listed_ = 0;
+  // The first edge of each skin along the ring of each boundary edge of the member being
+  // joined that its first join left unpaired; kept for its later joins.
+  struct RingFirst {
+    I4 skin, order, edge, first;
+  };
+  struct Seen {
+    I4 super = 0, member = 0;
+    std::vector<RingFirst> firsts;  // by skin, then in the order of the chain
+  } seen_;
 };
 
 }  // namespace

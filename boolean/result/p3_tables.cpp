@@ -68,10 +68,11 @@ bool retake(WorkArea& area, I4 words) {
 }
 }  // namespace
 
-bool sizeTable(WorkArea& area, I4 words) {
+bool sizeTable(WorkArea& area, I4 words, I4 read) {
   if ((words > area.capacity || (words > 0 && area.handle == 0)) && !retake(area, words)) return false;
   area.count = words;
-  if (words > 0) std::memset(blk::dataWord(area.start), 0, std::size_t(words) * 8);
+  const I4 zeroed = read >= 0 && read < words ? read : words;
+  if (zeroed > 0) std::memset(blk::dataWord(area.start), 0, std::size_t(zeroed) * 8);
   return true;
 }
 

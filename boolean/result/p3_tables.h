@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "boolean/driver/request.h"
 #include "booltools/booltools.h"
@@ -175,8 +176,9 @@ class Tables {
 
 // The sizing rule of the driver: a table with less room than `words` is freed and taken
 // again with exactly that room; its count becomes `words` and its first `words` words are
-// zeroed.  false when the host refuses (no table left then).
-bool sizeTable(WorkArea& area, I4 words);
+// zeroed (only the first `read` words when given, the rest never being read).  false when
+// the host refuses (no table left then).
+bool sizeTable(WorkArea& area, I4 words, I4 read = -1);
 // The rule of the SkinWorkList: room for `entries` 32-bit numbers, the table freed and taken
 // again with entries / 2 + 1 words when smaller (its contents lost).
 bool growWorkList(WorkAreaBlock& block, I4 entries);
@@ -348,5 +350,27 @@ struct TestPoint {
 // test point: a vertex point is first placed on its edge's piece (isgeva mode 33).  0, or
 // 1 (the vertex evaluation), 2 (the surface evaluation), 3 (a zero normal) with the IER.
 I4 evaluate(TestPoint& p, R8* point, R8* normal, I4& ier);
+
+// ---- the domain boxes of the box pre-test (iss327) ----
+// While one is alive, iss327 keeps the box of each domain it meets (its faces' boxes
+// joined and widened by TOL(1)), by DOM record, instead of joining them at every call; the
+// domains' faces and their boxes must not change meanwhile (the positions of iss320).
+class DomainBoxes {
+ public:
+  DomainBoxes();
+  ~DomainBoxes();
+  DomainBoxes(const DomainBoxes&) = delete;
+  DomainBoxes& operator=(const DomainBoxes&) = delete;
+  // The innermost one alive, or nullptr.
+  static DomainBoxes* current();
+  // The kept box of a domain, or nullptr.
+  const XyzRecord* find(I4 domain) const;
+  void keep(I4 domain, const XyzRecord& box);
+
+ private:
+  std::vector<XyzRecord> boxes_;  // by DOM record
+  std::vector<bool> known_;
+  DomainBoxes* previous_;
+};
 
 }  // namespace p3

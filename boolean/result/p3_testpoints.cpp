@@ -137,6 +137,24 @@ I4 faceBox(I4 face, XyzRecord& box, I4& ier) {
   return 0;
 }
 
+// The box of a domain's faces widened by TOL(1).
+I4 domainBox(I4 domain, XyzRecord& box, I4& ier) {
+  box = {1e20f, -1e20f, 1e20f, -1e20f, 1e20f, -1e20f};
+  const I4 nFac = wb::facTable().NBX;
+  I4 f = wb::dom(domain).I4DFPR;
+  for (I4 steps = 0; f >= 1 && f <= nFac && steps < nFac; ++steps, f = wb::fac(f).I4FSUI) {
+    XyzRecord b{};
+    if (faceBox(f, b, ier) != 0) return 1;
+    box = {std::min(box.xmin, b.xmin), std::max(box.xmax, b.xmax), std::min(box.ymin, b.ymin),
+           std::max(box.ymax, b.ymax), std::min(box.zmin, b.zmin), std::max(box.zmax, b.zmax)};
+  }
+  const R4 w = R4(blk::TOL(1));
+  box = {box.xmin - w, box.xmax + w, box.ymin - w, box.ymax + w, box.zmin - w, box.zmax + w};
+  return 0;
+}
+
+DomainBoxes* currentBoxes = nullptr;
+
 bool beyond(const XyzRecord& a, const XyzRecord& b) {
   return a.xmin > b.xmax || a.xmax < b.xmin || a.ymin > b.ymax || a.ymax < b.ymin || a.zmin > b.zmax ||
          a.zmax < b.zmin;
@@ -307,6 +325,26 @@ class SkinPosition {
 
 }  // namespace
 
+DomainBoxes::DomainBoxes() : previous_(currentBoxes) { currentBoxes = this; }
+DomainBoxes::~DomainBoxes() { currentBoxes = previous_; }
+DomainBoxes* DomainBoxes::current() { return currentBoxes; }
+
+const XyzRecord* DomainBoxes::find(I4 domain) const {
+  const auto k = std::size_t(domain);
+  return domain >= 1 && k < known_.size() && known_[k] ? &boxes_[k] : nullptr;
+}
+
+void DomainBoxes::keep(I4 domain, const XyzRecord& box) {
+  if (domain < 1 || domain > wb::domTable().NBX) return;
+  const auto k = std::size_t(domain);
+  if (k >= known_.size()) {
+    known_.resize(k + 1, false);
+    boxes_.resize(k + 1);
+  }
+  boxes_[k] = box;
+  known_[k] = true;
+}
+
 extern "C" {
 
 I4 iss32c(WorkAreaBlock& block, cI skin, I face, I loop, I edge, I stage, I supportFon, I4* cells, R8* parameters,
@@ -341,20 +379,17 @@ I4 iss327(WorkAreaBlock& block, cI skin, const R8* point, cI domain, I result, I
     trace::failure(trace::stepHundred(1, ier), "ISS327;");
     return 1;
   }
-  XyzRecord box{1e20f, -1e20f, 1e20f, -1e20f, 1e20f, -1e20f};
-  const I4 nFac = wb::facTable().NBX;
-  I4 f = wb::dom(domain).I4DFPR;
-  for (I4 steps = 0; f >= 1 && f <= nFac && steps < nFac; ++steps, f = wb::fac(f).I4FSUI) {
-    XyzRecord b{};
-    if (faceBox(f, b, ier) != 0) {
+  XyzRecord box{};
+  DomainBoxes* const kept = DomainBoxes::current();
+  if (const XyzRecord* k = kept != nullptr ? kept->find(domain) : nullptr) {
+    box = *k;
+  } else {
+    if (domainBox(domain, box, ier) != 0) {
       trace::failure(trace::stepHundred(1, ier), "ISS327;");
       return 1;
     }
-    box = {std::min(box.xmin, b.xmin), std::max(box.xmax, b.xmax), std::min(box.ymin, b.ymin),
-           std::max(box.ymax, b.ymax), std::min(box.zmin, b.zmin), std::max(box.zmax, b.zmax)};
+    if (kept != nullptr) kept->keep(domain, box);
   }
-  const R4 w = R4(blk::TOL(1));
-  box = {box.xmin - w, box.xmax + w, box.ymin - w, box.ymax + w, box.zmin - w, box.zmax + w};
   const R4 x = R4(point[0]), y = R4(point[1]), z = R4(point[2]);
   if (x < box.xmin || x > box.xmax || y < box.ymin || y > box.ymax || z < box.zmin || z > box.zmax) {
     result = 1;

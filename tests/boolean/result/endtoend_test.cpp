@@ -5,6 +5,7 @@
 // along both sides of its seam; VEL operands and the seam curves of code 400.
 
 #include <algorithm>
+#include <array>
 #include <numbers>
 #include <set>
 #include <string>
@@ -226,6 +227,42 @@ TEST(BooleanEndToEnd, BooleansOfFlushBoxes) {
         EXPECT_NEAR(w.reading.volume, want, 1e-9 * 10);
         testsupport::expectSound();
       }
+}
+
+// A plate minus several through cylinders, each a volume of the second list: the plate's
+// skin meets a new cylinder's skin at each cylinder, so that its seam edges are paired at
+// later joins of the super skin's search too.  Faces, volume and twins of the result; the
+// cylinders on a row, on a column, and the second one's circles near the first one's.
+TEST(BooleanEndToEnd, PlateMinusSeveralCylinders) {
+  struct Layout {
+    const char* name;
+    std::vector<std::array<R8, 2>> centres;
+  };
+  const Layout layouts[] = {
+      {"two on a row", {{5, 5}, {15, 5}}},
+      {"three on a column", {{50, 10}, {50, 30}, {50, 90}}},
+      {"five, two of them close", {{20, 20}, {24.5, 20}, {80, 80}, {10, 90}, {90, 10}}},
+  };
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.name);
+    host::reset();
+    std::vector<I4> list1{num(hostmodel::box({0, 0, 0}, {100, 100, 2}).volume)}, list2;
+    for (const auto& c : l.centres)
+      list2.push_back(num(hostmodel::cylinder({c[0], c[1], -1}, {c[0], c[1], 3}, 2).volume));
+    I4 n1 = 1, n2 = I4(list2.size()), ier = -5;
+    I4* result = hosttest::area<I4>(4);
+    GrowList header{0, 0, 0, 0, 2};
+    sweope(3, n1, list1.data(), n2, list2.data(), result, header, ier);
+    ASSERT_EQ(ier, 0);
+    ASSERT_EQ(header.count, 1);
+    const I4 solid = hostmodel::ptr(growlist::entryAtPosition<I4>(result, header, 1));
+    if (header.handle != 0) detes(header.handle);
+    const R8 k = R8(l.centres.size());
+    const Written w = check(solid);
+    EXPECT_EQ(w.faces, 6 + 2 * I4(l.centres.size()));
+    EXPECT_NEAR(w.reading.volume, 20000.0 - k * 8.0 * kPi, k * laid(2, 2));
+    testsupport::expectSound();
+  }
 }
 
 // Every allocation of a case refused in turn: IER 36, or through phase 3's retry the same

@@ -193,6 +193,20 @@ class Phases : public bttest::WorkBase {
 
   p3::Tables tables() { return p3::Tables(block); }
 
+  // The skins of the given volumes (descriptors 1 to 3 sized as the driver sizes them; the
+  // first volume operand 1, the others operand 2).
+  I4 skinsOf(const std::vector<I4>& volumes) {
+    EXPECT_TRUE(p3::sizeTable(block(p3::kEdgeSkins), 2 * wb::areTable().NBX));
+    EXPECT_TRUE(p3::sizeTable(block(p3::kFaceSkins), 2 * wb::facTable().NBX));
+    EXPECT_TRUE(p3::sizeTable(block(p3::kSkins), 28 * wb::facTable().NBX));
+    I4 n = 0, ier = 0;
+    for (std::size_t i = 0; i < volumes.size(); ++i) {
+      I4 side = i == 0 ? 1 : 2;
+      EXPECT_EQ(iss310(block, side, volumes[i], n, ier), 0);
+    }
+    return n;
+  }
+
   WorkAreaBlock block{};
   TwinFaceList twins{};
   std::vector<std::uint64_t> options{0, 0};

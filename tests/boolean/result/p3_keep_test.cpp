@@ -10,21 +10,7 @@ namespace {
 
 using namespace p3test;
 
-class Marking : public Phases {
- protected:
-  // The skins of the given volumes (descriptors 1 to 3 sized as the driver sizes them).
-  I4 skinsOf(const std::vector<I4>& volumes) {
-    EXPECT_TRUE(p3::sizeTable(block(p3::kEdgeSkins), 2 * wb::areTable().NBX));
-    EXPECT_TRUE(p3::sizeTable(block(p3::kFaceSkins), 2 * wb::facTable().NBX));
-    EXPECT_TRUE(p3::sizeTable(block(p3::kSkins), 28 * wb::facTable().NBX));
-    I4 n = 0, ier = 0;
-    for (std::size_t i = 0; i < volumes.size(); ++i) {
-      I4 side = i == 0 ? 1 : 2;
-      EXPECT_EQ(iss310(block, side, volumes[i], n, ier), 0);
-    }
-    return n;
-  }
-};
+class Marking : public Phases {};
 
 // Each code's table by the skins it keeps on real operands: a box and a box inside it,
 // either way round, and two boxes apart; the positions found by iss320 (1 outside, -1
