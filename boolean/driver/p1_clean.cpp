@@ -8,6 +8,7 @@
 // The volume walk starts again after each deletion that may have cut it; every restart
 // follows a deletion, so their number is bounded by the ARE count.
 
+#include <unordered_map>
 #include <vector>
 
 #include "boolean/driver/driver.h"
@@ -88,6 +89,7 @@ class Cleaner {
 
   // Step 1: the cutting edges of face f.
   I4 cutting(I4 f, I4& ier) {
+    cells_.clear();
     if (!isFace(f)) return 0;
     const I4 l = wb::fac(f).I4FCOU;
     if (!isLoop(l)) return 0;
@@ -142,22 +144,57 @@ class Cleaner {
     a.I4AJUM = 0;
   }
 
-  // Step 1.3: later cutting edges in c's edge cell deleted.
+  // Step 1.3: later cutting edges in c's edge cell deleted.  The loop from its first look
+  // on is taken once with each edge's next one in its cell; edges only leave it meanwhile.
   I4 doubles(I4 c, I4& ier) {
+    const auto found = cells_.at.find(c);
+    if (cells_.loop != wb::are(c).I4ANL || found == cells_.at.end()) return takeCells(c, ier);
+    const I4 loop = cells_.loop;
+    for (std::size_t p = cells_.nextSame[found->second]; p != kNone; p = cells_.nextSame[p]) {
+      const I4 d = cells_.edges[p];
+      if (deleted(d) || wb::are(d).I4ANL != loop) continue;
+      say(" ISS115 EFFACEMENT COUPANTE DOUBLE", d, c);
+      if (istdas(d, ier) != 0) return kStageDelete;
+    }
+    return 0;
+  }
+
+  // The loop taken from c on up to its end (or a deleted edge), c's doubles deleted on the way.
+  I4 takeCells(I4 c, I4& ier) {
+    cells_.clear();
+    cells_.loop = wb::are(c).I4ANL;
+    std::unordered_map<I4, std::size_t> lastOfCell;
+    auto add = [&](I4 e) {
+      const std::size_t p = cells_.edges.size();
+      cells_.edges.push_back(e);
+      cells_.nextSame.push_back(kNone);
+      cells_.at.emplace(e, p);
+      const auto [last, fresh] = lastOfCell.try_emplace(edgeCell(e), p);
+      if (!fresh) {
+        cells_.nextSame[last->second] = p;
+        last->second = p;
+      }
+    };
+    add(c);
     I4 d = wb::are(c).I4ASUI;
     for (I4 steps = 0; d != 0 && steps <= 2 * wb::areTable().NBX + 2; ++steps) {
       if (!linkInRange(d)) {
+        cells_.clear();
         ier = ier::kIndexOutOfRange;
         return kStageLink;
       }
-      if (deleted(d)) return 0;
+      if (deleted(d) || cells_.at.contains(d)) break;
       if (edgeCell(d) != edgeCell(c)) {
+        add(d);
         d = wb::are(d).I4ASUI;
         continue;
       }
       const I4 before = wb::are(d).I4APRC;
       say(" ISS115 EFFACEMENT COUPANTE DOUBLE", d, c);
-      if (istdas(d, ier) != 0) return kStageDelete;
+      if (istdas(d, ier) != 0) {
+        cells_.clear();
+        return kStageDelete;
+      }
       d = isEdge(before) && !deleted(before) ? wb::are(before).I4ASUI : 0;
     }
     return 0;
@@ -279,6 +316,23 @@ class Cleaner {
     }
   }
 
+  // One cutting loop in chain order, each edge with the position of the next edge of its
+  // cell (kNone: none).
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  struct Cells {
+    I4 loop = 0;
+    std::vector<I4> edges;
+    std::vector<std::size_t> nextSame;
+    std::unordered_map<I4, std::size_t> at;
+    void clear() {
+      loop = 0;
+      edges.clear();
+      nextSame.clear();
+      at.clear();
+    }
+  };
+
+  Cells cells_;
   I4 volume_;
   const I4* edgeCells_;
   const I4* vertexCells_;
