@@ -133,7 +133,8 @@ struct Heap {
   // with many tables live, an insertion in the middle must not move the rest.
   std::map<std::uintptr_t, FreeExtent> free;
   // By size class c: no free extent starting below wideFrom[c] spans 2^c bytes or more, so
-  // a first fit for a block of at least 2^c bytes may start its walk there.
+  // a first fit for a block of at least 2^c bytes may start its walk there.  Kept rising
+  // with c.
   std::array<std::uintptr_t, 64> wideFrom{};
   BlockTable blocks;
   I4 nextHandle = 1;
@@ -207,12 +208,17 @@ std::uintptr_t takeFree(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
   return std::clamp(clean, lo, hi);
 }
 
+// Requests below 2^kFirstHintedClass bytes walk from their base: small free extents are
+// common enough low down that the hint would not pay for itself.
+constexpr std::size_t kFirstHintedClass = 8;
+
 // Size class of a span: the largest c with 2^c <= bytes.
 std::size_t sizeClass(std::uintptr_t bytes) { return std::size_t(std::bit_width(bytes) - 1); }
 
-// The free extent [lo, hi) was made or grown: the classes it spans may find room from lo.
+// The free extent [lo, hi) was made or grown: the classes it spans may find room from lo
+// (the classes below one already at or below lo are too).
 void widened(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
-  for (std::size_t c = 0, top = sizeClass(hi - lo); c <= top; ++c) h.wideFrom[c] = std::min(h.wideFrom[c], lo);
+  for (std::size_t c = sizeClass(hi - lo) + 1; c-- > kFirstHintedClass && h.wideFrom[c] > lo;) h.wideFrom[c] = lo;
 }
 
 // End of the last nonzero 8-byte word of [lo, hi) (both 8-aligned); lo when all are zero.
@@ -328,27 +334,34 @@ std::uintptr_t findRoom(Heap& h, std::uintptr_t base, std::size_t itemSize, std:
   const std::uintptr_t lo = std::max(h.start + kGranule, base);
   // An extent narrower than two guard words and the payload cannot hold the block.
   const std::size_t least = 2 * kGranule + std::max<std::size_t>(bytes, 1);
-  const std::size_t c = sizeClass(least);
-  std::uintptr_t& from = h.wideFrom[c];
-  // The extents below `from` are all narrower than `least`: the walk passes them by.
   auto it = fr.upper_bound(lo);
   if (it != fr.begin()) --it;
-  if (it != fr.end() && it->first < from) it = fr.lower_bound(from);
-  // The walk covers every extent from `from` up when it starts at or below it.
-  const bool covers = it == fr.begin() || it == fr.end() || it->first <= from || std::prev(it)->first < from;
-  std::uintptr_t firstWide = std::numeric_limits<std::uintptr_t>::max();
+  const std::size_t c = sizeClass(least);
+  const bool hinted = c >= kFirstHintedClass;
+  std::uintptr_t* from = hinted ? &h.wideFrom[c] : nullptr;
+  // The extents below `from` are all narrower than `least`: the walk passes them by.
+  if (hinted && it != fr.end() && it->first < *from) it = fr.lower_bound(*from);
+  // The walk covers every extent from `from` up when it starts at or below it; it then
+  // raises `from` to the first extent of the class it meets, no higher than the next
+  // class's (the classes stay in order).
+  const bool covers =
+      hinted && (it == fr.begin() || it == fr.end() || it->first <= *from || std::prev(it)->first < *from);
+  std::uintptr_t firstWide = !covers                      ? 0
+                             : c + 1 < h.wideFrom.size() ? h.wideFrom[c + 1]
+                                                         : std::numeric_limits<std::uintptr_t>::max();
+  std::uintptr_t found = 0;
   for (; it != fr.end(); ++it) {
     const std::uintptr_t width = it->second.end - it->first;
     if (width >> c != 0 && firstWide > it->first) firstWide = it->first;
     if (width < least) continue;
-    std::uintptr_t a = placeFrom(std::max(it->first + kGranule, lo), base, itemSize);
+    const std::uintptr_t a = placeFrom(std::max(it->first + kGranule, lo), base, itemSize);
     if (extentEnd(a, bytes) <= it->second.end) {
-      if (covers) from = firstWide;
-      return a;
+      found = a;
+      break;
     }
   }
-  if (covers) from = firstWide;
-  return 0;
+  if (covers) *from = firstWide;
+  return found;
 }
 
 bool positionFits(std::uintptr_t payload, std::uintptr_t base, std::size_t itemSize) {
