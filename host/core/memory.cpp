@@ -133,8 +133,7 @@ struct Heap {
   // with many tables live, an insertion in the middle must not move the rest.
   std::map<std::uintptr_t, FreeExtent> free;
   // By size class c: no free extent starting below wideFrom[c] spans 2^c bytes or more, so
-  // a first fit for a block of at least 2^c bytes may start its walk there.  Kept rising
-  // with c.
+  // a first fit for a block of at least 2^c bytes may start its walk there.
   std::array<std::uintptr_t, 64> wideFrom{};
   BlockTable blocks;
   I4 nextHandle = 1;
@@ -208,17 +207,15 @@ std::uintptr_t takeFree(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
   return std::clamp(clean, lo, hi);
 }
 
-// Requests below 2^kFirstHintedClass bytes walk from their base: small free extents are
-// common enough low down that the hint would not pay for itself.
-constexpr std::size_t kFirstHintedClass = 8;
-
 // Size class of a span: the largest c with 2^c <= bytes.
 std::size_t sizeClass(std::uintptr_t bytes) { return std::size_t(std::bit_width(bytes) - 1); }
 
-// The free extent [lo, hi) was made or grown: the classes it spans may find room from lo
-// (the classes below one already at or below lo are too).
+// The smallest class a request has: two guard words and a byte.
+constexpr std::size_t kLeastClass = 4;
+
+// The free extent [lo, hi) was made or grown: the classes it spans may find room from lo.
 void widened(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
-  for (std::size_t c = sizeClass(hi - lo) + 1; c-- > kFirstHintedClass && h.wideFrom[c] > lo;) h.wideFrom[c] = lo;
+  for (std::size_t c = kLeastClass, top = sizeClass(hi - lo); c <= top; ++c) h.wideFrom[c] = std::min(h.wideFrom[c], lo);
 }
 
 // End of the last nonzero 8-byte word of [lo, hi) (both 8-aligned); lo when all are zero.
@@ -337,18 +334,13 @@ std::uintptr_t findRoom(Heap& h, std::uintptr_t base, std::size_t itemSize, std:
   auto it = fr.upper_bound(lo);
   if (it != fr.begin()) --it;
   const std::size_t c = sizeClass(least);
-  const bool hinted = c >= kFirstHintedClass;
-  std::uintptr_t* from = hinted ? &h.wideFrom[c] : nullptr;
+  std::uintptr_t& from = h.wideFrom[c];
   // The extents below `from` are all narrower than `least`: the walk passes them by.
-  if (hinted && it != fr.end() && it->first < *from) it = fr.lower_bound(*from);
+  if (it != fr.end() && it->first < from) it = fr.lower_bound(from);
   // The walk covers every extent from `from` up when it starts at or below it; it then
-  // raises `from` to the first extent of the class it meets, no higher than the next
-  // class's (the classes stay in order).
-  const bool covers =
-      hinted && (it == fr.begin() || it == fr.end() || it->first <= *from || std::prev(it)->first < *from);
-  std::uintptr_t firstWide = !covers                      ? 0
-                             : c + 1 < h.wideFrom.size() ? h.wideFrom[c + 1]
-                                                         : std::numeric_limits<std::uintptr_t>::max();
+  // raises `from` to the first extent of the class it meets.
+  const bool covers = it == fr.begin() || it == fr.end() || it->first <= from || std::prev(it)->first < from;
+  std::uintptr_t firstWide = covers ? std::numeric_limits<std::uintptr_t>::max() : 0;
   std::uintptr_t found = 0;
   for (; it != fr.end(); ++it) {
     const std::uintptr_t width = it->second.end - it->first;
@@ -360,7 +352,7 @@ std::uintptr_t findRoom(Heap& h, std::uintptr_t base, std::size_t itemSize, std:
       break;
     }
   }
-  if (covers) *from = firstWide;
+  if (covers) from = firstWide;
   return found;
 }
 
