@@ -133,7 +133,7 @@ struct Heap {
   // with many tables live, an insertion in the middle must not move the rest.
   std::map<std::uintptr_t, FreeExtent> free;
   // By size class c: no free extent starting below wideFrom[c] spans 2^c bytes or more, so
-  // a first fit for a block of at least 2^c bytes may start its walk there.
+  // a first fit for a block of at least 2^c bytes may start its walk there.  Rising with c.
   std::array<std::uintptr_t, 64> wideFrom{};
   BlockTable blocks;
   I4 nextHandle = 1;
@@ -210,12 +210,10 @@ std::uintptr_t takeFree(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
 // Size class of a span: the largest c with 2^c <= bytes.
 std::size_t sizeClass(std::uintptr_t bytes) { return std::size_t(std::bit_width(bytes) - 1); }
 
-// The smallest class a request has: two guard words and a byte.
-constexpr std::size_t kLeastClass = 4;
-
-// The free extent [lo, hi) was made or grown: the classes it spans may find room from lo.
+// The free extent [lo, hi) was made or grown: the classes it spans may find room from lo
+// (the classes below one already at or below lo are too).
 void widened(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
-  for (std::size_t c = kLeastClass, top = sizeClass(hi - lo); c <= top; ++c) h.wideFrom[c] = std::min(h.wideFrom[c], lo);
+  for (std::size_t c = sizeClass(hi - lo) + 1; c-- > 0 && h.wideFrom[c] > lo;) h.wideFrom[c] = lo;
 }
 
 // End of the last nonzero 8-byte word of [lo, hi) (both 8-aligned); lo when all are zero.
@@ -338,7 +336,7 @@ std::uintptr_t findRoom(Heap& h, std::uintptr_t base, std::size_t itemSize, std:
   // The extents below `from` are all narrower than `least`: the walk passes them by.
   if (it != fr.end() && it->first < from) it = fr.lower_bound(from);
   // The walk covers every extent from `from` up when it starts at or below it; it then
-  // raises `from` to the first extent of the class it meets.
+  // raises `from` to the first extent of the class it meets, and the larger classes with it.
   const bool covers = it == fr.begin() || it == fr.end() || it->first <= from || std::prev(it)->first < from;
   std::uintptr_t firstWide = covers ? std::numeric_limits<std::uintptr_t>::max() : 0;
   std::uintptr_t found = 0;
@@ -352,7 +350,10 @@ std::uintptr_t findRoom(Heap& h, std::uintptr_t base, std::size_t itemSize, std:
       break;
     }
   }
-  if (covers) from = firstWide;
+  if (covers) {
+    from = firstWide;
+    for (std::size_t k = c + 1; k < h.wideFrom.size() && h.wideFrom[k] < firstWide; ++k) h.wideFrom[k] = firstWide;
+  }
   return found;
 }
 
