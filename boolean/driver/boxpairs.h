@@ -31,6 +31,15 @@ class MeetingBoxes {
  public:
   void build(std::span<const Box6> boxes, std::span<const std::uint8_t> taken) {
     const std::size_t n = boxes.size();
+    pairs_.clear();
+    if (n <= kFewRows) {
+      // Few rows: every pair, already in order.
+      for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+          if (taken[i] != 0 && taken[j] != 0 && boxesMeet(boxes[i], boxes[j])) pairs_.emplace_back(I4(i), I4(j));
+      index(n);
+      return;
+    }
     order_.clear();
     for (std::size_t i = 0; i < n; ++i) {
       const Box6& b = boxes[i];
@@ -40,7 +49,6 @@ class MeetingBoxes {
     std::sort(order_.begin(), order_.end(), [&](I4 p, I4 q) {
       return boxes[std::size_t(p)][0] < boxes[std::size_t(q)][0] || (boxes[std::size_t(p)][0] == boxes[std::size_t(q)][0] && p < q);
     });
-    pairs_.clear();
     for (std::size_t k = 0; k < order_.size(); ++k) {
       const Box6& a = boxes[std::size_t(order_[k])];
       for (std::size_t l = k + 1; l < order_.size() && boxes[std::size_t(order_[l])][0] <= a[1]; ++l)
@@ -48,11 +56,7 @@ class MeetingBoxes {
           pairs_.emplace_back(std::min(order_[k], order_[l]), std::max(order_[k], order_[l]));
     }
     std::sort(pairs_.begin(), pairs_.end());
-    first_.assign(n + 1, 0);
-    for (const auto& p : pairs_) ++first_[std::size_t(p.first) + 1];
-    for (std::size_t i = 0; i < n; ++i) first_[i + 1] += first_[i];
-    later_.resize(pairs_.size());
-    for (std::size_t k = 0; k < pairs_.size(); ++k) later_[k] = pairs_[k].second;
+    index(n);
   }
   // The rows after row i that meet it, in increasing order.
   std::span<const I4> after(std::size_t i) const {
@@ -60,6 +64,17 @@ class MeetingBoxes {
   }
 
  private:
+  static constexpr std::size_t kFewRows = 12;  // rows up to which every pair is tried
+
+  // first_ and later_ from the sorted pairs.
+  void index(std::size_t n) {
+    first_.assign(n + 1, 0);
+    for (const auto& p : pairs_) ++first_[std::size_t(p.first) + 1];
+    for (std::size_t i = 0; i < n; ++i) first_[i + 1] += first_[i];
+    later_.resize(pairs_.size());
+    for (std::size_t k = 0; k < pairs_.size(); ++k) later_[k] = pairs_[k].second;
+  }
+
   std::vector<I4> order_;
   std::vector<std::pair<I4, I4>> pairs_;
   std::vector<std::size_t> first_;

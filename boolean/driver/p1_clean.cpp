@@ -185,7 +185,8 @@ class Cleaner {
       }
       d = isEdge(before) && !deleted(before) ? wb::are(before).I4ASUI : 0;
     }
-    cells_.index(wb::are(c).I4ANL, [&](I4 e) { return edgeCell(e); });
+    // A short loop is walked again at each look: cheaper than its index.
+    if (cells_.edges.size() >= kIndexedLoop) cells_.index(wb::are(c).I4ANL, [&](I4 e) { return edgeCell(e); });
     return 0;
   }
 
@@ -308,6 +309,7 @@ class Cleaner {
   // One cutting loop in chain order, each edge with the position of the next edge of its
   // cell (kNone: none), and the positions by edge number.
   static constexpr std::size_t kNone = ~std::size_t{0};
+  static constexpr std::size_t kIndexedLoop = 16;  // edges from which a loop is indexed
   struct Cells {
     I4 loop = 0;
     std::vector<I4> edges;

@@ -1,4 +1,5 @@
-// The sweep that finds the boxes meeting each row against a plain scan of the later rows.
+// The sweep that finds the boxes meeting each row against a plain scan of the later rows,
+// on few rows (tried pair by pair) and on many.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,13 @@ TEST(MeetingBoxes, SameRowsInTheSameOrderAsAScan) {
       // rows not taken meet nothing, either side
       {"not taken", {cube(0, 0, 0, 1), cube(0.5f, 0, 0, 1), cube(0.2f, 0, 0, 1), cube(0.7f, 0, 0, 1)}, {1, 0, 1, 0}},
   };
+  // the rows of all the cases above in one table: past the few rows tried pair by pair
+  Case all{"all of the above", {}, {}};
+  for (const Case& c : cases) {
+    all.boxes.insert(all.boxes.end(), c.boxes.begin(), c.boxes.end());
+    for (std::size_t k = 0; k < c.boxes.size(); ++k) all.taken.push_back(c.taken.empty() ? 1 : c.taken[k]);
+  }
+  cases.push_back(all);
   // many rows: a grid of circles' boxes on a plate with the plate's own box and overlaps
   Case grid{"grid", {}, {}};
   for (int i = 0; i < 12; ++i)

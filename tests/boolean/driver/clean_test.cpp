@@ -75,7 +75,19 @@ TEST_F(Clean, CuttingEdgesLoseTwinsDoublesAndEdgesStandingForTheirFace) {
 // Each edge cell keeps the first of its cutting edges in the list, the later ones deleted
 // in list order, whichever edge of the list they follow.  cells: the list's cells in order.
 TEST_F(Clean, EachCellKeepsItsFirstCuttingEdgeAndItsDoublesGoInListOrder) {
-  const char* const cases[] = {"A", "AAAA", "ABAB", "ABBBA", "ABCABC", "ABCCBA", "ABCDEFA", "ABACADAEB"};
+  // short lists and lists long enough to be indexed
+  const char* const cases[] = {"A",
+                               "AAAA",
+                               "ABAB",
+                               "ABBBA",
+                               "ABCABC",
+                               "ABCCBA",
+                               "ABCDEFA",
+                               "ABACADAEB",
+                               "ABCDEFGHIJKLMNOPQRST",
+                               "ABCDEFGHIJKLMNOPABCDEFGHIJKLMNOPA",
+                               "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
+                               "ABCDEFGHIJKLMNOPQRSTTSRQPONMLKJIHGFEDCBA"};
   for (const char* cells : cases) {
     SCOPED_TRACE(cells);
     const I4 f = faces->face({{{0, 0}, {2, 0}, {2, 2}, {0, 2}}});
@@ -83,7 +95,7 @@ TEST_F(Clean, EachCellKeepsItsFirstCuttingEdgeAndItsDoublesGoInListOrder) {
     // laid last first: each new edge goes to the head of the list
     std::vector<I4> list(c.size());
     for (std::size_t k = c.size(); k-- > 0;) {
-      const R8 y = 0.1 + 0.1 * R8(k);
+      const R8 y = 0.04 + 0.04 * R8(k);
       list[k] = cuttingEdge(f, {0.5, y}, {1.5, y});
     }
     ASSERT_EQ(cutting(f), list);
