@@ -166,10 +166,13 @@ class Loader {
         {Entity::FAC, count_}, {Entity::LOO, count_}, {Entity::ARE, 6 * count_}, {Entity::PNT, 12 * count_}};
     for (const auto& [entity, more] : sizes) {
       const TableDescriptor& d = wb::table(entity);
-      // Pre-sized by the estimate; under tight growth not at all, so that each record the
+      // Pre-sized by the estimate, grown by half at least (one load after another must not
+      // move the tables each time); under tight growth not at all, so that each record the
       // load makes past the end grows its table.
       const I8 needed = bt::grownCapacity(d.NBX, I8(d.NBX) + more);
-      if ((d.IRX == 0 || d.ILM < needed) && !bt::growTable(entity, needed)) return {ier::kAllocationRefused, 2};
+      if ((d.IRX == 0 || d.ILM < needed) &&
+          !bt::growTable(entity, bt::grownCapacity(d.NBX, std::max(needed, I8(d.ILM) + I8(d.ILM) / 2))))
+        return {ier::kAllocationRefused, 2};
     }
     firstEdge_ = wb::areTable().NBX + 1;
     return {};

@@ -8,6 +8,8 @@
 // The volume walk starts again after each deletion that may have cut it; every restart
 // follows a deletion, so their number is bounded by the ARE count.
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "boolean/driver/driver.h"
@@ -88,6 +90,7 @@ class Cleaner {
 
   // Step 1: the cutting edges of face f.
   I4 cutting(I4 f, I4& ier) {
+    cells_.clear();
     if (!isFace(f)) return 0;
     const I4 l = wb::fac(f).I4FCOU;
     if (!isLoop(l)) return 0;
@@ -142,24 +145,48 @@ class Cleaner {
     a.I4AJUM = 0;
   }
 
-  // Step 1.3: later cutting edges in c's edge cell deleted.
+  // Step 1.3: later cutting edges in c's edge cell deleted.  The loop from its first look
+  // on is taken once with each edge's next one in its cell; edges only leave it meanwhile.
   I4 doubles(I4 c, I4& ier) {
+    const std::size_t at = cells_.loop == wb::are(c).I4ANL ? cells_.find(c) : kNone;
+    if (at == kNone) return takeCells(c, ier);
+    const I4 loop = cells_.loop;
+    for (std::size_t p = cells_.nextSame[at]; p != kNone; p = cells_.nextSame[p]) {
+      const I4 d = cells_.edges[p];
+      if (deleted(d) || wb::are(d).I4ANL != loop) continue;
+      say(" ISS115 EFFACEMENT COUPANTE DOUBLE", d, c);
+      if (istdas(d, ier) != 0) return kStageDelete;
+    }
+    return 0;
+  }
+
+  // The loop taken from c on up to its end (or a deleted edge), c's doubles deleted on the way.
+  I4 takeCells(I4 c, I4& ier) {
+    cells_.clear();
+    cells_.edges.push_back(c);
     I4 d = wb::are(c).I4ASUI;
     for (I4 steps = 0; d != 0 && steps <= 2 * wb::areTable().NBX + 2; ++steps) {
       if (!linkInRange(d)) {
+        cells_.clear();
         ier = ier::kIndexOutOfRange;
         return kStageLink;
       }
-      if (deleted(d)) return 0;
+      if (deleted(d) || d == c) break;
       if (edgeCell(d) != edgeCell(c)) {
+        cells_.edges.push_back(d);
         d = wb::are(d).I4ASUI;
         continue;
       }
       const I4 before = wb::are(d).I4APRC;
       say(" ISS115 EFFACEMENT COUPANTE DOUBLE", d, c);
-      if (istdas(d, ier) != 0) return kStageDelete;
+      if (istdas(d, ier) != 0) {
+        cells_.clear();
+        return kStageDelete;
+      }
       d = isEdge(before) && !deleted(before) ? wb::are(before).I4ASUI : 0;
     }
+    // A short loop is walked again at each look: cheaper than its index.
+    if (cells_.edges.size() >= kIndexedLoop) cells_.index(wb::are(c).I4ANL, [&](I4 e) { return edgeCell(e); });
     return 0;
   }
 
@@ -279,6 +306,43 @@ class Cleaner {
     }
   }
 
+  // One cutting loop in chain order, each edge with the position of the next edge of its
+  // cell (kNone: none), and the positions by edge number.
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  static constexpr std::size_t kIndexedLoop = 16;  // edges from which a loop is indexed
+  struct Cells {
+    I4 loop = 0;
+    std::vector<I4> edges;
+    std::vector<std::size_t> nextSame;
+    std::vector<std::pair<I4, std::size_t>> byEdge, byCell;
+    void clear() {
+      loop = 0;
+      edges.clear();
+    }
+    template <class CellOf>
+    void index(I4 l, CellOf cellOf) {
+      loop = l;
+      const std::size_t n = edges.size();
+      nextSame.assign(n, kNone);
+      byEdge.resize(n);
+      byCell.resize(n);
+      for (std::size_t p = 0; p < n; ++p) {
+        byEdge[p] = {edges[p], p};
+        byCell[p] = {cellOf(edges[p]), p};
+      }
+      std::sort(byEdge.begin(), byEdge.end());
+      std::sort(byCell.begin(), byCell.end());
+      for (std::size_t k = 1; k < n; ++k)
+        if (byCell[k].first == byCell[k - 1].first) nextSame[byCell[k - 1].second] = byCell[k].second;
+    }
+    std::size_t find(I4 e) const {
+      if (loop == 0) return kNone;
+      const auto it = std::lower_bound(byEdge.begin(), byEdge.end(), std::pair<I4, std::size_t>{e, 0});
+      return it != byEdge.end() && it->first == e ? it->second : kNone;
+    }
+  };
+
+  Cells cells_;
   I4 volume_;
   const I4* edgeCells_;
   const I4* vertexCells_;

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
+#include "boolean/driver/boxpairs.h"
 #include "boolean/driver/driver.h"
 #include "shared/facelists.h"
 #include "boolean/driver/phase1.h"
@@ -151,48 +153,101 @@ I4 iss130(cI volume, const OperandFaceList& list, WorkArea* pending, WorkArea* s
     rt::writeFree(p1::kOut, {" ENTREE DANS ISS130"});
     p1::stars();
   }
+  // One cutting edge and what iss133 answers for it.
+  struct Row {
+    I4 edge, kind, volume;
+  };
+  std::vector<Row> rows;
+  std::vector<p1::Box6> boxes;
+  std::vector<std::uint8_t> taken;
+  p1::MeetingBoxes meeting;
   const bool ok = forEachCuttingFace(list, [&](I4 face) {
     const I4 first = p1::firstCutting(face);
     if (p1::nextCutting(first) == 0) return true;
     const I4 bound = 4 * wb::areTable().NBX + 4;
     auto outside = [&](I4 v) { return volume != 0 && v != volume && v != 0; };
-    // 1. Pairs of cutting edges.
+    using p1::Box6;
+    // 1. Pairs of cutting edges: each edge a against the edges after it whose boxes meet
+    // a's.  The edges from a on, their iss133 answers and the pairs that meet are taken once
+    // and serve until an edge is deleted; after a deletion within a's pass the rest of the
+    // pass walks the loop and asks iss133 again.
+    enum class Step { Kept, DroppedA, DroppedB, Failed };
+    auto pair = [&](I4 a, I4 kindA, I4 b, I4 kindB) {
+      I4 answer = 0;
+      if (kindA == 1 && kindB == 1 && iss134(a, b, answer, ier) != 0) return fail130(5, ier), Step::Failed;
+      if (answer == 1) return p1::deleteWithTwins(a, ier) ? Step::DroppedA : (fail130(3, ier), Step::Failed);
+      if (answer == 2) return p1::deleteWithTwins(b, ier) ? Step::DroppedB : (fail130(3, ier), Step::Failed);
+      I4 found = 0;
+      if (istxaa(a, b, found, 2, tol, tol, scratch + 3, &table, ier) != 0 || ier != 0) {
+        if (ier == 0) ier = ier::kMissingOrWrongType;
+        return fail130(1, ier), Step::Failed;
+      }
+      if (found != 0) wb::are(a).I2AZT = wb::are(b).I2AZT = 1;
+      return Step::Kept;
+    };
+    auto take = [&](I4 from) {
+      rows.clear();
+      for (I4 e = from, n = 0; e != 0 && n < bound; ++n, e = p1::nextCutting(e)) rows.push_back(Row{e, 0, 0});
+      boxes.resize(rows.size());
+      taken.resize(rows.size());
+      for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (iss133(rows[k].edge, rows[k].kind, boxes[k].data(), rows[k].volume, ier) != 0) return fail130(4, ier), false;
+        taken[k] = outside(rows[k].volume) ? 0 : 1;
+      }
+      meeting.build(boxes, taken);
+      return true;
+    };
+    bool fresh = false;
+    std::size_t i = 0;
     I4 a = first;
     for (I4 steps = 0; a != 0 && steps < bound; ++steps) {
+      if (fresh && i + 1 < rows.size() && rows[i + 1].edge == a) {
+        ++i;
+      } else {
+        if (!take(a)) return false;
+        fresh = true;
+        i = 0;
+      }
       const I4 afterA = p1::nextCutting(a);
       if (afterA == 0) break;
-      std::array<R4, 6> boxA{}, boxB{};
-      I4 kindA = 0, volA = 0;
-      if (iss133(a, kindA, boxA.data(), volA, ier) != 0) return fail130(4, ier), false;
+      const Row rowA = rows[i];
+      const Box6 boxA = boxes[i];
       I4 nextA = afterA;
-      if (!outside(volA)) {
-        I4 b = afterA;
-        for (I4 inner = 0; b != 0 && inner < bound; ++inner) {
+      if (!outside(rowA.volume)) {
+        I4 b = 0;  // where the walk goes on after a deletion
+        I4 inner = 0;
+        for (const I4 j : meeting.after(i)) {
+          const I4 edge = rows[std::size_t(j)].edge;
+          const I4 afterB = p1::nextCutting(edge);
+          const Step s = pair(a, rowA.kind, edge, rows[std::size_t(j)].kind);
+          if (s == Step::Failed) return false;
+          if (s == Step::Kept) continue;
+          fresh = false;
+          if (s == Step::DroppedA) {
+            nextA = resume(afterA, face);
+          } else {
+            b = inCuttingLoop(afterB, face) ? afterB : 0;
+            inner = j - I4(i);
+          }
+          break;
+        }
+        for (; b != 0 && inner < bound; ++inner) {
           const I4 afterB = p1::nextCutting(b);
+          Box6 boxB{};
           I4 kindB = 0, volB = 0;
           if (iss133(b, kindB, boxB.data(), volB, ier) != 0) return fail130(4, ier), false;
           I4 nextB = afterB;
-          const bool overlap = !outside(volB) && boxA[0] <= boxB[1] && boxB[0] <= boxA[1] &&
-                               boxA[2] <= boxB[3] && boxB[2] <= boxA[3] && boxA[4] <= boxB[5] && boxB[4] <= boxA[5];
-          if (overlap) {
-            I4 answer = 0;
-            if (kindA == 1 && kindB == 1 && iss134(a, b, answer, ier) != 0) return fail130(5, ier), false;
-            if (answer == 1) {
-              if (!p1::deleteWithTwins(a, ier)) return fail130(3, ier), false;
+          if (!outside(volB) && p1::boxesMeet(boxA, boxB)) {
+            const Step s = pair(a, rowA.kind, b, kindB);
+            if (s == Step::Failed) return false;
+            if (s == Step::DroppedA) {
               nextA = resume(afterA, face);
               break;
             }
-            if (answer == 2) {
-              if (!p1::deleteWithTwins(b, ier)) return fail130(3, ier), false;
+            if (s == Step::DroppedB) {
               b = inCuttingLoop(afterB, face) ? afterB : 0;
               continue;
             }
-            I4 found = 0;
-            if (istxaa(a, b, found, 2, tol, tol, scratch + 3, &table, ier) != 0 || ier != 0) {
-              if (ier == 0) ier = ier::kMissingOrWrongType;
-              return fail130(1, ier), false;
-            }
-            if (found != 0) wb::are(a).I2AZT = wb::are(b).I2AZT = 1;
           }
           b = nextB;
         }

@@ -3,6 +3,7 @@
 #include "core/memory.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <deque>
@@ -131,6 +132,9 @@ struct Heap {
   // The free extents [start, end) by start, apart and unjoined.  A tree, not a sorted array:
   // with many tables live, an insertion in the middle must not move the rest.
   std::map<std::uintptr_t, FreeExtent> free;
+  // By size class c: no free extent starting below wideFrom[c] spans 2^c bytes or more, so
+  // a first fit for a block of at least 2^c bytes may start its walk there.  Rising with c.
+  std::array<std::uintptr_t, 64> wideFrom{};
   BlockTable blocks;
   I4 nextHandle = 1;
   I4 refuseAt = 0;     // injector: refuse request number refuseAt (0: disarmed)
@@ -203,6 +207,15 @@ std::uintptr_t takeFree(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
   return std::clamp(clean, lo, hi);
 }
 
+// Size class of a span: the largest c with 2^c <= bytes.
+std::size_t sizeClass(std::uintptr_t bytes) { return std::size_t(std::bit_width(bytes) - 1); }
+
+// The free extent [lo, hi) was made or grown: the classes it spans may find room from lo
+// (the classes below one already at or below lo are too).
+void widened(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
+  for (std::size_t c = sizeClass(hi - lo) + 1; c-- > 0 && h.wideFrom[c] > lo;) h.wideFrom[c] = lo;
+}
+
 // End of the last nonzero 8-byte word of [lo, hi) (both 8-aligned); lo when all are zero.
 // Zero runs are passed 128 bytes at a time.
 std::uintptr_t dirtyEnd(std::uintptr_t lo, std::uintptr_t hi) {
@@ -252,6 +265,7 @@ void giveFree(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
       prev->second = joinsNext ? FreeExtent{next->second.end, join(lower, hi, next->second.clean)}
                                : FreeExtent{hi, lower};
       if (joinsNext) fr.erase(next);
+      widened(h, prev->first, prev->second.end);
       return;
     }
   }
@@ -261,11 +275,13 @@ void giveFree(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
     if (!node.empty()) {
       node.key() = lo;
       node.mapped().clean = join(clean, hi, node.mapped().clean);
+      widened(h, lo, node.mapped().end);
       fr.insert(hint, std::move(node));
     }
     return;
   }
   fr.emplace_hint(next, lo, FreeExtent{hi, clean});
+  widened(h, lo, hi);
 }
 
 void poison(std::uintptr_t lo, std::uintptr_t hi) {
@@ -311,16 +327,34 @@ void releaseQuarantine(Heap& h) {
 std::uintptr_t findRoom(Heap& h, std::uintptr_t base, std::size_t itemSize, std::size_t bytes) {
   auto& fr = h.free;
   const std::uintptr_t lo = std::max(h.start + kGranule, base);
-  auto it = fr.upper_bound(lo);
-  if (it != fr.begin()) --it;
   // An extent narrower than two guard words and the payload cannot hold the block.
   const std::size_t least = 2 * kGranule + std::max<std::size_t>(bytes, 1);
+  auto it = fr.upper_bound(lo);
+  if (it != fr.begin()) --it;
+  const std::size_t c = sizeClass(least);
+  std::uintptr_t& from = h.wideFrom[c];
+  // The extents below `from` are all narrower than `least`: the walk passes them by.
+  if (it != fr.end() && it->first < from) it = fr.lower_bound(from);
+  // The walk covers every extent from `from` up when it starts at or below it; it then
+  // raises `from` to the first extent of the class it meets, and the larger classes with it.
+  const bool covers = it == fr.begin() || it == fr.end() || it->first <= from || std::prev(it)->first < from;
+  std::uintptr_t firstWide = covers ? std::numeric_limits<std::uintptr_t>::max() : 0;
+  std::uintptr_t found = 0;
   for (; it != fr.end(); ++it) {
-    if (it->second.end - it->first < least) continue;
-    std::uintptr_t a = placeFrom(std::max(it->first + kGranule, lo), base, itemSize);
-    if (extentEnd(a, bytes) <= it->second.end) return a;
+    const std::uintptr_t width = it->second.end - it->first;
+    if (width >> c != 0 && firstWide > it->first) firstWide = it->first;
+    if (width < least) continue;
+    const std::uintptr_t a = placeFrom(std::max(it->first + kGranule, lo), base, itemSize);
+    if (extentEnd(a, bytes) <= it->second.end) {
+      found = a;
+      break;
+    }
   }
-  return 0;
+  if (covers) {
+    from = firstWide;
+    for (std::size_t k = c + 1; k < h.wideFrom.size() && h.wideFrom[k] < firstWide; ++k) h.wideFrom[k] = firstWide;
+  }
+  return found;
 }
 
 bool positionFits(std::uintptr_t payload, std::uintptr_t base, std::size_t itemSize) {
@@ -488,6 +522,7 @@ void initHeap(std::uintptr_t heapStart, std::uintptr_t heapEnd) {
   h.imageHi = host::anchorImageEnd();
   h.blocks.clear();
   h.free.clear();
+  h.wideFrom.fill(h.start);
   unpoison(h.start, h.end);
   h.quarantine.clear();
   h.quarantined = 0;

@@ -2,6 +2,11 @@
 // the plane z = 0, with cell tables made by hand: a vertex's cell is the least record of
 // its ring, an edge's its own number unless a test puts two in one cell.
 
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "boolean/driver/seam.h"
 #include "seam_fixture.h"
 
@@ -65,6 +70,69 @@ TEST_F(Clean, CuttingEdgesLoseTwinsDoublesAndEdgesStandingForTheirFace) {
   EXPECT_EQ(wb::are(twin).I4AJUM, 0);
   EXPECT_EQ(wb::are(twin).I4AEQU, twin);
   for (const I4 x : cutting(a)) EXPECT_EQ(wb::are(x).I4AJUM, 0);
+}
+
+// Each edge cell keeps the first of its cutting edges in the list, the later ones deleted
+// in list order, whichever edge of the list they follow.  cells: the list's cells in order.
+TEST_F(Clean, EachCellKeepsItsFirstCuttingEdgeAndItsDoublesGoInListOrder) {
+  // short lists and lists long enough to be indexed
+  const char* const cases[] = {"A",
+                               "AAAA",
+                               "ABAB",
+                               "ABBBA",
+                               "ABCABC",
+                               "ABCCBA",
+                               "ABCDEFA",
+                               "ABACADAEB",
+                               "ABCDEFGHIJKLMNOPQRST",
+                               "ABCDEFGHIJKLMNOPABCDEFGHIJKLMNOPA",
+                               "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
+                               "ABCDEFGHIJKLMNOPQRSTTSRQPONMLKJIHGFEDCBA"};
+  for (const char* cells : cases) {
+    SCOPED_TRACE(cells);
+    const I4 f = faces->face({{{0, 0}, {2, 0}, {2, 2}, {0, 2}}});
+    const std::string c = cells;
+    // laid last first: each new edge goes to the head of the list
+    std::vector<I4> list(c.size());
+    for (std::size_t k = c.size(); k-- > 0;) {
+      const R8 y = 0.04 + 0.04 * R8(k);
+      list[k] = cuttingEdge(f, {0.5, y}, {1.5, y});
+    }
+    ASSERT_EQ(cutting(f), list);
+    makeCells();
+    for (std::size_t k = 1; k < c.size(); ++k)
+      for (std::size_t j = 0; j < k; ++j)
+        if (c[j] == c[k]) {
+          oneCell(list[j], list[k]);
+          break;
+        }
+    std::vector<I4> kept;
+    std::vector<std::pair<I4, I4>> expected;  // (double, the edge it doubles)
+    for (std::size_t k = 0; k < c.size(); ++k) {
+      if (c.find(c[k]) == k) {
+        kept.push_back(list[k]);
+        for (std::size_t j = k + 1; j < c.size(); ++j)
+          if (c[j] == c[k]) expected.emplace_back(list[j], list[k]);
+      }
+    }
+    setDebugLevel(2);
+    rt::capture(6);
+    const I4 ier = run();
+    const std::string out = rt::captured(6);
+    rt::resetUnits();
+    setDebugLevel(0);
+    ASSERT_EQ(ier, 0);
+    EXPECT_EQ(cutting(f), kept);
+    const std::string line = " ISS115 EFFACEMENT COUPANTE DOUBLE";
+    std::vector<std::pair<I4, I4>> deleted;
+    for (std::size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) {
+      std::istringstream numbers(out.substr(at + line.size(), out.find('\n', at) - at - line.size()));
+      I4 d = 0, of = 0;
+      numbers >> d >> of;
+      deleted.emplace_back(d, of);
+    }
+    EXPECT_EQ(deleted, expected) << out;
+  }
 }
 
 TEST_F(Clean, WithIerMinusOneAnEdgeStandingForItsFaceIsTakenOutOfTheList) {
