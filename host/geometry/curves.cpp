@@ -753,7 +753,7 @@ I4 volcol(cV curve, cV limits, V box) {
     // a curve's box is asked for each face of its edge: the last ones kept by their records
     const I4 words = rec::curveWords(curve);
     if (words < 1) return 1;
-    thread_local geo::Kept<std::optional<geo::Extent>, 32> kept;
+    thread_local geo::Kept<std::optional<geo::Extent>, 256> kept;
     const auto& x = kept.find({{curve, std::size_t(words) * 8}, {limits, std::size_t(rec::EdgeLimits::kWords) * 8}},
                               [&] { return geo::spaceStretchExtent(curve, limits); });
     if (!x) return 1;
@@ -773,11 +773,7 @@ I4 canenc(cV curve, cV support, V box) {
   const I4 owner = ownerType(curve);
   const bool edge = owner == kUvCurve || (owner != kConic && curveOfKind(curve, ArcKind::Uv));
   if (!edge) {
-    // as volcol's: the last boxes kept by the conic's and its plane's records
-    thread_local geo::Kept<std::optional<geo::Extent>, 32> kept;
-    const auto& e = kept.find({{curve, std::size_t(rec::CanonicalCurveRecord::kWords) * 8},
-                               {support, std::size_t(rec::PlaneRecord::kWords) * 8}},
-                              [&] { return geo::conicExtent(curve, support); });
+    const auto e = geo::conicExtent(curve, support);
     if (!e) return 1;
     storeBox(box, *e, 0.0);
     return 0;
