@@ -300,12 +300,12 @@ I2 nages(cV arc, cI /*zero*/, cR scale, cI /*dimension*/, cI /*zero2*/, cR t0, c
 }
 
 I4 cadiap(cV plane, V curve, cV /*limits*/, I ier) {
-  const auto arcs = curve && plane ? geo::arcList(curve) : std::nullopt;
-  if (!arcs) {
+  geo::ArcRefs arcs;
+  if (!curve || !plane || !geo::arcList(curve, arcs)) {
     ier = kIerHeader;
     return 1;
   }
-  for (const auto& a : *arcs) {
+  for (const auto& a : arcs) {
     std::byte* arc = rec::word(curve, a.word);
     auto h = rec::load<rec::ArcHeader>(arc);
     if (h.samples != 0 || !geo::uvArcReadable(arc)) continue;
@@ -317,10 +317,10 @@ I4 cadiap(cV plane, V curve, cV /*limits*/, I ier) {
 }
 
 I4 cadias(cV surface, V curve) {
-  const auto arcs = curve ? geo::arcList(curve) : std::nullopt;
-  if (!arcs || !surface) return 0;
+  geo::ArcRefs arcs;
+  if (!curve || !geo::arcList(curve, arcs) || !surface) return 0;
   R8 scratch = 0.0;
-  for (const auto& a : *arcs) {
+  for (const auto& a : arcs) {
     std::byte* arc = rec::word(curve, a.word);
     auto h = rec::load<rec::ArcHeader>(arc);
     if (h.samples != 0 || !geo::uvArcReadable(arc)) continue;

@@ -183,15 +183,15 @@ std::optional<std::vector<Words>> planeCurveInSpace(const void* plane, const voi
   } else {
     w = relimited(curve, limits, false);
   }
-  const auto arcs = w ? arcList(w->data()) : std::nullopt;
-  if (!plane || !arcs) {
+  ArcRefs arcs;
+  if (!plane || !w || !arcList(w->data(), arcs)) {
     ier = kIerHeader;
     return std::nullopt;
   }
   const auto f = geo::plane(plane);
   const Point3 o = f.origin(), axisU = f.u(), axisV = f.v();
   std::vector<Words> out;
-  for (const auto& a : *arcs) {
+  for (const auto& a : arcs) {
     if (arcKind(a.arc) != ArcKind::Uv) {
       ier = kIerHeader;
       return std::nullopt;
@@ -216,14 +216,14 @@ std::optional<std::vector<Words>> planeCurveInSpace(const void* plane, const voi
 std::optional<std::vector<Words>> surfaceCurveInSpace(const void* surface, const void* curve, const void* limits,
                                                        R8 limit, bool oneEach, I4& ier) {
   const auto w = relimited(curve, limits, false);
-  const auto arcs = w ? arcList(w->data()) : std::nullopt;
-  if (!surface || !arcs || rec::surfaceWords(surface) <= 0) {
+  ArcRefs arcs;
+  if (!surface || !w || !arcList(w->data(), arcs) || rec::surfaceWords(surface) <= 0) {
     ier = kIerHeader;
     return std::nullopt;
   }
   const Support s{surface, kLimitedSurface};
   std::vector<Words> out;
-  for (const auto& a : *arcs) {
+  for (const auto& a : arcs) {
     const auto h = rec::load<rec::UvArc>(a.arc);
     if (arcKind(a.arc) != ArcKind::Uv || rec::patchWord(surface, h.iu, h.iv) == 0) {
       ier = kIerHeader;
@@ -250,8 +250,8 @@ std::optional<std::vector<Words>> surfaceCurveInSpace(const void* surface, const
 std::optional<PlaneProjection> projectOnPlane(const void* curve, const void* limits, const void* plane) {
   const auto w = relimited(curve, limits, true);
   if (!w || !plane) return std::nullopt;
-  const auto arcs = arcList(w->data());
-  if (!arcs) return std::nullopt;
+  ArcRefs arcs;
+  if (!arcList(w->data(), arcs)) return std::nullopt;
   const auto f = geo::plane(plane);
   const Point3 o = f.origin(), axisU = f.u(), axisV = f.v();
   const auto n = unit(cross(axisU, axisV));
@@ -260,7 +260,7 @@ std::optional<PlaneProjection> projectOnPlane(const void* curve, const void* lim
   std::vector<Words> out;
   bool inPlane = true;
   R8 length = 0.0;
-  for (const auto& a : *arcs) {
+  for (const auto& a : arcs) {
     if (arcKind(a.arc) != ArcKind::Space) return std::nullopt;
     const I4 order = std::clamp<I4>(a.order, 1, rec::kMaxArcOrder);
     Words arc(std::size_t(rec::UvArc::words(rec::kMaxArcOrder)), 0);

@@ -7,11 +7,14 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "geometry/fit.h"
 #include "geometry/general.h"
+#include "geometry/kept.h"
 #include "geometry/kernel.h"
+#include "geometry/lengths.h"
 #include "geometry/owner.h"
 #include "platform/geometry.h"
 #include "platform/records.h"
@@ -87,22 +90,24 @@ I2 scaledHint(I2 hint, R8 fraction, I4 order) {
 
 std::optional<Words> relimit(const void* curve, const rec::EdgeLimits& limits, I4 margin) {
   const I4 length = rec::curveWords(curve);
-  const auto arcs = geo::arcList(curve);
-  if (length < 0 || !arcs || arcs->empty()) return std::nullopt;
-  for (const auto& a : *arcs)
+  geo::ArcRefs arcs;
+  if (length < 0 || !geo::arcList(curve, arcs) || arcs.empty()) return std::nullopt;
+  for (const auto& a : arcs)
     if (geo::arcKind(a.arc) == ArcKind::Bad) return std::nullopt;
-  auto used = geo::stretchArcs(limits, I4(arcs->size()));
-  if (!used) return std::nullopt;
-  std::vector<geo::StretchArc>& keep = *used;
-  for (auto& u : keep) {
+  geo::StretchArcs used;
+  if (!geo::stretchArcs(limits, I4(arcs.size()), used)) return std::nullopt;
+  for (auto& u : used) {
     u.t0 = std::clamp(u.t0, 0.0, 1.0);
     u.t1 = std::clamp(u.t1, 0.0, 1.0);
   }
-  if (keep.size() > 1 && keep.front().t1 - keep.front().t0 < 1e-12) keep.erase(keep.begin());
-  if (keep.size() > 1 && keep.back().t1 - keep.back().t0 < 1e-12) keep.pop_back();
+  // the kept arcs: used[first, last)
+  std::size_t first = 0, last = used.size();
+  if (last - first > 1 && used[first].t1 - used[first].t0 < 1e-12) ++first;
+  if (last - first > 1 && used[last - 1].t1 - used[last - 1].t0 < 1e-12) --last;
+  const std::span<const geo::StretchArc> keep(used.data() + first, last - first);
   // the kept arcs copied one after another behind the head, each relimited in place
   std::size_t words = 1;
-  for (const auto& u : keep) words += std::size_t((*arcs)[u.index].length);
+  for (const auto& u : keep) words += std::size_t(arcs[u.index].length);
   if (I4(words) > length + margin) return std::nullopt;
   Words out(1, 0);
   out.reserve(words);
@@ -110,7 +115,7 @@ std::optional<Words> relimit(const void* curve, const rec::EdgeLimits& limits, I
   head.arcs = I2(keep.size());
   rec::store(out.data(), head);
   for (const auto& u : keep) {
-    const geo::ArcRef& a = (*arcs)[u.index];
+    const geo::ArcRef& a = arcs[u.index];
     const std::size_t at = out.size();
     geo::appendWords(out, a.arc, a.length);
     void* arc = out.data() + at;
@@ -158,6 +163,12 @@ struct Imager {
   R8 lengthUpTo(const void* arc, R8 t0, R8 t1, R8 least) const {
     return mode == 1 ? geo::spaceArcLengthUpTo(arc, t0, t1, least)
                      : geo::uvArcLengthUpTo(support, arc, t0, t1, least);
+  }
+  // For a test against `least` alone (see uvArcLengthBelow): below `least` exactly when the
+  // length is, and then perhaps a bound from above in place of the length.
+  R8 lengthBelow(const void* arc, R8 t0, R8 t1, R8 least) const {
+    return mode == 1 ? geo::spaceArcLengthUpTo(arc, t0, t1, least)
+                     : geo::uvArcLengthBelow(support, arc, t0, t1, least);
   }
 };
 
@@ -259,16 +270,17 @@ struct Reversed {
 };
 
 std::optional<Reversed> reverse(I4 kind, const void* curve, const rec::EdgeLimits& l) {
-  const auto arcs = geo::arcList(curve);
-  if (!arcs || arcs->empty()) return std::nullopt;
+  geo::ArcRefs arcs;
+  if (!geo::arcList(curve, arcs) || arcs.empty()) return std::nullopt;
   const ArcKind want = kind == kSpaceCurve ? ArcKind::Space : ArcKind::Uv;
-  for (const auto& a : *arcs)
+  for (const auto& a : arcs)
     if (geo::arcKind(a.arc) != want) return std::nullopt;
-  const I4 count = I4(arcs->size());
-  if (!geo::stretchArcs(l, count)) return std::nullopt;
+  const I4 count = I4(arcs.size());
+  geo::StretchArcs used;
+  if (!geo::stretchArcs(l, count, used)) return std::nullopt;
   std::vector<ArcCopy> copies;
-  for (auto it = arcs->rbegin(); it != arcs->rend(); ++it) {
-    ArcCopy p = copyOf(*it, 0.0, 1.0);
+  for (std::size_t k = arcs.size(); k-- > 0;) {
+    ArcCopy p = copyOf(arcs[k], 0.0, 1.0);
     p.reparametrise(-1.0, 1.0);
     copies.push_back(std::move(p));
   }
@@ -304,13 +316,18 @@ I4 reverseInto(I4 kind, cV curve, cV limits, V out, V limitsOut, I ier) {
 
 // ---- kinds of the records of volcol and canenc ----
 
-// True when the record reads as a curve record whose arcs are all of the kind.
-bool curveOfKind(const void* record, ArcKind kind) {
-  const auto arcs = geo::arcList(record);
-  if (!arcs || arcs->empty()) return false;
-  for (const auto& a : *arcs)
+// True when there are arcs and all are of the kind.
+bool arcsOfKind(const geo::ArcRefs& arcs, ArcKind kind) {
+  if (arcs.empty()) return false;
+  for (const auto& a : arcs)
     if (geo::arcKind(a.arc) != kind) return false;
   return true;
+}
+
+// True when the record reads as a curve record whose arcs are all of the kind.
+bool curveOfKind(const void* record, ArcKind kind) {
+  geo::ArcRefs arcs;
+  return geo::arcList(record, arcs) && arcsOfKind(arcs, kind);
 }
 
 I4 ownerType(const void* record) {
@@ -360,12 +377,14 @@ std::optional<geo::Extent> geo::conicExtent(const void* canonical, const void* p
 }
 
 std::optional<geo::Extent> geo::spaceStretchExtent(const void* curve, const void* limits) {
-  const auto arcs = curve && limits ? geo::arcList(curve) : std::nullopt;
-  const auto used = arcs ? geo::stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size())) : std::nullopt;
-  if (!used || !curveOfKind(curve, ArcKind::Space)) return std::nullopt;
+  geo::ArcRefs arcs;
+  geo::StretchArcs used;
+  if (!curve || !limits || !geo::arcList(curve, arcs) ||
+      !geo::stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs.size()), used) || !arcsOfKind(arcs, ArcKind::Space))
+    return std::nullopt;
   geo::Extent e = geo::emptyExtent();
-  for (const auto& u : *used) {
-    const auto x = geo::spaceArcExtent((*arcs)[u.index].arc, u.t0, u.t1);
+  for (const auto& u : used) {
+    const auto x = geo::spaceArcExtent(arcs[u.index].arc, u.t0, u.t1);
     if (!x) return std::nullopt;
     geo::widen(e, *x);
   }
@@ -384,15 +403,15 @@ I4 checkLimits(I4 type, const void* support, const void* curve, const void* limi
     ier = kIerKind;
     return 1;
   }
-  const auto arcs = support && curve && limits ? geo::arcList(curve) : std::nullopt;
   const auto l = limits ? rec::load<rec::EdgeLimits>(limits) : rec::EdgeLimits{};
-  const auto used = arcs ? geo::stretchArcs(l, I4(arcs->size())) : std::nullopt;
-  if (!used) {
+  geo::ArcRefs arcs;
+  geo::StretchArcs used;
+  if (!support || !curve || !limits || !geo::arcList(curve, arcs) || !geo::stretchArcs(l, I4(arcs.size()), used)) {
     ier = kIerHeader;
     return 1;
   }
-  for (const auto& u : *used) {
-    const std::byte* a = (*arcs)[u.index].arc;
+  for (const auto& u : used) {
+    const std::byte* a = arcs[u.index].arc;
     const auto h = rec::load<rec::UvArc>(a);
     if (geo::arcKind(a) != ArcKind::Uv || (type == geo::kLimitedSurface && rec::patchWord(support, h.iu, h.iv) == 0)) {
       ier = kIerHeader;
@@ -400,18 +419,18 @@ I4 checkLimits(I4 type, const void* support, const void* curve, const void* limi
     }
   }
   const Imager im{type == geo::kPlane ? 2 : 3, {support, type}};
-  for (std::size_t k = 0; k < used->size(); ++k) {
-    const auto& u = (*used)[k];
-    const std::byte* a = (*arcs)[u.index].arc;
+  for (std::size_t k = 0; k < used.size(); ++k) {
+    const auto& u = used[k];
+    const std::byte* a = arcs[u.index].arc;
     const I4 number = l.firstArc + I4(k);
-    if (!(im.lengthUpTo(a, u.t0, u.t1, arcTol) >= arcTol)) {
+    if (!(im.lengthBelow(a, u.t0, u.t1, arcTol) >= arcTol)) {
       fault = 1;
       arc = number;
       break;
     }
-    if (k + 1 < used->size()) {
-      const auto& n = (*used)[k + 1];
-      const auto end = im.at(a, u.t1), start = im.at((*arcs)[n.index].arc, n.t0);
+    if (k + 1 < used.size()) {
+      const auto& n = used[k + 1];
+      const auto end = im.at(a, u.t1), start = im.at(arcs[n.index].arc, n.t0);
       if (!end || !start) {
         ier = kIerHeader;
         return 1;
@@ -433,8 +452,9 @@ extern "C" {
 
 I4 cadico(cI dimension, V curve) {
   if (dimension != 3 || !curve || !curveOfKind(curve, ArcKind::Space)) return 1;
-  const auto arcs = geo::arcList(curve);
-  for (const auto& a : *arcs) geo::finishSpaceArc(rec::word(curve, a.word));
+  geo::ArcRefs arcs;
+  geo::arcList(curve, arcs);
+  for (const auto& a : arcs) geo::finishSpaceArc(rec::word(curve, a.word));
   return 0;
 }
 
@@ -492,13 +512,13 @@ I4 elicou(cV curve, cI /*length*/, cV limits, cV support, cI mode, cR tol1, cR t
   const Imager im{m, {support, m == 2 ? geo::kPlane : geo::kLimitedSurface}};
   const auto l = rec::load<rec::EdgeLimits>(limits);
   const auto head = rec::load<rec::CurveHead>(curve);
-  const auto arcs = geo::arcList(curve);
-  if (!arcs) {
+  geo::ArcRefs arcs;
+  if (!geo::arcList(curve, arcs)) {
     ier = kIerHeader;
     return 3;
   }
   const ArcKind kind = m == 1 ? ArcKind::Space : ArcKind::Uv;
-  for (const auto& a : *arcs) {
+  for (const auto& a : arcs) {
     if (geo::arcKind(a.arc) != kind) {
       ier = kIerHeader;
       return 3;
@@ -515,28 +535,29 @@ I4 elicou(cV curve, cI /*length*/, cV limits, cV support, cI mode, cR tol1, cR t
     if (limitsOut) rec::store(limitsOut, rec::EdgeLimits{1, 0, 0, 0.0, 0.0});
     return 2;
   };
-  const I4 count = I4(arcs->size());
+  const I4 count = I4(arcs.size());
   if (count == 0) return refuse();
-  const auto used = geo::stretchArcs(l, count);
-  if (!used) {
+  geo::StretchArcs used;
+  if (!geo::stretchArcs(l, count, used)) {
     ier = kIerHeader;
     return 3;
   }
   // A stretch once round the closing point uses its first arc twice: the arcs are kept in
   // turn from it and the stretch ends in that arc again.
-  const bool twice = I4(used->size()) == count + 1;
+  const bool twice = I4(used.size()) == count + 1;
   std::vector<ArcCopy> copies;
-  for (std::size_t k = 0; k + (twice ? 1 : 0) < used->size(); ++k) {
-    const auto& u = (*used)[k];
-    copies.push_back(copyOf((*arcs)[u.index], u.t0, u.t1));
+  for (std::size_t k = 0; k + (twice ? 1 : 0) < used.size(); ++k) {
+    const auto& u = used[k];
+    copies.push_back(copyOf(arcs[u.index], u.t0, u.t1));
   }
   const R8 endT = l.t2;
-  bool changed = l.firstArc != 1 || (I4(used->size()) != count && !twice);
+  bool changed = l.firstArc != 1 || (I4(used.size()) != count && !twice);
   // Arcs shorter than tol2 over their used range go (the arc used twice stays).  Lengths
-  // only meet tol2 here: each is measured once, up to it.
+  // only meet tol2 here: each is measured once, up to it; one below it may be a bound from
+  // above, measured up to tol2 only where the sum needs it.
   std::vector<R8> lengths;
   lengths.reserve(copies.size());
-  for (const ArcCopy& p : copies) lengths.push_back(im.lengthUpTo(p.arc(), p.t0, p.t1, shortest));
+  for (const ArcCopy& p : copies) lengths.push_back(im.lengthBelow(p.arc(), p.t0, p.t1, shortest));
   for (std::size_t k = 0; k < copies.size() && copies.size() > 1;) {
     if ((twice && k == 0) || !(lengths[k] < shortest)) {
       ++k;
@@ -546,9 +567,24 @@ I4 elicou(cV curve, cI /*length*/, cV limits, cV support, cI mode, cR tol1, cR t
     lengths.erase(lengths.begin() + std::ptrdiff_t(k));
     changed = true;
   }
-  R8 total = 0.0;
-  for (const R8 piece : lengths) total += piece;
-  if (twice) total += im.lengthUpTo(copies.front().arc(), 0.0, endT, shortest);
+  const R8 last = twice ? im.lengthUpTo(copies.front().arc(), 0.0, endT, shortest) : 0.0;
+  const auto sum = [&] {
+    R8 total = 0.0;
+    for (const R8 piece : lengths) total += piece;
+    return total + last;
+  };
+  R8 total = sum();
+  // the bounds give a sum at least the old one: below tol2 it is refused as before, else the
+  // kept pieces below tol2 are measured and the sum taken again
+  if (total >= shortest) {
+    bool bounded = false;
+    for (std::size_t k = 0; k < lengths.size(); ++k)
+      if (lengths[k] < shortest) {
+        lengths[k] = im.lengthUpTo(copies[k].arc(), copies[k].t0, copies[k].t1, shortest);
+        bounded = true;
+      }
+    if (bounded) total = sum();
+  }
   if (!(total >= shortest)) return refuse();
   for (std::size_t k = 0; k + 1 < copies.size(); ++k) changed = closeGap(im, copies[k], copies[k + 1], gapLimit) || changed;
   for (ArcCopy& p : copies) {
@@ -643,15 +679,16 @@ I4 dardar(cV arcA, const R8* rangeA, cV arcB, const R8* rangeB, cI mode, V place
 }
 
 I4 l1sbor(cV curve, cI first, cI last, I arcs, I words, V destination, I ier) {
-  const auto list = curve ? geo::arcList(curve) : std::nullopt;
-  const I4 a = list ? I4(list->size()) : 0;
-  if (!list || a < 1 || !destination || first < 1 || first > 2 * a || last < first || last > 2 * a ||
+  geo::ArcRefs list;
+  const bool read = curve && geo::arcList(curve, list);
+  const I4 a = read ? I4(list.size()) : 0;
+  if (!read || a < 1 || !destination || first < 1 || first > 2 * a || last < first || last > 2 * a ||
       last - first + 1 > a) {
     ier = kIerHeader;
     return 1;
   }
   std::vector<ArcCopy> copies;
-  for (I4 k = first; k <= last; ++k) copies.push_back(copyOf((*list)[std::size_t((k - 1) % a)], 0.0, 1.0));
+  for (I4 k = first; k <= last; ++k) copies.push_back(copyOf(list[std::size_t((k - 1) % a)], 0.0, 1.0));
   const Words out = assemble(rec::load<rec::CurveHead>(curve), copies);
   writeCurve(destination, out);
   arcs = I4(copies.size());
@@ -672,13 +709,14 @@ I4 iferm(cI kind, cV curve, cV support, cI supportType) {
 I4 tstlar(cI mode, cV support, cV curve, cV limits) {
   if ((mode != geo::kPlane && mode != geo::kLimitedSurface) || !support || !curve || !limits) return 1;
   const Imager im{mode == geo::kPlane ? 2 : 3, {support, mode}};
-  const auto arcs = geo::arcList(curve);
-  const auto used = arcs ? geo::stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size())) : std::nullopt;
-  if (!used) return 1;
+  geo::ArcRefs arcs;
+  geo::StretchArcs used;
+  if (!geo::arcList(curve, arcs) || !geo::stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs.size()), used))
+    return 1;
   R8 total = 0.0;
   std::optional<Point3> previousEnd;
-  for (const auto& u : *used) {
-    const std::byte* a = (*arcs)[u.index].arc;
+  for (const auto& u : used) {
+    const std::byte* a = arcs[u.index].arc;
     if (geo::arcKind(a) != ArcKind::Uv) return 1;
     const auto h = rec::load<rec::UvArc>(a);
     if (mode == geo::kLimitedSurface) {
@@ -712,7 +750,12 @@ I4 volcol(cV curve, cV limits, V box) {
   const bool isCurve = owner == kSpaceCurve || (owner != kLine && curveOfKind(curve, ArcKind::Space));
   geo::Extent e = geo::emptyExtent();
   if (isCurve) {
-    const auto x = geo::spaceStretchExtent(curve, limits);
+    // a curve's box is asked for each face of its edge: the last ones kept by their records
+    const I4 words = rec::curveWords(curve);
+    if (words < 1) return 1;
+    thread_local geo::Kept<std::optional<geo::Extent>, 256> kept;
+    const auto& x = kept.find({{curve, std::size_t(words) * 8}, {limits, std::size_t(rec::EdgeLimits::kWords) * 8}},
+                              [&] { return geo::spaceStretchExtent(curve, limits); });
     if (!x) return 1;
     e = *x;
   } else {
@@ -737,8 +780,9 @@ I4 canenc(cV curve, cV support, V box) {
   }
   const geo::Support s{support, geo::supportType(support, 0)};
   geo::Extent e = geo::emptyExtent();
-  const auto arcs = geo::arcList(curve);
-  for (const auto& a : *arcs) {
+  geo::ArcRefs arcs;
+  geo::arcList(curve, arcs);
+  for (const auto& a : arcs) {
     const I4 n = std::max<I4>(64, rec::load<rec::ArcHeader>(a.arc).samples);
     for (I4 k = 0; k <= n; ++k) {
       const auto p = geo::uvImage(s, a.arc, R8(k) / R8(n), 0);
@@ -766,13 +810,13 @@ I4 elico1(cV curve, V /*scratch*/, cV limits, cV support, cI mode, cR tol1, cR t
     ier = kIerKind;
     return 3;
   }
-  const auto arcs = curve && limits && curveOut && (m == 1 || support) ? geo::arcList(curve) : std::nullopt;
-  if (!arcs) {
+  geo::ArcRefs arcs;
+  if (!curve || !limits || !curveOut || (m != 1 && !support) || !geo::arcList(curve, arcs)) {
     ier = kIerHeader;
     return 3;
   }
   const ArcKind kind = m == 1 ? ArcKind::Space : ArcKind::Uv;
-  for (const auto& a : *arcs) {
+  for (const auto& a : arcs) {
     const auto c = rec::load<rec::UvArc>(a.arc);
     if (geo::arcKind(a.arc) != kind || (m == 3 && rec::patchWord(support, c.iu, c.iv) == 0)) {
       ier = kIerHeader;
@@ -780,39 +824,39 @@ I4 elico1(cV curve, V /*scratch*/, cV limits, cV support, cI mode, cR tol1, cR t
     }
   }
   const auto l = rec::load<rec::EdgeLimits>(limits);
-  const I4 count = I4(arcs->size());
-  const auto used = geo::stretchArcs(l, count);
-  if (!used) {
+  const I4 count = I4(arcs.size());
+  geo::StretchArcs used;
+  if (!geo::stretchArcs(l, count, used)) {
     ier = kIerHeader;
     return 3;
   }
   const Imager im{m, {support, m == 2 ? geo::kPlane : geo::kLimitedSurface}};
   // The shortest piece under tol1; an arc the stretch uses twice stays.
-  const bool twice = I4(used->size()) == count + 1;
-  std::size_t sliver = used->size();
+  const bool twice = I4(used.size()) == count + 1;
+  std::size_t sliver = used.size();
   R8 shortest = tol1;
-  for (std::size_t k = 0; k < used->size(); ++k) {
-    if (twice && (k == 0 || k + 1 == used->size())) continue;
-    const auto& u = (*used)[k];
-    const R8 length = im.lengthUpTo((*arcs)[u.index].arc, u.t0, u.t1, tol1);
+  for (std::size_t k = 0; k < used.size(); ++k) {
+    if (twice && (k == 0 || k + 1 == used.size())) continue;
+    const auto& u = used[k];
+    const R8 length = im.lengthUpTo(arcs[u.index].arc, u.t0, u.t1, tol1);
     if (length < shortest) {
       shortest = length;
       sliver = k;
     }
   }
-  if (used->size() < 2 || sliver == used->size()) return 2;
-  const std::size_t removed = (*used)[sliver].index;
+  if (used.size() < 2 || sliver == used.size()) return 2;
+  const std::size_t removed = used[sliver].index;
   std::vector<ArcCopy> copies;
-  for (std::size_t i = 0; i < arcs->size(); ++i)
-    if (i != removed) copies.push_back(copyOf((*arcs)[i], 0.0, 1.0));
+  for (std::size_t i = 0; i < arcs.size(); ++i)
+    if (i != removed) copies.push_back(copyOf(arcs[i], 0.0, 1.0));
   auto renumbered = [&](std::size_t i) { return i < removed ? i : i - 1; };
-  const std::size_t before = sliver > 0 ? (*used)[sliver - 1].index : 0, after = (*used)[std::min(sliver + 1, used->size() - 1)].index;
-  if (sliver > 0 && sliver + 1 < used->size())
+  const std::size_t before = sliver > 0 ? used[sliver - 1].index : 0, after = used[std::min(sliver + 1, used.size() - 1)].index;
+  if (sliver > 0 && sliver + 1 < used.size())
     closeGap(im, copies[renumbered(before)], copies[renumbered(after)], tol2);
-  const std::size_t first = sliver == 0 ? (*used)[1].index : (*used)[0].index;
+  const std::size_t first = sliver == 0 ? used[1].index : used[0].index;
   const I4 firstArc = I4(renumbered(first)) + 1;
-  const I4 lastArc = firstArc + I4(used->size()) - 2;
-  const R8 t1 = sliver == 0 ? 0.0 : l.t1, t2 = sliver + 1 == used->size() ? 1.0 : l.t2;
+  const I4 lastArc = firstArc + I4(used.size()) - 2;
+  const R8 t1 = sliver == 0 ? 0.0 : l.t1, t2 = sliver + 1 == used.size() ? 1.0 : l.t2;
   const Words out = assemble(rec::load<rec::CurveHead>(curve), copies);
   writeCurve(curveOut, out);
   lengthOut = I4(out.size());

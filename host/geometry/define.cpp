@@ -9,6 +9,7 @@
 #include "cdb_internal.h"
 #include "geometry/define.h"
 #include "geometry/kernel.h"
+#include "geometry/lengths.h"
 #include "platform/gutil.h"
 #include "host.h"
 #include "platform/cdb.h"
@@ -141,17 +142,17 @@ I4 checkEdgeCurve(I4 length, const void* curve, const void* limits, const geo::S
   if (!curve || !limits) return kIerKind;
   const I4 walk = rec::curveWords(curve);
   if (walk < 0 || length < walk) return kIerKind;
-  const auto arcs = geo::arcList(curve);
-  if (!arcs || arcs->empty()) return kIerClean;
-  for (const auto& a : *arcs) {
+  geo::ArcRefs arcs;
+  if (!geo::arcList(curve, arcs) || arcs.empty()) return kIerClean;
+  for (const auto& a : arcs) {
     if (geo::arcKind(a.arc) != geo::ArcKind::Uv || !geo::uvArcReadable(a.arc)) return kIerKind;
     const auto h = rec::load<rec::UvArc>(a.arc);
     if (s.type == geo::kLimitedSurface && rec::patchWord(s.record, h.iu, h.iv) == 0) return kIerKind;
   }
-  const auto used = geo::stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size()));
-  if (!used) return kIerKind;
+  geo::StretchArcs used;
+  if (!geo::stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs.size()), used)) return kIerKind;
   return geo::stretchCode(
-      *used, *arcs, [&](const void* a, R8 t0, R8 t1) { return geo::uvArcLengthUpTo(s, a, t0, t1, geo::tol(2)); },
+      used, arcs, [&](const void* a, R8 t0, R8 t1) { return geo::uvArcLengthBelow(s, a, t0, t1, geo::tol(2)); },
       [&](const void* a, R8 t) { return geo::uvImage(s, a, t, 0); });
 }
 

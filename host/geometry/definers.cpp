@@ -92,14 +92,22 @@ Words takeRecord(I4& handle, I4 position, I4 length) {
 
 namespace geo {
 
-I4 curveCode(I4 nw, const void* curve, const void* limits) {
+namespace {
+
+// curveCode on the stretch the caller read (spaceStretch of the curve and its limits).
+I4 curveCodeOf(I4 nw, const void* curve, const std::optional<Stretch>& stretch) {
   const I4 words = curve ? rec::curveWords(curve) : -1;
-  const auto stretch = spaceStretch(curve, limits);
   if (words < 1 || nw < words || !stretch) return kIerKind;
   if (stretch->arcs.empty()) return kIerClean;
   return stretchCode(
       stretch->used, stretch->arcs, [](const void* a, R8 t0, R8 t1) { return spaceArcLengthUpTo(a, t0, t1, tol(2)); },
       [](const void* a, R8 t) { return std::optional<Point3>(spaceArcEval(a, t)); });
+}
+
+}  // namespace
+
+I4 curveCode(I4 nw, const void* curve, const void* limits) {
+  return curveCodeOf(nw, curve, spaceStretch(curve, limits));
 }
 
 I4 lineCode(const R8* line, const R8* limits) {
@@ -122,10 +130,10 @@ extern "C" {
 
 I4 defcrv(cI subtype, cI nw, cV curve, cV limits, cI edge, I newCurve, I ier) {
   host::ensureInit();
-  ier = geo::curveCode(nw, curve, limits);
+  const auto stretch = geo::spaceStretch(curve, limits);
+  ier = geo::curveCodeOf(nw, curve, stretch);
   if (ier != 0) return 1;
   const I4 words = rec::curveWords(curve);
-  const auto stretch = geo::spaceStretch(curve, limits);
   const I4 place = geo::ringPlace(edge, ier);
   if (place < 0) return 1;
   Words record = copyWords(curve, words);
@@ -138,7 +146,10 @@ I4 defcrv(cI subtype, cI nw, cV curve, cV limits, cI edge, I newCurve, I ier) {
   }
   cdb::NewElement g;
   g.type = 247;
-  g.zones = {{2, std::move(record)}, {3, copyWords(limits, rec::EdgeLimits::kWords)}};
+  // moved in: an initializer list would copy each zone's words once more
+  g.zones.reserve(2);
+  g.zones.emplace_back(2, std::move(record));
+  g.zones.emplace_back(3, copyWords(limits, rec::EdgeLimits::kWords));
   const I4 owner = geo::createCurveElement(3, subtype, g, place, ier);
   if (owner == 0) return 1;
   newCurve = owner;
@@ -188,7 +199,7 @@ I4 defcan(cI /*zero*/, const R8* canonical, cI plane, cI edge, I newCurve, I ier
   g.type = 248;
   g.support = plane;
   g.supportKind = 24;
-  g.zones = {{2, copyWords(canonical, rec::CanonicalCurveRecord::kWords)}};
+  g.zones.emplace_back(2, copyWords(canonical, rec::CanonicalCurveRecord::kWords));
   const I4 owner = geo::createCurveElement(3, 0, g, place, ier);
   if (owner == 0) return 1;
   newCurve = owner;

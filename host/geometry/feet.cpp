@@ -38,10 +38,10 @@ R8 boxDistance(const rec::XyzBox& box, const Point3& p) {
 std::optional<CurveStretch> CurveStretch::make(I4 kind, const void* curve, const void* limits, const void* support) {
   if (!curve || !limits || (kind != kSpaceKind && kind != kPlaneKind && kind != kSurfaceKind)) return std::nullopt;
   if (kind != kSpaceKind && !support) return std::nullopt;
-  const auto arcs = arcList(curve);
-  if (!arcs || arcs->empty()) return std::nullopt;
+  ArcRefs arcs;
+  if (!arcList(curve, arcs) || arcs.empty()) return std::nullopt;
   const ArcKind want = kind == kSpaceKind ? ArcKind::Space : ArcKind::Uv;
-  for (const auto& a : *arcs) {
+  for (const auto& a : arcs) {
     if (arcKind(a.arc) != want) return std::nullopt;
     if (kind == kSurfaceKind) {
       const auto h = rec::load<rec::UvArc>(a.arc);
@@ -49,15 +49,15 @@ std::optional<CurveStretch> CurveStretch::make(I4 kind, const void* curve, const
     }
   }
   const auto l = rec::load<rec::EdgeLimits>(limits);
-  const auto used = stretchArcs(l, I4(arcs->size()));
-  if (!used) return std::nullopt;
+  StretchArcs used;
+  if (!stretchArcs(l, I4(arcs.size()), used)) return std::nullopt;
   CurveStretch c;
   c.kind_ = kind;
-  c.arcCount_ = I4(arcs->size());
+  c.arcCount_ = I4(arcs.size());
   c.support_ = {support, kind == kPlaneKind ? kPlane : kLimitedSurface};
   I4 number = l.firstArc;
-  c.pieces_.reserve(used->size());
-  for (const auto& u : *used) c.pieces_.push_back({(*arcs)[u.index].arc, number++, u.t0, u.t1});
+  c.pieces_.reserve(used.size());
+  for (const auto& u : used) c.pieces_.push_back({arcs[u.index].arc, number++, u.t0, u.t1});
   return c;
 }
 

@@ -70,7 +70,7 @@ class CurveStretch {
   I4 kind_ = 0;
   I4 arcCount_ = 0;
   Support support_{nullptr, 0};
-  std::vector<CurvePiece> pieces_;
+  SmallList<CurvePiece, 8> pieces_;
 };
 
 struct CurveFoot {

@@ -2,14 +2,17 @@
 // ansfa2.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "geometry/eval.h"
 #include "geometry/general.h"
 #include "geometry/kernel.h"
+#include "geometry/lengths.h"
 #include "host.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
@@ -143,16 +146,16 @@ struct Region {
 // Length of the stretch of a space curve, arc by arc into work (when given).
 std::optional<R8> spaceStretchLength(const void* curve, const void* limits, R8* work) {
   if (!curve || !limits) return std::nullopt;
-  const auto arcs = geo::arcList(curve);
-  if (!arcs || arcs->empty()) return std::nullopt;
-  for (const auto& a : *arcs)
+  geo::ArcRefs arcs;
+  if (!geo::arcList(curve, arcs) || arcs.empty()) return std::nullopt;
+  for (const auto& a : arcs)
     if (!geo::spaceArcReadable(a.arc)) return std::nullopt;
-  const auto used = geo::stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size()));
-  if (!used) return std::nullopt;
+  geo::StretchArcs used;
+  if (!geo::stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs.size()), used)) return std::nullopt;
   R8 total = 0.0;
   std::size_t k = 0;
-  for (const auto& u : *used) {
-    const R8 l = geo::spaceArcLength((*arcs)[u.index].arc, u.t0, u.t1);
+  for (const auto& u : used) {
+    const R8 l = geo::spaceArcLength(arcs[u.index].arc, u.t0, u.t1);
     if (work) work[k] = l;
     ++k;
     total += l;
@@ -161,6 +164,99 @@ std::optional<R8> spaceStretchLength(const void* curve, const void* limits, R8* 
 }
 
 }  // namespace
+
+namespace geo {
+
+namespace {
+
+// Bounds of |p|, |p'| and |p''| over |t| <= reach (>= 1) of a polynomial of n power
+// coefficients.
+std::array<R8, 3> powerBounds(const R8* c, I4 n, R8 reach) {
+  std::array<R8, 3> b{0.0, 0.0, 0.0};
+  R8 power = 1.0;  // reach^k, at least reach^(k - 1) and reach^(k - 2)
+  for (I4 k = 0; k < n; ++k, power *= reach) {
+    const R8 a = std::fabs(c[k]) * power;
+    b[0] += a;
+    b[1] += R8(k) * a;
+    b[2] += R8(k) * R8(k - 1) * a;
+  }
+  return b;
+}
+
+}  // namespace
+
+std::optional<R8> uvArcLengthAtMost(const Support& s, const void* arc, R8 t0, R8 t1) {
+  const auto h = rec::load<rec::UvArc>(arc);
+  const I4 n = h.header.order;
+  if (!uvArcReadable(arc) || n < 1 || n > rec::kMaxArcOrder) return std::nullopt;
+  const R8 lo = std::min(t0, t1), hi = std::max(t0, t1), step = hi - lo, middle = lo + step / 2;
+  // |P'(t)| <= |P'(middle)| + max |P''| |t - middle|: the length is at most
+  // step |P'(middle)| + max |P''| step^2 / 4
+  const auto speed = uvImage(s, arc, middle, 1);
+  if (!speed) return std::nullopt;
+  R8 u[rec::kMaxArcOrder], v[rec::kMaxArcOrder];
+  for (I4 k = 0; k < n; ++k) {
+    u[k] = rec::f64w(arc, rec::UvArc::uWord(k + 1));
+    v[k] = rec::f64w(arc, rec::UvArc::vWord(n, k + 1));
+  }
+  const R8 reach = std::max({1.0, std::fabs(lo), std::fabs(hi)});
+  const auto bu = powerBounds(u, n, reach), bv = powerBounds(v, n, reach);
+  R8 curving = 0.0;  // max |P''| over the range
+  if (s.type == kPlane) {
+    const auto p = rec::load<rec::PlaneRecord>(s.record);
+    curving = norm(p.u()) * bu[2] + norm(p.v()) * bv[2];
+  } else {
+    const I4 w = s.type == kLimitedSurface ? rec::patchWord(s.record, h.iu, h.iv) : 0;
+    if (w == 0) return std::nullopt;
+    const std::byte* patch = rec::word(s.record, w);
+    const auto p = rec::load<rec::PatchRecord>(patch);
+    if (!rec::patchHeaderValid(p)) return std::nullopt;
+    // |u|, |v| <= r over the range; the cell's derivatives bounded there term by term
+    const auto mid = uvArcEval(arc, middle);
+    const R8 r = std::max({1.0, std::fabs(mid[0]) + bu[1] * step / 2, std::fabs(mid[1]) + bv[1] * step / 2});
+    const I4 cu = p.cu, cv = p.cv;
+    // |Su|, |Sv|, |Suu|, |Suv|, |Svv|, summed in squares over the coordinates
+    R8 d2[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+    for (I4 c = 1; c <= 3; ++c) {
+      R8 d[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+      R8 rowPower = 1.0;  // r^(j - 1)
+      for (I4 j = 1; j <= cv; ++j, rowPower *= r) {
+        R8 power = rowPower;  // r^(i + j - 2), at least every power of r a derivative keeps
+        for (I4 i = 1; i <= cu; ++i, power *= r) {
+          const R8 a = std::fabs(rec::f64w(patch, rec::PatchRecord::coefWord(cu, cv, i, j, c))) * power;
+          const R8 du = R8(i - 1), dv = R8(j - 1);
+          d[0] += du * a;
+          d[1] += dv * a;
+          d[2] += du * (du - 1.0) * a;
+          d[3] += du * dv * a;
+          d[4] += dv * (dv - 1.0) * a;
+        }
+      }
+      for (int m = 0; m < 5; ++m) d2[m] += d[m] * d[m];
+    }
+    R8 sd[5];
+    for (int m = 0; m < 5; ++m) sd[m] = std::sqrt(d2[m]);
+    curving = sd[2] * bu[1] * bu[1] + 2.0 * sd[3] * bu[1] * bv[1] + sd[4] * bv[1] * bv[1] + sd[0] * bu[2] +
+              sd[1] * bv[2];
+  }
+  const R8 bound = step * norm(*speed) * (1.0 + 1e-12) + curving * step * step / 4.0;
+  if (!std::isfinite(bound)) return std::nullopt;
+  return bound;
+}
+
+R8 uvArcLengthBelow(const Support& s, const void* arc, R8 t0, R8 t1, R8 least) {
+  // a straight arc is measured at once, a chord that reaches `least` answers as there
+  if (rec::load<rec::UvArc>(arc).header.order < 2 || uvArcStraight(s, arc))
+    return uvArcLengthUpTo(s, arc, t0, t1, least);
+  const auto start = uvImage(s, arc, t0, 0), end = uvImage(s, arc, t1, 0);
+  if (start && end)
+    if (const R8 chord = distance(*start, *end); chord >= least) return chord;
+  // clearly below: the rounding of the bound and of the integration cannot reach `least`
+  if (const auto b = uvArcLengthAtMost(s, arc, t0, t1); b && *b < least * (1.0 - 1e-6)) return *b;
+  return uvArcLengthUpTo(s, arc, t0, t1, least);
+}
+
+}  // namespace geo
 
 extern "C" {
 
@@ -204,12 +300,13 @@ I4 longa2(cI type, cV support, cV curve, cV limits, R length) {
   }
   if ((type != geo::kPlane && type != geo::kLimitedSurface) || !support || !curve || !limits) return 1;
   const geo::Support s{support, type};
-  const auto arcs = geo::arcList(curve);
-  const auto used = arcs ? geo::stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs->size())) : std::nullopt;
-  if (!used) return 1;
+  geo::ArcRefs arcs;
+  geo::StretchArcs used;
+  if (!geo::arcList(curve, arcs) || !geo::stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(arcs.size()), used))
+    return 1;
   R8 total = 0.0;
-  for (const auto& u : *used) {
-    const std::byte* a = (*arcs)[u.index].arc;
+  for (const auto& u : used) {
+    const std::byte* a = arcs[u.index].arc;
     const auto h = rec::load<rec::UvArc>(a);
     if (!geo::uvArcReadable(a) || (type == geo::kLimitedSurface && rec::patchWord(support, h.iu, h.iv) == 0)) return 1;
     total += geo::uvArcLength(s, a, u.t0, u.t1);
@@ -291,14 +388,15 @@ I4 ansfa2(const I4* edges, cI n, const R8* reference, R8* values, I ier) {
   Ten total{};
   for (std::size_t k = 0; k < loop.size(); ++k) {
     const Edge& e = loop[k];
-    const auto arcs = geo::arcList(e.curve);
-    const auto used = arcs ? geo::stretchArcs(rec::load<rec::EdgeLimits>(e.limits), I4(arcs->size())) : std::nullopt;
-    if (!used) {
+    geo::ArcRefs arcs;
+    geo::StretchArcs used;
+    if (!geo::arcList(e.curve, arcs) ||
+        !geo::stretchArcs(rec::load<rec::EdgeLimits>(e.limits), I4(arcs.size()), used)) {
       ier = kIerGeometry;
       return 1;
     }
-    for (const auto& u : *used) {
-      const std::byte* a = (*arcs)[u.index].arc;
+    for (const auto& u : used) {
+      const std::byte* a = arcs[u.index].arc;
       const auto h = rec::load<rec::UvArc>(a);
       if (!geo::uvArcReadable(a) || (s.type == geo::kLimitedSurface && rec::patchWord(s.record, h.iu, h.iv) == 0)) {
         ier = kIerGeometry;

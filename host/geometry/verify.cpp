@@ -38,9 +38,9 @@ ArcEnds endsOf(const geo::Stretch& s, std::size_t k) {
 // an inconsistent record, with `outside` set when only the limits do not fit it.
 std::optional<geo::Stretch> checkedStretch(const void* curve, const void* limits, bool& outside) {
   outside = false;
-  const auto arcs = curve && limits ? geo::arcList(curve) : std::nullopt;
-  if (!arcs) return std::nullopt;
-  for (const auto& a : *arcs)
+  geo::ArcRefs arcs;
+  if (!curve || !limits || !geo::arcList(curve, arcs)) return std::nullopt;
+  for (const auto& a : arcs)
     if (geo::arcKind(a.arc) != geo::ArcKind::Space || !geo::spaceArcReadable(a.arc)) return std::nullopt;
   auto s = geo::spaceStretch(curve, limits);
   if (!s) outside = true;

@@ -276,6 +276,43 @@ TEST_F(GeometryCurves, ElicouGivesTheLimitsOfAPatchRangeOnAnIsoLine) {
   EXPECT_LT(dist(at(p), cylinder.exact(1.5, 0.0)), 1e-9);
 }
 
+// Pieces of circles on a cylinder (curved, so measured or bounded): those below tol2 go,
+// a stretch below it is refused, as their lengths say.
+TEST_F(GeometryCurves, ElicouDropsAndRefusesCurvedPiecesByTheirLengths) {
+  const Shape cylinder = shapes()[0];  // r 2: a quarter turn of length pi per column
+  const double t2 = geo::tol(2);
+  std::vector<geomrec::UvPolyArc> arcs;
+  for (int k = 1; k <= 4; ++k) arcs.push_back({k, 1, {0.0, 1.0}, {0.5, 0.0}});
+  const Words w = geomrec::uvCurve(arcs);
+  struct Case {
+    const char* name;
+    I4 first, last;
+    double t1, t2;
+    I4 answer, arcs;
+  };
+  const double shortPart = 0.2 * t2 / kPi, nearPart = 0.9 * t2 / kPi, overPart = 1.1 * t2 / kPi;
+  const Case cases[] = {
+      {"a short first piece", 1, 2, 1.0 - shortPart, 0.5, 1, 1},
+      {"short pieces at both ends", 1, 3, 1.0 - shortPart, shortPart, 1, 1},
+      {"a short first piece, the last below tol2", 1, 2, 1.0 - shortPart, nearPart, 2, 0},
+      {"two pieces below tol2, together above", 1, 2, 1.0 - nearPart, nearPart, 2, 0},
+      {"one piece below tol2", 2, 2, 0.3, 0.3 + nearPart, 2, 0},
+      {"one piece above tol2", 2, 2, 0.3, 0.3 + overPart, 1, 1},
+      {"a short first piece, the last above tol2", 3, 4, 1.0 - shortPart, overPart, 1, 1},
+  };
+  for (const Case& c : cases) {
+    Words out(w.size(), 0);
+    std::uint64_t lo[3] = {};
+    I4 length = 0, ier = 0;
+    const Words l = geomrec::edgeLimits(c.first, c.last, c.t1, c.t2);
+    EXPECT_EQ(elicou(w.data(), 0, l.data(), cylinder.record.grid.data(), 3, t2, t2, out.data(), length, lo, ier),
+              c.answer)
+        << c.name;
+    EXPECT_EQ(ier, 0) << c.name;
+    EXPECT_EQ(arcsOf(out), c.arcs) << c.name;
+  }
+}
+
 TEST_F(GeometryCurves, ElicouPullsArcsBackIntoTheirCells) {
   const Shape cylinder = shapes()[0];
   const Words w = geomrec::uvCurve({{2, 1, {0.0, 1.0 + 1e-8}, {0.5, 0.0}}});
@@ -436,6 +473,46 @@ TEST_F(GeometryCurves, VolcolBoxesTheUsedStretch) {
   EXPECT_NEAR(box.xmax, 4 + t1, 1e-6);
   EXPECT_NEAR(box.ymin, -2 - t1, 1e-6);
   EXPECT_NEAR(box.ymax, 2 + t1, 1e-6);
+}
+
+// Boxes asked again after their records changed in place follow the records.
+TEST_F(GeometryCurves, CurveAndConicBoxesFollowChangesOfTheirRecords) {
+  const double t1 = geo::tol(1);
+  Words curve = spaceCurve({arcOfCircle(2.0, 0.0, kPi / 2)});
+  Words limits = geomrec::edgeLimits(1, 1, 0.0, 0.5);
+  rec::XyzBox box{};
+  ASSERT_EQ(volcol(curve.data(), limits.data(), &box), 0);
+  EXPECT_NEAR(box.xmin, std::sqrt(2.0) - t1, 1e-6);
+  // the whole quarter: the limits changed
+  rec::store(limits.data(), rec::EdgeLimits{1, 1, 0, 0.0, 1.0});
+  ASSERT_EQ(volcol(curve.data(), limits.data(), &box), 0);
+  EXPECT_NEAR(box.xmin, -t1, 1e-6);
+  // the arc twice as large: the curve changed
+  const I4 n = rec::load<rec::ArcHeader>(curve.data(), 2).order;
+  for (int c = 0; c < 3; ++c)
+    for (int k = 1; k <= n; ++k) {
+      const I4 word = 1 + rec::SpaceArc::coefWord(n, c, k);
+      rec::setF64w(curve.data(), word, 2.0 * rec::f64w(curve.data(), word));
+    }
+  ASSERT_EQ(volcol(curve.data(), limits.data(), &box), 0);
+  EXPECT_NEAR(box.xmax, 4.0 + t1, 1e-6);
+  EXPECT_NEAR(box.ymax, 4.0 + t1, 1e-6);
+  // a conic: its radius, then its plane's origin
+  Words plane = geomrec::planeRecord({0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+  Words conic = geomrec::canonicalRecord(0, 1, 1, 2, 0, kPi / 4, 3 * kPi / 4);
+  ASSERT_EQ(canenc(conic.data(), plane.data(), &box), 0);
+  EXPECT_NEAR(box.ymax, 3.0, 1e-6);
+  auto c = rec::load<rec::CanonicalCurveRecord>(conic.data());
+  c.a = 3.0;
+  rec::store(conic.data(), c);
+  ASSERT_EQ(canenc(conic.data(), plane.data(), &box), 0);
+  EXPECT_NEAR(box.ymax, 4.0, 1e-6);
+  auto p = rec::load<rec::PlaneRecord>(plane.data());
+  p.z0 = 5.0;
+  rec::store(plane.data(), p);
+  ASSERT_EQ(canenc(conic.data(), plane.data(), &box), 0);
+  EXPECT_NEAR(box.ymax, 4.0, 1e-6);
+  EXPECT_NEAR(box.zmin, 5.0, 1e-6);
 }
 
 // Boxes of space arcs against the Bezier subdivision of each coordinate (as they were all

@@ -11,6 +11,7 @@
 #include "geometry_fixture.h"
 #include "host/geometry/fit.h"
 #include "host/geometry/kernel.h"
+#include "host/geometry/lengths.h"
 #include "host/testmodel.h"
 #include "platform/geometry.h"
 
@@ -132,6 +133,72 @@ TEST_F(GeometryLengths, ArcLengthsAgreeWithTheIntegratedSpeed) {
       }
     }
   }
+}
+
+// The bound from above of a uv arc's length holds on planes and cells, stays close for short
+// ranges (where it stands for the length), and the comparison it serves answers as the
+// measure up to the threshold.
+TEST_F(GeometryLengths, ArcLengthBoundsHoldAndAnswerAsTheMeasure) {
+  const Shape cylinder = shapes()[0];  // r 2, 4 columns over the full turn, height 4
+  const Words tilted = geomrec::planeRecord({1, 2, 3}, {0.6, 0.8, 0.0}, {0.0, 0.0, 1.0});
+  const geo::Support grid{cylinder.record.grid.data(), geo::kLimitedSurface}, plane{tilted.data(), geo::kPlane};
+  const int order = geo::kFitOrder;
+  const double t2 = geo::tol(2);
+  // A curved arc inside one cell: a small ellipse about the cell's middle.
+  const auto inCell = ellipseArc({0.5, 0.5, 0}, {1, 0, 0}, {0, 1, 0}, 0.3, 0.2, 0.2, 2.5, order);
+  const auto parabola = geomrec::UvPolyArc{1, 1, {0.0, 1.0, 0.0}, {0.0, 0.0, 3.0}};
+  struct Case {
+    const char* name;
+    Words curve;
+    geo::Support support;
+    double t0, t1;
+  };
+  const Case cases[] = {
+      {"plane quarter circle", geomrec::uvCurve({uvOf(ellipseArc({1, 2, 0}, {1, 0, 0}, {0, 1, 0}, 3, 3, 0, kPi / 2,
+                                                                 order))}),
+       plane, 0.0, 1.0},
+      {"plane ellipse, part backwards",
+       geomrec::uvCurve({uvOf(ellipseArc({0, 0, 0}, {0.6, 0.8, 0}, {-0.8, 0.6, 0}, 4, 1, 0, kPi / 2, order))}), plane,
+       0.9, 0.25},
+      {"plane parabola", geomrec::uvCurve({parabola}), plane, 0.0, 1.0},
+      {"plane parabola, below TOL(2)", geomrec::uvCurve({parabola}), plane, 0.5, 0.5 + 1e-4 * t2},
+      {"plane circle, near TOL(2)", geomrec::uvCurve({uvOf(ellipseArc({1, 2, 0}, {1, 0, 0}, {0, 1, 0}, 3, 3, 0,
+                                                                      kPi / 2, order))}),
+       plane, 0.3, 0.3 + 0.9 * t2 / (3 * kPi / 2)},
+      {"cylinder circle, whole cell", geomrec::uvCurve({{2, 1, {0.0, 1.0}, {0.5, 0.0}}}), grid, 0.0, 1.0},
+      {"cylinder circle, below TOL(2) backwards", geomrec::uvCurve({{2, 1, {0.0, 1.0}, {0.5, 0.0}}}), grid,
+       0.4 + 1e-3 * t2, 0.4},
+      {"cylinder helix", geomrec::uvCurve({{1, 1, {0.0, 1.0}, {0.0, 1.0}}}), grid, 0.0, 1.0},
+      {"cylinder helix, near TOL(2)", geomrec::uvCurve({{1, 1, {0.0, 1.0}, {0.0, 1.0}}}), grid, 0.7,
+       0.7 + 0.6 * t2 / std::hypot(kPi, 4.0)},
+      {"cylinder curve in a cell", geomrec::uvCurve({{3, 1, inCell[0], inCell[1]}}), grid, 0.0, 1.0},
+      {"cylinder curve in a cell, below TOL(2)", geomrec::uvCurve({{3, 1, inCell[0], inCell[1]}}), grid, 0.61,
+       0.61 + 1e-3 * t2},
+  };
+  for (const Case& c : cases) {
+    const std::byte* arc = rec::word(c.curve.data(), 2);
+    const double length = geo::uvArcLength(c.support, arc, c.t0, c.t1);
+    const auto bound = geo::uvArcLengthAtMost(c.support, arc, c.t0, c.t1);
+    ASSERT_TRUE(bound) << c.name;
+    EXPECT_GE(*bound, length * (1 - 1e-12)) << c.name;
+    // a range below TOL(2) is bounded closely enough to stand for its length
+    if (length < t2) {
+      EXPECT_LE(*bound, 2.0 * length) << c.name;
+    }
+    for (const double least : {t2, 0.5 * length, 0.999 * length, 1.001 * length, 2.0 * length}) {
+      const double below = geo::uvArcLengthBelow(c.support, arc, c.t0, c.t1, least);
+      EXPECT_EQ(below < least, geo::uvArcLengthUpTo(c.support, arc, c.t0, c.t1, least) < least)
+          << c.name << " against " << least;
+      EXPECT_EQ(below < least, length < least) << c.name << " against " << least;
+    }
+  }
+  // an arc whose cell is outside the grid has no bound
+  const Words outside = geomrec::uvCurve({{2, 1, {0.0, 1.0}, {0.5, 0.0}}});
+  Words shifted = outside;
+  rec::UvArc head = rec::load<rec::UvArc>(rec::word(shifted.data(), 2));
+  head.iu = 9;
+  rec::store(rec::word(shifted.data(), 2), head);
+  EXPECT_FALSE(geo::uvArcLengthAtMost(grid, rec::word(shifted.data(), 2), 0.0, 1.0));
 }
 
 // Lengths kept from one measure to the next follow the cell and the arc they were read from.
