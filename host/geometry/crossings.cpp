@@ -566,17 +566,22 @@ class Crossings {
   }
 
   // The least speeds of a grid's cell along u and along v, sampled at 3 x 3 points (infinite
-  // where the cell is missing), from the grid's kept entry when it has one.
+  // where the cell is missing), from the grid's kept entry when it has one.  The cell's rows
+  // are taken once for each u (its derivatives are patchPoint's to the bit).
   static std::array<R8, 2> cellSpeeds(KeptGrid* kept, const void* grid, I4 iu, I4 iv) {
     auto measure = [&] {
       std::array<R8, 2> s{std::numeric_limits<R8>::infinity(), std::numeric_limits<R8>::infinity()};
-      for (int i = 0; i <= 2; ++i)
+      const I4 w = rec::patchWord(grid, iu, iv);
+      if (w == 0) return s;
+      const std::byte* patch = rec::word(grid, w);
+      for (int i = 0; i <= 2; ++i) {
+        const geo::CellAtU rows(patch, i / 2.0, 1);
         for (int j = 0; j <= 2; ++j) {
-          const auto du = geo::patchPoint(grid, iu, iv, i / 2.0, j / 2.0, 1, 0);
-          const auto dv = geo::patchPoint(grid, iu, iv, i / 2.0, j / 2.0, 0, 1);
-          if (du) s[0] = std::min(s[0], geo::norm(*du));
-          if (dv) s[1] = std::min(s[1], geo::norm(*dv));
+          const geo::Jet d = rows.at(j / 2.0);
+          s[0] = std::min(s[0], geo::norm(d.su));
+          s[1] = std::min(s[1], geo::norm(d.sv));
         }
+      }
       return s;
     };
     const auto head = rec::load<rec::PatchSurfaceRecord>(grid);
