@@ -41,6 +41,9 @@ Axes axesOf(const Piece& c, const Frame& f);
 Point3 pointOf(const Piece& c, const Frame& f, R8 t);
 // The same from the conic's axes in space (axesOf), made once for many points.
 Point3 pointOn(const Piece& c, const Axes& x, R8 t);
+// A lower bound of the distance from x to a closed conic whose axes in space are
+// orthonormal (its points lie between b and a from its centre); 0 for another piece.
+R8 distanceBelow(const Piece& c, const Axes& x, const Point3& p);
 // The PlaneSectionRecord of a piece (a segment with the straight tag).
 Section9 recordOf(const Piece& c);
 

@@ -528,6 +528,19 @@ R8 offPiece(const Piece& c, const Axes& ax, const Point3& x, R8 t) {
   return geo::distance(pointOn(c, ax, t), x);
 }
 
+}  // namespace
+
+R8 distanceBelow(const Piece& c, const Axes& ax, const Point3& x) {
+  if (c.straight || !(c.e < 1.0)) return 0.0;
+  if (std::fabs(geo::dot(ax.e1, ax.e1) - 1) > 1e-12 || std::fabs(geo::dot(ax.e2, ax.e2) - 1) > 1e-12 ||
+      std::fabs(geo::dot(ax.e1, ax.e2)) > 1e-12)
+    return 0.0;
+  const R8 b = c.a * std::sqrt(std::max(0.0, 1 - c.e * c.e)), r = geo::distance(x, ax.centre);
+  return std::max({0.0, r - c.a, b - r});
+}
+
+namespace {
+
 // One side of an exact piece: its curve of kind 249 on a plane or a patch grid.  On a grid
 // the feet of the piece's points are split where they cross a cell border, each run within
 // a quarter turn on a closed conic; on a plane the runs are the quarter turns.  Each run is
@@ -827,6 +840,8 @@ class PieceSide {
       // follows the piece's parameter); the foot on the piece only where that is not enough.
       const R8 t = ta + (tb - ta) * s;
       if (geo::distance(pointOn(c_, axes_, t), x) <= limit_) continue;
+      // clearly off a closed conic (a chord across a quarter turn): no foot needed
+      if (distanceBelow(c_, axes_, x) > 2 * limit_) return false;
       if (!(offPiece(c_, axes_, x, t) <= limit_)) return false;
     }
     return true;
