@@ -534,7 +534,7 @@ class Crossings {
     return kept[k].value;
   }
 
-  // What is kept of the last 64 grids by their bytes: the speeds of the cells measured
+  // What is kept of the last 256 grids by their bytes: the speeds of the cells measured
   // so far, cell (iu, iv) at (iv - 1) nu + iu - 1, NaN where not measured yet; the closure
   // at the distance it was last told at.
   struct KeptGrid {
@@ -551,11 +551,11 @@ class Crossings {
     }
   };
   // The kept entry of a grid (made when new, in place of the least recently used one);
-  // nullptr for a record that is not a readable grid.  Valid until 64 other grids are kept.
+  // nullptr for a record that is not a readable grid.  Valid until 256 other grids are kept.
   static KeptGrid* keptGrid(const void* grid) {
     const I4 words = rec::surfaceWords(grid);
     if (words <= 0) return nullptr;
-    thread_local geo::Kept<KeptGrid, 64> kept;
+    thread_local geo::Kept<KeptGrid, 256> kept;
     return &kept.find({{grid, std::size_t(words) * 8}}, [&] {
       const auto head = rec::load<rec::PatchSurfaceRecord>(grid);
       KeptGrid g;
