@@ -856,4 +856,50 @@ TEST_F(GeometrySections, DistanceBelowAClosedConicNeverExceedsTheDistance) {
   }
 }
 
+// The points the dense check turns step by step stay within a tenth of their slack of
+// pointOn's at the same parameters (the check then passes or falls back as before), over
+// spans forwards and backwards, long and short, with the most steps an arc takes, far from
+// the origin; nothing for the pieces that are not closed conics.
+TEST_F(GeometrySections, ConicStepsFollowThePiecesPoints) {
+  const Point3 e1 = unit({0.6, 0.8, 0.0}), e2 = unit(cross({0.2, -0.1, 1.0}, e1));
+  struct Conic {
+    const char* name;
+    double e, a;
+    Point3 centre;
+    bool closed;
+  };
+  const Conic conics[] = {{"circle", 0.0, 2.0, {3, -2, 7}, true},         {"ellipse", 0.6, 3.0, {0, 0, 0}, true},
+                          {"long ellipse", 0.99, 5.0, {1, 1, 1}, true},    {"far circle", 0.0, 3000, {9000, -4000, 500}, true},
+                          {"small circle", 0.0, 0.05, {100, 100, 1}, true}, {"parabola", 1.0, 1.0, {0, 0, 0}, false},
+                          {"hyperbola", 1.5, 1.0, {0, 0, 0}, false}};
+  const double spans[][2] = {{0.0, kPi / 2}, {0.3, 0.3 + 2 * kPi}, {5.0, 5.0 - kPi / 2}, {-1.0, -0.999}, {2.0, 2.0}};
+  for (const Conic& c : conics)
+    for (const auto& span : spans)
+      for (const int m : {1, 16, 36, 80}) {
+        SCOPED_TRACE(testing::Message() << c.name << " over " << span[0] << ", " << span[1] << " in " << m);
+        geo::sec::Piece piece;
+        piece.e = c.e;
+        piece.a = c.a;
+        const geo::sec::Axes axes{c.centre, e1, e2};
+        std::vector<Point3> steps(std::size_t(m) + 1, Point3{-1, -1, -1});
+        ASSERT_EQ(geo::sec::conicSteps(piece, axes, span[0], span[1], m, steps.data()), c.closed);
+        const double slack = geo::sec::conicStepSlack(piece, axes);
+        EXPECT_GT(slack, 0.0);
+        EXPECT_LT(slack, geo::tol(2) / 1000);
+        for (int k = 0; k <= m; ++k) {
+          if (!c.closed) {
+            EXPECT_EQ(steps[std::size_t(k)], (Point3{-1, -1, -1}));
+            continue;
+          }
+          const double s = double(k) / double(m);
+          const Point3 want = geo::sec::pointOn(piece, axes, span[0] + (span[1] - span[0]) * s);
+          EXPECT_LE(dist(steps[std::size_t(k)], want), slack / 10) << k;
+        }
+      }
+  geo::sec::Piece line;
+  line.straight = true;
+  Point3 out{};
+  EXPECT_FALSE(geo::sec::conicSteps(line, {}, 0, 1, 16, &out));
+}
+
 }  // namespace
