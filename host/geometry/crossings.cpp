@@ -534,7 +534,7 @@ class Crossings {
     return kept[k].value;
   }
 
-  // What is kept of the last 64 grids by their bytes: the speeds of the cells measured
+  // What is kept of the last 256 grids by their bytes: the speeds of the cells measured
   // so far, cell (iu, iv) at (iv - 1) nu + iu - 1, NaN where not measured yet; the closure
   // at the distance it was last told at.
   struct KeptGrid {
@@ -551,11 +551,11 @@ class Crossings {
     }
   };
   // The kept entry of a grid (made when new, in place of the least recently used one);
-  // nullptr for a record that is not a readable grid.  Valid until 64 other grids are kept.
+  // nullptr for a record that is not a readable grid.  Valid until 256 other grids are kept.
   static KeptGrid* keptGrid(const void* grid) {
     const I4 words = rec::surfaceWords(grid);
     if (words <= 0) return nullptr;
-    thread_local geo::Kept<KeptGrid, 64> kept;
+    thread_local geo::Kept<KeptGrid, 256> kept;
     return &kept.find({{grid, std::size_t(words) * 8}}, [&] {
       const auto head = rec::load<rec::PatchSurfaceRecord>(grid);
       KeptGrid g;
@@ -566,17 +566,22 @@ class Crossings {
   }
 
   // The least speeds of a grid's cell along u and along v, sampled at 3 x 3 points (infinite
-  // where the cell is missing), from the grid's kept entry when it has one.
+  // where the cell is missing), from the grid's kept entry when it has one.  The cell's rows
+  // are taken once for each u (its derivatives are patchPoint's to the bit).
   static std::array<R8, 2> cellSpeeds(KeptGrid* kept, const void* grid, I4 iu, I4 iv) {
     auto measure = [&] {
       std::array<R8, 2> s{std::numeric_limits<R8>::infinity(), std::numeric_limits<R8>::infinity()};
-      for (int i = 0; i <= 2; ++i)
+      const I4 w = rec::patchWord(grid, iu, iv);
+      if (w == 0) return s;
+      const std::byte* patch = rec::word(grid, w);
+      for (int i = 0; i <= 2; ++i) {
+        const geo::CellAtU rows(patch, i / 2.0, 1);
         for (int j = 0; j <= 2; ++j) {
-          const auto du = geo::patchPoint(grid, iu, iv, i / 2.0, j / 2.0, 1, 0);
-          const auto dv = geo::patchPoint(grid, iu, iv, i / 2.0, j / 2.0, 0, 1);
-          if (du) s[0] = std::min(s[0], geo::norm(*du));
-          if (dv) s[1] = std::min(s[1], geo::norm(*dv));
+          const geo::Jet d = rows.at(j / 2.0);
+          s[0] = std::min(s[0], geo::norm(d.su));
+          s[1] = std::min(s[1], geo::norm(d.sv));
         }
+      }
       return s;
     };
     const auto head = rec::load<rec::PatchSurfaceRecord>(grid);

@@ -41,6 +41,14 @@ Axes axesOf(const Piece& c, const Frame& f);
 Point3 pointOf(const Piece& c, const Frame& f, R8 t);
 // The same from the conic's axes in space (axesOf), made once for many points.
 Point3 pointOn(const Piece& c, const Axes& x, R8 t);
+// A lower bound of the distance from x to a closed conic whose axes in space are
+// orthonormal (its points lie between b and a from its centre); 0 for another piece.
+R8 distanceBelow(const Piece& c, const Axes& x, const Point3& p);
+// The points of a closed conic (an ellipse or circle) at the m + 1 parameters ta + (tb -
+// ta) k / m into out, the cosine and sine of each turned from the last by the step's; each
+// within conicStepSlack of pointOn's.  False, out untouched, for another piece or m < 1.
+bool conicSteps(const Piece& c, const Axes& x, R8 ta, R8 tb, I4 m, Point3* out);
+R8 conicStepSlack(const Piece& c, const Axes& x);
 // The PlaneSectionRecord of a piece (a segment with the straight tag).
 Section9 recordOf(const Piece& c);
 

@@ -1,6 +1,7 @@
 // Plane sections of quadrics: planca, cancal, xrplca.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -528,6 +529,38 @@ R8 offPiece(const Piece& c, const Axes& ax, const Point3& x, R8 t) {
   return geo::distance(pointOn(c, ax, t), x);
 }
 
+}  // namespace
+
+R8 distanceBelow(const Piece& c, const Axes& ax, const Point3& x) {
+  if (c.straight || !(c.e < 1.0)) return 0.0;
+  if (std::fabs(geo::dot(ax.e1, ax.e1) - 1) > 1e-12 || std::fabs(geo::dot(ax.e2, ax.e2) - 1) > 1e-12 ||
+      std::fabs(geo::dot(ax.e1, ax.e2)) > 1e-12)
+    return 0.0;
+  const R8 b = c.a * std::sqrt(std::max(0.0, 1 - c.e * c.e)), r = geo::distance(x, ax.centre);
+  return std::max({0.0, r - c.a, b - r});
+}
+
+bool conicSteps(const Piece& c, const Axes& ax, R8 ta, R8 tb, I4 m, Point3* out) {
+  if (c.straight || !(c.e < 1.0 - 1e-12) || m < 1) return false;
+  const R8 b = c.a * std::sqrt(std::max(0.0, 1 - c.e * c.e)), h = (tb - ta) / R8(m);
+  const R8 ch = std::cos(h), sh = std::sin(h);
+  R8 co = std::cos(ta), si = std::sin(ta);
+  for (I4 k = 0; k <= m; ++k) {
+    out[k] = geo::add(ax.centre, geo::add(geo::scale(ax.e1, c.a * co), geo::scale(ax.e2, b * si)));
+    const R8 next = co * ch - si * sh;
+    si = si * ch + co * sh;
+    co = next;
+  }
+  return true;
+}
+
+// The turning's rounding (a few units of the last place a step) and pointOn's, with room.
+R8 conicStepSlack(const Piece& c, const Axes& ax) {
+  return 1e-12 * (1 + c.a * (geo::norm(ax.e1) + geo::norm(ax.e2)) + geo::norm(ax.centre));
+}
+
+namespace {
+
 // One side of an exact piece: its curve of kind 249 on a plane or a patch grid.  On a grid
 // the feet of the piece's points are split where they cross a cell border, each run within
 // a quarter turn on a closed conic; on a plane the runs are the quarter turns.  Each run is
@@ -816,6 +849,12 @@ class PieceSide {
       atU.emplace(s_.grid->patch(cell[0], cell[1]), u[0], 0);
     else if (!s_.isPlane && n == 2 && v[1] == 0.0)
       atV.emplace(s_.grid->patch(cell[0], cell[1]), v[0]);
+    // a closed conic's points after the middle one, turned step by step: one within the
+    // limit less their slack is within it at pointOn's point too
+    constexpr std::size_t kSteps = 4 * (rec::kMaxArcOrder - 1) + 1;
+    std::array<Point3, kSteps> steps;
+    bool stepped = false;
+    const R8 within = limit_ - conicStepSlack(c_, axes_);
     // the middle first: where a chord or a poor fit strays farthest
     for (I4 j = 0; j <= m; ++j) {
       const I4 k = j == 0 ? m / 2 : j <= m / 2 ? j - 1 : j;
@@ -823,10 +862,14 @@ class PieceSide {
       const Point3 x = atU ? atU->at(horner(v.data(), n, s)).p
                        : atV ? atV->at(horner(u.data(), n, s))
                              : image(cell, horner(u.data(), n, s), horner(v.data(), n, s));
+      if (j == 1 && std::size_t(m) < kSteps) stepped = conicSteps(c_, axes_, ta, tb, m, steps.data());
+      if (stepped && geo::distance(steps[std::size_t(k)], x) <= within) continue;
       // The piece's point at the same parameter bounds the distance from above (the arc
       // follows the piece's parameter); the foot on the piece only where that is not enough.
       const R8 t = ta + (tb - ta) * s;
       if (geo::distance(pointOn(c_, axes_, t), x) <= limit_) continue;
+      // clearly off a closed conic (a chord across a quarter turn): no foot needed
+      if (distanceBelow(c_, axes_, x) > 2 * limit_) return false;
       if (!(offPiece(c_, axes_, x, t) <= limit_)) return false;
     }
     return true;

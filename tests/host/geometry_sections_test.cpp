@@ -782,4 +782,124 @@ TEST_F(GeometrySections, XrplcaLaysEachCutWithinAHundredthOfTol2OfTheExactSectio
   }
 }
 
+// The lower bound that lets a straight trial skip its foot on a closed conic: never above
+// the distance to the conic (dense samples, then a ternary search about the nearest), the
+// distance itself for a circle and a point in its plane, and clear of the limit at the
+// chord's middle of a quarter turn; 0 for the other pieces and for axes not orthonormal.
+TEST_F(GeometrySections, DistanceBelowAClosedConicNeverExceedsTheDistance) {
+  const Point3 e1 = unit({0.6, 0.8, 0.0}), e2 = unit(cross({0.2, -0.1, 1.0}, e1));
+  const Point3 n = cross(e1, e2);
+  struct Conic {
+    const char* name;
+    double e, a;
+    geo::sec::Axes axes;
+    bool bounded;  // a closed conic on orthonormal axes
+  };
+  const geo::sec::Axes axes{{3, -2, 7}, e1, e2};
+  const Conic conics[] = {
+      {"circle", 0.0, 2.0, axes, true},
+      {"ellipse", 0.6, 3.0, axes, true},
+      {"long ellipse", 0.99, 5.0, axes, true},
+      {"parabola", 1.0, 1.0, axes, false},
+      {"hyperbola", 1.5, 1.0, axes, false},
+      {"axes not normal", 0.0, 2.0, {{3, -2, 7}, e1, unit(add(e2, mul(0.01, e1)))}, false},
+      {"axes not unit", 0.3, 2.0, {{3, -2, 7}, mul(1.01, e1), e2}, false},
+  };
+  const double limit = geo::tol(2) / 100;
+  for (const Conic& c : conics) {
+    geo::sec::Piece piece;
+    piece.e = c.e;
+    piece.a = c.a;
+    const double b = c.a * std::sqrt(std::max(0.0, 1 - c.e * c.e));
+    auto on = [&](double t) { return geo::sec::pointOn(piece, c.axes, t); };
+    auto distance = [&](const Point3& x) {
+      constexpr int kSamples = 4096;
+      int best = 0;
+      for (int k = 1; k < kSamples; ++k)
+        if (dist(on(2 * kPi * k / kSamples), x) < dist(on(2 * kPi * best / kSamples), x)) best = k;
+      double lo = 2 * kPi * (best - 1) / kSamples, hi = 2 * kPi * (best + 1) / kSamples;
+      for (int it = 0; it < 200; ++it) {
+        const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+        if (dist(on(m1), x) < dist(on(m2), x))
+          hi = m2;
+        else
+          lo = m1;
+      }
+      return dist(on(0.5 * (lo + hi)), x);
+    };
+    const Point3 o = c.axes.centre;
+    const std::pair<const char*, Point3> points[] = {
+        {"centre", o},
+        {"on it", on(0.7)},
+        {"just outside", add(on(2.0), mul(1e-3, unit(sub(on(2.0), o))))},
+        {"just inside", add(on(4.0), mul(-1e-3, unit(sub(on(4.0), o))))},
+        {"far out", add(o, mul(4 * c.a, e1))},
+        {"off its plane", add(on(1.0), mul(0.5, n))},
+        {"above the centre", add(o, mul(0.3 * c.a, n))},
+        {"chord of a quarter turn", mul(0.5, add(on(0.3), on(0.3 + kPi / 2)))},
+    };
+    for (const auto& [what, x] : points) {
+      SCOPED_TRACE(std::string(c.name) + ", " + what);
+      const double below = geo::sec::distanceBelow(piece, c.axes, x), d = distance(x);
+      EXPECT_GE(below, 0.0);
+      EXPECT_LE(below, d + 1e-12);
+      if (!c.bounded) {
+        EXPECT_EQ(below, 0.0);
+      }
+      if (c.bounded && c.e == 0.0 && std::fabs(dot(sub(x, o), n)) < 1e-12) {
+        EXPECT_NEAR(below, d, 1e-12);
+      }
+      if (c.bounded && b > 0.5 * c.a && std::string(what) == "chord of a quarter turn") {
+        EXPECT_GT(below, 2 * limit);
+      }
+    }
+  }
+}
+
+// The points the dense check turns step by step stay within a tenth of their slack of
+// pointOn's at the same parameters (the check then passes or falls back as before), over
+// spans forwards and backwards, long and short, with the most steps an arc takes, far from
+// the origin; nothing for the pieces that are not closed conics.
+TEST_F(GeometrySections, ConicStepsFollowThePiecesPoints) {
+  const Point3 e1 = unit({0.6, 0.8, 0.0}), e2 = unit(cross({0.2, -0.1, 1.0}, e1));
+  struct Conic {
+    const char* name;
+    double e, a;
+    Point3 centre;
+    bool closed;
+  };
+  const Conic conics[] = {{"circle", 0.0, 2.0, {3, -2, 7}, true},         {"ellipse", 0.6, 3.0, {0, 0, 0}, true},
+                          {"long ellipse", 0.99, 5.0, {1, 1, 1}, true},    {"far circle", 0.0, 3000, {9000, -4000, 500}, true},
+                          {"small circle", 0.0, 0.05, {100, 100, 1}, true}, {"parabola", 1.0, 1.0, {0, 0, 0}, false},
+                          {"hyperbola", 1.5, 1.0, {0, 0, 0}, false}};
+  const double spans[][2] = {{0.0, kPi / 2}, {0.3, 0.3 + 2 * kPi}, {5.0, 5.0 - kPi / 2}, {-1.0, -0.999}, {2.0, 2.0}};
+  for (const Conic& c : conics)
+    for (const auto& span : spans)
+      for (const int m : {1, 16, 36, 80}) {
+        SCOPED_TRACE(testing::Message() << c.name << " over " << span[0] << ", " << span[1] << " in " << m);
+        geo::sec::Piece piece;
+        piece.e = c.e;
+        piece.a = c.a;
+        const geo::sec::Axes axes{c.centre, e1, e2};
+        std::vector<Point3> steps(std::size_t(m) + 1, Point3{-1, -1, -1});
+        ASSERT_EQ(geo::sec::conicSteps(piece, axes, span[0], span[1], m, steps.data()), c.closed);
+        const double slack = geo::sec::conicStepSlack(piece, axes);
+        EXPECT_GT(slack, 0.0);
+        EXPECT_LT(slack, geo::tol(2) / 1000);
+        for (int k = 0; k <= m; ++k) {
+          if (!c.closed) {
+            EXPECT_EQ(steps[std::size_t(k)], (Point3{-1, -1, -1}));
+            continue;
+          }
+          const double s = double(k) / double(m);
+          const Point3 want = geo::sec::pointOn(piece, axes, span[0] + (span[1] - span[0]) * s);
+          EXPECT_LE(dist(steps[std::size_t(k)], want), slack / 10) << k;
+        }
+      }
+  geo::sec::Piece line;
+  line.straight = true;
+  Point3 out{};
+  EXPECT_FALSE(geo::sec::conicSteps(line, {}, 0, 1, 16, &out));
+}
+
 }  // namespace
