@@ -506,7 +506,6 @@ bool chainOf(const rec::EdgeLimits& lim, const Arcs& arcs, ArcAt&& arcAt, cls::E
 }
 
 constexpr I4 kMostKeptArcs = 4096;  // an edge of more arcs is read afresh by each walk
-cls::ChainReuse* currentReuse = nullptr;
 
 }  // namespace
 
@@ -527,13 +526,9 @@ struct cls::ChainReuse::Edge {
 
 cls::ChainReuse::ChainReuse(const void* area, const I4* curves, const I4* limits, I4 n)
     : area_(static_cast<const std::byte*>(area)), curves_(curves), limits_(limits), n_(n > 0 ? n : 0),
-      edges_(std::size_t(n_)), previous_(currentReuse) {
-  currentReuse = this;
-}
+      edges_(std::size_t(n_)) {}
 
-cls::ChainReuse::~ChainReuse() { currentReuse = previous_; }
-
-cls::ChainReuse* cls::ChainReuse::current() { return currentReuse; }
+cls::ChainReuse::~ChainReuse() = default;
 
 I4 cls::ChainReuse::placeOf(const void* area, const I4* curves, const I4* limits, I4 n) const {
   if (area != area_ || n < 0) return -1;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "shared/scoped.h"
 
 namespace cls {
 
@@ -123,14 +124,10 @@ bool edgeChain(const void* curve, const void* limits, I4 iu, I4 iv, R8 u, R8 v, 
 // its coefficients and its shape: for a caller that walks the same loops again and again
 // and changes no table meanwhile (the trials of an interior-point search).  While one lives
 // it is the current one; the walks of its lists (or of a part) take their chains from it.
-class ChainReuse {
+class ChainReuse : public work::ScopedCurrent<ChainReuse> {
  public:
   ChainReuse(const void* area, const I4* curves, const I4* limits, I4 n);
   ~ChainReuse();
-  ChainReuse(const ChainReuse&) = delete;
-  ChainReuse& operator=(const ChainReuse&) = delete;
-
-  static ChainReuse* current();
   // The place of the walk's n edges in the list, or -1 when they are not a part of it.
   I4 placeOf(const void* area, const I4* curves, const I4* limits, I4 n) const;
   // edgeChain of entry i.
@@ -143,7 +140,6 @@ class ChainReuse {
   const I4* limits_;
   I4 n_;
   std::vector<Edge> edges_;
-  ChainReuse* previous_;
 };
 
 }  // namespace cls

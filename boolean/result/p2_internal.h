@@ -11,6 +11,7 @@
 
 #include "boolean/driver/request.h"
 #include "boolean/result/p2_split.h"
+#include "shared/scoped.h"
 #include "booltools/booltools.h"
 #include "booltools/fail.h"
 #include "platform/sysserv.h"
@@ -160,7 +161,7 @@ inline I4 farEnd(I4 edge, I4 d) { return d >= 0 ? wb::are(edge).I4AEX2 : wb::are
 // Lookups kept while iss203 splits one face, for the routines it calls on the same tables.
 // Each answers what a scan of a table answers, in the same order; none holds a pointer
 // into a table, and all are freed when the split ends, on every path.
-class SplitLookups {
+class SplitLookups : public work::ScopedCurrent<SplitLookups> {
  public:
   // A split of fewer uses scans: building the lookups costs more than the scans they save.
   static constexpr I4 kWorthUses = 96;
@@ -168,13 +169,11 @@ class SplitLookups {
   // Active from here to the end of the scope, for the graph of `uses` (nLoopUses + 2 x
   // nCut of them, whose edges and labels no longer change).
   SplitLookups(const SplitEdgeUse* uses, I4 nLoopUses, I4 nCut, const I4* labels);
-  ~SplitLookups() { active_ = previous_; }
-  SplitLookups(const SplitLookups&) = delete;
-  SplitLookups& operator=(const SplitLookups&) = delete;
 
   // The lookups of the split running on `uses` (with these counts), nullptr outside one.
   static SplitLookups* of(const SplitEdgeUse* uses) {
-    return active_ != nullptr && active_->uses_ == uses ? active_ : nullptr;
+    SplitLookups* const s = current();
+    return s != nullptr && s->uses_ == uses ? s : nullptr;
   }
   static SplitLookups* of(const SplitEdgeUse* uses, I4 nLoopUses, I4 nCut) {
     SplitLookups* s = of(uses);
@@ -208,15 +207,13 @@ class SplitLookups {
  private:
   static Entry key(I4 label, I4 m) { return Entry(std::uint32_t(label)) << 32 | std::uint32_t(m); }
 
-  inline static SplitLookups* active_ = nullptr;
-  SplitLookups* previous_;
   const SplitEdgeUse* uses_;
   I4 nLoopUses_, nCut_;
   std::vector<Entry> byLabel_;  // label and use, sorted
 };
 
 inline SplitLookups::SplitLookups(const SplitEdgeUse* uses, I4 nLoopUses, I4 nCut, const I4* labels)
-    : previous_(active_), uses_(uses), nLoopUses_(nLoopUses), nCut_(nCut) {
+    : uses_(uses), nLoopUses_(nLoopUses), nCut_(nCut) {
   const I4 total = nLoopUses + 2 * nCut;
   byLabel_.reserve(2 * std::size_t(std::max(total, 0)));
   for (I4 m = 1; m <= total; ++m) {
@@ -226,7 +223,6 @@ inline SplitLookups::SplitLookups(const SplitEdgeUse* uses, I4 nLoopUses, I4 nCu
     if (l2 != l1) byLabel_.push_back(key(l2, m));
   }
   std::sort(byLabel_.begin(), byLabel_.end());
-  active_ = this;
 }
 
 }  // namespace p2

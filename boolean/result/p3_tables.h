@@ -27,6 +27,7 @@
 #include "platform/sysserv.h"
 #include "platform/types.h"
 #include "shared/blocks.h"
+#include "shared/scoped.h"
 #include "workbase/records.h"
 
 namespace p3 {
@@ -355,14 +356,8 @@ I4 evaluate(TestPoint& p, R8* point, R8* normal, I4& ier);
 // While one is alive, iss327 keeps the box of each domain it meets (its faces' boxes
 // joined and widened by TOL(1)), by DOM record, instead of joining them at every call; the
 // domains' faces and their boxes must not change meanwhile (the positions of iss320).
-class DomainBoxes {
+class DomainBoxes : public work::ScopedCurrent<DomainBoxes> {
  public:
-  DomainBoxes();
-  ~DomainBoxes();
-  DomainBoxes(const DomainBoxes&) = delete;
-  DomainBoxes& operator=(const DomainBoxes&) = delete;
-  // The innermost one alive, or nullptr.
-  static DomainBoxes* current();
   // The kept box of a domain, or nullptr.
   const XyzRecord* find(I4 domain) const;
   void keep(I4 domain, const XyzRecord& box);
@@ -370,7 +365,6 @@ class DomainBoxes {
  private:
   std::vector<XyzRecord> boxes_;  // by DOM record
   std::vector<bool> known_;
-  DomainBoxes* previous_;
 };
 
 }  // namespace p3

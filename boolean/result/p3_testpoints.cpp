@@ -153,8 +153,6 @@ I4 domainBox(I4 domain, XyzRecord& box, I4& ier) {
   return 0;
 }
 
-DomainBoxes* currentBoxes = nullptr;
-
 bool beyond(const XyzRecord& a, const XyzRecord& b) {
   return a.xmin > b.xmax || a.xmax < b.xmin || a.ymin > b.ymax || a.ymax < b.ymin || a.zmin > b.zmax ||
          a.zmax < b.zmin;
@@ -324,10 +322,6 @@ class SkinPosition {
 };
 
 }  // namespace
-
-DomainBoxes::DomainBoxes() : previous_(currentBoxes) { currentBoxes = this; }
-DomainBoxes::~DomainBoxes() { currentBoxes = previous_; }
-DomainBoxes* DomainBoxes::current() { return currentBoxes; }
 
 const XyzRecord* DomainBoxes::find(I4 domain) const {
   const auto k = std::size_t(domain);
