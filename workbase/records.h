@@ -6,6 +6,7 @@
 // every access, never through a kept address, because a grown table may move.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/types.h"
@@ -252,6 +253,16 @@ static_assert(sizeof(XyzRecord) == 24);
 static_assert(offsetof(XyzRecord, xmin) == 0 && offsetof(XyzRecord, xmax) == 4 &&
               offsetof(XyzRecord, ymin) == 8 && offsetof(XyzRecord, ymax) == 12 &&
               offsetof(XyzRecord, zmin) == 16 && offsetof(XyzRecord, zmax) == 20);
+
+// Box `box` widened to hold `other`.
+inline void widen(XyzRecord& box, const XyzRecord& other) {
+  box.xmin = std::min(box.xmin, other.xmin);
+  box.xmax = std::max(box.xmax, other.xmax);
+  box.ymin = std::min(box.ymin, other.ymin);
+  box.ymax = std::max(box.ymax, other.ymax);
+  box.zmin = std::min(box.zmin, other.zmin);
+  box.zmax = std::max(box.zmax, other.zmax);
+}
 
 // A stretch of a piece's curve: the arcs of its two ends in word 1, their parameters in
 // words 2 and 3.

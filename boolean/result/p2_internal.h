@@ -141,16 +141,6 @@ inline void deleteCuttingEdges(I4 face) {
   if (!faceDeleted(face)) wb::fac(face).I4FCOU = 0;
 }
 
-// Box `box` widened to hold `other`.
-inline void widen(XyzRecord& box, const XyzRecord& other) {
-  box.xmin = std::min(box.xmin, other.xmin);
-  box.xmax = std::max(box.xmax, other.xmax);
-  box.ymin = std::min(box.ymin, other.ymin);
-  box.ymax = std::max(box.ymax, other.ymax);
-  box.zmin = std::min(box.zmin, other.zmin);
-  box.zmax = std::max(box.zmax, other.zmax);
-}
-
 // The label of vertex p, 0 outside PNT.
 inline I4 labelOf(const I4* labels, I4 p) { return wb::exists(Entity::PNT, p) ? labels[p - 1] : 0; }
 

@@ -305,7 +305,7 @@ I4 iss217(cI start, cI total, SplitEdgeUse* useTable, I loops, SplitLoop* loopTa
     if (use.loop != j) {
       if (use.loop != -1 && iss223(use.loop, loopTable, faceTable, ier) != 0) return p2::failStep(ier, 2, "ISS217;");
       use.loop = j;
-      p2::widen(loop.box, use.box);
+      widen(loop.box, use.box);
     }
     u = use.walkNext;
     if (u == s || u <= 0) break;

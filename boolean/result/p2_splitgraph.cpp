@@ -284,7 +284,7 @@ I4 iss227(cI loop, const SplitLoop* loopTable, const SplitEdgeUse* useTable, Xyz
   const I8 bound = 2 * I8(wb::areTable().NBX) + 2;
   I8 steps = 0;
   for (I4 u = useTable[first - 1].next; u > 0 && u != first && steps < bound; u = useTable[u - 1].next, ++steps)
-    p2::widen(b, useTable[u - 1].box);
+    widen(b, useTable[u - 1].box);
   box = b;
   return 0;
 }

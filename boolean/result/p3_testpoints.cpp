@@ -145,8 +145,7 @@ I4 domainBox(I4 domain, XyzRecord& box, I4& ier) {
   for (I4 steps = 0; f >= 1 && f <= nFac && steps < nFac; ++steps, f = wb::fac(f).I4FSUI) {
     XyzRecord b{};
     if (faceBox(f, b, ier) != 0) return 1;
-    box = {std::min(box.xmin, b.xmin), std::max(box.xmax, b.xmax), std::min(box.ymin, b.ymin),
-           std::max(box.ymax, b.ymax), std::min(box.zmin, b.zmin), std::max(box.zmax, b.zmax)};
+    widen(box, b);
   }
   const R4 w = R4(blk::TOL(1));
   box = {box.xmin - w, box.xmax + w, box.ymin - w, box.ymax + w, box.zmin - w, box.zmax + w};
