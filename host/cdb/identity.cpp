@@ -16,15 +16,17 @@ namespace {
 
 // The record an element number names, erased elements included; nullptr when it names
 // nothing (numbers past the last pointer included).
-Element* recordOfNumber(I4 number) {
-  return number > 0 && number <= std::numeric_limits<I4>::max() - kPointerBase ? record(kPointerBase + number) : nullptr;
+Element* recordOfNumber(Store& s, I4 number) {
+  return number > 0 && number <= std::numeric_limits<I4>::max() - kPointerBase ? record(s, kPointerBase + number)
+                                                                                 : nullptr;
 }
 
 // The element an element number names; nullptr when it names nothing live.
-Element* byNumber(I4 number) {
-  Element* e = recordOfNumber(number);
+Element* byNumber(Store& s, I4 number) {
+  Element* e = recordOfNumber(s, number);
   return e && !e->erased ? e : nullptr;
 }
+Element* byNumber(I4 number) { return byNumber(state(), number); }
 
 // 3 when the number or pointer named an element that has been erased, else 27.
 I4 whyUnknown(const Element* e) { return e && e->erased ? kErased : kUnknown; }
@@ -50,14 +52,16 @@ extern "C" {
 
 
 I4 giucnz(cI number, I pointer, I ier) {
-  host::ensureInit();
-  if (const Element* e = byNumber(number)) {
+  Store* s = readyStore;
+  if (s == nullptr) [[unlikely]]
+    return setUpThen(giucnz, number, pointer, ier);
+  if (const Element* e = byNumber(*s, number)) {
     pointer = pointerOf(*e);
     ier = 0;
     return 0;
   }
   pointer = 0;
-  ier = whyUnknown(recordOfNumber(number));
+  ier = whyUnknown(recordOfNumber(*s, number));
   return 1;
 }
 
@@ -81,8 +85,10 @@ I4 giupla(cI pointer, I out) {
 }
 
 void lectyp(cI pointer, I type, I subtype) {
-  host::ensureInit();
-  const Element* e = live(pointer);
+  Store* s = readyStore;
+  if (s == nullptr) [[unlikely]]
+    return setUpThen(lectyp, pointer, type, subtype);
+  const Element* e = live(*s, pointer);
   type = e ? e->type : 0;
   subtype = e ? e->subtype : 0;
 }

@@ -26,6 +26,11 @@ Store& makeState() {
   return s;
 }
 
+void setUp() {
+  host::ensureInit();
+  readyStore = &state();
+}
+
 I4 resolvedType(const Element& e) { return e.type == kIndirection ? e.subtype : e.type; }
 
 I4 resolvedType(I4 pointer) {
@@ -47,17 +52,9 @@ void setStandardsWord(I4 element) {
 
 // ---------------------------------------------------------------- zones
 
-Zone* findZone(Element& e, I4 zone) {
-  for (Zone& z : e.zones)
-    if (z.number == zone) return &z;
-  return nullptr;
-}
-
 std::uintptr_t zoneBase() {
   return reinterpret_cast<std::uintptr_t>(D7EreVUDE.data) + std::uintptr_t(D7EreVUDE.decale[8]) * 8;
 }
-
-std::byte* zoneBytes(const Zone& z) { return host::mem::address(z.handle); }
 
 namespace {
 std::uintptr_t blockKey(const Zone& z) { return reinterpret_cast<std::uintptr_t>(zoneBytes(z)); }
@@ -98,19 +95,21 @@ I4 writeZone(Element& e, I4 zone, I4 length, const void* words, I4& address, boo
       const std::uintptr_t before = blockKey(*z);
       const bool resized = host::mem::resize(z->handle, base, 8, bytes);
       if (!resized) return kMemory;
+      z->bytes = host::mem::address(z->handle);
       if (blockKey(*z) != before) {
         state().zoneIndex.erase(before);
         index(e, *z);
       }
       z->capacity = length;
     } else {
-      const I4 handle = host::mem::allocate(host::mem::Use::Zone, base, 8, bytes);
+      std::byte* at = nullptr;
+      const I4 handle = host::mem::allocate(host::mem::Use::Zone, base, 8, bytes, &at);
       if (handle == 0) return kMemory;
-      e.zones.push_back(Zone{zone, handle, 0, 0, length});
+      e.zones.push_back(Zone{zone, handle, 0, 0, length, at});
       z = &e.zones.back();
       index(e, *z);
     }
-    z->address = host::mem::positionOf(z->handle, base, 8);
+    z->address = host::mem::positionAt(z->bytes, base, 8);
   }
   std::byte* at = zoneBytes(*z);
   std::memmove(at, source, bytes);
@@ -538,6 +537,7 @@ void resetStore() {
   st.zones.push_back({46, {std::uint64_t{4} << 48, 0}});
   s.standards = define(st, ier, internal);
   setStandardsWord(s.standards);
+  readyStore = &s;  // the host is placed before its store is reset
 }
 
 }  // namespace host

@@ -8,12 +8,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cdb_internal.h"
+#include "core/recycler.h"
 #include "platform/types.h"
 
 namespace cdb::store {
@@ -36,6 +40,7 @@ struct Zone {
   I4 address;   // adres1's answer: word 1 at data word decale[8] + address
   I4 length;    // words
   I4 capacity;  // words the block holds
+  std::byte* bytes;  // the block's first byte, kept with every move of the block
 };
 
 struct RingLink {
@@ -82,7 +87,8 @@ struct ZoneKey {
 
 struct Store {
   std::vector<Element> elements;  // index = number; [0] unused
-  std::map<std::uintptr_t, ZoneKey> zoneIndex;  // every zone block of every element
+  // Every zone block of every element.
+  std::map<std::uintptr_t, ZoneKey, std::less<>, host::Recycler<std::pair<const std::uintptr_t, ZoneKey>>> zoneIndex;
   I4 nextRingId = 1;
   bool ghostMode = false;
   I4 bracketDepth = 0;
@@ -101,19 +107,37 @@ inline Store& state() {
     return makeState();
   return *madeState;
 }
+// The store once the host is placed and the store made: the busiest entries test this one
+// word where they would test both.  Set by setUp and by the store's reset.
+[[gnu::visibility("hidden")]] inline Store* readyStore = nullptr;
+// host::ensureInit, then readyStore set.
+void setUp();
+// The slow path of a busy entry: sets up, then calls the entry again (which then finds the
+// store ready).  Out of line, so that the entry's own path saves no registers for it.
+template <class F, class... A>
+[[gnu::noinline, gnu::cold]] auto setUpThen(F entry, A&&... args) {
+  setUp();
+  return entry(std::forward<A>(args)...);
+}
 
 // ---- lookup ----
 // The record of a pointer, erased elements included; nullptr for 0 and unknown pointers.
-inline Element* record(I4 pointer) {
-  auto& elements = state().elements;
+inline Element* record(Store& s, I4 pointer) {
+  auto& elements = s.elements;
   const std::size_t n = static_cast<std::uint32_t>(pointer) - static_cast<std::uint32_t>(kPointerBase);
-  return pointer > kPointerBase && n < elements.size() ? elements.data() + n : nullptr;
+  // The record's offset against the vector's extent in bytes: no division by the record size.
+  Element* const first = elements.data();
+  const auto extent = reinterpret_cast<std::uintptr_t>(std::to_address(elements.end())) -
+                      reinterpret_cast<std::uintptr_t>(first);
+  return pointer > kPointerBase && n * sizeof(Element) < extent ? first + n : nullptr;
 }
+inline Element* record(I4 pointer) { return record(state(), pointer); }
 // nullptr for 0, unknown and erased pointers.
-inline Element* live(I4 pointer) {
-  Element* e = record(pointer);
+inline Element* live(Store& s, I4 pointer) {
+  Element* e = record(s, pointer);
   return e && !e->erased ? e : nullptr;
 }
+inline Element* live(I4 pointer) { return live(state(), pointer); }
 inline I4 pointerOf(const Element& e) { return kPointerBase + e.number; }
 I4 resolvedType(const Element& e);  // 232 resolved to its subtype
 I4 resolvedType(I4 pointer);        // 0 when unknown
@@ -128,9 +152,13 @@ I4 standardsWord();
 void setStandardsWord(I4 element);
 
 // ---- zones ----
-Zone* findZone(Element& e, I4 zone);
+inline Zone* findZone(Element& e, I4 zone) {
+  for (Zone& z : e.zones)
+    if (z.number == zone) return &z;
+  return nullptr;
+}
 std::uintptr_t zoneBase();  // data word decale[8] + 1: where address 1 would start
-std::byte* zoneBytes(const Zone& z);
+inline std::byte* zoneBytes(const Zone& z) { return z.bytes; }
 // Writes a zone of `length` words read at `words` (a length <= 0 removes it); address := its
 // address (0 when removed).  Answers the IER: 0, 27 (bad zone or words), 36 (memory).
 // `admit`: the growth passes the allocation injector.

@@ -58,9 +58,8 @@ I4 remove(const char* routine, cI pointer, cI zone, I ier) {
 }
 
 // Address and length of a present zone; nullptr when absent or the element is unknown.
-const Zone* present(I4 pointer, I4 zone) {
-  host::ensureInit();
-  Element* e = live(pointer);
+const Zone* present(Store& s, I4 pointer, I4 zone) {
+  Element* e = live(s, pointer);
   if (!e || zone < 1 || zone > kMaxZone) return nullptr;
   return findZone(*e, zone);
 }
@@ -70,21 +69,26 @@ const Zone* present(I4 pointer, I4 zone) {
 extern "C" {
 
 I4 adres1(cI pointer, cI zone, I address, I length) {
-  const Zone* z = present(pointer, zone);
+  Store* s = readyStore;
+  if (s == nullptr) [[unlikely]]
+    return setUpThen(adres1, pointer, zone, address, length);
+  const Zone* z = present(*s, pointer, zone);
   address = z ? z->address : 0;
   length = z ? z->length : 0;
   return z ? 0 : 1;
 }
 
 I4 adress(cI pointer, cI zone, I address, cI, cI) {
-  const Zone* z = present(pointer, zone);
+  host::ensureInit();
+  const Zone* z = present(state(), pointer, zone);
   address = z ? z->address : 0;
   if (z) return 0;
   return live(pointer) ? 1 : 2;
 }
 
 I4 recdt1(cI pointer, cI zone, I address, I length) {
-  const Zone* z = present(pointer, zone);
+  host::ensureInit();
+  const Zone* z = present(state(), pointer, zone);
   address = z ? z->address : 0;
   length = z ? z->length : 0;
   return z ? 1 : 0;

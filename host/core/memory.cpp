@@ -8,8 +8,8 @@
 #include <cstring>
 #include <deque>
 #include <limits>
-#include <map>
 #include <numeric>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -25,6 +25,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+#include "core/recycler.h"
 #include "core/state.h"
 #include "host.h"
 #include "hosttest.h"
@@ -120,9 +121,19 @@ class BlockTable {
 
 // A free extent [start, end) whose bytes from `clean` on are known to be zero (never handed
 // out since R was mapped, or cleared when given back); below it they may hold anything.
+// The fields are mutable: an extent whose start moves within the gap between its
+// neighbours keeps its place in the tree, so its node is changed in place.
 struct FreeExtent {
-  std::uintptr_t end;
-  std::uintptr_t clean;
+  mutable std::uintptr_t start;
+  mutable std::uintptr_t end;
+  mutable std::uintptr_t clean;
+};
+// Free extents ordered by start, looked up by an address.
+struct ByStart {
+  using is_transparent = void;
+  bool operator()(const FreeExtent& a, const FreeExtent& b) const { return a.start < b.start; }
+  bool operator()(const FreeExtent& a, std::uintptr_t b) const { return a.start < b; }
+  bool operator()(std::uintptr_t a, const FreeExtent& b) const { return a < b.start; }
 };
 
 struct Heap {
@@ -131,7 +142,7 @@ struct Heap {
   std::uintptr_t regionLo = 0, regionHi = 0, imageLo = 0, imageHi = 0;
   // The free extents [start, end) by start, apart and unjoined.  A tree, not a sorted array:
   // with many tables live, an insertion in the middle must not move the rest.
-  std::map<std::uintptr_t, FreeExtent> free;
+  std::set<FreeExtent, ByStart, host::Recycler<FreeExtent>> free;
   // By size class c: no free extent starting below wideFrom[c] spans 2^c bytes or more, so
   // a first fit for a block of at least 2^c bytes may start its walk there.  Rising with c.
   std::array<std::uintptr_t, 64> wideFrom{};
@@ -189,18 +200,14 @@ bool guardsIntact(const Block& b) {
 std::uintptr_t takeFree(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
   auto& fr = h.free;
   const auto it = std::prev(fr.upper_bound(lo));
-  const std::uintptr_t fs = it->first, fe = it->second.end, clean = it->second.clean;
+  const std::uintptr_t fs = it->start, fe = it->end, clean = it->clean;
   if (fs < lo) {
-    it->second = FreeExtent{lo, std::min(clean, lo)};
-    if (hi < fe) fr.emplace_hint(std::next(it), hi, FreeExtent{fe, std::max(clean, hi)});
+    it->end = lo;
+    it->clean = std::min(clean, lo);
+    if (hi < fe) fr.emplace_hint(std::next(it), FreeExtent{hi, fe, std::max(clean, hi)});
   } else if (hi < fe) {
-    const auto hint = std::next(it);
-    auto node = fr.extract(it);
-    if (!node.empty()) {
-      node.key() = hi;
-      node.mapped().clean = std::max(clean, hi);
-      fr.insert(hint, std::move(node));
-    }
+    it->start = hi;
+    it->clean = std::max(clean, hi);
   } else {
     fr.erase(it);
   }
@@ -252,7 +259,7 @@ void giveFree(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
   }
   auto& fr = h.free;
   const auto next = fr.lower_bound(lo);
-  const bool joinsNext = next != fr.end() && next->first == hi;
+  const bool joinsNext = next != fr.end() && next->start == hi;
   // A joined extent is known zero from the clean part of its last piece, or further down
   // where that piece is clean throughout.
   auto join = [](std::uintptr_t lowerClean, std::uintptr_t upperStart, std::uintptr_t upperClean) {
@@ -260,27 +267,27 @@ void giveFree(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
   };
   if (next != fr.begin()) {
     const auto prev = std::prev(next);
-    if (prev->second.end == lo) {
-      const std::uintptr_t lower = join(prev->second.clean, lo, clean);
-      prev->second = joinsNext ? FreeExtent{next->second.end, join(lower, hi, next->second.clean)}
-                               : FreeExtent{hi, lower};
-      if (joinsNext) fr.erase(next);
-      widened(h, prev->first, prev->second.end);
+    if (prev->end == lo) {
+      const std::uintptr_t lower = join(prev->clean, lo, clean);
+      if (joinsNext) {
+        prev->end = next->end;
+        prev->clean = join(lower, hi, next->clean);
+        fr.erase(next);
+      } else {
+        prev->end = hi;
+        prev->clean = lower;
+      }
+      widened(h, prev->start, prev->end);
       return;
     }
   }
   if (joinsNext) {
-    const auto hint = std::next(next);
-    auto node = fr.extract(next);
-    if (!node.empty()) {
-      node.key() = lo;
-      node.mapped().clean = join(clean, hi, node.mapped().clean);
-      widened(h, lo, node.mapped().end);
-      fr.insert(hint, std::move(node));
-    }
+    next->start = lo;
+    next->clean = join(clean, hi, next->clean);
+    widened(h, lo, next->end);
     return;
   }
-  fr.emplace_hint(next, lo, FreeExtent{hi, clean});
+  fr.emplace_hint(next, FreeExtent{lo, hi, clean});
   widened(h, lo, hi);
 }
 
@@ -329,23 +336,29 @@ std::uintptr_t findRoom(Heap& h, std::uintptr_t base, std::size_t itemSize, std:
   const std::uintptr_t lo = std::max(h.start + kGranule, base);
   // An extent narrower than two guard words and the payload cannot hold the block.
   const std::size_t least = 2 * kGranule + std::max<std::size_t>(bytes, 1);
-  auto it = fr.upper_bound(lo);
-  if (it != fr.begin()) --it;
   const std::size_t c = sizeClass(least);
   std::uintptr_t& from = h.wideFrom[c];
-  // The extents below `from` are all narrower than `least`: the walk passes them by.
-  if (it != fr.end() && it->first < from) it = fr.lower_bound(from);
+  // The extents below `from` are all narrower than `least`: the walk passes them by.  From lo
+  // at or below `from` it starts at the first extent from `from` on, found at once.
+  auto it = fr.end();
+  if (lo <= from) {
+    it = fr.lower_bound(from);
+  } else {
+    it = fr.upper_bound(lo);
+    if (it != fr.begin()) --it;
+    if (it != fr.end() && it->start < from) it = fr.lower_bound(from);
+  }
   // The walk covers every extent from `from` up when it starts at or below it; it then
   // raises `from` to the first extent of the class it meets, and the larger classes with it.
-  const bool covers = it == fr.begin() || it == fr.end() || it->first <= from || std::prev(it)->first < from;
+  const bool covers = it == fr.begin() || it == fr.end() || it->start <= from || std::prev(it)->start < from;
   std::uintptr_t firstWide = covers ? std::numeric_limits<std::uintptr_t>::max() : 0;
   std::uintptr_t found = 0;
   for (; it != fr.end(); ++it) {
-    const std::uintptr_t width = it->second.end - it->first;
-    if (width >> c != 0 && firstWide > it->first) firstWide = it->first;
+    const std::uintptr_t width = it->end - it->start;
+    if (width >> c != 0 && firstWide > it->start) firstWide = it->start;
     if (width < least) continue;
-    const std::uintptr_t a = placeFrom(std::max(it->first + kGranule, lo), base, itemSize);
-    if (extentEnd(a, bytes) <= it->second.end) {
+    const std::uintptr_t a = placeFrom(std::max(it->start + kGranule, lo), base, itemSize);
+    if (extentEnd(a, bytes) <= it->end) {
       found = a;
       break;
     }
@@ -394,7 +407,7 @@ bool baseInWindow(std::uintptr_t base) { return inWindow(heap(), base); }
 
 bool baseFitsItems(std::uintptr_t base, std::size_t itemSize) { return fitsItems(base, itemSize); }
 
-I4 allocate(Use use, std::uintptr_t base, std::size_t itemSize, std::size_t bytes) {
+I4 allocate(Use use, std::uintptr_t base, std::size_t itemSize, std::size_t bytes, std::byte** at) {
   host::ensureInit();
   Heap& h = heap();
   if (!fitsItems(base, itemSize) || !inWindow(h, base) || bytes > h.end - h.start) return 0;
@@ -406,6 +419,7 @@ I4 allocate(Use use, std::uintptr_t base, std::size_t itemSize, std::size_t byte
   if (h.nextHandle == std::numeric_limits<I4>::max()) return 0;
   I4 handle = h.nextHandle++;
   h.blocks.insert(handle, b);
+  if (at != nullptr) *at = reinterpret_cast<std::byte*>(b.payload);
   return handle;
 }
 
@@ -425,7 +439,7 @@ bool resize(I4 handle, std::uintptr_t base, std::size_t itemSize, std::size_t by
       clearBelow(a + std::min(bytes, b.bytes), b.end - kGranule, b.end);
     } else {
       const auto next = h.free.find(b.end);
-      if (next == h.free.end() || next->second.end < newEnd) goto move;
+      if (next == h.free.end() || next->end < newEnd) goto move;
       // The old slack and trailing guard, then the space taken where it may be dirty.
       const std::uintptr_t oldEnd = b.end;
       clearBelow(a + b.bytes, oldEnd, oldEnd);
@@ -455,12 +469,26 @@ move : {
 }
 }
 
+namespace {
+void drop(Heap& h, I4 handle, const Block& b) {
+  giveFree(h, b.extent, b.end);
+  h.blocks.erase(handle);
+}
+}  // namespace
+
 bool release(I4 handle) {
   Heap& h = heap();
   const Block* b = h.blocks.find(handle);
   if (b == nullptr) return false;
-  giveFree(h, b->extent, b->end);
-  h.blocks.erase(handle);
+  drop(h, handle, *b);
+  return true;
+}
+
+bool release(I4 handle, Use u) {
+  Heap& h = heap();
+  const Block* b = h.blocks.find(handle);
+  if (b == nullptr || b->use != u) return false;
+  drop(h, handle, *b);
   return true;
 }
 
@@ -485,7 +513,7 @@ std::size_t size(I4 handle) {
 I4 positionOf(I4 handle, std::uintptr_t base, std::size_t itemSize) {
   const Block* b = heap().blocks.find(handle);
   if (b == nullptr || itemSize == 0) return 0;
-  return static_cast<I4>((b->payload - base) / itemSize + 1);
+  return positionAt(reinterpret_cast<const std::byte*>(b->payload), base, itemSize);
 }
 
 std::vector<BlockInfo> blocks(Use u) {
@@ -527,7 +555,7 @@ void initHeap(std::uintptr_t heapStart, std::uintptr_t heapEnd) {
   h.quarantine.clear();
   h.quarantined = 0;
   // Anonymous memory: zero until first handed out.
-  h.free.emplace(h.start, FreeExtent{h.end, h.start});
+  h.free.insert(FreeExtent{h.start, h.end, h.start});
 }
 
 void releaseAll() {

@@ -27,13 +27,16 @@ bool admitRequest();
 
 // A new zero-filled block of `bytes` bytes placed for (base, itemSize); 0 when refused
 // (no room, or the base lies outside the addressable window or does not fit the items).  Handles are positive,
-// increasing, never reused.
-I4 allocate(Use use, std::uintptr_t base, std::size_t itemSize, std::size_t bytes);
+// increasing, never reused.  `at`, when given, receives the block's first byte.
+I4 allocate(Use use, std::uintptr_t base, std::size_t itemSize, std::size_t bytes, std::byte** at = nullptr);
 // Resizes keeping the first min(old, new) bytes, zero-filling the rest; stays in place when
 // it can.  False (nothing changed) when refused or the handle is unknown.
 bool resize(I4 handle, std::uintptr_t base, std::size_t itemSize, std::size_t bytes);
 // Releases a block (filled with 0xFF where the freed fill is on).  False for an unknown handle.
 bool release(I4 handle);
+// The same for a block of this use only: false, nothing released, for an unknown handle or
+// a block of another use.
+bool release(I4 handle, Use use);
 
 bool live(I4 handle);
 Use use(I4 handle);
@@ -47,6 +50,10 @@ bool baseInWindow(std::uintptr_t base);
 bool baseFitsItems(std::uintptr_t base, std::size_t itemSize);
 // Position of a block for (base, itemSize): item 1 at base + (p - 1) * itemSize.
 I4 positionOf(I4 handle, std::uintptr_t base, std::size_t itemSize);
+// The same for a block whose first byte is known.
+inline I4 positionAt(const std::byte* at, std::uintptr_t base, std::size_t itemSize) {
+  return static_cast<I4>((reinterpret_cast<std::uintptr_t>(at) - base) / itemSize + 1);
+}
 
 struct BlockInfo {
   I4 handle;

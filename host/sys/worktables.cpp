@@ -39,27 +39,28 @@ I4 obtain(const char* routine, Use use, cV base, I4 kind, I4 count, I& position,
   }
   const std::size_t bytes = s * static_cast<std::size_t>(count);
   if (handle == 0) {
-    I4 h = host::mem::allocate(use, b, s, bytes);
+    std::byte* at = nullptr;
+    I4 h = host::mem::allocate(use, b, s, bytes, &at);
     if (h == 0) return 1;
     handle = h;
-  } else {
-    if (!host::mem::live(handle) || host::mem::use(handle) != use) {
-      hostlog::add(hostlog::Kind::Warning, routine, handle, 0, "unknown table handle");
-      return 1;
-    }
-    if (!host::mem::resize(handle, b, s, bytes)) return 1;
+    position = host::mem::positionAt(at, b, s);
+    return 0;
   }
+  if (!host::mem::live(handle) || host::mem::use(handle) != use) {
+    hostlog::add(hostlog::Kind::Warning, routine, handle, 0, "unknown table handle");
+    return 1;
+  }
+  if (!host::mem::resize(handle, b, s, bytes)) return 1;
   position = host::mem::positionOf(handle, b, s);
   return 0;
 }
 
 I4 release(const char* routine, Use use, I& handle) {
   host::ensureInit();
-  if (handle == 0 || !host::mem::live(handle) || host::mem::use(handle) != use) {
+  if (handle == 0 || !host::mem::release(handle, use)) {
     hostlog::add(hostlog::Kind::Warning, routine, handle, 0, "no live table for this handle");
     return 1;
   }
-  host::mem::release(handle);
   handle = 0;
   return 0;
 }

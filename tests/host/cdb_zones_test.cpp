@@ -1,6 +1,9 @@
 // Description zones: addresses in data (decale[8] + a), the writers' rules, capacity
 // and moves, modat8, removal, the allocation injector.
 
+#include <limits>
+#include <map>
+
 #include "cdb_fixture.h"
 #include "tests/support/moving.h"
 #include "tests/support/refusal.h"
@@ -313,6 +316,101 @@ TEST_F(CdbZones, ARefusedAllocationDuringADefinitionMakesNothing) {
         }
       });
   EXPECT_EQ(requests, 1);
+}
+
+// The lookups by pointer and by number (adres1, cdb::zone, giucnz, lectyp) answer as a plain
+// model of the store kept here says, after zones were removed, grown past a neighbour
+// (moved), shrunk, written again into freed blocks, and elements erased; the pointers and
+// numbers tried include the first and last elements, those around the ends and no element.
+TEST_F(CdbZones, LookupsAnswerAsAPlainModelOfTheStore) {
+  struct Model {
+    I4 type, subtype;
+    bool erased = false;
+    std::map<I4, Words> zones;
+  };
+  std::map<I4, Model> model;  // by pointer
+  auto words = [](std::size_t n, std::uint64_t seed) {
+    Words w(n);
+    for (std::size_t k = 0; k < n; ++k) w[k] = seed * 1000 + k + 1;
+    return w;
+  };
+  std::vector<I4> made;
+  for (I4 k = 0; k < 8; ++k) {
+    cdb::NewElement e;
+    e.type = 3 + k % 3;  // types the store check leaves alone
+    e.subtype = k;
+    Model m{e.type, e.subtype, false, {}};
+    m.zones[2] = words(std::size_t(k) + 1, std::uint64_t(k));
+    if (k % 2 == 0) m.zones[4] = words(3, 100 + std::uint64_t(k));
+    if (k == 7) m.zones[255] = words(1, 255);
+    for (const auto& [z, w] : m.zones) e.zones.push_back({z, w});
+    made.push_back(make(e));
+    model[made.back()] = m;
+  }
+  I4 address = 0, ier = 0;
+  auto write = [&](I4 p, I4 z, const Words& w) {
+    ASSERT_EQ(moddes(p, z, static_cast<I4>(w.size()), w.data(), 1, address, ier), 0);
+    model[p].zones[z] = w;
+  };
+  ASSERT_EQ(supdes(made[0], 4, 1, ier), 0);  // removed: its block freed
+  model[made[0]].zones.erase(4);
+  write(made[1], 2, words(40, 41));  // grown past its neighbour: moved
+  write(made[3], 4, words(3, 43));   // new, into a freed block
+  write(made[5], 2, words(2, 45));   // shrunk in place
+  ASSERT_EQ(mbueff(made[4], ier), 0);
+  model[made[4]].erased = true;
+  model[made[4]].zones.clear();
+  write(made[6], 7, words(5, 47));
+  {
+    cdb::NewElement e;  // made after the erasure: its zones may take the freed blocks
+    e.type = 9;
+    e.subtype = 3;
+    e.zones.push_back({2, words(4, 9)});
+    made.push_back(make(e));
+    model[made.back()] = Model{9, 3, false, {{2, words(4, 9)}}};
+  }
+  const I4 kBase = 1000000;  // pointer = 1 000 000 + number
+  std::vector<I4> pointers = made;
+  for (I4 p : {0, -1, kBase, made.back() + 1, made.back() + 2, std::numeric_limits<I4>::max(),
+               std::numeric_limits<I4>::min()})
+    pointers.push_back(p);
+  for (I4 p : pointers) {
+    SCOPED_TRACE(p);
+    const auto it = model.find(p);
+    const bool known = it != model.end();
+    const bool alive = known && !it->second.erased;
+    for (I4 z : {0, 1, 2, 3, 4, 7, 255, 256}) {
+      SCOPED_TRACE(z);
+      const Words* expected = nullptr;
+      if (alive && it->second.zones.count(z)) expected = &it->second.zones.at(z);
+      I4 a = -1, length = -1, viewWords = -1;
+      const std::byte* view = cdb::zone(p, z, viewWords);
+      if (expected) {
+        ASSERT_EQ(adres1(p, z, a, length), 0);
+        ASSERT_EQ(length, static_cast<I4>(expected->size()));
+        EXPECT_EQ(std::memcmp(blk::zoneStart(a), expected->data(), expected->size() * 8), 0);
+        EXPECT_EQ(view, blk::zoneStart(a));
+        EXPECT_EQ(viewWords, length);
+      } else {
+        EXPECT_EQ(adres1(p, z, a, length), 1);
+        EXPECT_EQ(a, 0);
+        EXPECT_EQ(length, 0);
+        EXPECT_EQ(view, nullptr);
+        EXPECT_EQ(viewWords, 0);
+      }
+    }
+    I4 type = -1, subtype = -1;
+    lectyp(p, type, subtype);
+    EXPECT_EQ(type, alive ? it->second.type : 0);
+    EXPECT_EQ(subtype, alive ? it->second.subtype : 0);
+    // The element's number, when p is a pointer at all, names it again.
+    const I4 number = p > kBase ? p - kBase : (p == kBase ? 0 : p);
+    I4 back = -1;
+    ier = -1;
+    EXPECT_EQ(giucnz(number, back, ier), alive ? 0 : 1);
+    EXPECT_EQ(back, alive ? p : 0);
+    EXPECT_EQ(ier, alive ? 0 : (known ? 3 : 27));
+  }
 }
 
 }  // namespace
