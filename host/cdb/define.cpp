@@ -69,6 +69,7 @@ I4 defineFrom(const Request& r, I newElement, I ier, const char* routine) {
     return 1;
   }
   request.model = r.model;
+  request.parts.reserve(static_cast<std::size_t>(r.n));
   for (I4 k = 0; k < r.n; ++k) request.parts.push_back(cdb::Part{r.parts[k], r.kinds ? r.kinds[k] : 0});
   if (r.length >= 1) {
     std::vector<std::uint64_t> words(static_cast<std::size_t>(r.length));

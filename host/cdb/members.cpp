@@ -40,10 +40,9 @@ I4 search(const Element& e, I4 candidate, I4 cursor) {
   return 0;
 }
 
-I4 walk(cI pointer, cI cursor, I next, I flag, I part) {
-  host::ensureInit();
+I4 walk(Store& s, cI pointer, cI cursor, I next, I flag, I part) {
   const I4 c = cursor;  // cursor and next may be one variable
-  const Element* e = live(pointer);
+  const Element* e = live(s, pointer);
   if (e && c >= 0 && static_cast<std::size_t>(c) < e->parts.size()) {
     const cdb::Part& p = e->parts[static_cast<std::size_t>(c)];
     next = c + 1;
@@ -217,7 +216,17 @@ I4 recfil(cI pointer, cI cursor, I child) { return nextUser(pointer, false, 0, c
 I4 recfit(cI pointer, cI type, cI cursor, I next) { return nextUser(pointer, true, type, cursor, next); }
 
 
-I4 lecpas(cI pointer, cI cursor, I next, I flag, I part) { return walk(pointer, cursor, next, flag, part); }
-I4 lecpsu(cI pointer, cI cursor, I next, I flag, I part) { return walk(pointer, cursor, next, flag, part); }
+I4 lecpas(cI pointer, cI cursor, I next, I flag, I part) {
+  Store* s = readyStore;
+  if (s == nullptr) [[unlikely]]
+    return setUpThen(lecpas, pointer, cursor, next, flag, part);
+  return walk(*s, pointer, cursor, next, flag, part);
+}
+I4 lecpsu(cI pointer, cI cursor, I next, I flag, I part) {
+  Store* s = readyStore;
+  if (s == nullptr) [[unlikely]]
+    return setUpThen(lecpsu, pointer, cursor, next, flag, part);
+  return walk(*s, pointer, cursor, next, flag, part);
+}
 
 }  // extern "C"

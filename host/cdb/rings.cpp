@@ -14,10 +14,9 @@ using namespace cdb::store;
 
 namespace {
 
-I4 walk(cI link, cI pointer, cI cursor, I result, bool loneAnswersItself) {
-  host::ensureInit();
+I4 walk(Store& s, cI link, cI pointer, cI cursor, I result, bool loneAnswersItself) {
   const I4 x = pointer, c = cursor;  // cursor and result may be one variable
-  Element* e = live(x);
+  Element* e = live(s, x);
   RingLink* r = e ? ringOf(*e, link) : nullptr;
   if (!r) {
     if (e && loneAnswersItself) {
@@ -29,7 +28,7 @@ I4 walk(cI link, cI pointer, cI cursor, I result, bool loneAnswersItself) {
   }
   I4 next = r->next;
   if (c != 0 && c != x) {
-    Element* ce = live(c);
+    Element* ce = live(s, c);
     RingLink* rc = ce ? ringOf(*ce, link) : nullptr;
     if (!rc || rc->id != r->id) {
       result = 0;
@@ -88,8 +87,18 @@ I4 synonymOf(I4 pointer, int depth) {
 extern "C" {
 
 
-I4 lecchn(cI link, cI pointer, cI cursor, I result) { return walk(link, pointer, cursor, result, false); }
-I4 lecchi(cI link, cI pointer, cI cursor, I result) { return walk(link, pointer, cursor, result, true); }
+I4 lecchn(cI link, cI pointer, cI cursor, I result) {
+  Store* s = readyStore;
+  if (s == nullptr) [[unlikely]]
+    return setUpThen(lecchn, link, pointer, cursor, result);
+  return walk(*s, link, pointer, cursor, result, false);
+}
+I4 lecchi(cI link, cI pointer, cI cursor, I result) {
+  Store* s = readyStore;
+  if (s == nullptr) [[unlikely]]
+    return setUpThen(lecchi, link, pointer, cursor, result);
+  return walk(*s, link, pointer, cursor, result, true);
+}
 
 I4 ajochn(cI link, cI element, cI place) {
   host::ensureInit();
