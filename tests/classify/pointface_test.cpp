@@ -788,3 +788,102 @@ TEST_F(PointFace, KeptChainsAgreeWithChainsReadAfresh) {
       }
     }
 }
+
+namespace {
+
+// Loops of straight segments on a plane, walked by their chords' turns: the positions of the
+// general walk of the same loops with every segment raised to order 3 (its last coefficient
+// 0), and the geometry's, for points in, out, on edges and at vertices, at 0.5 and 1.5 times
+// the tolerance from them, on the lines of edges beyond their ends and on rays through
+// vertices, on a concave loop with a hole; the edges of three arcs each, from inside the
+// first to inside the last (their ends meet those of their neighbours only to the rounding),
+// every other one run backwards, and a loop whose last side is a gap.
+TEST_F(PointFace, StraightLoopsByTheirTurns) {
+  const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  using P = std::array<R8, 2>;
+  // The edge from a to b: a curve of three arcs over a - 9 d .. a + d, a + d .. b - d and
+  // b - d .. b + 9 d (d a tenth of b - a), its limits from nine tenths of the first to a
+  // tenth of the last; backwards its curve runs from b to a.
+  auto edgeOf = [&](P a, P b, bool backwards, I4 order) {
+    if (backwards) std::swap(a, b);
+    const P d{(b[0] - a[0]) / 10, (b[1] - a[1]) / 10};
+    const P knots[4] = {{a[0] - 9 * d[0], a[1] - 9 * d[1]}, {a[0] + d[0], a[1] + d[1]}, {b[0] - d[0], b[1] - d[1]},
+                        {b[0] + 9 * d[0], b[1] + 9 * d[1]}};
+    std::vector<geomrec::UvPolyArc> arcs;
+    for (int k = 0; k < 3; ++k) {
+      geomrec::UvPolyArc arc{1, 1, {knots[k][0], knots[k + 1][0] - knots[k][0]}, {knots[k][1], knots[k + 1][1] - knots[k][1]}};
+      if (order == 3) {
+        arc.u.push_back(0.0);
+        arc.v.push_back(0.0);
+      }
+      arcs.push_back(arc);
+    }
+    return hostmodel::edge(plane, geomrec::uvCurve(arcs), geomrec::edgeLimits(1, 3, 0.9, 0.1));
+  };
+  auto loopOf = [&](const std::vector<P>& corners, I4 order, bool closed = true) {
+    std::vector<I4> loop;
+    const std::size_t n = corners.size();
+    for (std::size_t k = 0; k + (closed ? 0 : 1) < n; ++k)
+      loop.push_back(edgeOf(corners[k], corners[(k + 1) % n], k % 2 == 1, order));
+    return loop;
+  };
+  // an L of 4 x 4 less its quarter 2..4 x 2..4, and a hole 0.5..1.5 x 0.5..1.5 run clockwise
+  const std::vector<P> outer = {{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}};
+  const std::vector<P> hole = {{0.5, 0.5}, {0.5, 1.5}, {1.5, 1.5}, {1.5, 0.5}};
+  const std::vector<P> triangle = {{0, 0}, {3, 0}, {3, 3}};  // its side back to the start left open
+  struct Face {
+    const char* what;
+    I4 straight, raised;
+    std::vector<I4> senses;  // those of the construction, or empty: sensfa's
+  };
+  const Face faces[] = {
+      {"the L with a hole", hostmodel::face({loopOf(outer, 2), loopOf(hole, 2)}),
+       hostmodel::face({loopOf(outer, 3), loopOf(hole, 3)}), {}},
+      {"a triangle's two sides", hostmodel::face({loopOf(triangle, 2, false)}),
+       hostmodel::face({loopOf(triangle, 3, false)}), {1, -1}},
+  };
+  const R8 t = blk::TOL(2);
+  using clstest::Expect;
+  struct Case {
+    I4 face;
+    R8 u, v;
+    Expect expect;
+  };
+  const Case cases[] = {
+      {0, 3.0, 1.0, Expect::In},        {0, 1.0, 3.0, Expect::In},          {0, 1.75, 1.0, Expect::In},
+      {0, 3.0, 3.0, Expect::Out},       {0, 5.0, 1.0, Expect::Out},         {0, -1.0, -1.0, Expect::Out},
+      {0, 1.0, 1.0, Expect::Out},       {0, 1.2, 0.7, Expect::Out},         // in the hole
+      {0, 4.0, 1.0, Expect::On},        {0, 3.0, 2.0, Expect::On},          {0, 2.0, 3.0, Expect::On},
+      {0, 2.0, 2.0, Expect::On},        {0, 4.0, 0.0, Expect::On},          {0, 0.0, 4.0, Expect::On},
+      {0, 1.5, 1.0, Expect::On},        {0, 0.5, 0.5, Expect::On},          // the hole's side and corner
+      {0, 4.0 - 0.5 * t, 1.0, Expect::On}, {0, 4.0 + 0.5 * t, 1.0, Expect::On},
+      {0, 4.0 - 1.5 * t, 1.0, Expect::In}, {0, 4.0 + 1.5 * t, 1.0, Expect::Out},
+      {0, 2.0 + 0.5 * t, 2.0 + 0.5 * t, Expect::On}, {0, 2.0 + 1.5 * t, 2.0 + 1.5 * t, Expect::Out},
+      {0, 2.0 - 1.5 * t, 2.0 - 1.5 * t, Expect::In}, {0, 1.5 + 0.5 * t, 1.0, Expect::On},
+      {0, 1.5 - 1.5 * t, 1.0, Expect::Out}, {0, 1.5 + 1.5 * t, 1.0, Expect::In},
+      {0, 5.0, 0.0, Expect::Out},       {0, -1.0, 0.0, Expect::Out},        {0, 4.0, 3.0, Expect::Out},
+      {0, 4.0, -1.0, Expect::Out},      {0, 5.0, 2.0, Expect::Out},         {0, 3.0, 4.0, Expect::Out},
+      {0, 1.0, 2.0, Expect::In},        {0, 3.0, 0.5, Expect::In},          {0, 3.0, 1.5, Expect::In},
+      {1, 2.0, 1.0, Expect::In},        {1, 1.5, 1.5, Expect::On},          {1, 1.5, 1.5 + 0.5 * t, Expect::On},
+      {1, 1.0, 2.0, Expect::Out},       {1, 4.0, 4.0, Expect::Out},         {1, 3.0, 1.5, Expect::On},
+  };
+  const std::byte* y = clstest::Records::area();
+  for (const Case& c : cases) {
+    const Face& f = faces[c.face];
+    SCOPED_TRACE(testing::Message() << f.what << " at " << c.u << ", " << c.v);
+    I4 answers[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      clstest::Records r = clstest::recordsOf(k == 0 ? f.straight : f.raised);
+      if (!f.senses.empty()) r.senses = f.senses;
+      answers[k] = clstest::combined(r, [&](I4 o, I4 m) {
+        I4 q = 9;
+        pptfpx(c.u, c.v, r.support.record, y, m, &r.curves[o], &r.limits[o], &r.senses[o], blk::TOL(1), q);
+        return q;
+      });
+    }
+    EXPECT_EQ(answers[0], answers[1]);
+    EXPECT_TRUE(clstest::matches(answers[0], c.expect)) << answers[0];
+  }
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// The stretches isgmpp looks up kept for a caller's many asks (C++, internal to the toolkit).
+#pragma once
+
+#include "shared/scoped.h"
+#include "workbase/records.h"
+
+namespace bt {
+
+// The stretches isgmpp finds (a piece's curve between two EXT points in the run's order,
+// with its support's record), the last few kept by piece and ends while one lives, for a
+// caller that changes no piece, curve, EXT point or support meanwhile (the vertex sort).
+// While one lives it is the current one.
+class KeptStretches : public work::ScopedCurrent<KeptStretches> {
+ public:
+  KeptStretches() = default;
+
+  struct Stretch {
+    I4 piece = 0, first = 0, second = 0;  // the ask
+    I4 curve = 0;                         // the curve record's data word
+    EdgeArcRange limits{};                // the stretch, in the run's order
+    I4 support = 0;                       // the support record's zone address
+    bool plane = false;
+  };
+
+  // The kept stretch of the ask, or null.
+  const Stretch* find(I4 piece, I4 first, I4 second) const {
+    for (I4 k = 0; k < count_; ++k) {
+      const Stretch& s = held_[k];
+      if (s.piece == piece && s.first == first && s.second == second) return &s;
+    }
+    return nullptr;
+  }
+  // Keeps a stretch found, in place of the oldest once all places are taken.
+  void keep(const Stretch& s) {
+    held_[next_] = s;
+    next_ = (next_ + 1) % kHeld;
+    if (count_ < kHeld) ++count_;
+  }
+
+ private:
+  static constexpr I4 kHeld = 8;
+  Stretch held_[kHeld];
+  I4 count_ = 0, next_ = 0;
+};
+
+}  // namespace bt
