@@ -7,7 +7,7 @@
 namespace bt {
 
 // The stretches isgmpp finds (a piece's curve between two EXT points in the run's order,
-// with its support's record), the last few kept by piece and ends while one lives, for a
+// with its support's record), the last two kept by piece and ends while one lives, for a
 // caller that changes no piece, curve, EXT point or support meanwhile (the vertex sort).
 // While one lives it is the current one.
 class KeptStretches : public work::ScopedCurrent<KeptStretches> {
@@ -24,23 +24,20 @@ class KeptStretches : public work::ScopedCurrent<KeptStretches> {
 
   // The kept stretch of the ask, or null.
   const Stretch* find(I4 piece, I4 first, I4 second) const {
-    for (I4 k = 0; k < count_; ++k) {
-      const Stretch& s = held_[k];
+    if (piece < 1) return nullptr;  // no piece is found, none kept
+    for (const Stretch& s : held_)
       if (s.piece == piece && s.first == first && s.second == second) return &s;
-    }
     return nullptr;
   }
-  // Keeps a stretch found, in place of the oldest once all places are taken.
+  // Keeps a stretch found in place of the older one.
   void keep(const Stretch& s) {
-    held_[next_] = s;
-    next_ = (next_ + 1) % kHeld;
-    if (count_ < kHeld) ++count_;
+    held_[older_] = s;
+    older_ ^= 1;
   }
 
  private:
-  static constexpr I4 kHeld = 8;
-  Stretch held_[kHeld];
-  I4 count_ = 0, next_ = 0;
+  Stretch held_[2];  // piece 0: none yet
+  I4 older_ = 0;
 };
 
 }  // namespace bt

@@ -142,7 +142,7 @@ TEST_F(Positions, KeptStretchesAnswerAsStretchesReadAfresh) {
   // isgmpp within a scope that keeps the stretches it finds against isgmpp alone, ask after
   // ask: two pieces, their ends both ways round (against the piece's sense too), the whole
   // piece, every mode, asks repeated, and more distinct asks than places kept, so that some
-  // come back after they were dropped.
+  // come back after they were dropped; a piece that does not exist fails as before.
   const I4 a = twoArcs(), b = piece(uvPolyline({{0, 1}, {2, 1}, {2, 3}, {1, 4}}), plane_);
   const I4 a1 = point(a, 1, 0.3), a2 = point(a, 2, 0.7), a3 = point(a, 2, 0.1);
   const I4 b1 = point(b, 1, 0.5), b2 = point(b, 3, 0.25), b3 = point(b, 2, 0.9);
@@ -159,6 +159,14 @@ TEST_F(Positions, KeptStretchesAnswerAsStretchesReadAfresh) {
         for (const R8 t : {-1.0, 0.0, 0.4, 1.0}) asks.push_back({e[0], e[1], e[2], mode, t, round == 0 ? 1e-3 : 2.5});
   std::vector<At> fresh;
   for (const Ask& k : asks) fresh.push_back(at(k.piece, k.first, k.second, k.mode, k.t, k.tol));
+  {
+    bt::KeptStretches none;  // nothing kept yet: no piece is found
+    for (const I4 missing : {0, 9999}) {
+      const At got = at(missing, 0, 0, 0, 0.0);
+      EXPECT_EQ(got.result, 1);
+      EXPECT_NE(got.ier, 0);
+    }
+  }
   bt::KeptStretches kept;
   for (std::size_t i = 0; i < asks.size(); ++i) {
     const Ask& k = asks[i];
