@@ -303,21 +303,30 @@ Shape shapeOf(const R8* cu, const R8* cv, I4 n, R8 eps) {
 }
 
 // The shapes of the arcs seen last, kept by their coefficients and tolerance: the tests of
-// points against a face see the same arcs over and over.
+// points against a face see the same arcs over and over.  Two places a set, the one used
+// less recently taken by a new arc.
 class Shapes {
  public:
   Shape of(const R8* cu, const R8* cv, I4 n, R8 eps) {
-    // the slot by the ends' coefficients, which tell arcs apart; the entry by all of them
+    // the set by the ends' coefficients, which tell arcs apart; the entry by all of them
     std::uint64_t h = std::bit_cast<std::uint64_t>(eps) ^ std::uint64_t(n);
     for (const I4 k : {0, std::min<I4>(1, n - 1), n / 2, std::max<I4>(n - 2, 0), n - 1}) {
       h = (h ^ std::bit_cast<std::uint64_t>(cu[k])) * kMix;
       h = (h ^ std::bit_cast<std::uint64_t>(cv[k])) * kMix;
     }
-    Entry& e = entries_[(h ^ (h >> 29)) % kEntries];
+    const std::size_t set = (h ^ (h >> 29)) % kSets;
     const std::size_t bytes = std::size_t(n) * sizeof(R8);
-    if (e.n == n && std::memcmp(&e.eps, &eps, sizeof eps) == 0 && std::memcmp(e.cu, cu, bytes) == 0 &&
-        std::memcmp(e.cv, cv, bytes) == 0)
-      return e.shape;
+    for (std::uint8_t way = 0; way < 2; ++way) {
+      const Entry& e = entries_[set][way];
+      if (e.n == n && std::memcmp(&e.eps, &eps, sizeof eps) == 0 && std::memcmp(e.cu, cu, bytes) == 0 &&
+          std::memcmp(e.cv, cv, bytes) == 0) {
+        recent_[set] = way;
+        return e.shape;
+      }
+    }
+    const std::uint8_t way = recent_[set] ^ 1;
+    Entry& e = entries_[set][way];
+    recent_[set] = way;
     e.n = n;
     e.eps = eps;
     std::memcpy(e.cu, cu, bytes);
@@ -328,14 +337,15 @@ class Shapes {
 
  private:
   static constexpr std::uint64_t kMix = 0x100000001b3ULL;
-  static constexpr std::size_t kEntries = 256;
+  static constexpr std::size_t kSets = 1024;
   struct Entry {
     I4 n = 0;
     R8 eps = 0;
     R8 cu[cls::kAngleOrder], cv[cls::kAngleOrder];
     Shape shape;
   };
-  Entry entries_[kEntries] = {};
+  Entry entries_[kSets][2] = {};
+  std::uint8_t recent_[kSets] = {};
 };
 
 Shapes& shapes() {
