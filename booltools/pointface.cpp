@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "booltools/booltools.h"
+#include "booltools/pointface.h"
 #include "classify/classify.h"
 #include "elements/growlist.h"
 #include "platform/cdb.h"
@@ -19,6 +20,7 @@
 #include "shared/growlist.h"
 #include "shared/trace.h"
 #include "shared/types.h"
+#include "shared/workarea.h"
 #include "shared/worktable.h"
 #include "workbase/records.h"
 #include "workbase/workbase.h"
@@ -96,6 +98,119 @@ struct CallerLists {
   }
 };
 
+// ---- isgpco / isgpcp ("ISGPCO  ", stage alone) ----
+
+// The curve table of n edges at data word `start`: the CurveSpans from word 0, the curve
+// records' starts (32-bit) from word 3n, the spans' positions (32-bit) from word 4n.
+struct CurveTable {
+  I4 start, n;
+  static constexpr I4 words(I4 n) { return 6 * n; }
+  I4 spanWord(I4 i) const { return start + 3 * (i - 1); }
+  EdgeArcRange& span(I4 i) const { return *reinterpret_cast<EdgeArcRange*>(blk::dataWord(spanWord(i))); }
+  I4* curveStarts() const { return reinterpret_cast<I4*>(blk::dataWord(I8(start) + 3 * I8(n))); }
+  I4* spanPositions() const { return reinterpret_cast<I4*>(blk::dataWord(I8(start) + 4 * I8(n))); }
+};
+
+// The support of a loop: its record's zone address and its type.
+struct LoopSupport {
+  I4 address = 0, type = 0;
+};
+
+// The edges' curves into the table and the loop's support (that of its last edge's
+// curve); 0 or the stage.
+I4 lookUpLoop(const CurveTable& t, const I4* pieces, const I4* firsts, const I4* seconds, LoopSupport& s, I4& ier) {
+  I4 support = 0;
+  for (I4 i = 1; i <= t.n; ++i) {
+    if (isglcz(pieces[i - 1], firsts[i - 1], seconds[i - 1], t.curveStarts()[i - 1], t.span(i), support, ier) != 0)
+      return 2;
+    t.spanPositions()[i - 1] = t.spanWord(i);
+  }
+  I4 pointer = 0, subtype = 0, length = 0;
+  if (giucnz(support, pointer, ier) != 0) return 3;
+  if (adres1(pointer, 2, s.address, length) != 0) {
+    ier = ier::kMissingOrWrongType;
+    return 4;
+  }
+  lectyp(pointer, s.type, subtype);
+  return 0;
+}
+
+// Classifies the point against the loop of the table on its support; 0 or the stage.
+I4 classifyIn(const CurveTable& t, const LoopSupport& s, const I4* cells, const R8* fractions, const I4* senses,
+              R8 tolerance, I4& result, I4& ier) {
+  const std::byte* record = blk::zoneStart(s.address);
+  std::byte* data = blk::data().base;
+  if (s.type == kPlane) {
+    pptfpx(fractions[0], fractions[1], record, data, t.n, t.curveStarts(), t.spanPositions(), senses, tolerance,
+           result);
+  } else if (s.type == kLimitedSurface) {
+    pptfdx(cells[0], cells[1], fractions[0], fractions[1], record, data, t.n, t.curveStarts(), t.spanPositions(),
+           senses, tolerance, result);
+  } else {
+    ier = ier::kMissingOrWrongType;
+    return 5;
+  }
+  return 0;
+}
+
+// Classifies the point against the loop through the curve table; 0 or the stage.  The
+// loop's support, when asked for, is that found.
+I4 classifyLoop(const CurveTable& t, const I4* cells, const R8* fractions, const I4* pieces, const I4* firsts,
+                const I4* seconds, const I4* senses, R8 tolerance, I4& result, I4& ier, LoopSupport* found = nullptr) {
+  LoopSupport s;
+  if (const I4 stage = lookUpLoop(t, pieces, firsts, seconds, s, ier); stage != 0) return stage;
+  if (found != nullptr) *found = s;
+  return classifyIn(t, s, cells, fractions, senses, tolerance, result, ier);
+}
+
+I4 loopTestFailed(I4 stage) {
+  trace::failure(stage, "ISGPCO  ");
+  return 1;
+}
+
+// Room in the caller's descriptor for the curve table of n edges: false when refused.
+bool sizeCurveTable(WorkAreaDescriptor& table, I4 n) {
+  const I4 needed = CurveTable::words(n);
+  if (table.handle != 0 && table.capacity >= needed) return true;
+  return work::allocateWords(table.table(), std::max({2 * table.capacity, needed, 1}));
+}
+
+// isgpcp's body; the loop's support, when asked for, that found.
+I4 loopInTable(const I4* cells, const R8* fractions, const I4* pieces, const I4* firsts, const I4* seconds,
+               const I4* senses, I4 n, I4& result, WorkAreaDescriptor& table, I4& ier, LoopSupport* found) {
+  ier = 0;
+  const R8 tolerance = toleranceFor(result);
+  if (!sizeCurveTable(table, n)) {
+    ier = ier::kAllocationRefused;
+    return loopTestFailed(1);
+  }
+  const I4 stage = classifyLoop({table.start, n}, cells, fractions, pieces, firsts, seconds, senses, tolerance, result,
+                                ier, found);
+  return stage == 0 ? 0 : loopTestFailed(stage);
+}
+
+// The same for a kept loop: its stretches written to the table, its senses to the lists'
+// fourth.
+I4 keptLoopInTable(const bt::KeptFaceLoops::Loop& loop, const bt::KeptFaceLoops::Edge* edges, const I4* cells,
+                   const R8* fractions, I4& result, WorkAreaDescriptor& table, I4* senses, I4& ier) {
+  ier = 0;
+  const R8 tolerance = toleranceFor(result);
+  if (!sizeCurveTable(table, loop.n)) {
+    ier = ier::kAllocationRefused;
+    return loopTestFailed(1);
+  }
+  const CurveTable t{table.start, loop.n};
+  for (I4 i = 1; i <= loop.n; ++i) {
+    const bt::KeptFaceLoops::Edge& e = edges[i - 1];
+    t.span(i) = e.span;
+    t.curveStarts()[i - 1] = e.curve;
+    t.spanPositions()[i - 1] = t.spanWord(i);
+    senses[i - 1] = e.sense;
+  }
+  const I4 stage = classifyIn(t, {loop.address, loop.type}, cells, fractions, senses, tolerance, result, ier);
+  return stage == 0 ? 0 : loopTestFailed(stage);
+}
+
 // The parameter point of vertex p of the face: 0 or the stage of the failure.
 I4 vertexPoint(I4 p, I4 face, I4 cells[2], R8 fractions[2], I4& ier) {
   const I4 loop = wb::fac(face).I4FLPR;
@@ -154,8 +269,43 @@ I4 pointInFace(Lists& lists, WorkAreaDescriptor* area, I4 vertex, I4 face, I4& r
       return failed(kFirstListGrowth);
     }
   }
+  // Whether the k-th loop's answer r settles the face's.
+  auto settles = [&](I4 k, I4 r) {
+    if (k == 1) {
+      result = r;
+      return r >= 0;
+    }
+    if (r < 0) {
+      result = 1;  // in a hole
+      return true;
+    }
+    if (r == 0) {
+      result = 0;  // on a hole's boundary
+      return true;
+    }
+    return false;
+  };
+  I4 k = 1;
+  // The loops kept for this face first, then those read after them, kept in turn.
+  bt::KeptFaceLoops* kept = nullptr;
+  if constexpr (std::is_same_v<Lists, CallerLists>) {
+    kept = bt::KeptFaceLoops::current();
+    if (kept != nullptr && kept->face() != face) kept = nullptr;
+    if (kept != nullptr) {
+      if (!kept->started()) kept->start(loop);
+      for (I4 j = 0; j < kept->loopCount(); ++j, ++k) {
+        const bt::KeptFaceLoops::Loop& l = kept->loop(j);
+        if (const I4 stage = lists.room(l.n, ier); stage != 0) return failed(stage);
+        I4 r = preset;
+        if (keptLoopInTable(l, kept->edges(l), pointCells, point, r, area[1], lists.entries(3), ier) != 0)
+          return failed(kLoopTest);
+        if (settles(k, r)) return 0;
+      }
+      loop = kept->next();
+    }
+  }
   const I4 nLoo = wb::looTable().NBX, nAre = wb::areTable().NBX;
-  for (I4 k = 1; loop > 0; ++k) {
+  for (; loop > 0; ++k) {
     if (loop > nLoo || k > nLoo) {
       ier = ier::kIndexOutOfRange;
       return failed(kBrokenLoop);
@@ -183,75 +333,24 @@ I4 pointInFace(Lists& lists, WorkAreaDescriptor* area, I4 vertex, I4 face, I4& r
       e = a.I4ASUI;
     }
     I4 r = preset, status = 0;
-    if constexpr (std::is_same_v<Lists, CallerLists>)
-      status = isgpcp(pointCells, point, lists.entries(0), lists.entries(1), lists.entries(2), lists.entries(3), n, r,
-                      area[1], ier);
-    else
+    if constexpr (std::is_same_v<Lists, CallerLists>) {
+      LoopSupport found;
+      status = loopInTable(pointCells, point, lists.entries(0), lists.entries(1), lists.entries(2), lists.entries(3),
+                           n, r, area[1], ier, &found);
+      if (status == 0 && kept != nullptr) {
+        const CurveTable t{area[1].start, n};
+        for (I4 i = 1; i <= n; ++i) kept->addEdge(t.span(i), t.curveStarts()[i - 1], lists.entries(3)[i - 1]);
+        kept->closeLoop(found.address, found.type, wb::loo(loop).I4LSUI);
+      }
+    } else {
       status = isgpco(pointCells, point, lists.entries(0), lists.entries(1), lists.entries(2), lists.entries(3), n, r,
                       ier);
-    if (status != 0) return failed(kLoopTest);
-    if (k == 1) {
-      result = r;
-      if (r >= 0) return 0;
-    } else if (r < 0) {
-      result = 1;  // in a hole
-      return 0;
-    } else if (r == 0) {
-      result = 0;  // on a hole's boundary
-      return 0;
     }
+    if (status != 0) return failed(kLoopTest);
+    if (settles(k, r)) return 0;
     loop = wb::loo(loop).I4LSUI;
   }
   return 0;
-}
-
-// ---- isgpco / isgpcp ("ISGPCO  ", stage alone) ----
-
-// The curve table of n edges at data word `start`: the CurveSpans from word 0, the curve
-// records' starts (32-bit) from word 3n, the spans' positions (32-bit) from word 4n.
-struct CurveTable {
-  I4 start, n;
-  static constexpr I4 words(I4 n) { return 6 * n; }
-  I4 spanWord(I4 i) const { return start + 3 * (i - 1); }
-  EdgeArcRange& span(I4 i) const { return *reinterpret_cast<EdgeArcRange*>(blk::dataWord(spanWord(i))); }
-  I4* curveStarts() const { return reinterpret_cast<I4*>(blk::dataWord(I8(start) + 3 * I8(n))); }
-  I4* spanPositions() const { return reinterpret_cast<I4*>(blk::dataWord(I8(start) + 4 * I8(n))); }
-};
-
-// Classifies the point against the loop through the curve table; 0 or the stage.
-I4 classifyLoop(const CurveTable& t, const I4* cells, const R8* fractions, const I4* pieces, const I4* firsts,
-                const I4* seconds, const I4* senses, R8 tolerance, I4& result, I4& ier) {
-  I4 support = 0;
-  for (I4 i = 1; i <= t.n; ++i) {
-    if (isglcz(pieces[i - 1], firsts[i - 1], seconds[i - 1], t.curveStarts()[i - 1], t.span(i), support, ier) != 0)
-      return 2;
-    t.spanPositions()[i - 1] = t.spanWord(i);
-  }
-  I4 pointer = 0, type = 0, subtype = 0, address = 0, length = 0;
-  if (giucnz(support, pointer, ier) != 0) return 3;
-  if (adres1(pointer, 2, address, length) != 0) {
-    ier = ier::kMissingOrWrongType;
-    return 4;
-  }
-  lectyp(pointer, type, subtype);
-  const std::byte* record = blk::zoneStart(address);
-  std::byte* data = blk::data().base;
-  if (type == kPlane) {
-    pptfpx(fractions[0], fractions[1], record, data, t.n, t.curveStarts(), t.spanPositions(), senses, tolerance,
-           result);
-  } else if (type == kLimitedSurface) {
-    pptfdx(cells[0], cells[1], fractions[0], fractions[1], record, data, t.n, t.curveStarts(), t.spanPositions(),
-           senses, tolerance, result);
-  } else {
-    ier = ier::kMissingOrWrongType;
-    return 5;
-  }
-  return 0;
-}
-
-I4 loopTestFailed(I4 stage) {
-  trace::failure(stage, "ISGPCO  ");
-  return 1;
 }
 
 // ---- isgppu / isgvpu ("ISGPPU  ", stage + 100 x IER) ----
@@ -332,23 +431,7 @@ I4 isgpco(const I4* cells, const R8* fractions, const I4* pieces, const I4* firs
 
 I4 isgpcp(const I4* cells, const R8* fractions, const I4* pieces, const I4* firsts, const I4* seconds,
           const I4* senses, cI n, I result, WorkAreaDescriptor& table, I ier) {
-  ier = 0;
-  const R8 tolerance = toleranceFor(result);
-  const I4 needed = CurveTable::words(n);
-  if (table.handle == 0 || table.capacity < needed) {
-    const I4 capacity = std::max({2 * table.capacity, needed, 1});
-    I4 start = table.start, handle = table.handle;
-    if (altes(blk::data().base, 3, capacity, start, handle) != 0) {
-      ier = ier::kAllocationRefused;
-      return loopTestFailed(1);
-    }
-    table.handle = handle;
-    table.start = start;
-    table.capacity = capacity;
-  }
-  const I4 stage =
-      classifyLoop({table.start, n}, cells, fractions, pieces, firsts, seconds, senses, tolerance, result, ier);
-  return stage == 0 ? 0 : loopTestFailed(stage);
+  return loopInTable(cells, fractions, pieces, firsts, seconds, senses, n, result, table, ier, nullptr);
 }
 
 I4 isgppu(cI loops, const I4* edgeCounts, cI n, const I4* edges, const I4* senses, cI designated, I iu, I iv, R u,

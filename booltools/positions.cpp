@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "booltools/booltools.h"
+#include "booltools/positions.h"
 #include "intersect/intersect.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
@@ -82,6 +83,16 @@ struct Stretch {
 // The stretch from first to second of the piece in the run's order: 0, or the failing
 // stage (IER set).
 I4 stretchOf(I4 piece, I4 first, I4 second, bool senseTested, Stretch& s, I4& ier) {
+  bt::KeptStretches* const kept = senseTested ? bt::KeptStretches::current() : nullptr;
+  if (kept != nullptr) {
+    if (const bt::KeptStretches::Stretch* k = kept->find(piece, first, second)) {
+      s.curve = blk::dataWord(k->curve);
+      s.limits = k->limits;
+      s.support = blk::zoneStart(k->support);
+      s.plane = k->plane;
+      return 0;
+    }
+  }
   I4 a = first, b = second;
   if (senseTested && first != 0 && second != 0) {
     I4 sense = 1, e = 0;
@@ -107,6 +118,7 @@ I4 stretchOf(I4 piece, I4 first, I4 second, bool senseTested, Stretch& s, I4& ie
   }
   s.support = blk::zoneStart(address);
   s.plane = type == elemtype::kPlane;
+  if (kept != nullptr) kept->keep({piece, first, second, position, s.limits, address, s.plane});
   return 0;
 }
 

@@ -8,12 +8,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "booltools/booltools.h"
 #include "booltools/edgework.h"
 #include "booltools/fail.h"
+#include "booltools/pointface.h"
+#include "booltools/positions.h"
 #include "booltools/state.h"
 #include "booltools/walks.h"
 #include "intersect/intersect.h"
@@ -675,6 +678,11 @@ I4 sortVertices(I4 e, I4 face, R8 tol, WorkArea* work, std::int8_t& degen, I4& i
     rt::write(6, "(A)", {std::string(39, '*')});
   }
   if (!isEdge(e)) return fail(ier, ier::kIndexOutOfRange, trace::stepHundred(11, ier::kIndexOutOfRange), "ISTTRS;");
+  // The sort changes no piece, curve or EXT point, nor the face's loops: the stretches it
+  // measures and the face its stretches' sides are taken against are read once.
+  bt::KeptStretches stretches;
+  std::optional<bt::KeptFaceLoops> loops;
+  if (face > 0) loops.emplace(face);
   Sorter sorter(e, face, tol, work, degen);
   const I4 stage = sorter.run(ier);
   if (stage != 0) return fail(ier, ier, trace::stepHundred(stage, ier), "ISTTRS;");

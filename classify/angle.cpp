@@ -198,6 +198,16 @@ class Arcs {
   R8 u_, v_, tol2_;
 };
 
+// Whether (pu, pv) lies within sqrt(tol2) of the segment cu[0] + s cu[1], cv[0] + s cv[1]
+// over [s0, s1]; a segment of no length is near no point.
+bool segmentNear(const R8* cu, const R8* cv, R8 s0, R8 s1, R8 pu, R8 pv, R8 tol2) {
+  const R8 x0 = cu[0] - pu, y0 = cv[0] - pv, a = cu[1], b = cv[1], l = a * a + b * b;
+  if (!(l > 0)) return false;
+  const R8 s = std::max(std::min(-(x0 * a + y0 * b) / l, s1), s0);
+  const R8 x = x0 + s * a, y = y0 + s * b;
+  return x * x + y * y <= tol2;
+}
+
 // The chord from e0 to e1 for an arc far from the point: false when the point lies on it;
 // its angle taken with `take`.
 bool chordAngle(R8 e0u, R8 e0v, R8 e1u, R8 e1v, R8 tol2, bool take, R8& angle) {
@@ -293,21 +303,30 @@ Shape shapeOf(const R8* cu, const R8* cv, I4 n, R8 eps) {
 }
 
 // The shapes of the arcs seen last, kept by their coefficients and tolerance: the tests of
-// points against a face see the same arcs over and over.
+// points against a face see the same arcs over and over.  Two places a set, the one used
+// less recently taken by a new arc.
 class Shapes {
  public:
   Shape of(const R8* cu, const R8* cv, I4 n, R8 eps) {
-    // the slot by the ends' coefficients, which tell arcs apart; the entry by all of them
+    // the set by the ends' coefficients, which tell arcs apart; the entry by all of them
     std::uint64_t h = std::bit_cast<std::uint64_t>(eps) ^ std::uint64_t(n);
     for (const I4 k : {0, std::min<I4>(1, n - 1), n / 2, std::max<I4>(n - 2, 0), n - 1}) {
       h = (h ^ std::bit_cast<std::uint64_t>(cu[k])) * kMix;
       h = (h ^ std::bit_cast<std::uint64_t>(cv[k])) * kMix;
     }
-    Entry& e = entries_[(h ^ (h >> 29)) % kEntries];
+    const std::size_t set = (h ^ (h >> 29)) % kSets;
     const std::size_t bytes = std::size_t(n) * sizeof(R8);
-    if (e.n == n && std::memcmp(&e.eps, &eps, sizeof eps) == 0 && std::memcmp(e.cu, cu, bytes) == 0 &&
-        std::memcmp(e.cv, cv, bytes) == 0)
-      return e.shape;
+    for (std::uint8_t way = 0; way < 2; ++way) {
+      const Entry& e = entries_[set][way];
+      if (e.n == n && std::memcmp(&e.eps, &eps, sizeof eps) == 0 && std::memcmp(e.cu, cu, bytes) == 0 &&
+          std::memcmp(e.cv, cv, bytes) == 0) {
+        recent_[set] = way;
+        return e.shape;
+      }
+    }
+    const std::uint8_t way = recent_[set] ^ 1;
+    Entry& e = entries_[set][way];
+    recent_[set] = way;
     e.n = n;
     e.eps = eps;
     std::memcpy(e.cu, cu, bytes);
@@ -318,14 +337,15 @@ class Shapes {
 
  private:
   static constexpr std::uint64_t kMix = 0x100000001b3ULL;
-  static constexpr std::size_t kEntries = 256;
+  static constexpr std::size_t kSets = 1024;
   struct Entry {
     I4 n = 0;
     R8 eps = 0;
     R8 cu[cls::kAngleOrder], cv[cls::kAngleOrder];
     Shape shape;
   };
-  Entry entries_[kEntries] = {};
+  Entry entries_[kSets][2] = {};
+  std::uint8_t recent_[kSets] = {};
 };
 
 Shapes& shapes() {
@@ -383,9 +403,7 @@ View arcSeen(const R8* cu, const R8* cv, I4 n, R8 s0, R8 s1, R8 pu, R8 pv, R8 to
     const R8 x0 = cu[0] - pu, y0 = cv[0] - pv, a = cu[1], b = cv[1], l = a * a + b * b;
     w.seen = View::Chord;
     if (!(l > 0)) return w;
-    const R8 s = std::max(std::min(-(x0 * a + y0 * b) / l, s1), s0);
-    const R8 x = x0 + s * a, y = y0 + s * b;
-    if (x * x + y * y <= tol2) {
+    if (segmentNear(cu, cv, s0, s1, pu, pv, tol2)) {
       w.seen = View::On;
       return w;
     }
@@ -567,6 +585,59 @@ bool cls::ChainReuse::edgeChain(I4 i, I4 iu, I4 iv, R8 u, R8 v, R8 tol2, EdgeCha
     ArcFacts& f = e.arcs[std::size_t(k - k1)];
     return f.found ? &f : nullptr;
   }, chain);
+}
+
+cls::StraightView cls::straightLoop(const void* area, const I4* curves, const I4* limits, const I4* senses, I4 m,
+                                    I4 iu, I4 iv, R8 u, R8 v, R8 tol2, Offset a, I4& turns) {
+  // Each edge as its chain sees it (its arcs' chords and the gaps between them), then the
+  // walk's joins: the gap from the previous edge's end, the edge forwards or backwards.
+  const std::byte* base = static_cast<const std::byte*>(area);
+  turns = 0;
+  Offset first{0, 0};
+  for (I4 j = 1; j <= m; ++j) {
+    if (a.squared() <= tol2) return StraightView::On;
+    const std::byte* curve = base + 8 * (I8(curves[j - 1]) - 1);
+    const auto lim = rec::load<rec::EdgeLimits>(base + 8 * (I8(limits[j - 1]) - 1));
+    const I4 k1 = lim.firstArc, k2 = lim.lastArc;
+    if (k2 < k1) return StraightView::Unsure;
+    const Arcs arcs(curve, iu, iv, u, v, tol2);
+    I4 edgeTurns = 0;
+    Offset start{0, 0}, end{0, 0};
+    for (I4 k = k1; k <= k2; ++k) {
+      ArcRecord r;
+      if (!arcs.find(k, r) || r.n != 2 || r.iu != iu || r.iv != iv) return StraightView::Unsure;
+      const R8 s0 = k == k1 ? lim.t1 : 0.0, s1 = k == k2 ? lim.t2 : 1.0;
+      const Offset b = arcs.offset(Arcs::point(r, s0)), e = arcs.offset(Arcs::point(r, s1));
+      if (k == k1) {
+        start = b;
+      } else {
+        if (arcs.onPoint(b)) return StraightView::On;
+        if (b != end) {
+          if (!TurnSum::crossings(end, b, edgeTurns)) return StraightView::Unsure;
+        } else if (!b.same(end)) {
+          return StraightView::Unsure;
+        }
+      }
+      if (arcs.onPoint(e) || segmentNear(r.cu, r.cv, s0, s1, u, v, tol2)) return StraightView::On;
+      if (!TurnSum::crossings(b, e, edgeTurns)) return StraightView::Unsure;
+      end = e;
+    }
+    const bool back = senses[j - 1] == -1;
+    const Offset b = back ? end : start;
+    if (b.squared() <= tol2) return StraightView::On;
+    if (b != a) {
+      if (onChord(a, b, tol2)) return StraightView::On;
+      if (!TurnSum::crossings(a, b, turns)) return StraightView::Unsure;
+      if (j == 1) first = a;
+    } else if (j == 1) {
+      first = b;
+    } else if (!b.same(a)) {
+      return StraightView::Unsure;
+    }
+    turns += back ? -edgeTurns : edgeTurns;
+    a = back ? start : end;
+  }
+  return m < 1 || a.same(first) ? StraightView::Off : StraightView::Unsure;
 }
 
 extern "C" {

@@ -205,25 +205,28 @@ class Body {
     return {(u - current_.u) + R8(head.iu - current_.iu), (v - current_.v) + R8(head.iv - current_.iv)};
   }
 
-  // True when the point lies within the tolerance of the chord from offset a to offset b.
-  bool onChord(const Offset& a, const Offset& b) const {
-    const R8 du = b.du - a.du, dv = b.dv - a.dv, l = du * du + dv * dv;
-    if (!(l > 0)) return false;
-    const R8 s = std::fmin(std::fmax(-(a.du * du + a.dv * dv) / l, 0.0), 1.0);
-    const R8 x = a.du + s * du, y = a.dv + s * dv;
-    return x * x + y * y <= tol2_;
-  }
-
   // The winding sum of the current loop; false when the point lies on it.  Each edge is
   // seen as facau0 sees it, its ends taken from there where facau0 read them.
   bool winding(R8& sum) const {
     sum = 0;
+    I4 j = m_;
+    Offset a = edgePoint(j, reversed(j) ? 0.0 : 1.0);
+    // a loop of straight segments on a plane by their turns alone, where they settle it
+    if (!r_->cells && r_->senses != nullptr) {
+      I4 turns = 0;
+      const cls::StraightView seen = cls::straightLoop(r_->area, r_->curves + offset_, r_->limits + offset_,
+                                                       r_->senses + offset_, m_, current_.iu, current_.iv, current_.u,
+                                                       current_.v, tol2_, a, turns);
+      if (seen == cls::StraightView::On) return false;
+      if (seen == cls::StraightView::Off) {
+        sum = cls::kTurn * turns;
+        return true;
+      }
+    }
     // the chains of a list kept for many walks, when this loop is a part of it
     cls::ChainReuse* const reuse = r_->senses != nullptr ? cls::ChainReuse::current() : nullptr;
     const I4 place = reuse != nullptr ? reuse->placeOf(r_->area, r_->curves, r_->limits, r_->n) : -1;
     cls::TurnSum loop;
-    I4 j = m_;
-    Offset a = edgePoint(j, reversed(j) ? 0.0 : 1.0);
     do {
       if (a.squared() <= tol2_) return false;
       j = j == m_ ? 1 : j + 1;
@@ -238,7 +241,7 @@ class Body {
       if (b != a) {
         // A point on the gap between the two edges would be seen under half a turn, inside
         // or outside by rounding: it lies on the boundary.
-        if (onChord(a, b)) return false;
+        if (cls::onChord(a, b, tol2_)) return false;
         loop.chord(a, b, cls::TurnSum::Chord::Wrapped);
       }
       if (!off) return false;

@@ -52,22 +52,28 @@ class TurnSum {
       rest_ += std::atan2(taken[0], taken[1]) - (b.arg() - a.arg());
       return;
     }
-    const bool ua = !std::signbit(a.dv), ub = !std::signbit(b.dv);
-    if (ua == ub) return;  // the chord stays on one side of the u axis
-    if (a.du < 0 && b.du < 0) {
-      turns_ += ua ? 1 : -1;
-      return;
-    }
-    if (a.du > 0 && b.du > 0) return;
-    const R8 cross = a.du * b.dv - a.dv * b.du;  // the crossing's u times the rise in v
-    if (cross != 0) {
-      if (ua && cross > 0) turns_ += 1;
-      if (!ua && cross < 0) turns_ -= 1;
-      return;
-    }
+    if (crossings(a, b, turns_)) return;
+    const R8 cross = a.du * b.dv - a.dv * b.du;
     const R8 ends = b.arg() - a.arg();
     const R8 angle = how == Chord::Wrapped ? wrapped(ends) : std::atan2(cross, a.du * b.du + a.dv * b.dv);
     rest_ += angle - ends;
+  }
+  // Adds to `turns` the turns the chord from a to b makes across the cut: false, adding
+  // none, where its angle is not those turns alone (the point on the chord's line, the
+  // ends on either side of the u axis).
+  static bool crossings(const Offset& a, const Offset& b, I4& turns) {
+    const bool ua = !std::signbit(a.dv), ub = !std::signbit(b.dv);
+    if (ua == ub) return true;  // the chord stays on one side of the u axis
+    if (a.du < 0 && b.du < 0) {
+      turns += ua ? 1 : -1;
+      return true;
+    }
+    if (a.du > 0 && b.du > 0) return true;
+    const R8 cross = a.du * b.dv - a.dv * b.du;  // the crossing's u times the rise in v
+    if (cross == 0) return false;
+    if (ua && cross > 0) turns += 1;
+    if (!ua && cross < 0) turns -= 1;
+    return true;
   }
   // A piece from a to b seen under `angle`.
   void piece(const Offset& a, const Offset& b, R8 angle) {
@@ -118,6 +124,27 @@ struct EdgeChain {
   bool firstEnd = false, lastEnd = false;
 };
 bool edgeChain(const void* curve, const void* limits, I4 iu, I4 iv, R8 u, R8 v, R8 tol2, EdgeChain& chain);
+
+// True when the point lies within sqrt(tol2) of the chord from offset a to offset b.
+inline bool onChord(const Offset& a, const Offset& b, R8 tol2) {
+  const R8 du = b.du - a.du, dv = b.dv - a.dv, l = du * du + dv * dv;
+  if (!(l > 0)) return false;
+  const R8 s = std::fmin(std::fmax(-(a.du * du + a.dv * dv) / l, 0.0), 1.0);
+  const R8 x = a.du + s * du, y = a.dv + s * dv;
+  return x * x + y * y <= tol2;
+}
+
+// How the point (iu, iv, u, v) sees one loop of m edges (edge k from 1: its zone-2 and
+// zone-3 records at words curves[k - 1] and limits[k - 1] of `area`, run backwards where
+// senses[k - 1] is -1) whose arcs are all straight segments (of order 2) in the point's
+// cell, a the offset of the last edge's end (its start when backwards) as the walk takes
+// it: on it (within sqrt(tol2) of an end, an arc or the gap between two edges), or off it
+// with the turns its angle makes, the walk's own; Unsure for another loop, or where the
+// walk's angle would not be its turns alone (a point on a chord's line, ends that agree
+// but for the sign of a zero), which the walk then decides.
+enum class StraightView { Unsure, On, Off };
+StraightView straightLoop(const void* area, const I4* curves, const I4* limits, const I4* senses, I4 m, I4 iu, I4 iv,
+                          R8 u, R8 v, R8 tol2, Offset a, I4& turns);
 
 // The edges of one list (entry i: zone-2 record at word curves[i] of `area`, zone-3 record
 // at limits[i]) read once for the walks of many points, each arc with its ends, the sizes of

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "booltools/fixture.h"
+#include "booltools/pointface.h"
 #include "platform/sysserv.h"
 #include "support/refusal.h"
 
@@ -207,6 +208,69 @@ TEST_F(PointInFace, LongLoopGrowsTheCallersTable) {
   EXPECT_EQ(area[1].handle, handles[1]);
   detes(area[0].handle);
   detes(area[1].handle);
+}
+
+TEST_F(PointInFace, KeptLoopsAnswerAsLoopsReadAfresh) {
+  // istping on the holed top face within a scope that keeps its loops, point after point,
+  // against istping alone: the first points settle on the outer loop (only it is kept), the
+  // hole is read after it and kept when a point first needs it; another face reads afresh.
+  struct Case {
+    const char* name;
+    I4 face;
+    R8 x, y;
+    I4 loopsKept;  // after the point
+  };
+  const Case cases[] = {
+      {"outside", kTop, 5.0, 1.0, 1},
+      {"on the outer loop", kTop, 4.0, 1.5, 1},
+      {"within TOL(2) of the outer loop", kTop, 3.5, 3.0 - 5e-5, 1},
+      {"in the hole", kTop, 1.5, 1.25, 2},
+      {"between the loops", kTop, 3.5, 2.5, 2},
+      {"on the hole's circle", kTop, 2.5, 1.25, 2},
+      {"within TOL(2) of the hole's circle", kTop, 2.5 - 5e-5, 1.25, 2},
+      {"beyond TOL(2) of the hole's circle, in the hole", kTop, 2.5 - 5e-4, 1.25, 2},
+      {"at a corner", kTop, 0.0, 0.0, 2},
+      {"the side face x = 0", kSide, 1.0, 1.0, 2},
+      {"beyond TOL(2) of the outer loop, inside", kTop, 3.5, 3.0 - 5e-4, 2},
+  };
+  auto ask = [](const Case& c, I4 preset, WorkAreaDescriptor* area, I4& ier) {
+    const I4 cells[2] = {1, 1};
+    const R8 fractions[2] = {c.x, c.y};
+    I4 result = preset;
+    EXPECT_EQ(istping(-1, c.face, result, cells, fractions, area, ier), 0);
+    return result;
+  };
+  for (const I4 preset : {5, -222}) {
+    SCOPED_TRACE(preset);
+    WorkAreaDescriptor fresh[2] = {}, area[2] = {};
+    std::vector<I4> expected;
+    for (const Case& c : cases) {
+      I4 ier = -1;
+      expected.push_back(ask(c, preset, fresh, ier));
+      EXPECT_EQ(ier, 0);
+    }
+    {
+      bt::KeptFaceLoops kept(kTop);
+      for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        I4 ier = -1;
+        EXPECT_EQ(ask(cases[k], preset, area, ier), expected[k]);
+        EXPECT_EQ(ier, 0);
+        EXPECT_EQ(kept.loopCount(), cases[k].loopsKept);
+      }
+      // the face's vertices lie on it
+      I4 result = 7, ier = -1;
+      const I4 vertex = wb::are(wb::loo(wb::fac(kTop).I4FLPR).I4LAPR).I4AEX1;
+      const I4 cells[2] = {0, 0};
+      const R8 fractions[2] = {0, 0};
+      ASSERT_EQ(istping(vertex, kTop, result, cells, fractions, area, ier), 0);
+      EXPECT_EQ(result, 0);
+    }
+    EXPECT_EQ(bt::KeptFaceLoops::current(), nullptr);
+    for (WorkAreaDescriptor* a : {fresh, area})
+      for (I4 k = 0; k < 2; ++k)
+        if (a[k].handle != 0) detes(a[k].handle);
+  }
 }
 
 TEST_F(PointInFace, PointsFoundInsideFaces) {

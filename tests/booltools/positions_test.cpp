@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "booltools/booltools.h"
+#include "booltools/positions.h"
 #include "intersect/listfixture.h"
 #include "support/refusal.h"
 
@@ -135,6 +136,51 @@ TEST_F(Positions, ElevenArcsTakeAWorkTableReleasedOnEveryExit) {
   EXPECT_EQ(a.ints[0], 6);
   EXPECT_NEAR(a.doubles[0], 0.5, 1e-12);
   EXPECT_EQ(at(z, -1, -2, 1, 0.0).ints[0], 1);  // ten arcs or fewer in the stretch: no table
+}
+
+TEST_F(Positions, KeptStretchesAnswerAsStretchesReadAfresh) {
+  // isgmpp within a scope that keeps the stretches it finds against isgmpp alone, ask after
+  // ask: two pieces, their ends both ways round (against the piece's sense too), the whole
+  // piece, every mode, asks repeated, and more distinct asks than places kept, so that some
+  // come back after they were dropped; a piece that does not exist fails as before.
+  const I4 a = twoArcs(), b = piece(uvPolyline({{0, 1}, {2, 1}, {2, 3}, {1, 4}}), plane_);
+  const I4 a1 = point(a, 1, 0.3), a2 = point(a, 2, 0.7), a3 = point(a, 2, 0.1);
+  const I4 b1 = point(b, 1, 0.5), b2 = point(b, 3, 0.25), b3 = point(b, 2, 0.9);
+  struct Ask {
+    I4 piece, first, second, mode;
+    R8 t, tol;
+  };
+  std::vector<Ask> asks;
+  const std::array<I4, 4> ends[] = {{a, a1, a2, 0}, {a, a2, a1, 0}, {a, -1, -2, 0}, {a, a3, a2, 0}, {a, a1, a3, 0},
+                                    {b, b1, b2, 0}, {b, b2, b1, 0}, {b, -1, -2, 0}, {b, b3, b2, 0}, {b, b1, b3, 0}};
+  for (int round = 0; round < 2; ++round)
+    for (const auto& e : ends)
+      for (const I4 mode : {0, 1, 2, 3, 4, 5})
+        for (const R8 t : {-1.0, 0.0, 0.4, 1.0}) asks.push_back({e[0], e[1], e[2], mode, t, round == 0 ? 1e-3 : 2.5});
+  std::vector<At> fresh;
+  for (const Ask& k : asks) fresh.push_back(at(k.piece, k.first, k.second, k.mode, k.t, k.tol));
+  {
+    bt::KeptStretches none;  // nothing kept yet: no piece is found
+    for (const I4 missing : {0, 9999}) {
+      const At got = at(missing, 0, 0, 0, 0.0);
+      EXPECT_EQ(got.result, 1);
+      EXPECT_NE(got.ier, 0);
+    }
+  }
+  bt::KeptStretches kept;
+  for (std::size_t i = 0; i < asks.size(); ++i) {
+    const Ask& k = asks[i];
+    SCOPED_TRACE(testing::Message() << "piece " << k.piece << " from " << k.first << " to " << k.second << " mode "
+                                    << k.mode << " t " << k.t << " tol " << k.tol);
+    const At got = at(k.piece, k.first, k.second, k.mode, k.t, k.tol);
+    EXPECT_EQ(got.result, fresh[i].result);
+    EXPECT_EQ(got.ier, fresh[i].ier);
+    EXPECT_EQ(got.isShort, fresh[i].isShort);
+    EXPECT_EQ(got.ints, fresh[i].ints);
+    EXPECT_EQ(got.doubles, fresh[i].doubles);
+    EXPECT_NE(kept.find(k.piece, k.first, k.second), nullptr);
+  }
+  EXPECT_EQ(kept.find(b, a1, a2), nullptr);  // never asked
 }
 
 TEST_F(Positions, ASupportOtherThanAPlaneOrSurfaceFails) {

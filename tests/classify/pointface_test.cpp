@@ -237,6 +237,27 @@ TEST_F(PointFace, AngleOfAnEdge) {
 // each point of a table (the centre, inside and outside, on and beside the arc at half and
 // twice the tolerance, the ends, beyond them, the chord's middle) sees the same angle, on
 // the boundary exactly when the polynomial passes within the tolerance.
+// Power coefficients in s of (cx + a cos t, cy + b sin t), t = alpha + phi s, from the
+// series about s = 1/2 to n terms.
+std::array<std::vector<R8>, 2> conicArc(R8 cx, R8 cy, R8 a, R8 b, R8 alpha, R8 phi, I4 n) {
+  std::array<std::vector<R8>, 2> c{std::vector<R8>(std::size_t(n), 0.0), std::vector<R8>(std::size_t(n), 0.0)};
+  R8 term = 1;  // phi^k / k!
+  for (I4 k = 0; k < n; ++k) {
+    if (k > 0) term *= phi / k;
+    const R8 t = alpha + phi / 2 + k * kPi / 2;  // i^k e^(i (alpha + phi / 2))
+    R8 binomial = 1;  // C(k, j): (s - 1/2)^k = sum of C(k, j) s^j (-1/2)^(k - j)
+    for (I4 j = 0; j <= k; ++j) {
+      const R8 w = term * binomial * std::pow(-0.5, k - j);
+      c[0][std::size_t(j)] += a * std::cos(t) * w;
+      c[1][std::size_t(j)] += b * std::sin(t) * w;
+      binomial = binomial * (k - j) / (j + 1);
+    }
+  }
+  c[0][0] += cx;
+  c[1][0] += cy;
+  return c;
+}
+
 TEST_F(PointFace, ClosedFormsOfStraightAndCircularArcs) {
   struct Arc {
     const char* what;
@@ -245,26 +266,7 @@ TEST_F(PointFace, ClosedFormsOfStraightAndCircularArcs) {
     R8 cx = 0, cy = 0, r = 0;  // the centre and radius named, 0 for a segment
     R8 within = 1e-8;          // the angle's error allowed (the integral's: 1e-5 at twice the tolerance)
   };
-  // power coefficients in s of (cx + a cos t, cy + b sin t), t = alpha + phi s, from the
-  // series about s = 1/2 to n terms
-  auto conic = [](R8 cx, R8 cy, R8 a, R8 b, R8 alpha, R8 phi, I4 n) {
-    std::array<std::vector<R8>, 2> c{std::vector<R8>(std::size_t(n), 0.0), std::vector<R8>(std::size_t(n), 0.0)};
-    R8 term = 1;  // phi^k / k!
-    for (I4 k = 0; k < n; ++k) {
-      if (k > 0) term *= phi / k;
-      const R8 t = alpha + phi / 2 + k * kPi / 2;  // i^k e^(i (alpha + phi / 2))
-      R8 binomial = 1;  // C(k, j): (s - 1/2)^k = sum of C(k, j) s^j (-1/2)^(k - j)
-      for (I4 j = 0; j <= k; ++j) {
-        const R8 w = term * binomial * std::pow(-0.5, k - j);
-        c[0][std::size_t(j)] += a * std::cos(t) * w;
-        c[1][std::size_t(j)] += b * std::sin(t) * w;
-        binomial = binomial * (k - j) / (j + 1);
-      }
-    }
-    c[0][0] += cx;
-    c[1][0] += cy;
-    return c;
-  };
+  const auto conic = conicArc;
   auto circle = [&](const char* what, R8 cx, R8 cy, R8 r, R8 alpha, R8 phi, I4 n, R8 s0 = 0, R8 s1 = 1) {
     const auto c = conic(cx, cy, r, r, alpha, phi, n);
     return Arc{what, c[0], c[1], s0, s1, cx, cy, r, 1e-8};
@@ -788,3 +790,169 @@ TEST_F(PointFace, KeptChainsAgreeWithChainsReadAfresh) {
       }
     }
 }
+
+namespace {
+
+// Loops of straight segments on a plane, walked by their chords' turns: the positions of the
+// general walk of the same loops with every segment raised to order 3 (its last coefficient
+// 0), and the geometry's, for points in, out, on edges and at vertices, at 0.5 and 1.5 times
+// the tolerance from them, on the lines of edges beyond their ends and on rays through
+// vertices, on a concave loop with a hole; the edges of three arcs each, from inside the
+// first to inside the last (their ends meet those of their neighbours only to the rounding),
+// every other one run backwards, and a loop whose last side is a gap.
+TEST_F(PointFace, StraightLoopsByTheirTurns) {
+  const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  using P = std::array<R8, 2>;
+  // The edge from a to b: a curve of three arcs over a - 9 d .. a + d, a + d .. b - d and
+  // b - d .. b + 9 d (d a tenth of b - a), its limits from nine tenths of the first to a
+  // tenth of the last; backwards its curve runs from b to a.
+  auto edgeOf = [&](P a, P b, bool backwards, I4 order) {
+    if (backwards) std::swap(a, b);
+    const P d{(b[0] - a[0]) / 10, (b[1] - a[1]) / 10};
+    const P knots[4] = {{a[0] - 9 * d[0], a[1] - 9 * d[1]}, {a[0] + d[0], a[1] + d[1]}, {b[0] - d[0], b[1] - d[1]},
+                        {b[0] + 9 * d[0], b[1] + 9 * d[1]}};
+    std::vector<geomrec::UvPolyArc> arcs;
+    for (int k = 0; k < 3; ++k) {
+      geomrec::UvPolyArc arc{1, 1, {knots[k][0], knots[k + 1][0] - knots[k][0]}, {knots[k][1], knots[k + 1][1] - knots[k][1]}};
+      if (order == 3) {
+        arc.u.push_back(0.0);
+        arc.v.push_back(0.0);
+      }
+      arcs.push_back(arc);
+    }
+    return hostmodel::edge(plane, geomrec::uvCurve(arcs), geomrec::edgeLimits(1, 3, 0.9, 0.1));
+  };
+  auto loopOf = [&](const std::vector<P>& corners, I4 order, bool closed = true) {
+    std::vector<I4> loop;
+    const std::size_t n = corners.size();
+    for (std::size_t k = 0; k + (closed ? 0 : 1) < n; ++k)
+      loop.push_back(edgeOf(corners[k], corners[(k + 1) % n], k % 2 == 1, order));
+    return loop;
+  };
+  // an L of 4 x 4 less its quarter 2..4 x 2..4, and a hole 0.5..1.5 x 0.5..1.5 run clockwise
+  const std::vector<P> outer = {{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}};
+  const std::vector<P> hole = {{0.5, 0.5}, {0.5, 1.5}, {1.5, 1.5}, {1.5, 0.5}};
+  const std::vector<P> triangle = {{0, 0}, {3, 0}, {3, 3}};  // its side back to the start left open
+  struct Face {
+    const char* what;
+    I4 straight, raised;
+    std::vector<I4> senses;  // those of the construction, or empty: sensfa's
+  };
+  const Face faces[] = {
+      {"the L with a hole", hostmodel::face({loopOf(outer, 2), loopOf(hole, 2)}),
+       hostmodel::face({loopOf(outer, 3), loopOf(hole, 3)}), {}},
+      {"a triangle's two sides", hostmodel::face({loopOf(triangle, 2, false)}),
+       hostmodel::face({loopOf(triangle, 3, false)}), {1, -1}},
+  };
+  const R8 t = blk::TOL(2);
+  using clstest::Expect;
+  struct Case {
+    I4 face;
+    R8 u, v;
+    Expect expect;
+  };
+  const Case cases[] = {
+      {0, 3.0, 1.0, Expect::In},        {0, 1.0, 3.0, Expect::In},          {0, 1.75, 1.0, Expect::In},
+      {0, 3.0, 3.0, Expect::Out},       {0, 5.0, 1.0, Expect::Out},         {0, -1.0, -1.0, Expect::Out},
+      {0, 1.0, 1.0, Expect::Out},       {0, 1.2, 0.7, Expect::Out},         // in the hole
+      {0, 4.0, 1.0, Expect::On},        {0, 3.0, 2.0, Expect::On},          {0, 2.0, 3.0, Expect::On},
+      {0, 2.0, 2.0, Expect::On},        {0, 4.0, 0.0, Expect::On},          {0, 0.0, 4.0, Expect::On},
+      {0, 1.5, 1.0, Expect::On},        {0, 0.5, 0.5, Expect::On},          // the hole's side and corner
+      {0, 4.0 - 0.5 * t, 1.0, Expect::On}, {0, 4.0 + 0.5 * t, 1.0, Expect::On},
+      {0, 4.0 - 1.5 * t, 1.0, Expect::In}, {0, 4.0 + 1.5 * t, 1.0, Expect::Out},
+      {0, 2.0 + 0.5 * t, 2.0 + 0.5 * t, Expect::On}, {0, 2.0 + 1.5 * t, 2.0 + 1.5 * t, Expect::Out},
+      {0, 2.0 - 1.5 * t, 2.0 - 1.5 * t, Expect::In}, {0, 1.5 + 0.5 * t, 1.0, Expect::On},
+      {0, 1.5 - 1.5 * t, 1.0, Expect::Out}, {0, 1.5 + 1.5 * t, 1.0, Expect::In},
+      {0, 5.0, 0.0, Expect::Out},       {0, -1.0, 0.0, Expect::Out},        {0, 4.0, 3.0, Expect::Out},
+      {0, 4.0, -1.0, Expect::Out},      {0, 5.0, 2.0, Expect::Out},         {0, 3.0, 4.0, Expect::Out},
+      {0, 1.0, 2.0, Expect::In},        {0, 3.0, 0.5, Expect::In},          {0, 3.0, 1.5, Expect::In},
+      {1, 2.0, 1.0, Expect::In},        {1, 1.5, 1.5, Expect::On},          {1, 1.5, 1.5 + 0.5 * t, Expect::On},
+      {1, 1.0, 2.0, Expect::Out},       {1, 4.0, 4.0, Expect::Out},         {1, 3.0, 1.5, Expect::On},
+  };
+  const std::byte* y = clstest::Records::area();
+  for (const Case& c : cases) {
+    const Face& f = faces[c.face];
+    SCOPED_TRACE(testing::Message() << f.what << " at " << c.u << ", " << c.v);
+    I4 answers[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      clstest::Records r = clstest::recordsOf(k == 0 ? f.straight : f.raised);
+      if (!f.senses.empty()) r.senses = f.senses;
+      answers[k] = clstest::combined(r, [&](I4 o, I4 m) {
+        I4 q = 9;
+        pptfpx(c.u, c.v, r.support.record, y, m, &r.curves[o], &r.limits[o], &r.senses[o], blk::TOL(1), q);
+        return q;
+      });
+    }
+    EXPECT_EQ(answers[0], answers[1]);
+    EXPECT_TRUE(clstest::matches(answers[0], c.expect)) << answers[0];
+  }
+}
+
+// The shapes of arcs kept by their coefficients: more arcs than places kept (circles about
+// many centres, the same circles with one coefficient off that the kept places' sets are
+// not told by, ellipses, segments of order 3), each seen from a point beside it, asked in
+// order, again in the reverse order and interleaved: the same answers each time, and the
+// angle summed densely along the arc.
+TEST_F(PointFace, KeptShapesOfManyArcs) {
+  struct Arc {
+    std::array<std::vector<R8>, 2> c;
+    R8 pu, pv;
+  };
+  std::vector<Arc> arcs;
+  for (I4 k = 0; k < 1200; ++k) {
+    const R8 cx = 0.37 * (k % 41), cy = 0.53 * (k / 41), r = 1.0 + 0.001 * k;
+    auto circle = conicArc(cx, cy, r, r, 0.3, kPi / 2, 14);
+    arcs.push_back({circle, cx + 0.5 * r, cy + 0.5 * r});
+    circle[0][3] += 0.05;
+    arcs.push_back({circle, cx + 0.5 * r, cy + 0.5 * r});
+    arcs.push_back({conicArc(cx, cy, r, 1.002 * r, 0.3, kPi / 2, 14), cx + 0.5 * r, cy + 0.5 * r});
+    arcs.push_back({{std::vector<R8>{cx, r, 0.0}, std::vector<R8>{cy, 0.5 * r, 0.0}}, cx + 0.3 * r, cy});
+  }
+  const R8 tol2 = 1e-8;
+  auto seen = [&](const Arc& a, R8& angle) {
+    const I4 n = I4(a.c[0].size());
+    R8 us = 0, vs = 0, ue = 0, ve = 0;
+    cor2d(a.c[0].data(), a.c[1].data(), n, n, 0.0, us, vs);
+    cor2d(a.c[0].data(), a.c[1].data(), n, n, 1.0, ue, ve);
+    I4 on = -1;
+    facau1(a.c[0].data(), a.c[1].data(), n, 0.0, 1.0, a.pu, a.pv, tol2, angle, us, vs, ue, ve, on);
+    return on;
+  };
+  auto dense = [](const Arc& a) {
+    auto at = [&](R8 s) {
+      R8 u = 0, v = 0;
+      for (std::size_t k = a.c[0].size(); k-- > 0;) {
+        u = u * s + a.c[0][k];
+        v = v * s + a.c[1][k];
+      }
+      return std::array<R8, 2>{u - a.pu, v - a.pv};
+    };
+    R8 total = 0;
+    std::array<R8, 2> p = at(0.0);
+    for (int k = 1; k <= 2000; ++k) {
+      const std::array<R8, 2> q = at(k / 2000.0);
+      total += std::atan2(p[0] * q[1] - p[1] * q[0], p[0] * q[0] + p[1] * q[1]);
+      p = q;
+    }
+    return total;
+  };
+  std::vector<R8> first(arcs.size());
+  for (std::size_t k = 0; k < arcs.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(seen(arcs[k], first[k]), 0);
+    EXPECT_NEAR(first[k], dense(arcs[k]), 1e-5);
+  }
+  auto again = [&](std::size_t k) {
+    SCOPED_TRACE(k);
+    R8 angle = 0;
+    EXPECT_EQ(seen(arcs[k], angle), 0);
+    EXPECT_EQ(std::memcmp(&angle, &first[k], sizeof angle), 0) << angle << " " << first[k];
+  };
+  for (std::size_t k = arcs.size(); k-- > 0;) again(k);
+  for (std::size_t k = 0; k < arcs.size() / 2; ++k) {
+    again(k);
+    again(arcs.size() - 1 - k);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// The loops of one face kept for istping's many points (C++, internal to the toolkit).
+#pragma once
+
+#include <cstddef>
+#include <memory_resource>
+#include <vector>
+
+#include "shared/scoped.h"
+#include "workbase/records.h"
+
+namespace bt {
+
+// What istping reads of a face's loops, kept as it reads them: each loop's edges (curve
+// record, stretch and sense) and its support's record and type.  For a caller that asks
+// about many points of one face and changes none of its loops, their edges' pieces and end
+// points, nor the pieces' curves meanwhile (the vertex sort).  While one lives it is the
+// current one, and istping on its face takes the loops it holds from it and reads only
+// the rest, which it adds.
+class KeptFaceLoops : public work::ScopedCurrent<KeptFaceLoops> {
+ public:
+  explicit KeptFaceLoops(I4 face) : face_(face) {}
+
+  struct Loop {
+    I4 first, n;       // its edges, from `first` in the lists
+    I4 address, type;  // its support's record (zone address) and type
+  };
+  struct Edge {
+    EdgeArcRange span;
+    I4 curve, sense;
+  };
+
+  I4 face() const { return face_; }
+  bool started() const { return started_; }
+  // The loop record after the kept ones (0 or less: none).
+  I4 next() const { return next_; }
+  I4 loopCount() const { return I4(loops_.size()); }
+  const Loop& loop(I4 k) const { return loops_[std::size_t(k)]; }  // from 0
+  // A kept loop's edges: their stretches, curve records' starts and senses.
+  const Edge* edges(const Loop& l) const { return edges_.data() + l.first; }
+
+  // Starts the kept loops at the face's first loop record.
+  void start(I4 firstLoop) {
+    started_ = true;
+    next_ = firstLoop;
+  }
+  // A loop read after the kept ones: its edges one by one, then its support and the loop
+  // record after it.
+  void addEdge(const EdgeArcRange& span, I4 curve, I4 sense) { edges_.push_back({span, curve, sense}); }
+  void closeLoop(I4 address, I4 type, I4 next) {
+    const I4 first = loops_.empty() ? 0 : loops_.back().first + loops_.back().n;
+    loops_.push_back({first, I4(edges_.size()) - first, address, type});
+    next_ = next;
+  }
+
+ private:
+  I4 face_;
+  bool started_ = false;
+  I4 next_ = 0;
+  // the usual few loops and edges in place, more on the heap
+  std::byte held_[1536];
+  std::pmr::monotonic_buffer_resource pool_{held_, sizeof held_};
+  std::pmr::vector<Loop> loops_{&pool_};
+  std::pmr::vector<Edge> edges_{&pool_};
+};
+
+}  // namespace bt

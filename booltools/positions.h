@@ -1,0 +1,43 @@
+// The stretches isgmpp looks up kept for a caller's many asks (C++, internal to the toolkit).
+#pragma once
+
+#include "shared/scoped.h"
+#include "workbase/records.h"
+
+namespace bt {
+
+// The stretches isgmpp finds (a piece's curve between two EXT points in the run's order,
+// with its support's record), the last two kept by piece and ends while one lives, for a
+// caller that changes no piece, curve, EXT point or support meanwhile (the vertex sort).
+// While one lives it is the current one.
+class KeptStretches : public work::ScopedCurrent<KeptStretches> {
+ public:
+  KeptStretches() = default;
+
+  struct Stretch {
+    I4 piece = 0, first = 0, second = 0;  // the ask
+    I4 curve = 0;                         // the curve record's data word
+    EdgeArcRange limits{};                // the stretch, in the run's order
+    I4 support = 0;                       // the support record's zone address
+    bool plane = false;
+  };
+
+  // The kept stretch of the ask, or null.
+  const Stretch* find(I4 piece, I4 first, I4 second) const {
+    if (piece < 1) return nullptr;  // no piece is found, none kept
+    for (const Stretch& s : held_)
+      if (s.piece == piece && s.first == first && s.second == second) return &s;
+    return nullptr;
+  }
+  // Keeps a stretch found in place of the older one.
+  void keep(const Stretch& s) {
+    held_[older_] = s;
+    older_ ^= 1;
+  }
+
+ private:
+  Stretch held_[2];  // piece 0: none yet
+  I4 older_ = 0;
+};
+
+}  // namespace bt
