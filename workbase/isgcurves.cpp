@@ -81,7 +81,8 @@ I4 curveBody(bool alwaysTestClosed, I4 piece, I4 start, I4 end, I& position, Edg
 
   const ZblRecord& z = wb::zbl(piece);
   const I4 kind = z.I2ZTYP;
-  position = wb::curvePosition(z);
+  const I4 curveWord = wb::curvePosition(z);
+  position = curveWord;
   support = 0;
   const std::byte* supportRecord = nullptr;
   if (kind == 1 || kind == 5) {
@@ -108,7 +109,7 @@ I4 curveBody(bool alwaysTestClosed, I4 piece, I4 start, I4 end, I& position, Edg
   }
 
   if (stage == 0 && (kind == 1 || kind == 4)) {
-    const std::byte* curve = wb::curveRecord(z);
+    const std::byte* curve = blk::dataWord(curveWord);
     const I4 arcs = rec::load<rec::CurveHead>(curve).arcs;
     if (arcs < 1) {
       ier = ier::kMissingOrWrongType;
@@ -118,8 +119,8 @@ I4 curveBody(bool alwaysTestClosed, I4 piece, I4 start, I4 end, I& position, Edg
       if (!alwaysTestClosed && start >= 1 && end >= 1) {
         const ExtRecord& s = wb::ext(start);
         const ExtRecord& e = wb::ext(end);
-        stretch = EdgeArcRange{s.I2EARC, e.I2EARC, 0, s.EWPARM, e.EWPARM};
         answered = s.I2EARC <= arcs && e.I2EARC <= arcs && before(s.I2EARC, s.EWPARM, e.I2EARC, e.EWPARM);
+        if (answered) stretch = EdgeArcRange{s.I2EARC, e.I2EARC, 0, s.EWPARM, e.EWPARM};
       }
       if (!answered) {
         I4 firstArc = 1, lastArc = arcs;
