@@ -27,6 +27,7 @@ struct Site {
   const std::byte* curve = nullptr;
   I4 supportPointer = 0;
   I4 supportType = 0;
+  wb::CurveSupport zone;  // the support's zone 2 where isglcz read it
   I4 arc = 0;
   R8 t = 0.0;
 };
@@ -74,9 +75,11 @@ I4 locate(const Request& q, Site& s, I& ier) {
       }
     } else {
       I4 position = 0;
-      if (isglcz(q.piece, q.first, q.second, position, limits, support, ier) != 0) return 2;
+      if (wb::curveWithSupport(q.piece, q.first, q.second, position, limits, support, s.zone, ier) != 0) return 2;
       s.curve = blk::dataWord(position);
-      if (giucnz(support, s.supportPointer, hostIer) != 0) {
+      if (s.zone.read) {
+        s.supportPointer = s.zone.pointer;
+      } else if (giucnz(support, s.supportPointer, hostIer) != 0) {
         ier = hostIer;
         return 3;
       }
@@ -154,8 +157,8 @@ I4 evaluate(const Site& s, I4 mode, R8* point, R8* tangent, R8* normal, I& ier) 
   }
 
   const I4 bits = mode > 0 ? mode : kEvalPoint;
-  I4 address = 0, length = 0;
-  if (adres1(s.supportPointer, isg::kRecordZone, address, length) != 0) return refused(4);
+  I4 address = s.zone.address, length = 0;
+  if (!s.zone.read && adres1(s.supportPointer, isg::kRecordZone, address, length) != 0) return refused(4);
   const std::byte* support = blk::zoneStart(address);
   if (surface) {
     if (adrarc(s.curve, s.arc, word) != 0) return refused(9);
@@ -173,9 +176,13 @@ I4 evaluate(const Site& s, I4 mode, R8* point, R8* tangent, R8* normal, I& ier) 
         return refused(9);
     }
   } else {
-    R8 scratch[3];
-    if (aretat(support, s.curve, s.arc, s.t, point, scratch) != 0) return refused(9);
-    if ((bits & kEvalTangent) != 0) std::memcpy(tangent, scratch, sizeof scratch);
+    if ((bits & kEvalTangent) != 0) {
+      if (aretat(support, s.curve, s.arc, s.t, point, tangent) != 0) return refused(9);
+    } else {
+      // The point of aretat alone: its tangent on a plane fails only where the point does.
+      const I4 w = rec::arcWord(s.curve, s.arc);
+      if (w == 0 || appas(rec::word(s.curve, w), support, s.t, point, 0) != 0) return refused(9);
+    }
     if ((bits & kEvalNormal) != 0) {
       R8 extra = 0;
       provec(reinterpret_cast<const R8*>(support), normal, extra);

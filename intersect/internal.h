@@ -76,11 +76,21 @@ inline SupportRead readSupport(I4 number, Support& s, I4& hostIer) {
   return SupportRead::Ok;
 }
 
+// readSupport of the support whose zone 2 isglcz read (wb::curveWithSupport); the same
+// reads where it read none.
+inline SupportRead readSupport(I4 number, const wb::CurveSupport& zone, Support& s, I4& hostIer) {
+  if (!zone.read) return readSupport(number, s, hostIer);
+  hostIer = 0;
+  s = Support{number, zone.pointer, elemtype::resolvedType(zone.pointer), zone.length, blk::zoneStart(zone.address)};
+  return SupportRead::Ok;
+}
+
 // readSupport for routines that fail on either refusal: 0, or `conversionStage` with
 // giucnz's IER, or `conversionStage` + 1 with `recordIer` for a missing zone 2.
-inline I4 readSupportOrStage(I4 number, Support& s, I4 conversionStage, I4 recordIer, I4& ier) {
+inline I4 readSupportOrStage(I4 number, const wb::CurveSupport& zone, Support& s, I4 conversionStage, I4 recordIer,
+                             I4& ier) {
   I4 hostIer = 0;
-  switch (readSupport(number, s, hostIer)) {
+  switch (readSupport(number, zone, s, hostIer)) {
     case SupportRead::NotConverted:
       ier = hostIer;
       return conversionStage;
@@ -91,6 +101,9 @@ inline I4 readSupportOrStage(I4 number, Support& s, I4 conversionStage, I4 recor
       break;
   }
   return 0;
+}
+inline I4 readSupportOrStage(I4 number, Support& s, I4 conversionStage, I4 recordIer, I4& ier) {
+  return readSupportOrStage(number, wb::CurveSupport{}, s, conversionStage, recordIer, ier);
 }
 
 // A stretch read with its support: the curve's data word, its limits, the support.
@@ -106,8 +119,10 @@ struct Stretch {
 inline I4 readStretch(I4 piece, I4 first, I4 second, I4 stretchStage, I4 conversionStage, I4 recordIer, Stretch& s,
                       I4& ier) {
   I4 supportNumber = 0;
-  if (isglcz(piece, first, second, s.position, s.limits, supportNumber, ier) != 0) return stretchStage;
-  return readSupportOrStage(supportNumber, s.support, conversionStage, recordIer, ier);
+  wb::CurveSupport zone;
+  if (wb::curveWithSupport(piece, first, second, s.position, s.limits, supportNumber, zone, ier) != 0)
+    return stretchStage;
+  return readSupportOrStage(supportNumber, zone, s.support, conversionStage, recordIer, ier);
 }
 
 // A work table of 8-byte words over `data` (or a caller's base array), released when it

@@ -81,13 +81,16 @@ I4 isgmto(cI piece1, cI first1, cI second1, cI piece2, cI first2, cI second2, cI
   I4 ends[2][2] = {{first1, second1}, {first2, second2}};
   isg::Stretch s[2];
   I4 supports[2] = {};
+  wb::CurveSupport zones[2];
   for (int k = 0; k < 2; ++k) {
     isg::openEnds(ends[k][0], ends[k][1]);
-    if (isglcz(pieces[k], ends[k][0], ends[k][1], s[k].position, s[k].limits, supports[k], ier) != 0)
+    if (wb::curveWithSupport(pieces[k], ends[k][0], ends[k][1], s[k].position, s[k].limits, supports[k], zones[k],
+                             ier) != 0)
       return fail(ier, 1);
   }
   for (int k = 0; k < 2; ++k) {
-    if (const I4 stage = isg::readSupportOrStage(supports[k], s[k].support, 2, ier::kMissingOrWrongType, ier);
+    if (const I4 stage =
+            isg::readSupportOrStage(supports[k], zones[k], s[k].support, 2, ier::kMissingOrWrongType, ier);
         stage != 0)
       return fail(ier, stage);
   }

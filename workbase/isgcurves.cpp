@@ -56,9 +56,10 @@ bool before(I4 arcA, R8 parameterA, I4 arcB, R8 parameterB) {
   return arcA < arcB || (arcA == arcB && parameterA < parameterB);
 }
 
-// The curve of a piece between two points.  `alwaysTestClosed`: isglczf.
+// The curve of a piece between two points.  `alwaysTestClosed`: isglczf.  `zone`, when
+// given, receives the support's zone 2 read.
 I4 curveBody(bool alwaysTestClosed, I4 piece, I4 start, I4 end, I& position, EdgeArcRange& stretch,
-             I& support, I4* closed, I ier) {
+             I& support, I4* closed, wb::CurveSupport* zone, I ier) {
   ier = 0;
   I4 stage = 0;
   if (closed != nullptr) *closed = 0;
@@ -80,7 +81,8 @@ I4 curveBody(bool alwaysTestClosed, I4 piece, I4 start, I4 end, I& position, Edg
 
   const ZblRecord& z = wb::zbl(piece);
   const I4 kind = z.I2ZTYP;
-  position = wb::curvePosition(z);
+  const I4 curveWord = wb::curvePosition(z);
+  position = curveWord;
   support = 0;
   const std::byte* supportRecord = nullptr;
   if (kind == 1 || kind == 5) {
@@ -94,6 +96,7 @@ I4 curveBody(bool alwaysTestClosed, I4 piece, I4 start, I4 end, I& position, Edg
       stage = 8;
     } else {
       supportRecord = blk::zoneStart(address);
+      if (zone != nullptr) *zone = wb::CurveSupport{true, pointer, address, length};
     }
   }
 
@@ -106,7 +109,7 @@ I4 curveBody(bool alwaysTestClosed, I4 piece, I4 start, I4 end, I& position, Edg
   }
 
   if (stage == 0 && (kind == 1 || kind == 4)) {
-    const std::byte* curve = wb::curveRecord(z);
+    const std::byte* curve = blk::dataWord(curveWord);
     const I4 arcs = rec::load<rec::CurveHead>(curve).arcs;
     if (arcs < 1) {
       ier = ier::kMissingOrWrongType;
@@ -116,8 +119,8 @@ I4 curveBody(bool alwaysTestClosed, I4 piece, I4 start, I4 end, I& position, Edg
       if (!alwaysTestClosed && start >= 1 && end >= 1) {
         const ExtRecord& s = wb::ext(start);
         const ExtRecord& e = wb::ext(end);
-        stretch = EdgeArcRange{s.I2EARC, e.I2EARC, 0, s.EWPARM, e.EWPARM};
         answered = s.I2EARC <= arcs && e.I2EARC <= arcs && before(s.I2EARC, s.EWPARM, e.I2EARC, e.EWPARM);
+        if (answered) stretch = EdgeArcRange{s.I2EARC, e.I2EARC, 0, s.EWPARM, e.EWPARM};
       }
       if (!answered) {
         I4 firstArc = 1, lastArc = arcs;
@@ -190,11 +193,11 @@ I4 isgkzbl(cI piece, I I2ZTYP, I I4ZSUI, I I4ZBLO, I IZTYP, I IZFON, I words, I 
 I4 isgkzb2(cI piece, I words, V destination, I ier) { return pieceBody(piece, nullptr, words, destination, ier); }
 
 I4 isglcz(cI piece, cI start, cI end, I position, EdgeArcRange& stretch, I support, I ier) {
-  return curveBody(false, piece, start, end, position, stretch, support, nullptr, ier);
+  return curveBody(false, piece, start, end, position, stretch, support, nullptr, nullptr, ier);
 }
 
 I4 isglczf(cI piece, cI start, cI end, I position, EdgeArcRange& stretch, I support, I closed, I ier) {
-  return curveBody(true, piece, start, end, position, stretch, support, &closed, ier);
+  return curveBody(true, piece, start, end, position, stretch, support, &closed, nullptr, ier);
 }
 
 I4 isglzb(cI piece, I kind, I position, EdgeArcRange& stretch, I support, I ier) {
@@ -224,3 +227,9 @@ I4 isglzb(cI piece, I kind, I position, EdgeArcRange& stretch, I support, I ier)
 }
 
 }  // extern "C"
+
+I4 wb::curveWithSupport(I4 piece, I4 start, I4 end, I4& position, EdgeArcRange& stretch, I4& support,
+                        CurveSupport& zone, I4& ier) {
+  zone = CurveSupport{};
+  return curveBody(false, piece, start, end, position, stretch, support, nullptr, &zone, ier);
+}

@@ -96,3 +96,17 @@ I4 isgtrik(cI n, const I4* points, cI piece, I4* order, cI reference, I answer, 
 I4 isgdez(cI piece, cI kind, I ier);
 
 }  // extern "C"
+
+namespace wb {
+
+// The zone 2 of a piece's support as isglcz reads it: the element's pointer, the zone's
+// address and length; `read` false where the piece's kind reads none (kinds 3 and 4).
+struct CurveSupport {
+  bool read = false;
+  I4 pointer = 0, address = 0, length = 0;
+};
+// isglcz, handing back the support's zone 2 it read so that the caller need not read it again.
+I4 curveWithSupport(I4 piece, I4 start, I4 end, I4& position, EdgeArcRange& stretch, I4& support, CurveSupport& zone,
+                    I4& ier);
+
+}  // namespace wb

@@ -3,6 +3,8 @@
 #include <numbers>
 
 #include "fixture.h"
+#include "platform/geometry.h"
+#include "support/curverecords.h"
 
 namespace {
 
@@ -206,6 +208,54 @@ TEST_F(BoxPieces, RefusedPiecesAndArcs) {
   isgwpek(piece, 2, 0.5, 1, p, t, n, ier);
   EXPECT_EQ(ier, 0);
   EXPECT_NEAR(p[2], 2.0, 1e-14);
+}
+
+// Without a tangent asked, a point on a plane is aretat's point to the bit, on segments
+// and on arcs of higher order, on arcs passed once more, at the ends and inside; the
+// normal is the one given with the tangent, and an arc outside the record is refused alike.
+TEST_F(Fixture, APointWithoutItsTangentIsTheTangentCallsPoint) {
+  const I4 planePointer = hostmodel::plane({0.3, -1.7, 2.9}, {0.6, 0.8, 0.0}, {0.0, 0.28, 0.96});
+  const I4 plane = num(planePointer);
+  I4 address = 0, length = 0;
+  ASSERT_EQ(adres1(planePointer, 2, address, length), 0);
+  const std::byte* support = blk::zoneStart(address);
+  const rec::PlaneRecord frame = rec::load<rec::PlaneRecord>(support);
+  const I4 polyline = piece(plane, testsupport::uvPolyline({{0.1, 0.2}, {1.3, -0.7}, {2.9, 0.4}, {0.1, 0.2}}));
+  const I4 circle = piece(plane, geomrec::uvCurve(geomrec::planeCircleArcs(frame, {0.5, -1.0, 3.5}, {0.6, 0.8, 0.0},
+                                                                           {0.0, 0.28, 0.96}, 1.7, 0.0, 2 * kPi)));
+  for (const I4 z : {polyline, circle}) {
+    const std::byte* curve = wb::curveRecord(wb::zbl(z));
+    const I4 arcs = rec::load<rec::CurveHead>(curve).arcs;
+    for (const I4 arc : {1, 2, arcs, arcs + 1, 2 * arcs})
+      for (const R8 t : {0.0, 1.0 / 3.0, 0.5, 0.97, 1.0}) {
+        SCOPED_TRACE(::testing::Message() << z << " " << arc << " " << t);
+        R8 expected[3], tangent[3];
+        ASSERT_EQ(aretat(support, curve, arc, t, expected, tangent), 0);
+        R8 withTangent[3][3] = {};
+        I4 ier = 0;
+        isgwpek(z, arc, t, kEvalPoint | kEvalTangent | kEvalNormal, withTangent[0], withTangent[1], withTangent[2],
+                ier);
+        ASSERT_EQ(ier, 0);
+        for (const I4 mode : {kEvalPoint, kEvalPoint | kEvalNormal, kEvalNormal, kEvalNormal | kEvalUnitNormal}) {
+          R8 p[3] = {7, 7, 7}, d[3] = {7, 7, 7}, n[3] = {7, 7, 7};
+          isgwpek(z, arc, t, mode, p, d, n, ier);
+          ASSERT_EQ(ier, 0) << mode;
+          EXPECT_EQ(std::memcmp(p, expected, sizeof p), 0) << mode;
+          EXPECT_EQ(d[0], 7.0) << mode;
+          if ((mode & kEvalNormal) != 0 && (mode & kEvalUnitNormal) == 0) {
+            EXPECT_EQ(std::memcmp(n, withTangent[2], sizeof n), 0) << mode;
+          }
+        }
+      }
+    for (const I4 mode : {kEvalPoint, kEvalPoint | kEvalTangent}) {
+      hostlog::clear();
+      R8 p[3], d[3], n[3];
+      I4 ier = 0;
+      isgwpek(z, 2 * arcs + 1, 0.5, mode, p, d, n, ier);
+      EXPECT_EQ(ier, 27) << mode;
+      expectLastTrace(9, "ISGWPE  ");
+    }
+  }
 }
 
 TEST_F(Fixture, NormalisingAZeroTangentIsRefused) {

@@ -8,6 +8,7 @@
 
 #include "host/geomrec.h"
 #include "host/testmodel.h"
+#include "platform/cdb.h"
 #include "platform/records.h"
 #include "support/curverecords.h"
 #include "workbase/boxfixture.h"
@@ -147,6 +148,52 @@ TEST_F(Curves, TheStretchWithoutTheClosedFlagIsTheStretchWithIt) {
         EXPECT_EQ(without.position, with.position);
         EXPECT_EQ(without.support, with.support);
       }
+  }
+}
+
+// wb::curveWithSupport answers as isglcz on every piece kind, pair of ends and refusal,
+// and hands back the support's zone 2 as giucnz and adres1 read it (none for kinds 3, 4).
+TEST_F(Curves, TheCurveWithItsSupportIsIsglczWithTheZoneItRead) {
+  const I4 square = piece(1, closedSquare()), line = piece(1, openLine());
+  const I4 space = piece(4, spacePolyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}));
+  const I4 three = piece(3, Words(6, 0)), five = piece(5, Words(7, 0));
+  const I4 unknownSupport = piece(5, Words(7, 0), 999999);
+  const I4 deleted = piece(1, openLine());
+  wb::zbl(deleted).I2ZTYP = 0;
+  struct Case {
+    I4 piece, start, end;
+  };
+  std::vector<Case> cases = {{0, -1, -2},          {deleted, -1, -2},   {unknownSupport, -1, -2}, {three, -1, -2},
+                             {five, -1, -2},       {space, -1, -2},     {line, -2, -2},           {line, 50, -2}};
+  for (const I4 z : {square, line, space, three}) {
+    const I4 inside = point(z, 1, 0.25), later = point(z, 2, 0.5), beyond = point(z, 5, 0.5);
+    for (const I4 a : {-1, 0, -999, inside, later, beyond})
+      for (const I4 b : {-2, 0, -999, inside, later, beyond}) cases.push_back({z, a, b});
+  }
+  cases.push_back({line, point(square, 1, 0.5), -2});  // a point of another piece
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.piece << " " << c.start << " " << c.end);
+    const Answer plain = curveOf(c.piece, c.start, c.end);
+    const I4 plainTrace = wbtest::lastTraceCode();
+    Answer a;
+    wb::CurveSupport zone{true, -5, -5, -5};
+    a.result = wb::curveWithSupport(c.piece, c.start, c.end, a.position, a.stretch, a.support, zone, a.ier);
+    EXPECT_EQ(a.result, plain.result);
+    EXPECT_EQ(a.ier, plain.ier);
+    EXPECT_EQ(wbtest::lastTraceCode(), plainTrace);
+    if (plain.result != 0) continue;
+    EXPECT_EQ(a.position, plain.position);
+    EXPECT_EQ(a.support, plain.support);
+    EXPECT_EQ(std::memcmp(&a.stretch, &plain.stretch, sizeof a.stretch), 0);
+    const I4 kind = wb::zbl(c.piece).I2ZTYP;
+    ASSERT_EQ(zone.read, kind == 1 || kind == 5);
+    if (!zone.read) continue;
+    I4 pointer = 0, ier = 0, address = 0, length = 0;
+    ASSERT_EQ(giucnz(a.support, pointer, ier), 0);
+    ASSERT_EQ(adres1(pointer, 2, address, length), 0);
+    EXPECT_EQ(zone.pointer, pointer);
+    EXPECT_EQ(zone.address, address);
+    EXPECT_EQ(zone.length, length);
   }
 }
 
