@@ -78,10 +78,17 @@ struct Ray {
 // One ray through the point of the domain: 0, or the IER of a failing istxpf.
 class RayCaster {
  public:
+  // The tables of the rays are the RayFaces' when one lives, else the caster's own.
   RayCaster(WorkAreaDescriptor* area, R8 tolerance, const R8* point, I4 domain)
-      : area_(area), tolerance_(tolerance), point_(point), domain_(domain) {}
+      : area_(area),
+        tolerance_(tolerance),
+        point_(point),
+        domain_(domain),
+        keeper_(bt::RayFaces::current()),
+        table_(keeper_ != nullptr ? keeper_->crossings : ownTable_),
+        lines_(keeper_ != nullptr ? keeper_->lines : ownLines_) {}
   ~RayCaster() {
-    if (table_.handle != 0) detes(table_.handle);
+    if (ownTable_.handle != 0) detes(ownTable_.handle);
   }
 
   I4 cast(const R8* direction, Ray& ray, I4& face, I4* cells, R8* fractions) {
@@ -91,8 +98,7 @@ class RayCaster {
     R8 tBehind = 0, tAhead = 0;
     I4 sideBehind = 0, sideAhead = 0;
     const I4 nFac = wb::facTable().NBX;
-    bt::RayFaces* const keeper = bt::RayFaces::current();
-    std::vector<bt::RayFaces::Face>* kept = keeper != nullptr ? keeper->of(domain_) : nullptr;
+    std::vector<bt::RayFaces::Face>* kept = keeper_ != nullptr ? keeper_->of(domain_) : nullptr;
     std::size_t index = 0;  // of the face in the kept ones
     I4 f = wb::dom(domain_).I4DFPR;
     for (I4 steps = 0; f >= 1 && f <= nFac && steps < nFac; ++steps, f = wb::fac(f).I4FSUI, ++index) {
@@ -158,8 +164,11 @@ class RayCaster {
   R8 tolerance_;
   const R8* point_;
   I4 domain_;
-  WorkAreaDescriptor table_{};
-  bt::FaceLines lines_;
+  bt::RayFaces* keeper_;
+  WorkAreaDescriptor ownTable_{};
+  bt::FaceLines ownLines_;
+  WorkAreaDescriptor& table_;
+  bt::FaceLines& lines_;
   bool near_ = false;
 };
 
@@ -326,6 +335,10 @@ I4 FaceLines::cross(WorkAreaDescriptor* area, const R8* point, const R8* directi
 
 FaceLines::~FaceLines() {
   if (descriptor_[0] != 0) detes(descriptor_[0]);
+}
+
+RayFaces::~RayFaces() {
+  if (crossings.handle != 0) detes(crossings.handle);
 }
 
 std::vector<RayFaces::Face>* RayFaces::of(I4 domain) {

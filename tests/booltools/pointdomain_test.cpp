@@ -313,22 +313,26 @@ class RayFacesKept : public PointInDomain {
       }
     };
     ask(plain);
-    const bt::RayFaces kept;
-    for (int round = 0; round < 2; ++round) {
-      SCOPED_TRACE(round);
-      std::vector<Answer> inside;
-      ask(inside);
-      ASSERT_EQ(inside.size(), plain.size());
-      for (std::size_t i = 0; i < plain.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(inside[i].result, plain[i].result);
-        EXPECT_EQ(inside[i].face, plain[i].face);
-        EXPECT_EQ(inside[i].cells[0], plain[i].cells[0]);
-        EXPECT_EQ(inside[i].cells[1], plain[i].cells[1]);
-        EXPECT_EQ(inside[i].fractions[0], plain[i].fractions[0]);
-        EXPECT_EQ(inside[i].fractions[1], plain[i].fractions[1]);
+    const std::size_t tables = hosttest::liveTableCount();
+    {
+      const bt::RayFaces kept;
+      for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<Answer> inside;
+        ask(inside);
+        ASSERT_EQ(inside.size(), plain.size());
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+          SCOPED_TRACE(i);
+          EXPECT_EQ(inside[i].result, plain[i].result);
+          EXPECT_EQ(inside[i].face, plain[i].face);
+          EXPECT_EQ(inside[i].cells[0], plain[i].cells[0]);
+          EXPECT_EQ(inside[i].cells[1], plain[i].cells[1]);
+          EXPECT_EQ(inside[i].fractions[0], plain[i].fractions[0]);
+          EXPECT_EQ(inside[i].fractions[1], plain[i].fractions[1]);
+        }
       }
     }
+    EXPECT_EQ(hosttest::liveTableCount(), tables);  // the rays' tables freed with the faces kept
   }
 };
 
