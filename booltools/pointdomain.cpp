@@ -99,6 +99,7 @@ class RayCaster {
     I4 sideBehind = 0, sideAhead = 0;
     const I4 nFac = wb::facTable().NBX;
     std::vector<bt::RayFaces::Face>* kept = keeper_ != nullptr ? keeper_->of(domain_) : nullptr;
+    const bt::RayFaces::Line line(point_, direction);
     std::size_t index = 0;  // of the face in the kept ones
     I4 f = wb::dom(domain_).I4DFPR;
     for (I4 steps = 0; f >= 1 && f <= nFac && steps < nFac; ++steps, f = wb::fac(f).I4FSUI, ++index) {
@@ -109,7 +110,7 @@ class RayCaster {
         else
           kept->resize(index);  // the chain changed here: its faces are kept again as met
       }
-      if (known != nullptr && bt::RayFaces::surelyMisses(*known, point_, direction)) continue;  // no crossing
+      if (known != nullptr && bt::RayFaces::surelyMisses(*known, line)) continue;  // no crossing
       I4 degenerate = 0, boundary = 0, ier = 0;
       if (lines_.cross(area_, point_, direction, f, crossingArea(), table_, degenerate, boundary, known, kept, ier) !=
           0)
@@ -239,26 +240,22 @@ RayFaces::Face RayFaces::make(I4 face, const XyzRecord& xyz, const VuvBox& uv) {
   for (int k = 0; k < 3; ++k) {
     f.centre[k] = 0.5 * (lo[k] + hi[k]);
     f.half[k] = 0.5 * std::fabs(hi[k] - lo[k]);
+    f.size += std::fabs(f.centre[k]) + f.half[k];
   }
   return f;
 }
 
-bool RayFaces::surelyMisses(const Face& f, const R8* point, const R8* direction) {
-  const R8* d = direction;
-  const R8* h = f.half;
-  const R8 v[3] = {point[0] - f.centre[0], point[1] - f.centre[1], point[2] - f.centre[2]};
-  // The margin: a billionth of the sizes that enter the line-box test (its rounding is
-  // about 1e-16 of them).
-  const R8 size = std::fabs(point[0]) + std::fabs(point[1]) + std::fabs(point[2]) + std::fabs(f.centre[0]) +
-                  std::fabs(f.centre[1]) + std::fabs(f.centre[2]) + h[0] + h[1] + h[2];
-  const R8 margin = 1e-9 * size * (std::fabs(d[0]) + std::fabs(d[1]) + std::fabs(d[2]));
-  // Axis k: d x e_k.  The line stands at s, the box spans [-r, r], about the centre.
-  const R8 s[3] = {d[2] * v[1] - d[1] * v[2], d[0] * v[2] - d[2] * v[0], d[1] * v[0] - d[0] * v[1]};
-  const R8 r[3] = {std::fabs(d[2]) * h[1] + std::fabs(d[1]) * h[2], std::fabs(d[2]) * h[0] + std::fabs(d[0]) * h[2],
-                   std::fabs(d[1]) * h[0] + std::fabs(d[0]) * h[1]};
-  for (int k = 0; k < 3; ++k)
-    if (std::fabs(s[k]) > r[k] + margin) return true;
-  return false;
+RayFaces::Line::Line(const R8* point, const R8* direction) {
+  pointSize = 0.0;
+  R8 sum = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    p[k] = point[k];
+    d[k] = direction[k];
+    magnitude[k] = std::fabs(direction[k]);
+    pointSize += std::fabs(point[k]);
+    sum += magnitude[k];
+  }
+  margin = 1e-9 * sum;
 }
 
 I4 FaceLines::cross(WorkAreaDescriptor* area, const R8* point, const R8* direction, I4 face, V crossingArea,

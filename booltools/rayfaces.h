@@ -2,6 +2,7 @@
 // holds their faces and boxes still, and istxpf for one face after another (C++ only).
 #pragma once
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct RayFace {
   VuvBox uv{};
   R8 centre[3] = {0.0, 0.0, 0.0};  // of the xyz box
   R8 half[3] = {0.0, 0.0, 0.0};    // its half extents
+  R8 size = 0.0;                   // the sum of the centre's and half extents' magnitudes
 };
 
 // istxpf for one face after another: the same crossings, degenerate and boundary answers and
@@ -58,10 +60,27 @@ class RayFaces : public work::ScopedCurrent<RayFaces> {
   ~RayFaces();
 
   static Face make(I4 face, const XyzRecord& xyz, const VuvBox& uv);
-  // True only when the line (point, direction) misses the face's xyz box across one of the
-  // axes direction x (x, y or z) by a margin far above the rounding of the line-box test;
-  // false for a NaN.
-  static bool surelyMisses(const Face& f, const R8* point, const R8* direction);
+
+  // A line through `point` along `direction`, with the sizes its tests take.
+  struct Line {
+    Line(const R8* point, const R8* direction);
+    R8 p[3], d[3], magnitude[3];  // magnitude: |d| by component
+    R8 pointSize, margin;         // |p| summed; a billionth of |d| summed
+  };
+  // True only when the line misses the face's xyz box across one of the axes direction x (x,
+  // y or z) by a margin far above the rounding of the line-box test (a billionth of the sizes
+  // it takes, its rounding being about 1e-16 of them); false for a NaN.
+  static bool surelyMisses(const Face& f, const Line& line) {
+    const R8* d = line.d;
+    const R8* m = line.magnitude;
+    const R8* h = f.half;
+    const R8 v[3] = {line.p[0] - f.centre[0], line.p[1] - f.centre[1], line.p[2] - f.centre[2]};
+    const R8 margin = line.margin * (line.pointSize + f.size);
+    // Axis k: d x e_k.  The line stands at s, the box spans [-r, r] about its centre.
+    const R8 s[3] = {d[2] * v[1] - d[1] * v[2], d[0] * v[2] - d[2] * v[0], d[1] * v[0] - d[0] * v[1]};
+    const R8 r[3] = {m[2] * h[1] + m[1] * h[2], m[2] * h[0] + m[0] * h[2], m[1] * h[0] + m[0] * h[1]};
+    return std::fabs(s[0]) > r[0] + margin || std::fabs(s[1]) > r[1] + margin || std::fabs(s[2]) > r[2] + margin;
+  }
 
   // The faces kept of a domain (DOM record); nullptr outside DOM.  Valid until the next call.
   std::vector<Face>* of(I4 domain);

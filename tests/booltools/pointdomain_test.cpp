@@ -288,7 +288,7 @@ TEST(RayFacesAxes, SkipsOnlyLinesThatMissTheBox) {
     R8 d[3] = {c.direction[0], c.direction[1], c.direction[2]};
     if (d[0] != 0 || d[1] != 0 || d[2] != 0) devor(d);
     const bt::RayFaces::Face f = bt::RayFaces::make(7, c.box, VuvBox{});
-    const bool skipped = bt::RayFaces::surelyMisses(f, c.point.data(), d);
+    const bool skipped = bt::RayFaces::surelyMisses(f, bt::RayFaces::Line(c.point.data(), d));
     EXPECT_EQ(skipped, c.skipped);
     I4 meets = -1, ier = -1;
     isglnv(c.point.data(), d, &c.box, meets, ier);
