@@ -11,6 +11,7 @@
 
 #include "booltools/booltools.h"
 #include "booltools/faces.h"
+#include "booltools/rayfaces.h"
 #include "intersect/intersect.h"
 #include "platform/geometry.h"
 #include "platform/maths.h"
@@ -42,16 +43,23 @@ RayCrossing& crossing(V area, const WorkAreaDescriptor& table, I4 k) {
                                          (I8(table.start) + k - 2) * I8(sizeof(RayCrossing)));
 }
 
-// The line-intersection table of isgxlf, released on every exit.
-struct LineHits {
-  I4 descriptor[4] = {};  // handle, start, capacity, count
-  ~LineHits() {
-    if (descriptor[0] != 0) detes(descriptor[0]);
-  }
-  rec::LineHitRecord hit(I4 k) const {
-    return rec::load<rec::LineHitRecord>(blk::dataWord(I8(descriptor[1]) + I8(rec::LineHitRecord::kWords) * (k - 1)));
-  }
-};
+rec::LineHitRecord lineHit(const I4* descriptor, I4 k) {
+  return rec::load<rec::LineHitRecord>(blk::dataWord(I8(descriptor[1]) + I8(rec::LineHitRecord::kWords) * (k - 1)));
+}
+
+// The boxes of a face that a line is tested against; a box without a record (a plane's
+// support box) is the one istvxy answers.  0, or 1 with the IER.
+I4 faceBoxes(I4 face, XyzRecord& xyz, VuvBox& uv, I4& ier) {
+  xyz = XyzRecord{};
+  uv = VuvBox{};
+  if (wb::fac(face).I4FVUV == 0 || wb::fac(face).I4FXYZ == 0)
+    if (istvxy(face, 3, xyz, uv, ier) != 0) return 1;
+  I4 xyzPosition = 0, uvPosition = 0;
+  isglenc(wb::fac(face).I4FXYZ, wb::fac(face).I4FVUV, xyzPosition, uvPosition, ier);
+  if (xyzPosition != 0) std::memcpy(&xyz, blk::dataWord(xyzPosition), sizeof xyz);
+  if (uvPosition != 0) std::memcpy(&uv, blk::dataWord(uvPosition), sizeof uv);
+  return 0;
+}
 
 // The direction normalised; one shorter than 0.5 becomes (3, 2, 1) normalised.
 void normalised(R8* d) {
@@ -70,10 +78,17 @@ struct Ray {
 // One ray through the point of the domain: 0, or the IER of a failing istxpf.
 class RayCaster {
  public:
+  // The tables of the rays are the RayFaces' when one lives, else the caster's own.
   RayCaster(WorkAreaDescriptor* area, R8 tolerance, const R8* point, I4 domain)
-      : area_(area), tolerance_(tolerance), point_(point), domain_(domain) {}
+      : area_(area),
+        tolerance_(tolerance),
+        point_(point),
+        domain_(domain),
+        keeper_(bt::RayFaces::current()),
+        table_(keeper_ != nullptr ? keeper_->crossings : ownTable_),
+        lines_(keeper_ != nullptr ? keeper_->lines : ownLines_) {}
   ~RayCaster() {
-    if (table_.handle != 0) detes(table_.handle);
+    if (ownTable_.handle != 0) detes(ownTable_.handle);
   }
 
   I4 cast(const R8* direction, Ray& ray, I4& face, I4* cells, R8* fractions) {
@@ -83,10 +98,23 @@ class RayCaster {
     R8 tBehind = 0, tAhead = 0;
     I4 sideBehind = 0, sideAhead = 0;
     const I4 nFac = wb::facTable().NBX;
+    std::vector<bt::RayFaces::Face>* kept = keeper_ != nullptr ? keeper_->of(domain_) : nullptr;
+    const bt::RayFaces::Line line(point_, direction);
+    std::size_t index = 0;  // of the face in the kept ones
     I4 f = wb::dom(domain_).I4DFPR;
-    for (I4 steps = 0; f >= 1 && f <= nFac && steps < nFac; ++steps, f = wb::fac(f).I4FSUI) {
+    for (I4 steps = 0; f >= 1 && f <= nFac && steps < nFac; ++steps, f = wb::fac(f).I4FSUI, ++index) {
+      const bt::RayFaces::Face* known = nullptr;
+      if (kept != nullptr) {
+        if (index < kept->size() && (*kept)[index].face == f)
+          known = &(*kept)[index];
+        else
+          kept->resize(index);  // the chain changed here: its faces are kept again as met
+      }
+      if (known != nullptr && bt::RayFaces::surelyMisses(*known, line)) continue;  // no crossing
       I4 degenerate = 0, boundary = 0, ier = 0;
-      if (istxpf(area_, point_, direction, f, crossingArea(), table_, degenerate, boundary, ier) != 0) return ier;
+      if (lines_.cross(area_, point_, direction, f, crossingArea(), table_, degenerate, boundary, known, kept, ier) !=
+          0)
+        return ier;
       if (degenerate != 0 || boundary != 0) return 0;  // abandoned: the next ray decides
       for (I4 k = 1; k <= table_.count; ++k) {
         const RayCrossing& c = crossing(crossingArea(), table_, k);
@@ -137,7 +165,11 @@ class RayCaster {
   R8 tolerance_;
   const R8* point_;
   I4 domain_;
-  WorkAreaDescriptor table_{};
+  bt::RayFaces* keeper_;
+  WorkAreaDescriptor ownTable_{};
+  bt::FaceLines ownLines_;
+  WorkAreaDescriptor& table_;
+  bt::FaceLines& lines_;
   bool near_ = false;
 };
 
@@ -197,6 +229,124 @@ I4 pointInDomain(WorkAreaDescriptor* area, R8 tolerance, const R8* point, const 
 
 }  // namespace
 
+namespace bt {
+
+RayFaces::Face RayFaces::make(I4 face, const XyzRecord& xyz, const VuvBox& uv) {
+  Face f;
+  f.face = face;
+  f.xyz = xyz;
+  f.uv = uv;
+  const R8 lo[3] = {xyz.xmin, xyz.ymin, xyz.zmin}, hi[3] = {xyz.xmax, xyz.ymax, xyz.zmax};
+  for (int k = 0; k < 3; ++k) {
+    f.centre[k] = 0.5 * (lo[k] + hi[k]);
+    f.half[k] = 0.5 * std::fabs(hi[k] - lo[k]);
+    f.size += std::fabs(f.centre[k]) + f.half[k];
+  }
+  return f;
+}
+
+RayFaces::Line::Line(const R8* point, const R8* direction) {
+  pointSize = 0.0;
+  R8 sum = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    p[k] = point[k];
+    d[k] = direction[k];
+    magnitude[k] = std::fabs(direction[k]);
+    pointSize += std::fabs(point[k]);
+    sum += magnitude[k];
+  }
+  margin = 1e-9 * sum;
+}
+
+I4 FaceLines::cross(WorkAreaDescriptor* area, const R8* point, const R8* direction, I4 face, V crossingArea,
+                    WorkAreaDescriptor& crossings, I4& degenerate, I4& boundary, const RayFaces::Face* known,
+                    std::vector<RayFaces::Face>* keep, I4& ier) {
+  ier = 0;
+  degenerate = boundary = 0;
+  crossings.count = 0;
+  auto failed = [&](I4 stage) {
+    trace::failure(trace::stageThousand(stage, ier), "ISTXPF;");
+    return 1;
+  };
+  if (!wb::exists(Entity::FAC, face)) {
+    ier = ier::kIndexOutOfRange;
+    return failed(6);
+  }
+  XyzRecord xyz{};
+  VuvBox uv{};
+  if (known != nullptr) {
+    xyz = known->xyz;
+    uv = known->uv;
+  } else {
+    if (faceBoxes(face, xyz, uv, ier) != 0) return failed(6);
+    if (keep != nullptr) keep->push_back(RayFaces::make(face, xyz, uv));
+  }
+  I4 meets = 0;
+  isglnv(point, direction, &xyz, meets, ier);
+  if (ier != 0) return failed(4);
+  if (meets == 0) return 0;
+
+  if (isgxlf(point, direction, bt::faceSupport(face), blk::data().base, descriptor_, degenerate, ier) != 0)
+    return failed(1);
+  if (degenerate == 1) return 0;
+  // The hits in the face's uv box and in the face, with their answers, in isgxlf's order.
+  const I4 n = descriptor_[3];
+  kept_.clear();
+  for (I4 k = 1; k <= n; ++k) {
+    const rec::LineHitRecord h = lineHit(descriptor_, k);
+    const I4 cells[2] = {h.iu, h.iv};
+    const R8 fractions[2] = {h.u, h.v};
+    I4 inBox = 0;
+    if (isgptv(cells, fractions, uv, inBox, ier) != 0) return failed(5);
+    if (inBox > 0) continue;
+    I4 r = 0;
+    if (istping(-1, face, r, cells, fractions, area, ier) != 0) return failed(2);
+    if (r <= 0) kept_.emplace_back(k, r);
+  }
+  const I4 count = I4(kept_.size());
+  if (count > 0 && (crossings.handle == 0 || count > crossings.capacity)) {
+    I4 start = crossings.start, handle = crossings.handle;
+    if (altes(crossingArea, kCrossingKind, count, start, handle) != 0) {
+      ier = ier::kAllocationRefused;
+      return failed(3);
+    }
+    crossings.start = start;
+    crossings.handle = handle;
+    crossings.capacity = count;
+  }
+  for (I4 i = 1; i <= count; ++i) {
+    const auto [k, r] = kept_[std::size_t(i - 1)];
+    const rec::LineHitRecord h = lineHit(descriptor_, k);
+    const I4 side = dot(direction, h.normal) * wb::fac(face).I2FOR * h.t > 0 ? -1 : 1;
+    crossing(crossingArea, crossings, i) = RayCrossing{h.iu, h.iv, h.u, h.v, h.t, r == 0 ? 1 : 0, side};
+    if (r == 0) boundary = 1;
+  }
+  crossings.count = count;
+  return 0;
+}
+
+I4 FaceLines::cross(WorkAreaDescriptor* area, const R8* point, const R8* direction, I4 face, V crossingArea,
+                    WorkAreaDescriptor& crossings, I4& degenerate, I4& boundary, I4& ier) {
+  return cross(area, point, direction, face, crossingArea, crossings, degenerate, boundary, nullptr, nullptr, ier);
+}
+
+FaceLines::~FaceLines() {
+  if (descriptor_[0] != 0) detes(descriptor_[0]);
+}
+
+RayFaces::~RayFaces() {
+  if (crossings.handle != 0) detes(crossings.handle);
+}
+
+std::vector<RayFaces::Face>* RayFaces::of(I4 domain) {
+  if (!wb::exists(Entity::DOM, domain)) return nullptr;
+  const auto k = std::size_t(domain);
+  if (k >= byDomain_.size()) byDomain_.resize(k + 1);
+  return &byDomain_[k];
+}
+
+}  // namespace bt
+
 extern "C" {
 
 I4 isgptv(const I4* cells, const R8* fractions, const VuvBox& box, I answer, I ier) {
@@ -210,69 +360,8 @@ I4 isgptv(const I4* cells, const R8* fractions, const VuvBox& box, I answer, I i
 
 I4 istxpf(WorkAreaDescriptor* area, const R8* point, const R8* direction, cI face, V crossingArea,
           WorkAreaDescriptor& crossings, I degenerate, I boundary, I ier) {
-  ier = 0;
-  degenerate = boundary = 0;
-  crossings.count = 0;
-  auto failed = [&](I4 stage) {
-    trace::failure(trace::stageThousand(stage, ier), "ISTXPF;");
-    return 1;
-  };
-  if (!wb::exists(Entity::FAC, face)) {
-    ier = ier::kIndexOutOfRange;
-    return failed(6);
-  }
-  // The face's boxes; a box without a record (a plane's support box) is the one istvxy answers.
-  XyzRecord xyz{};
-  VuvBox uv{};
-  if (wb::fac(face).I4FVUV == 0 || wb::fac(face).I4FXYZ == 0)
-    if (istvxy(face, 3, xyz, uv, ier) != 0) return failed(6);
-  I4 xyzPosition = 0, uvPosition = 0;
-  isglenc(wb::fac(face).I4FXYZ, wb::fac(face).I4FVUV, xyzPosition, uvPosition, ier);
-  if (xyzPosition != 0) std::memcpy(&xyz, blk::dataWord(xyzPosition), sizeof xyz);
-  if (uvPosition != 0) std::memcpy(&uv, blk::dataWord(uvPosition), sizeof uv);
-  I4 meets = 0;
-  isglnv(point, direction, &xyz, meets, ier);
-  if (ier != 0) return failed(4);
-  if (meets == 0) return 0;
-
-  LineHits hits;
-  if (isgxlf(point, direction, bt::faceSupport(face), blk::data().base, hits.descriptor, degenerate, ier) != 0)
-    return failed(1);
-  if (degenerate == 1) return 0;
-  // The hits in the face's uv box and in the face, with their answers, in isgxlf's order.
-  const I4 n = hits.descriptor[3];
-  std::vector<std::pair<I4, I4>> kept;  // (hit, answer)
-  for (I4 k = 1; k <= n; ++k) {
-    const rec::LineHitRecord h = hits.hit(k);
-    const I4 cells[2] = {h.iu, h.iv};
-    const R8 fractions[2] = {h.u, h.v};
-    I4 inBox = 0;
-    if (isgptv(cells, fractions, uv, inBox, ier) != 0) return failed(5);
-    if (inBox > 0) continue;
-    I4 r = 0;
-    if (istping(-1, face, r, cells, fractions, area, ier) != 0) return failed(2);
-    if (r <= 0) kept.emplace_back(k, r);
-  }
-  const I4 count = I4(kept.size());
-  if (count > 0 && (crossings.handle == 0 || count > crossings.capacity)) {
-    I4 start = crossings.start, handle = crossings.handle;
-    if (altes(crossingArea, kCrossingKind, count, start, handle) != 0) {
-      ier = ier::kAllocationRefused;
-      return failed(3);
-    }
-    crossings.start = start;
-    crossings.handle = handle;
-    crossings.capacity = count;
-  }
-  for (I4 i = 1; i <= count; ++i) {
-    const auto [k, r] = kept[std::size_t(i - 1)];
-    const rec::LineHitRecord h = hits.hit(k);
-    const I4 side = dot(direction, h.normal) * wb::fac(face).I2FOR * h.t > 0 ? -1 : 1;
-    crossing(crossingArea, crossings, i) = RayCrossing{h.iu, h.iv, h.u, h.v, h.t, r == 0 ? 1 : 0, side};
-    if (r == 0) boundary = 1;
-  }
-  crossings.count = count;
-  return 0;
+  bt::FaceLines lines;
+  return lines.cross(area, point, direction, face, crossingArea, crossings, degenerate, boundary, ier);
 }
 
 I4 istpdo(WorkAreaDescriptor* area, cR tolerance, const R8* point, cI domain, I result, I face, I4* cells,

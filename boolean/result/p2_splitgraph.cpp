@@ -69,6 +69,32 @@ void narrow(XyzRecord& box, const XyzRecord& other) {
   box.zmax = std::min(box.zmax, other.zmax);
 }
 
+// The body of iss228; faceBox(face, box, ier) answers a face's xyz box as istvxy mode 1 does.
+template <class FaceBox>
+I4 useBox(const SplitEdgeUse& use, XyzRecord& box, I4& ier, FaceBox&& faceBox) {
+  ier = 0;
+  XyzRecord b{};
+  const AreRecord& e = wb::are(use.edge);
+  if (faceBox(e.I4ANF, b, ier) != 0) return p2::failStep(ier, 1, "ISS228;");
+  // Cut down to the boxes of the faces of its equivalent edge and of its twin.
+  const I4 others[2] = {e.I4AEQU, e.I4AJUM};
+  for (I4 k = 0; k < 2; ++k) {
+    const I4 o = others[k];
+    if (o == 0 || !wb::exists(Entity::ARE, o) || wb::are(o).I4AS1 == -1) continue;
+    XyzRecord ob{};
+    if (faceBox(wb::are(o).I4ANF, ob, ier) != 0) return p2::failStep(ier, 2 + k, "ISS228;");
+    narrow(b, ob);
+  }
+  const R8 t = bd::booleanTolerance();
+  box.xmin = R4(R8(b.xmin) - t);
+  box.xmax = R4(R8(b.xmax) + t);
+  box.ymin = R4(R8(b.ymin) - t);
+  box.ymax = R4(R8(b.ymax) + t);
+  box.zmin = R4(R8(b.zmin) - t);
+  box.zmax = R4(R8(b.zmax) + t);
+  return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -137,9 +163,28 @@ I4 iss203(cI face, I uses, I nCut, SplitEdgeUse* useTable, I loops, SplitLoop* l
     });
     if (!walked) return broken();
   }
-  // 6. Boxes of every use, then of every split loop.
-  for (I4 k = 1; k <= n; ++k)
-    if (iss228(at(useTable, k), at(useTable, k).box, ier) != 0) return failed(kStepUseBox);
+  // 6. Boxes of every use, then of every split loop.  The faces' boxes do not change
+  // meanwhile, and istvxy answers a face's again the same: the box of the face (the first
+  // asked for each use) and of the last other face asked are kept.
+  {
+    struct Known {
+      I4 face = 0;
+      XyzRecord box{};
+    } own, last;
+    auto faceBox = [&](I4 g, XyzRecord& b, I4& e) {
+      Known& k = g == f ? own : last;
+      if (k.face == g && g != 0) {
+        b = k.box;
+        return 0;
+      }
+      VuvBox uv{};
+      if (istvxy(g, 1, b, uv, e) != 0) return 1;
+      k = Known{g, b};
+      return 0;
+    };
+    for (I4 k = 1; k <= n; ++k)
+      if (useBox(at(useTable, k), at(useTable, k).box, ier, faceBox) != 0) return failed(kStepUseBox);
+  }
   for (I4 j = 1; j <= loops; ++j)
     if (iss227(j, loopTable, useTable, at(loopTable, j).box, ier) != 0) return failed(kStepLoopBox);
   // 7. The second uses, each with its own split loop and the first use's box.
@@ -252,28 +297,10 @@ I4 iss211(cI k, cI nLoopUses, cI nCut, cI kPrev, SplitEdgeUse* useTable, const I
 }
 
 I4 iss228(const SplitEdgeUse& use, XyzRecord& box, I ier) {
-  ier = 0;
-  VuvBox uv{};
-  XyzRecord b{};
-  const AreRecord& e = wb::are(use.edge);
-  if (istvxy(e.I4ANF, 1, b, uv, ier) != 0) return p2::failStep(ier, 1, "ISS228;");
-  // Cut down to the boxes of the faces of its equivalent edge and of its twin.
-  const I4 others[2] = {e.I4AEQU, e.I4AJUM};
-  for (I4 k = 0; k < 2; ++k) {
-    const I4 o = others[k];
-    if (o == 0 || !wb::exists(Entity::ARE, o) || wb::are(o).I4AS1 == -1) continue;
-    XyzRecord ob{};
-    if (istvxy(wb::are(o).I4ANF, 1, ob, uv, ier) != 0) return p2::failStep(ier, 2 + k, "ISS228;");
-    narrow(b, ob);
-  }
-  const R8 t = bd::booleanTolerance();
-  box.xmin = R4(R8(b.xmin) - t);
-  box.xmax = R4(R8(b.xmax) + t);
-  box.ymin = R4(R8(b.ymin) - t);
-  box.ymax = R4(R8(b.ymax) + t);
-  box.zmin = R4(R8(b.zmin) - t);
-  box.zmax = R4(R8(b.zmax) + t);
-  return 0;
+  return useBox(use, box, ier, [](I4 g, XyzRecord& b, I4& e) {
+    VuvBox uv{};
+    return istvxy(g, 1, b, uv, e);
+  });
 }
 
 I4 iss227(cI loop, const SplitLoop* loopTable, const SplitEdgeUse* useTable, XyzRecord& box, I ier) {

@@ -15,6 +15,7 @@
 #include "boolean/result/p3_tables.h"
 #include "boolean/result/result.h"
 #include "booltools/booltools.h"
+#include "booltools/rayfaces.h"
 #include "platform/maths.h"
 #include "platform/sysserv.h"
 #include "shared/trace.h"
@@ -55,6 +56,7 @@ I4 pointInSuperSkin(WorkAreaBlock& block, R8 tolerance, const R8* point, const R
     ++rays;
   }
   Crossings crossings;
+  bt::FaceLines lines;
   for (I4 r = 0; r < rays; ++r) {
     R8* d = directions[r];
     if (devor(d) < 0.25) {
@@ -69,7 +71,7 @@ I4 pointInSuperSkin(WorkAreaBlock& block, R8 tolerance, const R8* point, const R
       forEachSkinFace(t, k, [&](I4 f) {
         I4 degenerate = 0, boundary = 0;
         const I4 failed = withRayArea(block, [&](WorkAreaDescriptor* area) {
-          return istxpf(area, point, d, f, blk::data().base, crossings.d, degenerate, boundary, ier);
+          return lines.cross(area, point, d, f, blk::data().base, crossings.d, degenerate, boundary, ier);
         });
         if (failed != 0 || ier != 0) return false;
         if (degenerate != 0 || boundary != 0) {

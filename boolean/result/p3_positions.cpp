@@ -13,6 +13,7 @@
 
 #include "boolean/result/p3_tables.h"
 #include "boolean/result/result.h"
+#include "booltools/rayfaces.h"
 #include "shared/options.h"
 #include "platform/sysserv.h"
 #include "shared/trace.h"
@@ -559,7 +560,9 @@ I4 iss320(WorkAreaBlock& block, cI skinCount, const I4* list1, cI count1, const 
   } else if (iss322(block, 0, skinCount, options, e) != 0) {
     step = 2;
   } else {
-    const DomainBoxes boxes;  // the domains and their faces stay as they are until the loop ends
+    // The domains and their faces stay as they are until the loop ends.
+    const DomainBoxes boxes;
+    const bt::RayFaces rayFaces;
     for (I4 k = 1; k <= skinCount; ++k) {
       Skin& s = t.skin(k);
       if (s.state != 0) continue;

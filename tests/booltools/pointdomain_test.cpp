@@ -2,9 +2,12 @@
 // 2 x 3 x 4, the box with a hole, a box with a cavity, and skins of two small squares that
 // only some rays cross.
 
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "booltools/fixture.h"
+#include "booltools/rayfaces.h"
 #include "platform/maths.h"
 #include "platform/sysserv.h"
 #include "support/refusal.h"
@@ -29,6 +32,18 @@ class PointInDomain : public WorkBase {
   // The domain of a loaded solid (its first), with pieces on its edges.
   static I4 domainOf(I4 solid) {
     const I4 vol = load(solid);
+    layEdgePieces();
+    return wb::vol(vol).I4VPR;
+  }
+  // A box 0..4 with a box cavity 1..3 as its second domain (its faces turned inward): the
+  // first domain.
+  static I4 boxWithCavity() {
+    const auto outer = hostmodel::box({0, 0, 0}, {4, 4, 4});
+    const auto inner = hostmodel::box({1, 1, 1}, {3, 3, 3});
+    std::vector<std::pair<hostmodel::Ptr, int>> first, second;
+    for (const auto f : outer.faces) first.emplace_back(f, 1);
+    for (const auto f : inner.faces) second.emplace_back(f, -1);
+    const I4 vol = load(hostmodel::volume({first, second}));
     layEdgePieces();
     return wb::vol(vol).I4VPR;
   }
@@ -203,14 +218,7 @@ TEST_F(PointInDomain, BoxWithHole) {
 
 TEST_F(PointInDomain, Cavity) {
   // a box 0..4 with a box cavity 1..3 as its second domain (its faces turned inward)
-  const auto outer = hostmodel::box({0, 0, 0}, {4, 4, 4});
-  const auto inner = hostmodel::box({1, 1, 1}, {3, 3, 3});
-  std::vector<std::pair<hostmodel::Ptr, int>> first, second;
-  for (const auto f : outer.faces) first.emplace_back(f, 1);
-  for (const auto f : inner.faces) second.emplace_back(f, -1);
-  const I4 vol = load(hostmodel::volume({first, second}));
-  layEdgePieces();
-  const I4 d1 = wb::vol(vol).I4VPR, d2 = wb::dom(d1).I4DSUI;
+  const I4 d1 = boxWithCavity(), d2 = wb::dom(d1).I4DSUI;
   ASSERT_GT(d2, 0);
   EXPECT_EQ(classify(d1, {2, 2, 2}).result, -1);   // inside the outer boundary
   EXPECT_EQ(classify(d2, {2, 2, 2}).result, -1);   // inside the cavity's boundary
@@ -235,6 +243,130 @@ TEST_F(PointInDomain, ParameterPointAgainstABox) {
     EXPECT_EQ(isgptv(cells, fractions, box, answer, ier), 0);
     EXPECT_EQ(ier, 0);
     EXPECT_EQ(answer, c.answer) << c.iu << " " << c.u << " " << c.iv << " " << c.v;
+  }
+}
+
+// The test that lets a ray skip a face: a line it says misses must miss the box (isglnv,
+// the test istxpf makes), and it must skip the lines that pass clearly beside.
+TEST(RayFacesAxes, SkipsOnlyLinesThatMissTheBox) {
+  const R8 nan = std::numeric_limits<R8>::quiet_NaN();
+  struct Case {
+    const char* name;
+    XyzRecord box;
+    std::array<R8, 3> point, direction;
+    bool skipped;
+  };
+  const XyzRecord unit{0, 1, 0, 1, 0, 1};
+  const Case cases[] = {
+      {"through the centre", unit, {0.5, 0.5, -5}, {0, 0, 1}, false},
+      {"along an edge", unit, {1, 1, -5}, {0, 0, 1}, false},
+      {"1e-11 beside an edge, within the margin", unit, {1 + 1e-11, 1, -5}, {0, 0, 1}, false},
+      {"1e-7 beside an edge", unit, {1 + 1e-7, 1, -5}, {0, 0, 1}, true},
+      {"beside a corner", unit, {1.1, 1.1, -5}, {0, 0, 1}, true},
+      {"beside a face", unit, {1.8, 0.5, -5}, {0, 0, 1}, true},
+      {"far off, oblique", unit, {10, -3, 2}, {0.1, 0.9, 0.1}, true},
+      {"oblique through the box", unit, {0.5, 0.5, 0.5}, {1, 2, 3}, false},
+      {"oblique, near a corner", unit, {0.9, -0.05, 0.5}, {1, 1, 0}, false},
+      {"oblique beside a corner", unit, {1.2, -0.2, 0.5}, {1, 1, 0}, true},
+      {"the point inside, any way", unit, {0.2, 0.3, 0.9}, {0.9, 0.1, 0.1}, false},
+      {"parallel to x, above", unit, {-4, 0.5, 3}, {1, 0, 0}, true},
+      {"a flat box (a plane face), across", {0, 2, 0, 3, 4, 4}, {1, 1, 0}, {0, 0, 1}, false},
+      {"a flat box, beside", {0, 2, 0, 3, 4, 4}, {6, 1, 0}, {0, 0, 1}, true},
+      {"a wide flat box, a line level with it below", {0, 100, 0, 100, 2, 2}, {50, 50, 1}, {1, 0.01, 0}, true},
+      {"a wide flat box, a line along it", {0, 100, 0, 100, 2, 2}, {50, 50, 2}, {1, 0.01, 0}, false},
+      {"a point box, through", {2, 2, 2, 2, 2, 2}, {0, 0, 0}, {1, 1, 1}, false},
+      {"a point box, beside", {2, 2, 2, 2, 2, 2}, {0, 0, 0}, {1, 1, 0.9}, true},
+      {"an inverted box", {1, 0, 1, 0, 1, 0}, {0.5, 0.5, -5}, {0, 0, 1}, false},
+      {"the whole box", {-1e20f, 1e20f, -1e20f, 1e20f, -1e20f, 1e20f}, {1e5, 3, 2}, {0, 1, 0}, false},
+      {"far from the origin, beside", {1e6, 1e6 + 1, 0, 1, 0, 1}, {1e6 + 3, 0.5, -5}, {0, 0, 1}, true},
+      {"far from the origin, through", {1e6, 1e6 + 1, 0, 1, 0, 1}, {1e6 + 0.5, 0.5, -5}, {0, 0, 1}, false},
+      {"a NaN point", unit, {nan, 0.5, 0.5}, {0, 0, 1}, false},
+      {"a zero direction", unit, {5, 5, 5}, {0, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    R8 d[3] = {c.direction[0], c.direction[1], c.direction[2]};
+    if (d[0] != 0 || d[1] != 0 || d[2] != 0) devor(d);
+    const bt::RayFaces::Face f = bt::RayFaces::make(7, c.box, VuvBox{});
+    const bool skipped = bt::RayFaces::surelyMisses(f, bt::RayFaces::Line(c.point.data(), d));
+    EXPECT_EQ(skipped, c.skipped);
+    I4 meets = -1, ier = -1;
+    isglnv(c.point.data(), d, &c.box, meets, ier);
+    if (skipped) {
+      EXPECT_EQ(meets, 0);
+    }
+  }
+}
+
+// Every ray of a set of points and directions, asked once outside a RayFaces and twice
+// inside (the second from the kept faces): the same answers, faces, cells and fractions.
+class RayFacesKept : public PointInDomain {
+ protected:
+  void expectSameAnswers(I4 domain, const std::vector<std::array<R8, 3>>& points) {
+    const R8 directions[][3] = {{0, 0, 1}, {1, 0, 0}, {0.3, -0.8, 0.2}, {1, 2, 3}};
+    std::vector<Answer> plain;
+    auto ask = [&](std::vector<Answer>& out) {
+      for (const auto& p : points) {
+        out.push_back(classify(domain, p));
+        for (const auto& d : directions) out.push_back(classify(domain, p, d));
+        out.push_back(classify(domain, p, nullptr, -666));
+      }
+    };
+    ask(plain);
+    const std::size_t tables = hosttest::liveTableCount();
+    {
+      const bt::RayFaces kept;
+      for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<Answer> inside;
+        ask(inside);
+        ASSERT_EQ(inside.size(), plain.size());
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+          SCOPED_TRACE(i);
+          EXPECT_EQ(inside[i].result, plain[i].result);
+          EXPECT_EQ(inside[i].face, plain[i].face);
+          EXPECT_EQ(inside[i].cells[0], plain[i].cells[0]);
+          EXPECT_EQ(inside[i].cells[1], plain[i].cells[1]);
+          EXPECT_EQ(inside[i].fractions[0], plain[i].fractions[0]);
+          EXPECT_EQ(inside[i].fractions[1], plain[i].fractions[1]);
+        }
+      }
+    }
+    EXPECT_EQ(hosttest::liveTableCount(), tables);  // the rays' tables freed with the faces kept
+  }
+};
+
+TEST_F(RayFacesKept, BoxWithHoleAndFacesWithoutRecords) {
+  const I4 domain = domainOf(hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0).volume);
+  const std::vector<std::array<R8, 3>> points = {
+      {1.5, 1.25, 1}, {3.5, 2.5, 1}, {2.0, 1.25, 0.3}, {2.7, 1.25, 1.7}, {6, 1, 1},  {-2, -2, -2},
+      {4, 1.5, 1},    {2.5, 1.25, 1}, {1.5, 1.25, 2}, {0, 0, 0},         {2, 3, 1},  {3.9, 0.1, 1.9}};
+  expectSameAnswers(domain, points);
+  // faces whose boxes istvxy computes again at each call
+  for (I4 f = 1; f <= wb::facTable().NBX; ++f) wb::fac(f).IFJEL = wb::fac(f).IFJELO = 0;
+  expectSameAnswers(domain, points);
+}
+
+TEST_F(RayFacesKept, CavityAndAChainChangedMeanwhile) {
+  const I4 d1 = boxWithCavity(), d2 = wb::dom(d1).I4DSUI;
+  const std::vector<std::array<R8, 3>> points = {{2, 2, 2}, {0.5, 2, 2}, {5, 5, 5}, {3, 2, 2}, {1, 1, 1}};
+  expectSameAnswers(d1, points);
+  expectSameAnswers(d2, points);
+  // the cavity's second face taken out of its chain while its faces are kept
+  const R8 up[3] = {0, 0, 1};
+  std::vector<Answer> inside;
+  {
+    const bt::RayFaces kept;
+    EXPECT_EQ(classify(d2, {2, 2, 2}, up).result, -1);
+    const I4 f1 = wb::dom(d2).I4DFPR, f2 = wb::fac(f1).I4FSUI;
+    wb::fac(f1).I4FSUI = wb::fac(f2).I4FSUI;
+    for (const auto& p : points) inside.push_back(classify(d2, p, up));
+  }
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Answer a = classify(d2, points[i], up);
+    EXPECT_EQ(inside[i].result, a.result);
+    EXPECT_EQ(inside[i].face, a.face);
   }
 }
 

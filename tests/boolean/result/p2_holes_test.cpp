@@ -4,6 +4,7 @@
 // 0..10, a hole of radius 2 about (5, 5)), with the loops of small square faces laid on the
 // same plane appended by hand.
 
+#include <algorithm>
 #include <cstring>
 
 #include "boolean/result/fixture.h"
@@ -38,7 +39,7 @@ class LoopTest : public Phase2 {
                      cycles, ier),
               0);
     ASSERT_EQ(nLoops, 2);
-    n = nUses;
+    n = graphUses = nUses;
     loopCount = nLoops;
     square1 = append(inHole);
     square2 = append(inMaterial);
@@ -88,13 +89,30 @@ class LoopTest : public Phase2 {
     return bytes;
   }
 
-  I4 face = 0, inHole = 0, inMaterial = 0, n = 0, loopCount = 0, square1 = 0, square2 = 0;
+  I4 face = 0, inHole = 0, inMaterial = 0, n = 0, graphUses = 0, loopCount = 0, square1 = 0, square2 = 0;
   p2::SpareLoops spares{};
   std::vector<SplitEdgeUse> uses;
   std::vector<SplitLoop> loops;
   std::vector<SplitFace> faces;
   std::vector<I4> labels;
 };
+
+// iss203 asks each face's box once for the boxes of all uses: each is the one iss228 gives
+// its use alone (the outer loop's and the hole's edges cut down to their twins' faces).
+TEST_F(LoopTest, UseBoxesAreThoseOfTheUseAlone) {
+  ASSERT_GT(graphUses, 4);
+  std::vector<I4> twinFaces;
+  for (I4 k = 0; k < graphUses; ++k) {
+    const SplitEdgeUse& u = uses[std::size_t(k)];
+    twinFaces.push_back(wb::are(wb::are(u.edge).I4AJUM).I4ANF);
+    XyzRecord alone{};
+    I4 ier = -1;
+    ASSERT_EQ(iss228(u, alone, ier), 0);
+    EXPECT_EQ(std::memcmp(&alone, &u.box, sizeof alone), 0) << k;
+  }
+  std::sort(twinFaces.begin(), twinFaces.end());
+  EXPECT_GT(std::unique(twinFaces.begin(), twinFaces.end()) - twinFaces.begin(), 2);  // several faces met
+}
 
 // Mode 1 answers L1 in L2; mode 0 also counts L2 in L1 as inside.
 TEST_F(LoopTest, InsideAndOutside) {
