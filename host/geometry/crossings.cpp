@@ -671,11 +671,18 @@ class Crossings {
     const auto h = rec::load<rec::UvArc>(arc);
     const I4 n = h.header.order;
     if (n < 2 || n > rec::kMaxArcOrder) return std::nullopt;
+    R8 cu[2] = {0.0, 0.0}, cv[2] = {0.0, 0.0};
     for (I4 m = 1; m <= n; ++m) {
       const R8 u = rec::f64w(arc, rec::UvArc::uWord(m)), v = rec::f64w(arc, rec::UvArc::vWord(n, m));
       if (!std::isfinite(u) || !std::isfinite(v) || (m >= 3 && (u != 0.0 || v != 0.0))) return std::nullopt;
+      if (m <= 2) {
+        cu[m - 1] = u;
+        cv[m - 1] = v;
+      }
     }
-    const auto a = geo::uvArcEval(arc, c.lo(k)), b = geo::uvArcEval(arc, c.hi(k));
+    // of degree one: c2 t + c1, the sums uvArcEval's Horner makes (its higher terms zero)
+    auto eval = [&](R8 t) { return std::array<R8, 2>{cu[1] * t + cu[0], cv[1] * t + cv[0]}; };
+    const auto a = eval(c.lo(k)), b = eval(c.hi(k));
     const R8 off[2] = {R8(h.iu - 1), R8(h.iv - 1)};
     GridSegment g{{off[0] + a[0], off[1] + a[1]}, {off[0] + b[0], off[1] + b[1]}};
     if (g.p0[0] == g.p1[0] && g.p0[1] == g.p1[1]) return std::nullopt;
