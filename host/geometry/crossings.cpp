@@ -1011,8 +1011,23 @@ struct Answer {
   geo::SmallList<Entry, 4> single, pieces;  // pieces: start, end pairs
 };
 
-// Whether the first curve stays within the tolerance of the second at position s.
-bool within(const Curve& a, const Curve& b, R8 s, R8 tol) { return footOn(b, a.pointAt(s)).distance <= tol; }
+// Whether the first curve stays within the tolerance of the second at position s.  Off a
+// second curve of one straight arc by more than the tolerance (and a rounding margin) from
+// its line, the point is no nearer its segment, which the foot would find.
+bool within(const Curve& a, const Curve& b, R8 s, R8 tol) {
+  const Point3 p = a.pointAt(s);
+  if (const Curve::Line* l = b.arcs() == 1 ? b.line(0) : nullptr) {
+    const R8 vv = geo::dot(l->v, l->v);
+    if (vv > 1e-300) {
+      const Point3 w = geo::sub(p, l->o);
+      const R8 along = geo::dot(w, l->v);
+      const R8 off2 = geo::dot(w, w) - along * along / vv;  // squared distance from the line
+      const R8 lim = tol * (1 + 1e-6);
+      if (off2 > lim * lim + 1e-9 * geo::dot(w, w)) return false;
+    }
+  }
+  return footOn(b, p).distance <= tol;
+}
 
 // Whether the curves run together back from a lone root and on from it (within the
 // tolerance 2 and 4 probe steps away, a probe the tolerance's way along the first curve,
