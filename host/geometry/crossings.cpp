@@ -33,7 +33,10 @@ constexpr I4 kIerRoom = 50, kIerKind = 27, kIerMemory = 36;
 // read by stretch position: arc k (from 0 in the stretch) over [t0, t1] is positions
 // k .. k + 1.
 struct Curve {
-  geo::Support support;
+  // made in place by curveOf and spaceCurveOf, its lists left for them to fill (not zeroed)
+  Curve() {}  // NOLINT(modernize-use-equals-default): `= default` would zero the lists
+
+  geo::Support support{};
   geo::Stretch st;
   I4 firstArc = 1;
   // The first arcs of the stretch read once: a straight one (of degree one in its parameter,
@@ -123,16 +126,19 @@ struct Curve {
 
   // The points footOn samples arc k at (its two ends for an arc straight in space or whose
   // image is a segment, else 17 steps of its range) and the longest step between them,
-  // made on first use.
+  // made on first use; in place for a few arcs.
   static constexpr int kSteps = 16;
   struct Samples {
-    bool made = false;
-    bool segment = false;  // the two ends alone
-    std::array<Point3, kSteps + 1> points{};
-    R8 step = 0.0;
+    bool made;
+    bool segment;  // the two ends alone
+    std::array<Point3, kSteps + 1> points;
+    R8 step;
   };
   const Samples& samples(std::size_t k) const {
-    if (sampled_.size() != arcs()) sampled_.assign(arcs(), Samples{});
+    if (sampled_.size() != arcs()) {
+      sampled_.clear();
+      sampled_.resize(arcs());  // each value-initialised: not made
+    }
     Samples& s = sampled_[k];
     if (s.made) return s;
     const R8 t0 = lo(k), t1 = hi(k);
@@ -152,18 +158,20 @@ struct Curve {
     s.made = true;
     return s;
   }
-  mutable std::vector<Samples> sampled_{};
+  mutable geo::SmallList<Samples, 2> sampled_;  // sized on first use
 };
 
+// The curve made in place, its stretch read straight into it.
 std::optional<Curve> curveOf(const void* support, I4 type, const void* curve, const void* limits) {
-  auto st = geo::uvStretch(curve, limits);
-  if (!st || !support) return std::nullopt;
+  std::optional<Curve> c(std::in_place);
+  if (!geo::uvStretch(curve, limits, c->st) || !support) return std::nullopt;
   if (type == geo::kLimitedSurface)
-    for (const auto& a : st->arcs) {
+    for (const auto& a : c->st.arcs) {
       const auto h = rec::load<rec::UvArc>(a.arc);
       if (rec::patchWord(support, h.iu, h.iv) == 0) return std::nullopt;
     }
-  std::optional<Curve> c(Curve{{support, type}, std::move(*st), rec::load<rec::EdgeLimits>(limits).firstArc});
+  c->support = {support, type};
+  c->firstArc = rec::load<rec::EdgeLimits>(limits).firstArc;
   c->readLines();
   return c;
 }
@@ -172,7 +180,10 @@ std::optional<Curve> curveOf(const void* support, I4 type, const void* curve, co
 std::optional<Curve> spaceCurveOf(const void* curve, const void* limits) {
   auto st = geo::spaceStretch(curve, limits);
   if (!st || st->used.empty()) return std::nullopt;
-  std::optional<Curve> c(Curve{{nullptr, 0}, std::move(*st), rec::load<rec::EdgeLimits>(limits).firstArc});
+  std::optional<Curve> c(std::in_place);
+  c->support = {nullptr, 0};
+  c->st = std::move(*st);
+  c->firstArc = rec::load<rec::EdgeLimits>(limits).firstArc;
   c->readLines();
   return c;
 }
@@ -337,6 +348,64 @@ std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta,
   if (gap) *gap = geo::distance(pa, pb);
   return Root{i, j, ta, tb, geo::scale(geo::add(pa, pb), 0.5), a.position(i, ta)};
 }
+
+// Two straight arcs over their used ranges as segments pa + s d and pb + t e (s, t in
+// [0, 1]), and the sums their closed forms share.
+struct SegmentPair {
+  Point3 pa, pb, d, e, r;
+  R8 aa, bb, cc, denom;
+
+  SegmentPair(const Curve& a, std::size_t i, const Curve& b, std::size_t j)
+      : pa(a.point(i, a.lo(i))), pb(b.point(j, b.lo(j))) {
+    d = geo::sub(a.point(i, a.hi(i)), pa);
+    e = geo::sub(b.point(j, b.hi(j)), pb);
+    r = geo::sub(pa, pb);
+    aa = geo::dot(d, d);
+    bb = geo::dot(d, e);
+    cc = geo::dot(e, e);
+    denom = aa * cc - bb * bb;
+  }
+  static R8 along(const Point3& o, const Point3& dir, R8 len2, const Point3& q) {
+    return std::clamp(geo::dot(geo::sub(q, o), dir) / len2, 0.0, 1.0);
+  }
+  static Point3 at(const Point3& o, const Point3& dir, R8 s) { return geo::add(o, geo::scale(dir, s)); }
+  static R8 offLine(const Point3& o, const Point3& dir, R8 len2, const Point3& q) {
+    return geo::distance(q, at(o, dir, geo::dot(geo::sub(q, o), dir) / len2));
+  }
+  // A segment of no length.
+  bool degenerate() const { return !(aa > 1e-300) || !(cc > 1e-300); }
+  // Both ends of the second within the tolerance of the first's line.
+  bool collinear(R8 tol) const { return offLine(pa, d, aa, pb) <= tol && offLine(pa, d, aa, geo::add(pb, e)) <= tol; }
+  // Parallel within rounding, where their nearest points are not told apart.
+  bool parallel() const { return !(denom > 1e-12 * aa * cc); }
+  // Parallel: every point of the second farther than the tolerance from the first's line
+  // (its offset from that line is affine along it, so the nearest is the foot of the
+  // origin on the segment of its two end offsets).
+  bool apart(R8 tol) const {
+    auto offset = [&](const Point3& q) { return geo::sub(q, at(pa, d, geo::dot(geo::sub(q, pa), d) / aa)); };
+    const Point3 w0 = offset(pb), w = geo::sub(offset(geo::add(pb, e)), w0);
+    const R8 ww = geo::dot(w, w);
+    const R8 u = ww > 1e-300 ? std::clamp(-geo::dot(w0, w) / ww, 0.0, 1.0) : 0.0;
+    return geo::norm(at(w0, w, u)) > tol * (1 + 1e-9);
+  }
+  // The lines' nearest points (not parallel).
+  std::pair<R8, R8> lines() const {
+    const R8 f = geo::dot(e, r), g = geo::dot(d, r);
+    const R8 s = (bb * f - cc * g) / denom;
+    return {s, (bb * s + f) / cc};
+  }
+  // The segments' nearest points (not parallel), and their distance.
+  std::array<R8, 3> nearest() const {
+    const R8 f = geo::dot(e, r), g = geo::dot(d, r);
+    R8 s = std::clamp((bb * f - cc * g) / denom, 0.0, 1.0);
+    R8 t = (bb * s + f) / cc;
+    if (t < 0.0 || t > 1.0) {
+      t = std::clamp(t, 0.0, 1.0);
+      s = std::clamp((bb * t - g) / aa, 0.0, 1.0);
+    }
+    return {s, t, geo::distance(at(pa, d, s), at(pb, e, t))};
+  }
+};
 
 // Box of an arc over [a, b], widened: in global parameters on a support (two coordinates),
 // in space for a space curve (three).
@@ -602,11 +671,18 @@ class Crossings {
     const auto h = rec::load<rec::UvArc>(arc);
     const I4 n = h.header.order;
     if (n < 2 || n > rec::kMaxArcOrder) return std::nullopt;
+    R8 cu[2] = {0.0, 0.0}, cv[2] = {0.0, 0.0};
     for (I4 m = 1; m <= n; ++m) {
       const R8 u = rec::f64w(arc, rec::UvArc::uWord(m)), v = rec::f64w(arc, rec::UvArc::vWord(n, m));
       if (!std::isfinite(u) || !std::isfinite(v) || (m >= 3 && (u != 0.0 || v != 0.0))) return std::nullopt;
+      if (m <= 2) {
+        cu[m - 1] = u;
+        cv[m - 1] = v;
+      }
     }
-    const auto a = geo::uvArcEval(arc, c.lo(k)), b = geo::uvArcEval(arc, c.hi(k));
+    // of degree one: c2 t + c1, the sums uvArcEval's Horner makes (its higher terms zero)
+    auto eval = [&](R8 t) { return std::array<R8, 2>{cu[1] * t + cu[0], cv[1] * t + cv[0]}; };
+    const auto a = eval(c.lo(k)), b = eval(c.hi(k));
     const R8 off[2] = {R8(h.iu - 1), R8(h.iv - 1)};
     GridSegment g{{off[0] + a[0], off[1] + a[1]}, {off[0] + b[0], off[1] + b[1]}};
     if (g.p0[0] == g.p1[0] && g.p0[1] == g.p1[1]) return std::nullopt;
@@ -864,51 +940,24 @@ class Crossings {
   // parallel with only a part of the second near the first's line, left to the subdivision.
   bool segments(std::size_t i, std::size_t j) {
     const R8 a0 = a_.lo(i), a1 = a_.hi(i), b0 = b_.lo(j), b1 = b_.hi(j);
-    const Point3 pa = a_.point(i, a0), pb = b_.point(j, b0);
-    const Point3 d = geo::sub(a_.point(i, a1), pa), e = geo::sub(b_.point(j, b1), pb), r = geo::sub(pa, pb);
-    const R8 aa = geo::dot(d, d), bb = geo::dot(d, e), cc = geo::dot(e, e);
-    if (!(aa > 1e-300) || !(cc > 1e-300)) return false;
-    auto along = [](const Point3& o, const Point3& dir, R8 len2, const Point3& q) {
-      return std::clamp(geo::dot(geo::sub(q, o), dir) / len2, 0.0, 1.0);
-    };
-    auto at = [](const Point3& o, const Point3& dir, R8 s) { return geo::add(o, geo::scale(dir, s)); };
-    auto offLine = [&](const Point3& o, const Point3& dir, R8 len2, const Point3& q) {
-      const Point3 w = geo::sub(q, o);
-      const R8 s = geo::dot(w, dir) / len2;
-      return geo::distance(q, at(o, dir, s));
-    };
-    const Point3 qb1 = geo::add(pb, e), qa1 = geo::add(pa, d);
-    if (offLine(pa, d, aa, pb) <= tol_ && offLine(pa, d, aa, qb1) <= tol_) {
-      for (const Point3& q : {pb, qb1}) {
-        const R8 s = along(pa, d, aa, q), t = along(pb, e, cc, at(pa, d, s));
+    const SegmentPair g(a_, i, b_, j);
+    if (g.degenerate()) return false;
+    const Point3 &pa = g.pa, &pb = g.pb, &d = g.d, &e = g.e;
+    if (g.collinear(tol_)) {
+      for (const Point3& q : {pb, geo::add(pb, e)}) {
+        const R8 s = SegmentPair::along(pa, d, g.aa, q), t = SegmentPair::along(pb, e, g.cc, SegmentPair::at(pa, d, s));
         newton(i, a0 + s * (a1 - a0), j, b0 + t * (b1 - b0));
       }
-      for (const Point3& q : {pa, qa1}) {
-        const R8 t = along(pb, e, cc, q), s = along(pa, d, aa, at(pb, e, t));
+      for (const Point3& q : {pa, geo::add(pa, d)}) {
+        const R8 t = SegmentPair::along(pb, e, g.cc, q), s = SegmentPair::along(pa, d, g.aa, SegmentPair::at(pb, e, t));
         newton(i, a0 + s * (a1 - a0), j, b0 + t * (b1 - b0));
       }
       return true;
     }
-    const R8 denom = aa * cc - bb * bb;
-    if (!(denom > 1e-12 * aa * cc)) {
-      // Nearly parallel: apart when every point of the second is farther than the
-      // tolerance from the first's line (its offset from that line is affine along it, so
-      // the nearest is the foot of the origin on the segment of its two end offsets); else
-      // left to the subdivision.
-      auto offset = [&](const Point3& q) { return geo::sub(q, at(pa, d, geo::dot(geo::sub(q, pa), d) / aa)); };
-      const Point3 w0 = offset(pb), w = geo::sub(offset(qb1), w0);
-      const R8 ww = geo::dot(w, w);
-      const R8 u = ww > 1e-300 ? std::clamp(-geo::dot(w0, w) / ww, 0.0, 1.0) : 0.0;
-      return geo::norm(at(w0, w, u)) > tol_ * (1 + 1e-9);
-    }
-    const R8 f = geo::dot(e, r), g = geo::dot(d, r);
-    R8 s = std::clamp((bb * f - cc * g) / denom, 0.0, 1.0);
-    R8 t = (bb * s + f) / cc;
-    if (t < 0.0 || t > 1.0) {
-      t = std::clamp(t, 0.0, 1.0);
-      s = std::clamp((bb * t - g) / aa, 0.0, 1.0);
-    }
-    if (geo::distance(at(pa, d, s), at(pb, e, t)) <= 2 * tol_) newton(i, a0 + s * (a1 - a0), j, b0 + t * (b1 - b0));
+    // Nearly parallel: nothing when apart, else left to the subdivision.
+    if (g.parallel()) return g.apart(tol_);
+    const auto [s, t, gap] = g.nearest();
+    if (gap <= 2 * tol_) newton(i, a0 + s * (a1 - a0), j, b0 + t * (b1 - b0));
     return true;
   }
 
@@ -959,12 +1008,47 @@ Entry entryOf(const Curve& a, const Curve& b, const Root& r) {
 // between which the first curve stays within the tolerance of the second bound a common
 // piece, whose ends are pushed out to where the curves part.
 struct Answer {
-  std::vector<Entry> single, pieces;  // pieces: start, end pairs
+  geo::SmallList<Entry, 4> single, pieces;  // pieces: start, end pairs
 };
+
+// Whether the first curve stays within the tolerance of the second at position s.  Off a
+// second curve of one straight arc by more than the tolerance (and a rounding margin) from
+// its line, the point is no nearer its segment, which the foot would find.
+bool within(const Curve& a, const Curve& b, R8 s, R8 tol) {
+  const Point3 p = a.pointAt(s);
+  if (const Curve::Line* l = b.arcs() == 1 ? b.line(0) : nullptr) {
+    const R8 vv = geo::dot(l->v, l->v);
+    if (vv > 1e-300) {
+      const Point3 w = geo::sub(p, l->o);
+      const R8 along = geo::dot(w, l->v);
+      const R8 off2 = geo::dot(w, w) - along * along / vv;  // squared distance from the line
+      const R8 lim = tol * (1 + 1e-6);
+      if (off2 > lim * lim + 1e-9 * geo::dot(w, w)) return false;
+    }
+  }
+  return footOn(b, p).distance <= tol;
+}
+
+// Whether the curves run together back from a lone root and on from it (within the
+// tolerance 2 and 4 probe steps away, a probe the tolerance's way along the first curve,
+// not beyond the neighbouring roots' positions `before` and `after`).
+struct Runs {
+  bool back, on;
+};
+Runs runsFrom(const Curve& a, const Curve& b, const Root& r, R8 before, R8 after, R8 tol) {
+  const auto& used = a.st.used[r.k1];
+  const R8 probe =
+      std::max(tol, 1e-9) / std::max(1e-12, geo::norm(a.derivative(r.k1, r.t1)) * std::fabs(used.t1 - used.t0));
+  const bool back = r.s1 - before > probe && within(a, b, std::max(before, r.s1 - 4 * probe), tol) &&
+                    within(a, b, std::max(before, r.s1 - 2 * probe), tol);
+  const bool on = after - r.s1 > probe && within(a, b, std::min(after, r.s1 + 4 * probe), tol) &&
+                  within(a, b, std::min(after, r.s1 + 2 * probe), tol);
+  return {back, on};
+}
 
 Answer classify(const Curve& a, const Curve& b, std::vector<Root> roots, R8 tol) {
   std::sort(roots.begin(), roots.end(), [](const Root& x, const Root& y) { return x.s1 < y.s1; });
-  auto close = [&](R8 s) { return footOn(b, a.pointAt(s)).distance <= tol; };
+  auto close = [&](R8 s) { return within(a, b, s, tol); };
   auto joined = [&](const Root& x, const Root& y) {
     for (int k = 1; k <= 7; ++k)
       if (!close(x.s1 + (y.s1 - x.s1) * k / 8.0)) return false;
@@ -1019,13 +1103,8 @@ Answer classify(const Curve& a, const Curve& b, std::vector<Root> roots, R8 tol)
     const bool alone = j == i;
     const R8 before = i > 0 ? roots[i - 1].s1 : 0.0, after = j + 1 < roots.size() ? roots[j + 1].s1 : R8(a.arcs());
     // A single root with the curves together on one side is a piece too.
-    const auto& used = a.st.used[roots[i].k1];
-    const R8 probe = std::max(tol, 1e-9) /
-                     std::max(1e-12, geo::norm(a.derivative(roots[i].k1, roots[i].t1)) * std::fabs(used.t1 - used.t0));
-    const bool runsBack = alone && roots[i].s1 - before > probe && close(std::max(before, roots[i].s1 - 4 * probe)) &&
-                          close(std::max(before, roots[i].s1 - 2 * probe));
-    const bool runsOn = alone && after - roots[i].s1 > probe && close(std::min(after, roots[i].s1 + 4 * probe)) &&
-                        close(std::min(after, roots[i].s1 + 2 * probe));
+    const Runs runs = alone ? runsFrom(a, b, roots[i], before, after, tol) : Runs{false, false};
+    const bool runsBack = runs.back, runsOn = runs.on;
     if (alone && !runsBack && !runsOn) {
       out.single.push_back(entryOf(a, b, roots[i]));
     } else {
@@ -1054,6 +1133,43 @@ Answer classify(const Curve& a, const Curve& b, std::vector<Root> roots, R8 tol)
     }
     i = j + 1;
   }
+  return out;
+}
+
+// Two stretches of one straight arc each in closed form, the answer of the search and of
+// classify where it is plain: nothing where the segments are parallel and apart, or where
+// their nearest points lie farther apart than twice the tolerance (the search starts
+// nothing there); else the lines' common point as the refinement settles it, each
+// parameter held in its range and a held one's point taken to its foot on the other
+// segment, a crossing when within the tolerance.  nullopt where the search decides: a
+// degenerate or collinear pair, a parallel one not apart, one at an angle below about half
+// a degree, or a crossing the curves run along from on either side.
+constexpr R8 kSteep = 1e-4;  // least squared sine of the angle
+std::optional<Answer> straightCrossing(const Curve& a, const Curve& b, R8 tol) {
+  if (a.space() || a.arcs() != 1 || b.arcs() != 1 || !a.line(0) || !b.line(0)) return std::nullopt;
+  const SegmentPair g(a, 0, b, 0);
+  if (g.degenerate() || g.collinear(tol)) return std::nullopt;
+  std::optional<Answer> out(std::in_place);
+  if (g.parallel()) {
+    if (g.apart(tol)) return out;
+    return std::nullopt;
+  }
+  if (g.nearest()[2] > 2 * tol) return out;
+  if (!(g.denom > kSteep * g.aa * g.cc)) return std::nullopt;
+  const auto [sx, tx] = g.lines();
+  R8 s = std::clamp(sx, 0.0, 1.0), t = std::clamp(tx, 0.0, 1.0);
+  const bool heldA = s == 0.0 || s == 1.0, heldB = t == 0.0 || t == 1.0;
+  if (heldB && !heldA)
+    s = SegmentPair::along(g.pa, g.d, g.aa, SegmentPair::at(g.pb, g.e, t));
+  else if (heldA && !heldB)
+    t = SegmentPair::along(g.pb, g.e, g.cc, SegmentPair::at(g.pa, g.d, s));
+  const R8 ta = a.lo(0) + s * (a.hi(0) - a.lo(0)), tb = b.lo(0) + t * (b.hi(0) - b.lo(0));
+  const Point3 pa = a.point(0, ta), pb = b.point(0, tb);
+  if (!(geo::distance(pa, pb) <= tol)) return out;
+  const Root r{0, 0, ta, tb, geo::scale(geo::add(pa, pb), 0.5), a.position(0, ta)};
+  const Runs runs = runsFrom(a, b, r, 0.0, 1.0, tol);
+  if (runs.back || runs.on) return std::nullopt;
+  out->single.push_back(entryOf(a, b, r));
   return out;
 }
 
@@ -1095,6 +1211,11 @@ I4 run(I4 type, cV support, cV curve1, cV limits1, cV curve2, cV limits2, R8 tol
     return 1;
   }
   const R8 tol = std::max(tolerance, 1e-12);
+  if (!handle)
+    if (const auto plain = straightCrossing(*a, *b, tol)) {
+      ier = deliver(*plain, arcs1, arcs2, params1, params2, points, count, capacity);
+      return ier == 0 ? 0 : 1;
+    }
   std::vector<geo::Extent> boxes;
   if (handle) {
     // Reuse the cached boxes when they belong to this curve and stretch.
@@ -1130,7 +1251,8 @@ I4 run(I4 type, cV support, cV curve1, cV limits1, cV curve2, cV limits2, R8 tol
     ier = kIerKind;
     return 1;
   }
-  ier = deliver(classify(*a, *b, search.roots, tol), arcs1, arcs2, params1, params2, points, count, capacity);
+  ier = deliver(classify(*a, *b, std::move(search.roots), tol), arcs1, arcs2, params1, params2, points, count,
+                capacity);
   return ier == 0 ? 0 : 1;
 }
 
@@ -1267,7 +1389,7 @@ I4 xelel1(cI element1, cI element2, cL, cL, cL, cL, cL, cL, I count, I ier) {
     ier = kIerKind;
     return 1;
   }
-  const Answer found = classify(*a, *b, search.roots, tol);
+  const Answer found = classify(*a, *b, std::move(search.roots), tol);
   count = I4(found.single.size() + found.pieces.size());
   ier = 0;
   return 0;

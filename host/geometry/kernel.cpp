@@ -210,13 +210,17 @@ std::optional<std::vector<StretchArc>> stretchArcs(const rec::EdgeLimits& l, I4 
 
 bool stretchArcs(const rec::EdgeLimits& l, I4 arcs, StretchArcs& out) { return fillStretchArcs(l, arcs, out); }
 
+bool uvStretch(const void* curve, const void* limits, Stretch& out) {
+  if (!curve || !limits) return false;
+  if (!arcList(curve, out.arcs) || out.arcs.empty()) return false;
+  for (const auto& a : out.arcs)
+    if (!uvArcReadable(a.arc)) return false;
+  return stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(out.arcs.size()), out.used);
+}
+
 std::optional<Stretch> uvStretch(const void* curve, const void* limits) {
-  if (!curve || !limits) return std::nullopt;
   std::optional<Stretch> s(std::in_place);
-  if (!arcList(curve, s->arcs) || s->arcs.empty()) return std::nullopt;
-  for (const auto& a : s->arcs)
-    if (!uvArcReadable(a.arc)) return std::nullopt;
-  if (!stretchArcs(rec::load<rec::EdgeLimits>(limits), I4(s->arcs.size()), s->used)) return std::nullopt;
+  if (!uvStretch(curve, limits, *s)) return std::nullopt;
   return s;
 }
 

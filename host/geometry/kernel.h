@@ -183,6 +183,9 @@ struct Stretch {
 // or limits that do not fit) and of SpaceArcs (the same, but a record without arcs gives
 // an empty stretch).
 std::optional<Stretch> uvStretch(const void* curve, const void* limits);
+// The same into `out`, without a copy; false where the other gives nullopt (`out` then
+// holds what was read so far).
+bool uvStretch(const void* curve, const void* limits, Stretch& out);
 std::optional<Stretch> spaceStretch(const void* curve, const void* limits);
 // Range of a UvArc's u and v polynomials over [t0, t1] (either order); nullopt as polyRange.
 std::optional<std::array<std::pair<R8, R8>, 2>> uvArcRange(const void* arc, R8 t0, R8 t1);

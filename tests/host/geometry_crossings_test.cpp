@@ -54,6 +54,27 @@ void expectSameAnswer(const Columns& x, const Columns& y, R8 (*first)(R8), R8 (*
   }
 }
 
+// The same count, and the same entries in the same order within TOL(2)/100 (the singles,
+// then each piece's two ends), from a run `x` and a run `y` whose straight curve is bent
+// along its line ((t + t^2) / 2, the same points): the first curve, or the second when
+// `swapped`.
+void expectSameAsBent(const Columns& x, const Columns& y, bool swapped) {
+  ASSERT_EQ(x.count, y.count);
+  const R8 close = geo::tol(2) / 100;
+  const std::vector<double>& ts = swapped ? x.t2 : x.t1;
+  const std::vector<double>& tb = swapped ? y.t2 : y.t1;
+  const std::vector<double>& us = swapped ? x.t1 : x.t2;
+  const std::vector<double>& ub = swapped ? y.t1 : y.t2;
+  for (int k = 0; k < x.count % 100 + x.count / 100; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(x.arcs1[k], y.arcs1[k]);
+    EXPECT_EQ(x.arcs2[k], y.arcs2[k]);
+    EXPECT_NEAR(dist(x.point(k), y.point(k)), 0, close);
+    EXPECT_NEAR(ts[k], (tb[k] + tb[k] * tb[k]) / 2, close);
+    EXPECT_NEAR(us[k], ub[k], close);
+  }
+}
+
 const Words kPlane = geomrec::planeRecord({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
 const Words kWhole = geomrec::edgeLimits(1, 1, 0.0, 1.0);
 
@@ -587,7 +608,7 @@ namespace {
 // parameters within TOL(2)/100; the first arc over all of its range or over [0.25, 0.75].
 TEST_F(GeometryCrossings, LinesAgreeWithTheGeneralSearch) {
   const Words plane = geomrec::planeRecord({1, 2, 3}, {1, 1, 0}, {0, 0.5, 1});
-  const R8 tol = geo::tol(1), close = geo::tol(2) / 100;
+  const R8 tol = geo::tol(1);
   struct Case {
     const char* what;
     R8 a[4], b[4];
@@ -643,19 +664,7 @@ TEST_F(GeometryCrossings, LinesAgreeWithTheGeneralSearch) {
         ASSERT_EQ(y.run(plane.data(), bent, y0, b, kWhole, tol, true), 0);
       }
       EXPECT_EQ(x.count, c.count);
-      ASSERT_EQ(x.count, y.count);
-      const std::vector<double>& ts = swapped ? x.t2 : x.t1;
-      const std::vector<double>& tb = swapped ? y.t2 : y.t1;
-      const std::vector<double>& us = swapped ? x.t1 : x.t2;
-      const std::vector<double>& ub = swapped ? y.t1 : y.t2;
-      for (int k = 0; k < x.count % 100 + 2 * (x.count / 100); ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(x.arcs1[k], y.arcs1[k]);
-        EXPECT_EQ(x.arcs2[k], y.arcs2[k]);
-        EXPECT_NEAR(dist(x.point(k), y.point(k)), 0, close);
-        EXPECT_NEAR(ts[k], (tb[k] + tb[k] * tb[k]) / 2, close);
-        EXPECT_NEAR(us[k], ub[k], close);
-      }
+      expectSameAsBent(x, y, swapped);
     }
   }
 }
@@ -681,6 +690,83 @@ TEST_F(GeometryCrossings, AGridsClosureFollowsTheTolerance) {
     EXPECT_EQ(c.count, count);
   }
   hosttest::setTol(1, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+// Two stretches of one straight arc each, on a tilted plane off the origin, the first the
+// middle arc of three used over [0.2, 0.9]: answered as the general search answers the
+// same segments with the first bent along its line ((t + t^2) / 2, the same points), which
+// it cannot take in closed form: the same count, arcs, parameters and points within
+// TOL(2)/100, in the same order, either curve first.
+TEST_F(GeometryCrossings, StraightPairsAgreeWithTheGeneralSearchOnATiltedPlane) {
+  const Words plane = geomrec::planeRecord({10, -3, 2}, {1, 2, 0.5}, {0, 1, 3});
+  const R8 tol = geo::tol(1);
+  struct Case {
+    const char* what;
+    R8 a[4], b[4];  // the first over its used part, the second whole
+    I4 count;
+  };
+  const R8 s3 = 0.3 / std::sqrt(1 - 0.09), s2 = 0.2 / std::sqrt(1 - 0.04);  // slopes of sines 0.3 and 0.2
+  for (const Case& c : std::vector<Case>{
+           {"crossing", {0, 0, 2, 2}, {0, 2, 2, 0}, 1},
+           {"crossing at a sine of 0.3", {0, -s3, 2, s3}, {0, 0, 2, 0}, 1},
+           {"crossing at a sine of 0.2, where they run together", {0, -s2, 2, s2}, {0, 0, 2, 0}, 200},
+           {"the first's end on the second's inside", {1, 0, 1, 3}, {0, 0, 2, 0}, 1},
+           {"the second's end on the first's inside", {0, 0, 2, 0}, {1, 3, 1, 0}, 1},
+           {"ends touching at an angle", {0, 0, 1, 0}, {1, 0, 2, 1}, 1},
+           {"ends 0.9 TOL(1) apart at an angle", {0, 0, 1, 0}, {1 + 0.9 * tol, 0, 2, 1}, 1},
+           {"ends 1.1 TOL(1) apart at an angle", {0, 0, 1, 0}, {1 + 1.1 * tol, 0, 2, 1}, 0},
+           {"an end 0.5 TOL(1) short of the other", {0, 0, 2, 0}, {1, 0.5 * tol, 1, 3}, 1},
+           {"an end 0.5 TOL(1) short of the other at an angle", {0, 0, 2, 0}, {1, 0.5 * tol, 3, 2 + 0.5 * tol}, 1},
+           {"the lines cross just beyond both ends", {0, 0, 1, 0}, {1 + 0.3 * tol, -0.3 * tol, 2, -1}, 1},
+           {"the lines cross beyond the ends", {0, 0, 1, 0}, {2, -1, 2, 1}, 0},
+           {"apart", {0, 0, 1, 1}, {3, 0, 4, -1}, 0},
+           {"collinear, overlapping the same way", {0, 0, 2, 0}, {1, 0, 3, 0}, 200},
+           {"collinear, one inside the other", {0, 0, 4, 0}, {1, 0, 3, 0}, 200},
+           {"collinear, one inside the other reversed", {0, 0, 4, 0}, {3, 0, 1, 0}, 200},
+           {"collinear, the same segment reversed", {0, 0, 2, 0}, {2, 0, 0, 0}, 200},
+           {"collinear, ends touching", {0, 0, 1, 0}, {1, 0, 3, 0}, 1},
+           {"parallel, 2 TOL(1) apart", {0, 0, 2, 0}, {0.5, 2 * tol, 3, 2 * tol}, 0},
+           {"parallel, far apart", {0, 0, 2, 0}, {0, 1, 2, 1}, 0},
+           {"nearly parallel, 1.5 to 2 TOL(1) apart", {0, 0, 2, 0}, {0, 1.5 * tol, 2, 1.5 * tol + 1e-6}, 0},
+           {"nearly parallel, far apart", {0, 0, 2, 0}, {0, 1, 2, 1.002}, 0},
+           {"a segment shorter than the tolerance across another", {1, -0.25 * tol, 1, 0.25 * tol}, {0, 0, 2, 0},
+            1},
+           {"a short segment ending on another", {1, 0, 1, 1e-3}, {0, 0, 2, 0}, 1},
+           // a face of the box [0, 10]^3 and the section of the box moved by (5, 5, 5) across it
+           {"the face's edge and the section's end on it", {0, 10, 10, 10}, {5, 5, 5, 10}, 1},
+           {"the section's end on the face's other edge", {5, 5, 10, 5}, {10, 0, 10, 10}, 1},
+           {"the section's two pieces at their corner", {5, 5, 5, 10}, {5, 5, 10, 5}, 1},
+           {"the section's piece and an edge it misses", {5, 5, 5, 10}, {0, 0, 10, 0}, 0}}) {
+    SCOPED_TRACE(c.what);
+    // arc 2 at (a[0], a[1]) for t = 0.2 and (a[2], a[3]) for t = 0.9
+    const R8 du = (c.a[2] - c.a[0]) / 0.7, dv = (c.a[3] - c.a[1]) / 0.7;
+    const R8 u0 = c.a[0] - 0.2 * du, v0 = c.a[1] - 0.2 * dv;
+    const geomrec::UvPolyArc before{1, 1, {-5, 1, 0}, {-5, 0, 0}}, after{1, 1, {20, 0, 0}, {20, 1, 0}};
+    const Words straight = geomrec::uvCurve({before, {1, 1, {u0, du, 0}, {v0, dv, 0}}, after});
+    const Words bent = geomrec::uvCurve({before, {1, 1, {u0, du / 2, du / 2}, {v0, dv / 2, dv / 2}}, after});
+    auto unbent = [](R8 x) { return (std::sqrt(1 + 8 * x) - 1) / 2; };  // (t + t^2) / 2 = x
+    const Words part = geomrec::edgeLimits(2, 2, 0.2, 0.9), bentPart = geomrec::edgeLimits(2, 2, unbent(0.2), unbent(0.9));
+    const Words b = geomrec::uvSegment(c.b[0], c.b[1], c.b[2], c.b[3]);
+    for (const bool swapped : {false, true}) {
+      SCOPED_TRACE(swapped ? "the second curve first" : "the first curve first");
+      Columns x(10), y(10);
+      if (swapped) {
+        ASSERT_EQ(x.run(plane.data(), b, kWhole, straight, part, tol, true), 0);
+        ASSERT_EQ(y.run(plane.data(), b, kWhole, bent, bentPart, tol, true), 0);
+      } else {
+        ASSERT_EQ(x.run(plane.data(), straight, part, b, kWhole, tol, true), 0);
+        ASSERT_EQ(y.run(plane.data(), bent, bentPart, b, kWhole, tol, true), 0);
+      }
+      EXPECT_EQ(x.ier, 0);
+      EXPECT_EQ(x.count, c.count);
+      expectSameAsBent(x, y, swapped);
+      for (int k = 0; k < x.count % 100 + x.count / 100; ++k) EXPECT_EQ((swapped ? x.arcs2 : x.arcs1)[k], 2) << k;
+    }
+  }
 }
 
 }  // namespace
