@@ -1,8 +1,8 @@
 // The curve of an arc list on a support (dfcva1, dfcva11 with the library's arc switch set
 // during the conversion), and its edge there (dfcvar): the arcs, cleaned by elicou, carried
-// into space on their support (wlarc4 on a limited surface, wtapcd on a plane), checked by
-// vercou and made a line when straight, else a general curve, in composite-member form for
-// kinds 2 and 4.
+// into space on their support (wlarc4 on a limited surface, wtapcd on a plane), cleaned and
+// checked by vercou (a whole segment only measured) and made a line when straight, else a
+// general curve, in composite-member form for kinds 2 and 4.
 
 #include <algorithm>
 #include <cstring>
@@ -45,6 +45,15 @@ struct Cleaned {
   }
   bool usable = false;
 };
+
+// A space curve of one segment (a space arc of order 2) over its whole range, as a straight
+// arc carried into space gives it.
+bool wholeSegment(const std::byte* space, const R8* limits) {
+  const auto arc = rec::load<rec::ArcHeader>(space, 2);
+  const auto l = rec::load<rec::EdgeLimits>(limits);
+  return rec::load<rec::CurveHead>(space).arcs == 1 && arc.order == 2 && arc.length == rec::SpaceArc::words(2) &&
+         l.firstArc == 1 && l.lastArc == 1 && l.t1 == 0.0 && l.t2 == 1.0;
+}
 
 // The body of dfcva1 and dfcva11 (switched: the arc switch set to 1 around the conversion).
 I4 curveOfArcs(bool switched, cI kind, cI mode, cI edge, cI words, cV arcs, cV limits, cV supportRecord, cV aux,
@@ -101,23 +110,30 @@ I4 curveOfArcs(bool switched, cI kind, cI mode, cI edge, cI words, cV arcs, cV l
   }
   if (converted != 0 || ier != 0) return finish(2, ier != 0 ? ier : ier::kMissingOrWrongType);
   std::byte* space = blk::dataWord(start + 1);
-  I4 cleanedWords = 0, e = 0;
-  R8 cleanedLimits[3] = {};
-  if (elicou(space, nw, spaceLimits, blk::data().base, 1, tol2, tol2, space, cleanedWords, cleanedLimits, e) ==
-      kRefusedArcs)
-    return finish(3, ier::kOperandEmptied);
-  nw = cleanedWords;
-  std::memcpy(spaceLimits, cleanedLimits, sizeof spaceLimits);
-  vercou(space, spaceLimits, e);
-  if (e == kGapsAccepted) {
-    e = 0;
-  } else if (e == kDoubtful) {
-    R8 length = 0.0;
-    longa1(space, spaceLimits, length);
-    if (length < tol2) return finish(4, ier::kOperandEmptied);
-    e = 0;
+  I4 e = 0;
+  if (wholeSegment(space, spaceLimits)) {
+    // elicou keeps it as it is and vercou finds nothing when its length (the constant speed
+    // both measure) reaches TOL(2); only that is asked.
+    if (!(puces(space + 8, 3, 0.0, 1.0) >= tol2)) return finish(3, ier::kOperandEmptied);
+  } else {
+    I4 cleanedWords = 0;
+    R8 cleanedLimits[3] = {};
+    if (elicou(space, nw, spaceLimits, blk::data().base, 1, tol2, tol2, space, cleanedWords, cleanedLimits, e) ==
+        kRefusedArcs)
+      return finish(3, ier::kOperandEmptied);
+    nw = cleanedWords;
+    std::memcpy(spaceLimits, cleanedLimits, sizeof spaceLimits);
+    vercou(space, spaceLimits, e);
+    if (e == kGapsAccepted) {
+      e = 0;
+    } else if (e == kDoubtful) {
+      R8 length = 0.0;
+      longa1(space, spaceLimits, length);
+      if (length < tol2) return finish(4, ier::kOperandEmptied);
+      e = 0;
+    }
+    if (e != 0) return finish(4, e);
   }
-  if (e != 0) return finish(4, e);
   bool straight = false;
   R8 line[6] = {}, lineLimits[3] = {};
   const auto head = rec::load<rec::CurveHead>(space);

@@ -26,6 +26,10 @@ constexpr R8 kFlatDerivative = 1.0e-15;  // squared derivative below which no ma
 
 // ---- tovare ----
 
+// Horner's sums of a block of n coefficients (cor) equal uvare's, which start from +0 and
+// so turn a leading -0 into +0, unless the leading coefficient is -0.
+bool sameAsUvare(const R8* c, I4 n) { return !(c[n - 1] == 0.0 && std::signbit(c[n - 1])); }
+
 struct Extreme {
   bool changed = false;
   I4 otherCell = 0;
@@ -307,17 +311,31 @@ I4 tovare(cV curve, cV limits, cV support, cI supportType, cI mode, V uvBox, I i
     if (!arcp) continue;
     // Two samples at least: the arc's two ends.
     const I4 m = std::max(arcOrder(arcp) == 2 ? 2 : arcDensity(arcp), 2);
+    I4 order = 0;
     const I4 iu = arcCellU(arcp), iv = arcCellV(arcp);
     const bool activeU = plane || iu <= cellOf[0] || iu >= cellOf[1];
     const bool activeV = plane || iv <= cellOf[2] || iv >= cellOf[3];
     if (!activeU && !activeV) continue;
     const R8 t0 = a == lim.firstArc ? lim.t1 : 0.0;
     const R8 t1 = a == lim.lastArc ? lim.t2 : 1.0;
+    // uvare's arc and coefficients once the first sample found it readable
+    const R8* uc = nullptr;
+    const R8* vc = nullptr;
     for (I4 i = 0; i < m; ++i) {
       const R8 t = ((m - 1 - i) * t0 + i * t1) / (m - 1);
       R8 u = 0, v = 0;
       I4 cu = 0, cv = 0;
-      uvare(curve, t, a, u, v, cu, cv);
+      if (uc) {
+        u = cor(uc, order, t);
+        v = cor(vc, order, t);
+      } else if (uvare(curve, t, a, u, v, cu, cv) == 0 && i == 0) {
+        const std::byte* same = rec::word(curve, rec::arcWord(curve, a));
+        order = arcOrder(same);
+        if (sameAsUvare(uCoefficients(same), order) && sameAsUvare(vCoefficients(same, order), order)) {
+          uc = uCoefficients(same);
+          vc = vCoefficients(same, order);
+        }
+      }
       if (!plane) {
         u = std::clamp(u, 0.0, 1.0);
         v = std::clamp(v, 0.0, 1.0);

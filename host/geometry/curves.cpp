@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <span>
 #include <vector>
@@ -72,7 +74,10 @@ ArcCopy copyOf(const geo::ArcRef& a, R8 t0, R8 t1) {
 // A curve record from its head word and copies.
 Words assemble(rec::CurveHead head, const std::vector<ArcCopy>& copies) {
   head.arcs = I2(copies.size());
+  std::size_t words = 1;
+  for (const ArcCopy& p : copies) words += p.words.size();
   Words out(1, 0);
+  out.reserve(words);
   rec::store(out.data(), head);
   for (const ArcCopy& p : copies) geo::appendWords(out, p.words.data(), I4(p.words.size()));
   return out;
@@ -88,14 +93,18 @@ I2 scaledHint(I2 hint, R8 fraction, I4 order) {
 
 // ---- relimiting ----
 
-std::optional<Words> relimit(const void* curve, const rec::EdgeLimits& limits, I4 margin) {
+// The curve relimited to its limits written to `out`: the kept arcs one after another
+// behind the head, each relimited in place; false (nothing written) when the record does
+// not walk or the result would pass its length by more than `margin` words.  `arcsOut` gets
+// the kept arcs' count.
+bool relimit(const void* curve, const rec::EdgeLimits& limits, I4 margin, void* out, I2& arcsOut) {
   const I4 length = rec::curveWords(curve);
   geo::ArcRefs arcs;
-  if (length < 0 || !geo::arcList(curve, arcs) || arcs.empty()) return std::nullopt;
+  if (length < 0 || !geo::arcList(curve, arcs) || arcs.empty()) return false;
   for (const auto& a : arcs)
-    if (geo::arcKind(a.arc) == ArcKind::Bad) return std::nullopt;
+    if (geo::arcKind(a.arc) == ArcKind::Bad) return false;
   geo::StretchArcs used;
-  if (!geo::stretchArcs(limits, I4(arcs.size()), used)) return std::nullopt;
+  if (!geo::stretchArcs(limits, I4(arcs.size()), used)) return false;
   for (auto& u : used) {
     u.t0 = std::clamp(u.t0, 0.0, 1.0);
     u.t1 = std::clamp(u.t1, 0.0, 1.0);
@@ -105,44 +114,54 @@ std::optional<Words> relimit(const void* curve, const rec::EdgeLimits& limits, I
   if (last - first > 1 && used[first].t1 - used[first].t0 < 1e-12) ++first;
   if (last - first > 1 && used[last - 1].t1 - used[last - 1].t0 < 1e-12) --last;
   const std::span<const geo::StretchArc> keep(used.data() + first, last - first);
-  // the kept arcs copied one after another behind the head, each relimited in place
   std::size_t words = 1;
   for (const auto& u : keep) words += std::size_t(arcs[u.index].length);
-  if (I4(words) > length + margin) return std::nullopt;
-  Words out(1, 0);
-  out.reserve(words);
+  if (I4(words) > length + margin) return false;
   auto head = rec::load<rec::CurveHead>(curve);
   head.arcs = I2(keep.size());
-  rec::store(out.data(), head);
-  for (const auto& u : keep) {
-    const geo::ArcRef& a = arcs[u.index];
-    const std::size_t at = out.size();
-    geo::appendWords(out, a.arc, a.length);
-    void* arc = out.data() + at;
-    const ArcKind kind = geo::arcKind(a.arc);
-    if (u.t0 == 0.0 && u.t1 == 1.0) {
-      if (kind == ArcKind::Space) geo::boxSpaceArc(arc);
-      continue;
+  const auto write = [&](std::byte* w) {
+    rec::store(w, head);
+    std::size_t at = 8;
+    for (const auto& u : keep) {
+      const geo::ArcRef& a = arcs[u.index];
+      void* arc = w + at;
+      std::memcpy(arc, a.arc, std::size_t(a.length) * 8);
+      at += std::size_t(a.length) * 8;
+      const ArcKind kind = geo::arcKind(a.arc);
+      if (u.t0 == 0.0 && u.t1 == 1.0) {
+        if (kind == ArcKind::Space) geo::boxSpaceArc(arc);
+        continue;
+      }
+      reparametriseArc(arc, kind, u.t1 - u.t0, u.t0);
+      if (kind == ArcKind::Space) {
+        geo::finishSpaceArc(arc);
+      } else {
+        auto h = rec::load<rec::ArcHeader>(arc);
+        h.samples = scaledHint(h.samples, u.t1 - u.t0, h.order);
+        rec::store(arc, h);
+      }
     }
-    reparametriseArc(arc, kind, u.t1 - u.t0, u.t0);
-    if (kind == ArcKind::Space) {
-      geo::finishSpaceArc(arc);
-    } else {
-      auto h = rec::load<rec::ArcHeader>(arc);
-      h.samples = scaledHint(h.samples, u.t1 - u.t0, h.order);
-      rec::store(arc, h);
-    }
+  };
+  // straight into `out` unless it overlaps the record read
+  auto* to = static_cast<std::byte*>(out);
+  const auto from = reinterpret_cast<std::uintptr_t>(curve), at = reinterpret_cast<std::uintptr_t>(out);
+  if (at + words * 8 <= from || from + std::size_t(length) * 8 <= at) {
+    write(to);
+  } else {
+    const auto scratch = std::make_unique<std::uint64_t[]>(words);
+    write(reinterpret_cast<std::byte*>(scratch.get()));
+    std::memcpy(to, scratch.get(), words * 8);
   }
-  return out;
+  arcsOut = head.arcs;
+  return true;
 }
 
 I4 relimitInto(cV curve, cV limits, V out, V limitsOut, I4 margin) {
   if (!curve || !limits || !out) return 1;
   const auto l = rec::load<rec::EdgeLimits>(limits);
-  const auto w = relimit(curve, l, margin);
-  if (!w) return 1;
-  writeCurve(out, *w);
-  if (limitsOut) rec::store(limitsOut, rec::EdgeLimits{1, rec::load<rec::CurveHead>(w->data()).arcs, 0, 0.0, 1.0});
+  I2 arcs = 0;
+  if (!relimit(curve, l, margin, out, arcs)) return 1;
+  if (limitsOut) rec::store(limitsOut, rec::EdgeLimits{1, arcs, 0, 0.0, 1.0});
   return 0;
 }
 
@@ -546,6 +565,7 @@ I4 elicou(cV curve, cI /*length*/, cV limits, cV support, cI mode, cR tol1, cR t
   // turn from it and the stretch ends in that arc again.
   const bool twice = I4(used.size()) == count + 1;
   std::vector<ArcCopy> copies;
+  copies.reserve(used.size());
   for (std::size_t k = 0; k + (twice ? 1 : 0) < used.size(); ++k) {
     const auto& u = used[k];
     copies.push_back(copyOf(arcs[u.index], u.t0, u.t1));

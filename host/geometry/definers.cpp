@@ -172,7 +172,10 @@ I4 defln(cI /*zero*/, const R8* line, const R8* limits, cI edge, I newCurve, I i
   }
   cdb::NewElement g;
   g.type = 246;
-  g.zones = {{2, geomrec::words(l)}, {3, geomrec::words(rec::LineParameters{t1, t2, 0.0})}};
+  // moved in: an initializer list would copy each zone's words once more
+  g.zones.reserve(2);
+  g.zones.emplace_back(2, geomrec::words(l));
+  g.zones.emplace_back(3, geomrec::words(rec::LineParameters{t1, t2, 0.0}));
   const I4 owner = geo::createCurveElement(2, 0, g, place, ier);
   if (owner == 0) return 1;
   newCurve = owner;

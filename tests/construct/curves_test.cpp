@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "construct/construct.h"
@@ -137,6 +139,136 @@ TEST_F(CurveOfArcs, AStraightArcGivesALineForEveryKindInMemberFormForTwoAndFour)
     const auto p = rec::load<rec::LineParameters>(blk::zoneStart(z3));
     EXPECT_NEAR(p.t2 - p.t1, 5.0, 1e-9) << kind;
   }
+}
+
+// The zones 2 and 3 of a curve's geometry (its component for a curve owner).
+std::pair<geomrec::Words, geomrec::Words> curveZones(I4 curve) {
+  I4 g = curve;
+  if (elemtype::lectypRaw(curve) == 2 || elemtype::lectypRaw(curve) == 3) lecchn(elemtype::kLinkComponents, curve, 0, g);
+  std::pair<geomrec::Words, geomrec::Words> out;
+  for (const I4 z : {2, 3}) {
+    I4 a = 0, l = 0;
+    if (adres1(g, z, a, l) != 0) continue;
+    geomrec::Words& w = z == 2 ? out.first : out.second;
+    w.resize(std::size_t(l));
+    std::memcpy(w.data(), blk::zoneStart(a), std::size_t(l) * 8);
+  }
+  return out;
+}
+
+// The curve of arcs on a plane made step by step: cleaned, carried by wtapcd, cleaned and
+// checked again, one segment made a line through its ends, anything else a general curve
+// (kind 3) or for kind 2 a member line when typcrv finds it straight, else a member
+// curve.  0 when a step refuses, with its IER.
+I4 plainCurveOnPlane(I4 kind, const geomrec::Words& arcs, const geomrec::Words& limits, const std::byte* plane,
+                     I4& ier) {
+  const R8 t2 = blk::TOL(2);
+  geomrec::Words cleaned(arcs.size() + 1, 0);
+  R8 cleanedLimits[3] = {}, spaceLimits[3] = {}, again[3] = {};
+  I4 words = 0, e = 0, handle = 0, start = 0, count = 0, nw = 0, made = 0;
+  ier = 142;
+  if (elicou(arcs.data(), I4(arcs.size()), limits.data(), plane, 2, t2, t2, cleaned.data(), words, cleanedLimits, e) ==
+      2)
+    return 0;
+  const std::int8_t no = 0;
+  if (wtapcd(plane, cleaned.data(), cleanedLimits, no, no, nullptr, blk::data().base, handle, start, count, nw,
+             spaceLimits, e) != 0) {
+    ier = e;
+    return 0;
+  }
+  std::byte* space = blk::dataWord(start + 1);
+  I4 cleanedWords = 0;
+  if (elicou(space, nw, spaceLimits, blk::data().base, 1, t2, t2, space, cleanedWords, again, e) == 2) {
+    detes(handle);
+    return 0;
+  }
+  vercou(space, again, e);
+  ier = e == 124 ? 0 : e;
+  if (ier == 0) {
+    static const std::int8_t forward = 0;
+    R8 line[6] = {}, lineLimits[3] = {};
+    bool straight = false;
+    if (rec::load<rec::CurveHead>(space).arcs == 1 && rec::load<rec::ArcHeader>(space, 2).order == 2) {
+      R8 p[3], q[3];
+      appor(space + 8, again[1], p, 3, 0);
+      appor(space + 8, again[2], q, 3, 0);
+      if (ptptln(p, q, lineLimits, line, ier) != 0) {
+        detes(handle);
+        return 0;
+      }
+      straight = true;
+    } else if (kind == 2) {
+      I4 cls = 0;
+      R8 plane9[9] = {};
+      straight = typcrv(again, space, cls, plane9, line, lineLimits, ier) == 0 && ier == 0 && cls == 1;
+    }
+    if (straight)
+      kind == 2 ? ccvln(0, 0, forward, line, lineLimits, 0, made, ier) : defln(0, line, lineLimits, 0, made, ier);
+    else if (kind == 2)
+      ccvcrv(0, 0, forward, cleanedWords, space, again, 0, made, ier);
+    else
+      defcrv(0, cleanedWords, space, again, 0, made, ier);
+  }
+  detes(handle);
+  return made;
+}
+
+TEST_F(CurveOfArcs, ArcsOnAPlaneGiveTheRecordsOfTheStepByStepCurve) {
+  const R8 t2 = blk::TOL(2);
+  // A segment from (a0, b0) to (a1, b1) as an arc of order 3 (its last coefficients zero).
+  const auto order3 = [](R8 a0, R8 b0, R8 a1, R8 b1) {
+    return geomrec::uvCurve({{1, 1, {a0, a1 - a0, 0.0}, {b0, b1 - b0, 0.0}}});
+  };
+  const auto twoSegments = geomrec::uvCurve({{1, 1, {0.0, 0.5}, {0.0, 0.25}}, {1, 1, {0.5, 0.5}, {0.25, 0.25}}});
+  struct Case {
+    std::string name;
+    hostmodel::V3 origin, u, v;
+    geomrec::Words arcs, limits;
+  };
+  const hostmodel::V3 o{0, 0, 0}, x{1, 0, 0}, y{0, 1, 0};
+  const hostmodel::V3 far{1.0 / 3, -2.5, 7.0 / 3}, tiltU{0.6, 0.0, 0.8}, tiltV{0.0, 1.0, 0.0};
+  const std::vector<Case> cases = {
+      {"whole segment", o, x, y, geomrec::uvSegment(0.0, 0.0, 3.0, 4.0), geomrec::edgeLimits(1, 1, 0.0, 1.0)},
+      {"part of a segment", o, x, y, geomrec::uvSegment(0.1, 0.2, 0.7, 0.9), geomrec::edgeLimits(1, 1, 0.25, 0.8)},
+      {"tilted plane away from the origin", far, tiltU, tiltV, geomrec::uvSegment(1.0 / 3, 1.0 / 7, -2.0 / 3, 5.0 / 11),
+       geomrec::edgeLimits(1, 1, 1.0 / 3, 0.9)},
+      {"just longer than TOL(2)", far, tiltU, tiltV, geomrec::uvSegment(0.2, 0.3, 0.2 + 1.01 * t2, 0.3),
+       geomrec::edgeLimits(1, 1, 0.0, 1.0)},
+      {"just shorter than TOL(2)", far, tiltU, tiltV, geomrec::uvSegment(0.2, 0.3, 0.2 + 0.99 * t2, 0.3),
+       geomrec::edgeLimits(1, 1, 0.0, 1.0)},
+      {"just longer than TOL(1)", far, tiltU, tiltV, geomrec::uvSegment(0.2, 0.3, 0.2, 0.3 + 1.01 * blk::TOL(1)),
+       geomrec::edgeLimits(1, 1, 0.0, 1.0)},
+      {"a segment of order 3", far, tiltU, tiltV, order3(0.1, 0.2, 0.7, 0.9), geomrec::edgeLimits(1, 1, 0.0, 1.0)},
+      {"two segments", far, tiltU, tiltV, twoSegments, geomrec::edgeLimits(1, 2, 0.0, 1.0)},
+      {"two segments, the second in part", o, x, y, twoSegments, geomrec::edgeLimits(1, 2, 0.3, 0.6)},
+  };
+  for (const Case& c : cases)
+    for (const I4 kind : {2, 3}) {
+      const I4 plane = hostmodel::plane(c.origin, c.u, c.v);
+      I4 a = 0, l = 0;
+      ASSERT_EQ(adres1(plane, 2, a, l), 0);
+      const std::byte* frame = blk::zoneStart(a);
+      I4 plainIer = 0;
+      const I4 plain = plainCurveOnPlane(kind, c.arcs, c.limits, frame, plainIer);
+      I4 curve = 0, ier = -1;
+      const I4 answer =
+          dfcva1(kind, 1, 0, I4(c.arcs.size()), c.arcs.data(), c.limits.data(), frame, nullptr, curve, ier);
+      const std::string what = c.name + ", kind " + std::to_string(kind);
+      if (plain == 0) {
+        EXPECT_EQ(answer, 1) << what;
+        EXPECT_EQ(ier, plainIer) << what;
+        EXPECT_EQ(curve, 0) << what;
+        continue;
+      }
+      ASSERT_EQ(answer, 0) << what;
+      EXPECT_EQ(ier, 0) << what;
+      EXPECT_EQ(elemtype::lectypRaw(curve), elemtype::lectypRaw(plain)) << what;
+      const auto made = curveZones(curve), expected = curveZones(plain);
+      EXPECT_FALSE(expected.first.empty()) << what;
+      EXPECT_EQ(made.first, expected.first) << what;
+      EXPECT_EQ(made.second, expected.second) << what;
+    }
+  EXPECT_TRUE(hosttest::checkStore().empty());
 }
 
 TEST_F(CurveOfArcs, TheSwitchedFormGivesTheSameCurveAndLeavesTheSwitchOff) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "box_fixture.h"
@@ -63,6 +65,79 @@ TEST_F(EdgeBoxes, PlaneArcSampledAtItsEndsAndWidenedByTheTolerance) {
   const rec::UvBox outside = edgeBox(geomrec::uvSegment(-3, 0.5, 7, 0.5), geomrec::edgeLimits(1, 1, 0, 1),
                                      plane.data(), 4, 0);
   expectUv(outside, {1, 1, 1, 1}, {-3 - kTol, 7 + kTol, 0.5 - kTol, 0.5 + kTol});
+}
+
+TEST_F(EdgeBoxes, SamplesAreUvaresValues) {
+  // Arcs of orders 2 to 16 sampled at their density on a plane: the box is the one of
+  // uvare's values at tovare's parameters, widened by TOL(1).
+  const Words plane = geomrec::planeRecord({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const auto block = [](I4 n, R8 seed) {
+    std::vector<R8> c(static_cast<std::size_t>(n));
+    for (I4 k = 0; k < n; ++k) c[std::size_t(k)] = std::sin(seed * (k + 1)) / (k + 1);
+    return c;
+  };
+  struct Case {
+    const char* name;
+    UvPolyArc arc;
+    R8 t1, t2;
+  };
+  std::vector<R8> negativeZeroTop = block(3, 0.7);
+  negativeZeroTop[2] = -0.0;
+  const std::vector<Case> cases = {
+      {"order 2", {1, 1, {0.1, 0.6}, {0.9, -0.5}}, 0.25, 0.75},
+      {"order 3", {1, 1, block(3, 1.3), block(3, 2.1)}, 0.0, 1.0},
+      {"order 10", {1, 1, block(10, 0.37), block(10, 1.9)}, 0.1, 0.95},
+      {"order 16", {1, 1, block(16, 2.7), block(16, 0.51)}, 0.0, 1.0},
+      {"a leading -0", {1, 1, negativeZeroTop, block(3, 1.1)}, 0.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Words curve = geomrec::uvCurve({c.arc}, plane.data(), 4);
+    const Words limits = geomrec::edgeLimits(1, 1, c.t1, c.t2);
+    const auto h = rec::load<rec::ArcHeader>(curve.data(), 2);
+    const I4 m = std::max(h.order == 2 ? 2 : I4(h.samples), 2);
+    R8 lo[2] = {1e38, 1e38}, hi[2] = {-1e38, -1e38};
+    for (I4 i = 0; i < m; ++i) {
+      const R8 t = ((m - 1 - i) * c.t1 + i * c.t2) / (m - 1);
+      R8 uv[2] = {};
+      I4 cu = 0, cv = 0;
+      ASSERT_EQ(uvare(curve.data(), t, 1, uv[0], uv[1], cu, cv), 0);
+      for (int k = 0; k < 2; ++k) {
+        lo[k] = std::min(lo[k], uv[k]);
+        hi[k] = std::max(hi[k], uv[k]);
+      }
+    }
+    const rec::UvBox b = edgeBox(curve, limits, plane.data(), 4, 1);
+    const R8 tol = blk::TOL(1);
+    EXPECT_EQ(b.uMin, lo[0] - tol);
+    EXPECT_EQ(b.uMax, hi[0] + tol);
+    EXPECT_EQ(b.vMin, lo[1] - tol);
+    EXPECT_EQ(b.vMax, hi[1] + tol);
+  }
+}
+
+TEST_F(EdgeBoxes, HornersSumIsUvaresUnlessTheLeadingCoefficientIsANegativeZero) {
+  // What tovare relies on to evaluate an arc once uvare found it: cor's value, bit for bit.
+  struct Case {
+    std::vector<R8> u;
+    R8 t;
+    bool same;
+  };
+  const std::vector<Case> cases = {
+      {{0.25, -1.5}, 0.3, true},          {{1.0 / 3, 2.0 / 7, -5.0 / 11}, 0.61, true},
+      {{0.0, 0.0}, 0.5, true},            {{-0.0, 0.0}, 0.5, true},
+      {{0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.1}, 0.77, true},
+      {{-0.0, -0.0}, 0.5, false},         {{-0.0, -0.0, -0.0}, 0.25, false},
+  };
+  for (const Case& c : cases) {
+    const I4 n = I4(c.u.size());
+    const Words curve = geomrec::uvCurve({{1, 1, c.u, std::vector<R8>(c.u.size(), 0.5)}});
+    R8 u = 0, v = 0;
+    I4 cu = 0, cv = 0;
+    ASSERT_EQ(uvare(curve.data(), c.t, 1, u, v, cu, cv), 0);
+    const R8 horner = cor(c.u.data(), n, c.t);
+    EXPECT_EQ(std::memcmp(&horner, &u, sizeof u) == 0, c.same) << n << " " << c.t;
+  }
 }
 
 TEST_F(EdgeBoxes, ArcsInsideTheCellRangeAreNotSampled) {

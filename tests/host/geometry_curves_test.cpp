@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -95,6 +96,43 @@ TEST_F(GeometryCurves, Resaa1CutsTheStretchOut) {
   const Words bad = geomrec::edgeLimits(2, 8, 0.0, 1.0);
   EXPECT_EQ(resaa1(w.data(), bad.data(), out.data(), nullptr), 1);
   EXPECT_EQ(out[0], 7u);
+}
+
+TEST_F(GeometryCurves, RelimitingWritesTheSameWordsWhereverTheOutputLies) {
+  // The output apart from the record, on it, or overlapping it a word before or after.
+  const Words w = threeArcs();
+  const Words uv = geomrec::uvCurve({{1, 1, {0.0, 0.5, 0.25}, {0.0, 1.0, 0.0}}, {2, 1, {0.0, 1.0, 0.0}, {1.0, -1.0, 0.5}}});
+  struct Case {
+    const Words* curve;
+    bool space;
+    I4 a1, a2;
+    double t1, t2;
+  };
+  const Case cases[] = {
+      {&w, true, 1, 3, 0.25, 0.5},  {&w, true, 2, 2, 0.2, 0.7}, {&w, true, 3, 4, 0.5, 0.5},
+      {&w, true, 1, 3, 0.0, 1.0},   {&uv, false, 1, 2, 0.0, 1.0}, {&uv, false, 1, 2, 0.3, 0.6},
+      {&uv, false, 2, 3, 0.5, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.space ? "space " : "uv ") << c.a1 << " " << c.a2 << " " << c.t1);
+    const Words l = geomrec::edgeLimits(c.a1, c.a2, c.t1, c.t2);
+    const auto relimit = [&](const void* from, void* to) {
+      return c.space ? resat1(from, l.data(), to, nullptr) : resaa1(from, l.data(), to, nullptr);
+    };
+    const std::size_t n = c.curve->size(), room = n + 60;
+    Words apart(room, 0);
+    ASSERT_EQ(relimit(c.curve->data(), apart.data()), 0);
+    apart.resize(std::size_t(loncrb(apart.data())));
+    for (const int shift : {0, -1, 1}) {
+      SCOPED_TRACE(shift);
+      Words buffer(room + 2, 0);
+      const std::size_t from = shift < 0 ? 1 : 0, to = shift < 0 ? 0 : std::size_t(shift);
+      std::copy(c.curve->begin(), c.curve->end(), buffer.begin() + std::ptrdiff_t(from));
+      ASSERT_EQ(relimit(buffer.data() + from, buffer.data() + to), 0);
+      const Words got(buffer.begin() + std::ptrdiff_t(to), buffer.begin() + std::ptrdiff_t(to + apart.size()));
+      EXPECT_EQ(got, apart);
+    }
+  }
 }
 
 TEST_F(GeometryCurves, RelimitedCopiesStayWithinTheirMargins) {
