@@ -255,7 +255,7 @@ I4 dupels(cI pointer, cL, I copy, I ier) {
     cdb::NewElement request;
     request.type = e->type;
     request.subtype = e->subtype;
-    request.parts = e->parts;
+    request.parts.assign(e->parts.begin(), e->parts.end());
     for (const Zone& z : e->zones) {
       std::vector<std::uint64_t> words(static_cast<std::size_t>(z.length));
       std::memcpy(words.data(), zoneBytes(z), words.size() * 8);

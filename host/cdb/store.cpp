@@ -58,8 +58,20 @@ std::uintptr_t zoneBase() {
 
 namespace {
 std::uintptr_t blockKey(const Zone& z) { return reinterpret_cast<std::uintptr_t>(zoneBytes(z)); }
-void unindex(const Zone& z) { state().zoneIndex.erase(blockKey(z)); }
-void index(const Element& e, const Zone& z) { state().zoneIndex[blockKey(z)] = ZoneKey{e.number, z.number}; }
+void unindex(const Zone& z) {
+  if (Store& s = state(); s.zoneIndexKept) s.zoneIndex.erase(blockKey(z));
+}
+void index(const Element& e, const Zone& z) {
+  if (Store& s = state(); s.zoneIndexKept) s.zoneIndex[blockKey(z)] = ZoneKey{e.number, z.number};
+}
+// The index made from every live element's zones, kept from then on.
+void keepZoneIndex(Store& s) {
+  if (s.zoneIndexKept) return;
+  s.zoneIndex.clear();
+  for (const Element& e : s.elements)
+    for (const Zone& z : e.zones) s.zoneIndex[blockKey(z)] = ZoneKey{e.number, z.number};
+  s.zoneIndexKept = true;
+}
 }  // namespace
 
 I4 writeZone(Element& e, I4 zone, I4 length, const void* words, I4& address, bool admit) {
@@ -96,8 +108,8 @@ I4 writeZone(Element& e, I4 zone, I4 length, const void* words, I4& address, boo
       const bool resized = host::mem::resize(z->handle, base, 8, bytes);
       if (!resized) return kMemory;
       z->bytes = host::mem::address(z->handle);
-      if (blockKey(*z) != before) {
-        state().zoneIndex.erase(before);
+      if (Store& s = state(); s.zoneIndexKept && blockKey(*z) != before) {
+        s.zoneIndex.erase(before);
         index(e, *z);
       }
       z->capacity = length;
@@ -142,7 +154,6 @@ void releaseZones(Element& e) {
 
 void addUse(I4 part, I4 user) {
   if (Element* p = live(part)) {
-    if (p->users.empty()) p->users.reserve(4);  // a part has a few users: one block for them
     p->users.push_back(user);
     usersChanged(*p);
   }
@@ -228,12 +239,10 @@ I4 join(I4 link, I4 element, I4 place) {
     predP = rp->prev;
   } else {
     id = state().nextRingId++;
-    if (p->rings.empty()) p->rings.reserve(2);  // most elements are on one or two rings
     p->rings.push_back(RingLink{link, place, place, id});
     predP = place;
   }
   if (!re) {
-    if (e->rings.empty()) e->rings.reserve(2);
     e->rings.push_back(RingLink{link, element, element, id});
   }
   // RE from E, in its order, into the ring id; the last of it goes before P
@@ -365,7 +374,7 @@ void erase(I4 pointer, bool detachUsers) {
     for (I4 u : distinctUsers(*e)) {
       Element* ue = live(u);
       if (!ue) continue;
-      std::erase_if(ue->parts, [&](const Part& q) { return q.pointer == pointer; });
+      ue->parts.eraseIf([&](const Part& q) { return q.pointer == pointer; });
       if (ue->support == pointer) ue->support = 0;
     }
     e->users.clear();
@@ -477,7 +486,9 @@ std::byte* zone(I4 element, I4 zoneNumber, I4& lengthWords) {
 
 std::optional<ZoneOwner> zoneOwning(const void* address) {
   const auto a = reinterpret_cast<std::uintptr_t>(address);
-  const auto& index = state().zoneIndex;
+  Store& s = state();
+  keepZoneIndex(s);
+  const auto& index = s.zoneIndex;
   auto it = index.upper_bound(a);
   if (it == index.begin()) return std::nullopt;
   --it;

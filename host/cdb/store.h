@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cdb_internal.h"
+#include "core/inlinelist.h"
 #include "core/recycler.h"
 #include "platform/types.h"
 
@@ -55,16 +56,17 @@ struct Element {
   I4 model = 0;
   bool erased = false;
   bool isModel = false;
-  std::vector<Part> parts;
-  std::vector<I4> users;  // one entry per occurrence, in order of use
+  // Most elements have a few parts, users, rings and zones: they lie in the record.
+  host::InlineList<Part, 4> parts;
+  host::InlineList<I4, 4> users;  // one entry per occurrence, in order of use
   // Distinct users in order of first use, rebuilt after a change of `users` (recfil walks).
   std::vector<I4> distinct;
   bool distinctValid = false;
   std::size_t lastWalk = 0;  // index in `distinct` of the user recfil answered last
   I4 support = 0;
   I4 synonym = 0;  // recsyn override
-  std::vector<RingLink> rings;
-  std::vector<Zone> zones;
+  host::InlineList<RingLink, 2> rings;
+  host::InlineList<Zone, 4> zones;
   I4 work = 0;
   I4 visual = kStandardVisual;
   I4 level = 0;
@@ -87,8 +89,10 @@ struct ZoneKey {
 
 struct Store {
   std::vector<Element> elements;  // index = number; [0] unused
-  // Every zone block of every element.
+  // Every zone block of every element, once `zoneIndexKept`: made at the first owner lookup
+  // (zoneOwning), kept in step from then on, so that a store never asked pays nothing for it.
   std::map<std::uintptr_t, ZoneKey, std::less<>, host::Recycler<std::pair<const std::uintptr_t, ZoneKey>>> zoneIndex;
+  bool zoneIndexKept = false;
   I4 nextRingId = 1;
   bool ghostMode = false;
   I4 bracketDepth = 0;

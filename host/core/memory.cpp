@@ -136,13 +136,15 @@ struct ByStart {
   bool operator()(std::uintptr_t a, const FreeExtent& b) const { return a < b.start; }
 };
 
+using FreeSet = std::set<FreeExtent, ByStart, host::Recycler<FreeExtent>>;
+
 struct Heap {
   std::uintptr_t start = 0, end = 0;
   // The window of bases (R and the anchor image), fixed once R is placed.
   std::uintptr_t regionLo = 0, regionHi = 0, imageLo = 0, imageHi = 0;
   // The free extents [start, end) by start, apart and unjoined.  A tree, not a sorted array:
   // with many tables live, an insertion in the middle must not move the rest.
-  std::set<FreeExtent, ByStart, host::Recycler<FreeExtent>> free;
+  FreeSet free;
   // By size class c: no free extent starting below wideFrom[c] spans 2^c bytes or more, so
   // a first fit for a block of at least 2^c bytes may start its walk there.  Rising with c.
   std::array<std::uintptr_t, 64> wideFrom{};
@@ -194,12 +196,11 @@ bool guardsIntact(const Block& b) {
   return lo == kGuard && hi == kGuard;
 }
 
-// The free extent holding [lo, hi) gives it up; answers where [lo, hi) is known zero from
-// (hi: nowhere).  A node keeps its place in the tree when its start moves (no node allocated
-// or freed per block).
-std::uintptr_t takeFree(Heap& h, std::uintptr_t lo, std::uintptr_t hi) {
+// The free extent `it`, which holds [lo, hi), gives it up; answers where [lo, hi) is known
+// zero from (hi: nowhere).  A node keeps its place in the tree when its start moves (no node
+// allocated or freed per block).
+std::uintptr_t takeFree(Heap& h, FreeSet::iterator it, std::uintptr_t lo, std::uintptr_t hi) {
   auto& fr = h.free;
-  const auto it = std::prev(fr.upper_bound(lo));
   const std::uintptr_t fs = it->start, fe = it->end, clean = it->clean;
   if (fs < lo) {
     it->end = lo;
@@ -330,8 +331,14 @@ void releaseQuarantine(Heap& h) {
   h.quarantined = 0;
 }
 
-// Finds room for a payload of `bytes` placed for (base, itemSize); 0 when none.
-std::uintptr_t findRoom(Heap& h, std::uintptr_t base, std::size_t itemSize, std::size_t bytes) {
+// Where a payload goes: its first byte (0 when there is no room) and the free extent it lies in.
+struct Room {
+  std::uintptr_t payload;
+  FreeSet::iterator extent;
+};
+
+// Finds room for a payload of `bytes` placed for (base, itemSize).
+Room findRoom(Heap& h, std::uintptr_t base, std::size_t itemSize, std::size_t bytes) {
   auto& fr = h.free;
   const std::uintptr_t lo = std::max(h.start + kGranule, base);
   // An extent narrower than two guard words and the payload cannot hold the block.
@@ -352,14 +359,14 @@ std::uintptr_t findRoom(Heap& h, std::uintptr_t base, std::size_t itemSize, std:
   // raises `from` to the first extent of the class it meets, and the larger classes with it.
   const bool covers = it == fr.begin() || it == fr.end() || it->start <= from || std::prev(it)->start < from;
   std::uintptr_t firstWide = covers ? std::numeric_limits<std::uintptr_t>::max() : 0;
-  std::uintptr_t found = 0;
+  Room found{0, fr.end()};
   for (; it != fr.end(); ++it) {
     const std::uintptr_t width = it->end - it->start;
     if (width >> c != 0 && firstWide > it->start) firstWide = it->start;
     if (width < least) continue;
     const std::uintptr_t a = placeFrom(std::max(it->start + kGranule, lo), base, itemSize);
     if (extentEnd(a, bytes) <= it->end) {
-      found = a;
+      found = Room{a, it};
       break;
     }
   }
@@ -411,10 +418,11 @@ I4 allocate(Use use, std::uintptr_t base, std::size_t itemSize, std::size_t byte
   host::ensureInit();
   Heap& h = heap();
   if (!fitsItems(base, itemSize) || !inWindow(h, base) || bytes > h.end - h.start) return 0;
-  std::uintptr_t a = findRoom(h, base, itemSize, bytes);
+  const Room room = findRoom(h, base, itemSize, bytes);
+  const std::uintptr_t a = room.payload;
   if (a == 0 || !positionFits(a, base, itemSize)) return 0;
   Block b{use, extentStart(a), extentEnd(a, bytes), a, bytes};
-  clearBelow(b.extent + kGranule, b.end - kGranule, takeFree(h, b.extent, b.end));
+  clearBelow(b.extent + kGranule, b.end - kGranule, takeFree(h, room.extent, b.extent, b.end));
   writeGuards(b);
   if (h.nextHandle == std::numeric_limits<I4>::max()) return 0;
   I4 handle = h.nextHandle++;
@@ -443,7 +451,7 @@ bool resize(I4 handle, std::uintptr_t base, std::size_t itemSize, std::size_t by
       // The old slack and trailing guard, then the space taken where it may be dirty.
       const std::uintptr_t oldEnd = b.end;
       clearBelow(a + b.bytes, oldEnd, oldEnd);
-      clearBelow(oldEnd, newEnd - kGranule, takeFree(h, oldEnd, newEnd));
+      clearBelow(oldEnd, newEnd - kGranule, takeFree(h, next, oldEnd, newEnd));
       b.end = newEnd;
     }
     b.bytes = bytes;
@@ -451,10 +459,11 @@ bool resize(I4 handle, std::uintptr_t base, std::size_t itemSize, std::size_t by
     return true;
   }
 move : {
-  std::uintptr_t na = findRoom(h, base, itemSize, bytes);
+  const Room room = findRoom(h, base, itemSize, bytes);
+  const std::uintptr_t na = room.payload;
   if (na == 0 || !positionFits(na, base, itemSize)) return false;
   Block nb{b.use, extentStart(na), extentEnd(na, bytes), na, bytes};
-  const std::uintptr_t clean = takeFree(h, nb.extent, nb.end);
+  const std::uintptr_t clean = takeFree(h, room.extent, nb.extent, nb.end);
   const std::size_t kept = std::min(bytes, b.bytes);
   std::memcpy(reinterpret_cast<void*>(na), reinterpret_cast<const void*>(b.payload), kept);
   clearBelow(nb.extent + kGranule, na, clean);

@@ -1,5 +1,7 @@
 // Debug displays of the mathematics library: the box dumps of the face-box routines.  Every
 // call is logged for the tests; the dumps write their lines on unit 6.
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,10 +16,22 @@ using namespace k7maths;
 
 namespace {
 
+// One logged call: its routine and where its arguments lie in the pools.
+struct Entry {
+  const char* routine;
+  std::uint32_t integers, integerCount, reals, realCount, texts, textCount;
+};
+
+// The log is kept in flat pools (no allocation per call once their capacity suffices) and
+// made into DisplayCalls when the tests read it.
 struct DisplayState {
   bool boxDump = false;
   I4 faceSelection = -1;
-  std::vector<test::DisplayCall> log;
+  std::vector<Entry> entries;
+  std::vector<I8> integers;
+  std::vector<R8> reals;
+  std::vector<std::string> texts;
+  std::vector<test::DisplayCall> shown;  // the first shown.size() entries, made
 };
 
 DisplayState& state() {
@@ -25,9 +39,15 @@ DisplayState& state() {
   return s;
 }
 
-void logCall(const char* routine, std::vector<I8> integers, std::vector<R8> reals = {},
-             std::vector<std::string> texts = {}) {
-  state().log.push_back({routine, std::move(integers), std::move(reals), std::move(texts)});
+void logCall(const char* routine, std::initializer_list<I8> integers, std::initializer_list<R8> reals = {},
+             std::initializer_list<std::string> texts = {}) {
+  DisplayState& s = state();
+  s.entries.push_back({routine, std::uint32_t(s.integers.size()), std::uint32_t(integers.size()),
+                       std::uint32_t(s.reals.size()), std::uint32_t(reals.size()), std::uint32_t(s.texts.size()),
+                       std::uint32_t(texts.size())});
+  s.integers.insert(s.integers.end(), integers);
+  s.reals.insert(s.reals.end(), reals);
+  s.texts.insert(s.texts.end(), texts);
 }
 
 std::string text(const char* s, I4 length) { return s && length > 0 ? std::string(s, std::size_t(length)) : std::string(); }
@@ -38,13 +58,29 @@ constexpr I4 kOutputUnit = 6;
 
 namespace k7maths::test {
 
-const std::vector<DisplayCall>& displayLog() { return state().log; }
+const std::vector<DisplayCall>& displayLog() {
+  DisplayState& s = state();
+  for (std::size_t k = s.shown.size(); k < s.entries.size(); ++k) {
+    const Entry& e = s.entries[k];
+    auto from = [](const auto& pool, std::uint32_t first, std::uint32_t count) {
+      return std::vector(pool.begin() + first, pool.begin() + first + count);
+    };
+    s.shown.push_back({e.routine, from(s.integers, e.integers, e.integerCount), from(s.reals, e.reals, e.realCount),
+                       from(s.texts, e.texts, e.textCount)});
+  }
+  return s.shown;
+}
 void setBoxDump(bool on) { state().boxDump = on; }
 void setFaceSelection(I4 selection) { state().faceSelection = selection; }
 void reset() {
-  state().boxDump = false;
-  state().faceSelection = -1;
-  state().log.clear();
+  DisplayState& s = state();
+  s.boxDump = false;
+  s.faceSelection = -1;
+  s.entries.clear();
+  s.integers.clear();
+  s.reals.clear();
+  s.texts.clear();
+  s.shown.clear();
 }
 
 }  // namespace k7maths::test

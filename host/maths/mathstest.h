@@ -18,6 +18,7 @@ struct DisplayCall {
   std::vector<std::string> texts;  // titles and labels, as passed (lengths applied)
 };
 
+// The calls logged since the last reset (the list as of this call).
 const std::vector<DisplayCall>& displayLog();
 // The switch that dumboia answers; off at start.
 void setBoxDump(bool on);

@@ -1,6 +1,9 @@
 // The host-internal API (cdb_internal.h) that the geometry stand-in and the test-model
 // builder use, the consistency check, descriptions and counts.
 
+#include <algorithm>
+#include <map>
+
 #include "cdb_fixture.h"
 
 namespace {
@@ -173,6 +176,104 @@ TEST_F(CdbStore, DescribeNamesTypePartsRingsAndZones) {
   mbueff(t.vol, ier);
   EXPECT_NE(hosttest::describe(t.vol).find("erased"), std::string::npos);
   EXPECT_NE(hosttest::describe(0).find("no element"), std::string::npos);
+}
+
+// Elements with more parts, users, rings and zones than a record holds in place: every entry
+// stays in order through zones grown and added, elements erased, and more defined after.
+TEST_F(CdbStore, RecordListsKeepEveryEntryPastTheirFewInPlace) {
+  constexpr int kPlanes = 6, kLinks = 4;
+  std::vector<I4> planes, hubs;
+  for (int k = 0; k < kPlanes; ++k) planes.push_back(plane(R8(k)));
+  for (int l = 0; l < kLinks; ++l) hubs.push_back(plane(R8(-l)));
+  auto link = [](int l) { return 140 + 2 * l; };
+  struct Holder {
+    I4 pointer;
+    std::vector<I4> parts;
+    std::map<I4, Words> zones;
+  };
+  std::vector<Holder> holders;  // the live ones, in creation order
+  std::vector<std::vector<I4>> rings(kLinks);
+  auto words = [](int n, int z, int count) {
+    Words w;
+    for (int i = 0; i < count; ++i) w.push_back(std::uint64_t(1000 * n + 100 * z + i));
+    return w;
+  };
+  auto defineHolder = [&](int n) {
+    cdb::NewElement e;
+    e.type = 20;
+    Holder h{0, {}, {}};
+    for (int k = 0; k < n; ++k) {
+      const I4 part = planes[std::size_t((k * 5 + n) % kPlanes)];
+      e.parts.push_back({part, 0});
+      h.parts.push_back(part);
+    }
+    for (int z = 2; z < 2 + n % 7 + 1; ++z) {
+      e.zones.push_back({z, words(n, z, n + z)});
+      h.zones[z] = words(n, z, n + z);
+    }
+    h.pointer = make(e);
+    for (int l = 0; l < n % (kLinks + 1); ++l) {
+      ASSERT_EQ(cdb::joinRing(link(l), h.pointer, hubs[std::size_t(l)]), 0);
+      rings[std::size_t(l)].push_back(h.pointer);
+    }
+    holders.push_back(h);
+  };
+  auto expectAsDefined = [&] {
+    for (const Holder& h : holders) {
+      SCOPED_TRACE(h.pointer);
+      EXPECT_EQ(walkParts(h.pointer), h.parts);
+      for (const auto& [z, w] : h.zones) {
+        I4 length = 0;
+        const std::byte* at = zoneAt(h.pointer, z, &length);
+        ASSERT_NE(at, nullptr) << z;
+        ASSERT_EQ(length, I4(w.size()));
+        EXPECT_EQ(std::memcmp(at, w.data(), w.size() * 8), 0) << z;
+      }
+      I4 address = 0, length = 0;
+      EXPECT_EQ(adres1(h.pointer, 2 + I4(h.zones.size()), address, length), 1);
+    }
+    for (int l = 0; l < kLinks; ++l) EXPECT_EQ(walkRing(link(l), hubs[std::size_t(l)]), rings[std::size_t(l)]) << l;
+    for (I4 p : planes) {
+      // Each holder uses the plane once per part naming it; recfil names each holder once.
+      std::vector<I4> users;
+      I4 uses = 0;
+      for (const Holder& h : holders) {
+        const auto n = std::count(h.parts.begin(), h.parts.end(), p);
+        uses += I4(n);
+        if (n > 0) users.push_back(h.pointer);
+      }
+      std::vector<I4> walked;
+      for (I4 cursor = 0, child = 0; recfil(p, cursor, child) == 0; cursor = child) walked.push_back(child);
+      EXPECT_EQ(walked, users) << p;
+      I4 count = 0;
+      EXPECT_EQ(lecnfi(p, count), uses) << p;
+    }
+  };
+  for (int n = 0; n < 16; ++n) defineHolder(n);
+  expectAsDefined();
+  // Zones grown past their blocks and one more zone added to every third holder.
+  for (std::size_t k = 0; k < holders.size(); k += 3) {
+    Holder& h = holders[k];
+    I4 address = 0, ier = 0;
+    const Words longer = words(int(k), 2, 40);
+    ASSERT_EQ(moddes(h.pointer, 2, 40, longer.data(), 1, address, ier), 0);
+    h.zones[2] = longer;
+    const I4 added = 2 + I4(h.zones.size());
+    ASSERT_EQ(moddes(h.pointer, added, 3, words(int(k), added, 3).data(), 1, address, ier), 0);
+    h.zones[added] = words(int(k), added, 3);
+  }
+  expectAsDefined();
+  // Every third holder from the second erased: its parts' users and its rings lose it.
+  for (std::size_t k = 1; k < holders.size(); k += 3) {
+    I4 ier = 0;
+    const I4 gone = holders[k].pointer;
+    ASSERT_EQ(mbueff(gone, ier), 0);
+    for (auto& ring : rings) std::erase(ring, gone);
+  }
+  std::erase_if(holders, [](const Holder& h) { return !cdb::flags(h.pointer).live; });
+  expectAsDefined();
+  for (int n = 16; n < 28; ++n) defineHolder(n);
+  expectAsDefined();
 }
 
 }  // namespace

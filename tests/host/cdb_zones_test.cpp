@@ -489,3 +489,88 @@ TEST(CdbZoneIndex, AGrownZoneIsOwnedWhereverItGrew) {
     }
   }
 }
+
+namespace {
+
+struct PlainZone {
+  const std::byte* first;
+  I4 words;
+  I4 element;
+  I4 zone;
+};
+
+// Every present zone of every live element, read zone by zone.
+std::vector<PlainZone> everyZone() {
+  std::vector<PlainZone> out;
+  cdb::forEachLive([&](I4 p) {
+    for (I4 z = 1; z <= 255; ++z) {
+      I4 words = 0;
+      if (const std::byte* first = cdb::zone(p, z, words); first != nullptr && words > 0)
+        out.push_back({first, words, p, z});
+    }
+  });
+  return out;
+}
+
+// The lookup against a plain scan of every zone, at each zone's first and last byte, one
+// past its last word, and at the addresses zones had before they moved, went or were erased.
+void expectOwnersAsAScanFinds(const std::vector<const std::byte*>& stale) {
+  const std::vector<PlainZone> zones = everyZone();
+  std::vector<const std::byte*> queries = stale;
+  for (const PlainZone& z : zones) {
+    queries.push_back(z.first);
+    queries.push_back(z.first + 8 * z.words - 1);
+    queries.push_back(z.first + 8 * z.words);
+  }
+  for (const std::byte* a : queries) {
+    const PlainZone* want = nullptr;
+    for (const PlainZone& z : zones)
+      if (a >= z.first && a < z.first + 8 * z.words) want = &z;
+    const auto got = cdb::zoneOwning(a);
+    ASSERT_EQ(got.has_value(), want != nullptr) << static_cast<const void*>(a);
+    if (want) {
+      EXPECT_EQ(got->element, want->element);
+      EXPECT_EQ(got->zone, want->zone);
+    }
+  }
+}
+
+}  // namespace
+
+// Many elements defined, their zones added, grown past their neighbours, removed and their
+// elements erased, first before any owner was asked (the index is then made from the
+// store), then once more after (the index kept in step): the owners are those a scan finds.
+TEST(CdbZoneIndex, OwnersMatchAPlainScanBeforeAndAfterTheFirstLookup) {
+  host::reset();
+  std::vector<const std::byte*> stale;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<I4> made;
+    for (int k = 0; k < 40; ++k) {
+      const I4 p = cdbtest::plane(R8(k));
+      made.push_back(p);
+      I4 address = 0, ier = 0;
+      if (k % 3 == 0) {
+        const std::vector<R8> text(std::size_t(k % 7 + 1), R8(k));
+        ASSERT_EQ(ajodes(p, 4, I4(text.size()), text.data(), 1, address, ier), 0);
+      }
+    }
+    for (std::size_t k = 0; k < made.size(); ++k) {
+      const I4 p = made[k];
+      I4 words = 0, address = 0, ier = 0;
+      const std::byte* before = cdb::zone(p, 2, words);
+      if (k % 4 == 1) {
+        const std::vector<R8> longer(30 + k, 1.0);
+        ASSERT_EQ(moddes(p, 2, I4(longer.size()), longer.data(), 1, address, ier), 0);
+        if (cdb::zone(p, 2, words) != before) stale.push_back(before);
+      } else if (k % 5 == 2) {
+        ASSERT_EQ(supdes(p, 2, 1, ier), 0);
+        stale.push_back(before);
+      } else if (k % 6 == 3) {
+        ASSERT_EQ(mbueff(p, ier), 0);
+        stale.push_back(before);
+      }
+    }
+    expectOwnersAsAScanFinds(stale);
+  }
+}

@@ -59,4 +59,39 @@ TEST_F(MathsDisplays, DumpsWriteTheirLinesAndAreLogged) {
   EXPECT_EQ(log[2].reals[6], R8(3e4f));
 }
 
+// The log read between calls and after a reset: each entry keeps its own arguments, the
+// entries read before stay as they were, a reset forgets every earlier argument.
+TEST_F(MathsDisplays, TheLogReadBetweenCallsKeepsEachCallsArguments) {
+  I4 on = 0;
+  const rec::UvBox uv{4, 5, 6, 7, 0.125, 0.25, 0.375, 0.5};
+  const char label[] = "ARETE;";
+  const I4 chain[] = {41};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(dumboia(on), 0);
+    ASSERT_EQ(k7maths::test::displayLog().size(), 1u);
+    ASSERT_EQ(dumboiu(9, 1, 2, 3, 0.5, &uv, 0.75, 4, 5, 6), 0);
+    ASSERT_EQ(isdmbn(), 0);
+    ASSERT_EQ(isdvzto(chain, label, 6), 0);
+    ASSERT_EQ(isdvza(1, 2, 3), 0);
+    const auto& log = k7maths::test::displayLog();
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log[0].routine, "dumboia");
+    EXPECT_EQ(log[0].integers, (std::vector<I8>{0}));
+    EXPECT_TRUE(log[0].reals.empty());
+    EXPECT_EQ(log[1].integers, (std::vector<I8>{9, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6}));
+    EXPECT_EQ(log[1].reals, (std::vector<R8>{0.5, 0.125, 0.25, 0.375, 0.5, 0.75}));
+    EXPECT_EQ(log[2].routine, "isdmbn");
+    EXPECT_TRUE(log[2].integers.empty());
+    EXPECT_TRUE(log[2].texts.empty());
+    EXPECT_EQ(log[3].integers, (std::vector<I8>{41}));
+    EXPECT_EQ(log[3].texts, (std::vector<std::string>{"ARETE;"}));
+    EXPECT_EQ(log[4].routine, "isdvza");
+    EXPECT_EQ(log[4].integers, (std::vector<I8>{1, 2, 3}));
+    EXPECT_TRUE(log[4].texts.empty());
+    k7maths::test::reset();
+    EXPECT_TRUE(k7maths::test::displayLog().empty());
+  }
+}
+
 }  // namespace
