@@ -58,20 +58,8 @@ std::uintptr_t zoneBase() {
 
 namespace {
 std::uintptr_t blockKey(const Zone& z) { return reinterpret_cast<std::uintptr_t>(zoneBytes(z)); }
-void unindex(const Zone& z) {
-  if (Store& s = state(); s.zoneIndexKept) s.zoneIndex.erase(blockKey(z));
-}
-void index(const Element& e, const Zone& z) {
-  if (Store& s = state(); s.zoneIndexKept) s.zoneIndex[blockKey(z)] = ZoneKey{e.number, z.number};
-}
-// The index made from every live element's zones, kept from then on.
-void keepZoneIndex(Store& s) {
-  if (s.zoneIndexKept) return;
-  s.zoneIndex.clear();
-  for (const Element& e : s.elements)
-    for (const Zone& z : e.zones) s.zoneIndex[blockKey(z)] = ZoneKey{e.number, z.number};
-  s.zoneIndexKept = true;
-}
+void unindex(const Zone& z) { state().zoneIndex.erase(blockKey(z)); }
+void index(const Element& e, const Zone& z) { state().zoneIndex[blockKey(z)] = ZoneKey{e.number, z.number}; }
 }  // namespace
 
 I4 writeZone(Element& e, I4 zone, I4 length, const void* words, I4& address, bool admit) {
@@ -108,8 +96,8 @@ I4 writeZone(Element& e, I4 zone, I4 length, const void* words, I4& address, boo
       const bool resized = host::mem::resize(z->handle, base, 8, bytes);
       if (!resized) return kMemory;
       z->bytes = host::mem::address(z->handle);
-      if (Store& s = state(); s.zoneIndexKept && blockKey(*z) != before) {
-        s.zoneIndex.erase(before);
+      if (blockKey(*z) != before) {
+        state().zoneIndex.erase(before);
         index(e, *z);
       }
       z->capacity = length;
@@ -486,9 +474,7 @@ std::byte* zone(I4 element, I4 zoneNumber, I4& lengthWords) {
 
 std::optional<ZoneOwner> zoneOwning(const void* address) {
   const auto a = reinterpret_cast<std::uintptr_t>(address);
-  Store& s = state();
-  keepZoneIndex(s);
-  const auto& index = s.zoneIndex;
+  const auto& index = state().zoneIndex;
   auto it = index.upper_bound(a);
   if (it == index.begin()) return std::nullopt;
   --it;

@@ -89,10 +89,8 @@ struct ZoneKey {
 
 struct Store {
   std::vector<Element> elements;  // index = number; [0] unused
-  // Every zone block of every element, once `zoneIndexKept`: made at the first owner lookup
-  // (zoneOwning), kept in step from then on, so that a store never asked pays nothing for it.
+  // Every zone block of every element.
   std::map<std::uintptr_t, ZoneKey, std::less<>, host::Recycler<std::pair<const std::uintptr_t, ZoneKey>>> zoneIndex;
-  bool zoneIndexKept = false;
   I4 nextRingId = 1;
   bool ghostMode = false;
   I4 bracketDepth = 0;

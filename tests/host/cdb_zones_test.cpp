@@ -538,9 +538,8 @@ void expectOwnersAsAScanFinds(const std::vector<const std::byte*>& stale) {
 }  // namespace
 
 // Many elements defined, their zones added, grown past their neighbours, removed and their
-// elements erased, first before any owner was asked (the index is then made from the
-// store), then once more after (the index kept in step): the owners are those a scan finds.
-TEST(CdbZoneIndex, OwnersMatchAPlainScanBeforeAndAfterTheFirstLookup) {
+// elements erased, in two rounds: the owners are those a scan of every zone finds.
+TEST(CdbZoneIndex, OwnersMatchAPlainScanAfterManyChanges) {
   host::reset();
   std::vector<const std::byte*> stale;
   for (int round = 0; round < 2; ++round) {
