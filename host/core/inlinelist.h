@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -26,7 +25,7 @@ class InlineList {
   InlineList(InlineList&& o) noexcept { take(o); }
   InlineList& operator=(const InlineList& o) {
     if (this != &o) {
-      size_ = 0;
+      end_ = first_;
       append(o.begin(), o.size());
     }
     return *this;
@@ -40,62 +39,62 @@ class InlineList {
   }
   ~InlineList() { free(); }
 
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  std::size_t capacity() const { return capacity_; }
+  std::size_t size() const { return static_cast<std::size_t>(end_ - first_); }
+  bool empty() const { return end_ == first_; }
+  std::size_t capacity() const { return static_cast<std::size_t>(last_ - first_); }
   // True while the items lie in the list itself.
-  bool inPlace() const { return data_ == held(); }
-  T* data() { return data_; }
-  const T* data() const { return data_; }
-  T* begin() { return data_; }
-  T* end() { return data_ + size_; }
-  const T* begin() const { return data_; }
-  const T* end() const { return data_ + size_; }
-  T& operator[](std::size_t k) { return data_[k]; }
-  const T& operator[](std::size_t k) const { return data_[k]; }
-  T& front() { return data_[0]; }
-  const T& front() const { return data_[0]; }
-  T& back() { return data_[size_ - 1]; }
-  const T& back() const { return data_[size_ - 1]; }
+  bool inPlace() const { return first_ == held(); }
+  T* data() { return first_; }
+  const T* data() const { return first_; }
+  T* begin() { return first_; }
+  T* end() { return end_; }
+  const T* begin() const { return first_; }
+  const T* end() const { return end_; }
+  T& operator[](std::size_t k) { return first_[k]; }
+  const T& operator[](std::size_t k) const { return first_[k]; }
+  T& front() { return *first_; }
+  const T& front() const { return *first_; }
+  T& back() { return end_[-1]; }
+  const T& back() const { return end_[-1]; }
 
   // Empties the list; a heap block is kept for the next items.
-  void clear() { size_ = 0; }
+  void clear() { end_ = first_; }
   void reserve(std::size_t n) {
-    if (n > capacity_) grow(n);
+    if (n > capacity()) grow(n);
   }
   void push_back(const T& v) {
-    if (size_ == capacity_) {
+    if (end_ == last_) {
       const T copy = v;  // v may lie in the list
-      grow(2 * capacity_);
-      data_[size_++] = copy;
+      grow(2 * capacity());
+      *end_++ = copy;
       return;
     }
-    data_[size_++] = v;
+    *end_++ = v;
   }
   T* insert(const T* at, const T& v) {
-    const std::size_t k = static_cast<std::size_t>(at - data_);
+    const std::size_t k = static_cast<std::size_t>(at - first_);
     const T copy = v;
-    if (size_ == capacity_) grow(2 * capacity_);
-    T* d = data_;
-    std::memmove(static_cast<void*>(d + k + 1), d + k, (size_ - k) * sizeof(T));
-    d[k] = copy;
-    ++size_;
-    return d + k;
+    if (end_ == last_) grow(2 * capacity());
+    T* const place = first_ + k;
+    std::memmove(static_cast<void*>(place + 1), place, static_cast<std::size_t>(end_ - place) * sizeof(T));
+    *place = copy;
+    ++end_;
+    return place;
   }
-  T* erase(const T* first, const T* last) {
-    T* d = data_;
-    const std::size_t k = static_cast<std::size_t>(first - d), n = static_cast<std::size_t>(last - first);
-    std::memmove(static_cast<void*>(d + k), d + k + n, (size_ - k - n) * sizeof(T));
-    size_ -= static_cast<std::uint32_t>(n);
-    return d + k;
+  T* erase(const T* from, const T* to) {
+    T* const place = first_ + (from - first_);
+    const std::size_t n = static_cast<std::size_t>(to - from);
+    std::memmove(static_cast<void*>(place), place + n, static_cast<std::size_t>(end_ - place) * sizeof(T) - n * sizeof(T));
+    end_ -= n;
+    return place;
   }
   T* erase(const T* at) { return erase(at, at + 1); }
   // Erases the items that satisfy `pred`, keeping the others in order; answers how many.
   template <class Pred>
   std::size_t eraseIf(Pred pred) {
-    T* const last = std::remove_if(begin(), end(), pred);
-    const std::size_t n = static_cast<std::size_t>(end() - last);
-    size_ -= static_cast<std::uint32_t>(n);
+    T* const kept = std::remove_if(first_, end_, pred);
+    const std::size_t n = static_cast<std::size_t>(end_ - kept);
+    end_ = kept;
     return n;
   }
 
@@ -104,40 +103,43 @@ class InlineList {
   const T* held() const { return reinterpret_cast<const T*>(held_); }
   void append(const T* from, std::size_t n) {
     reserve(n);
-    if (n != 0) std::memcpy(static_cast<void*>(data_), from, n * sizeof(T));
-    size_ = static_cast<std::uint32_t>(n);
+    if (n != 0) std::memcpy(static_cast<void*>(first_), from, n * sizeof(T));
+    end_ = first_ + n;
   }
   void grow(std::size_t n) {
     n = std::max(n, std::size_t{2 * N});
     T* block = static_cast<T*>(::operator new(n * sizeof(T)));
-    if (size_ != 0) std::memcpy(static_cast<void*>(block), data_, size_ * sizeof(T));
+    const std::size_t kept = size();
+    if (kept != 0) std::memcpy(static_cast<void*>(block), first_, kept * sizeof(T));
     free();
-    data_ = block;
-    capacity_ = static_cast<std::uint32_t>(n);
+    first_ = block;
+    end_ = block + kept;
+    last_ = block + n;
   }
   void free() {
-    if (!inPlace()) ::operator delete(data_);
-    data_ = held();
-    capacity_ = N;
+    if (!inPlace()) ::operator delete(first_);
+    first_ = end_ = held();
+    last_ = held() + N;
   }
   // The other list's items, its block taken over; it is left empty and in place.
   void take(InlineList& o) {
-    capacity_ = o.capacity_;
-    size_ = o.size_;
     if (o.inPlace()) {
       std::memcpy(held_, o.held_, sizeof held_);  // a fixed size: a few moves, no call
+      end_ = held() + o.size();
     } else {
-      data_ = o.data_;
+      first_ = o.first_;
+      end_ = o.end_;
+      last_ = o.last_;
     }
-    o.data_ = o.held();
-    o.capacity_ = N;
-    o.size_ = 0;
+    o.first_ = o.end_ = o.held();
+    o.last_ = o.held() + N;
   }
 
   alignas(T) unsigned char held_[N * sizeof(T)];
-  T* data_ = held();  // held_ or a heap block
-  std::uint32_t size_ = 0;
-  std::uint32_t capacity_ = N;
+  // The items are [first_, end_) of [first_, last_), which is held_ or a heap block.
+  T* first_ = held();
+  T* end_ = held();
+  T* last_ = held() + N;
 };
 
 }  // namespace host
