@@ -1,7 +1,6 @@
 // Element identity, types and models; element-query calls; names and
 // verification messages.
 
-#include <limits>
 #include <string>
 
 #include "cdb/store.h"
@@ -17,8 +16,7 @@ namespace {
 // The record an element number names, erased elements included; nullptr when it names
 // nothing (numbers past the last pointer included).
 Element* recordOfNumber(Store& s, I4 number) {
-  return number > 0 && number <= std::numeric_limits<I4>::max() - kPointerBase ? record(s, kPointerBase + number)
-                                                                                 : nullptr;
+  return recordAt(s, static_cast<std::uint32_t>(number), number > 0);
 }
 
 // The element an element number names; nullptr when it names nothing live.

@@ -59,7 +59,11 @@ std::uintptr_t zoneBase() {
 namespace {
 std::uintptr_t blockKey(const Zone& z) { return reinterpret_cast<std::uintptr_t>(zoneBytes(z)); }
 void unindex(const Zone& z) { state().zoneIndex.erase(blockKey(z)); }
-void index(const Element& e, const Zone& z) { state().zoneIndex[blockKey(z)] = ZoneKey{e.number, z.number}; }
+// New blocks mostly lie past every indexed one: the end is tried first.
+void index(const Element& e, const Zone& z) {
+  auto& keys = state().zoneIndex;
+  keys.insert_or_assign(keys.end(), blockKey(z), ZoneKey{e.number, z.number});
+}
 }  // namespace
 
 I4 writeZone(Element& e, I4 zone, I4 length, const void* words, I4& address, bool admit) {

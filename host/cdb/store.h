@@ -126,15 +126,19 @@ template <class F, class... A>
 }
 
 // ---- lookup ----
-// The record of a pointer, erased elements included; nullptr for 0 and unknown pointers.
-inline Element* record(Store& s, I4 pointer) {
+// Record n of the vector, erased elements included, when `known` and n names one; else nullptr.
+inline Element* recordAt(Store& s, std::size_t n, bool known) {
   auto& elements = s.elements;
-  const std::size_t n = static_cast<std::uint32_t>(pointer) - static_cast<std::uint32_t>(kPointerBase);
   // The record's offset against the vector's extent in bytes: no division by the record size.
   Element* const first = elements.data();
   const auto extent = reinterpret_cast<std::uintptr_t>(std::to_address(elements.end())) -
                       reinterpret_cast<std::uintptr_t>(first);
-  return pointer > kPointerBase && n * sizeof(Element) < extent ? first + n : nullptr;
+  return known && n * sizeof(Element) < extent ? first + n : nullptr;
+}
+// The record of a pointer, erased elements included; nullptr for 0 and unknown pointers.
+inline Element* record(Store& s, I4 pointer) {
+  const std::size_t n = static_cast<std::uint32_t>(pointer) - static_cast<std::uint32_t>(kPointerBase);
+  return recordAt(s, n, pointer > kPointerBase);
 }
 inline Element* record(I4 pointer) { return record(state(), pointer); }
 // nullptr for 0, unknown and erased pointers.

@@ -57,11 +57,11 @@ I4 remove(const char* routine, cI pointer, cI zone, I ier) {
   return 0;
 }
 
-// Address and length of a present zone; nullptr when absent or the element is unknown.
+// Address and length of a present zone; nullptr when absent or the element is unknown (a
+// zone number outside 1..255 is never present).
 const Zone* present(Store& s, I4 pointer, I4 zone) {
   Element* e = live(s, pointer);
-  if (!e || zone < 1 || zone > kMaxZone) return nullptr;
-  return findZone(*e, zone);
+  return e ? findZone(*e, zone) : nullptr;
 }
 
 }  // namespace
