@@ -49,10 +49,13 @@ struct Request {
 
 I4 defineFrom(const Request& r, I newElement, I ier, const char* routine) {
   host::ensureInit();
-  cdb::NewElement request;
+  // One request for every definition made here: its lists keep their blocks from one to the next.
+  static cdb::NewElement request;
   request.type = r.type;
   request.subtype = r.subtype;
   request.temporary = r.temporary;
+  request.support = 0;
+  request.supportKind = 0;
   if (!admitDefinition()) {
     newElement = 0;
     ier = kMemory;
@@ -69,12 +72,16 @@ I4 defineFrom(const Request& r, I newElement, I ier, const char* routine) {
     return 1;
   }
   request.model = r.model;
-  request.parts.reserve(static_cast<std::size_t>(r.n));
+  request.parts.clear();
   for (I4 k = 0; k < r.n; ++k) request.parts.push_back(cdb::Part{r.parts[k], r.kinds ? r.kinds[k] : 0});
   if (r.length >= 1) {
-    std::vector<std::uint64_t> words(static_cast<std::size_t>(r.length));
-    std::memcpy(words.data(), r.record, words.size() * 8);
-    request.zones.emplace_back(r.zone, std::move(words));
+    request.zones.resize(1);
+    request.zones[0].first = r.zone;
+    std::vector<std::uint64_t>& words = request.zones[0].second;
+    words.resize(static_cast<std::size_t>(r.length));
+    std::memcpy(words.data(), r.record, words.size() * 8);  // the record may lie on any byte
+  } else {
+    request.zones.clear();
   }
   // A canonical curve's or an edge's support is its first surface part.
   DefineOptions options;
