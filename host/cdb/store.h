@@ -50,7 +50,7 @@ struct RingLink {
   I4 id;          // same id = same ring
 };
 
-// Records are whole cache lines; at 512 bytes a record's offset from its number is a shift.
+// Records are whole cache lines (512 bytes: a record's offset from its number is a shift).
 struct alignas(64) Element {
   I4 number = 0;
   I4 type = 0, subtype = 0;
@@ -81,8 +81,6 @@ struct alignas(64) Element {
   std::vector<I4> linkKinds;
   std::string text;
 };
-
-static_assert(sizeof(Element) % 64 == 0);
 
 // Which element's zone a block of the allocator holds, keyed by the block's first byte.
 struct ZoneKey {
