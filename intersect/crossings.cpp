@@ -21,7 +21,7 @@ constexpr I4 kSamePieceRoom = 5;    // the same-piece answer uses four entries o
 constexpr I4 kTouching = 1;         // encoded counts of the same-piece answer
 constexpr I4 kNested = 200;
 constexpr I4 kColumnWords = 7;      // 8-byte words of the work table per result entry
-constexpr I4 kFirstEntries = 4;     // entries of isgwxd's own table before it is enlarged
+constexpr I4 kFirstEntries = 4;     // entries isgwxd holds in its own words before it takes a table
 constexpr I4 kPlaneSelector = 4, kSurfaceSelector = 5;  // xarard
 
 // The result columns of the geometry routines, from a given entry on: arcs and parameters
@@ -34,20 +34,22 @@ struct Columns {
   R8* scratch;
 
   // The columns of a table of 7 x capacity words at data word `start`.
-  static Columns of(I4 start, I4 capacity) {
-    std::byte* w = blk::dataWord(start);
+  static Columns of(I4 start, I4 capacity) { return over(blk::dataWord(start), capacity); }
+  // The columns of 7 x capacity words from w.
+  static Columns over(std::byte* w, I4 capacity) {
     const std::size_t c = std::size_t(capacity) * 8;
     return {reinterpret_cast<I4*>(w), reinterpret_cast<I4*>(w + c), reinterpret_cast<R8*>(w + 2 * c),
             reinterpret_cast<R8*>(w + 3 * c), reinterpret_cast<R8*>(w + 4 * c)};
   }
   Columns from(I4 k) const { return {arcs1 + k, arcs2 + k, t1 + k, t2 + k, scratch + 3 * std::size_t(k)}; }
-  // The first n entries' arcs and parameters moved into `wider`, the columns of a larger
-  // capacity over the same words (each column moves up, the last first).
-  void spread(const Columns& wider, I4 n) const {
+  // The first n entries copied into `wider`, the columns of a larger table elsewhere.
+  void copyTo(const Columns& wider, I4 n) const {
     const std::size_t b = std::size_t(std::max<I4>(n, 0));
-    std::memmove(wider.t2, t2, b * sizeof(R8));
-    std::memmove(wider.t1, t1, b * sizeof(R8));
-    std::memmove(wider.arcs2, arcs2, b * sizeof(I4));
+    std::memcpy(wider.arcs1, arcs1, b * sizeof(I4));
+    std::memcpy(wider.arcs2, arcs2, b * sizeof(I4));
+    std::memcpy(wider.t1, t1, b * sizeof(R8));
+    std::memcpy(wider.t2, t2, b * sizeof(R8));
+    std::memcpy(wider.scratch, scratch, 3 * b * sizeof(R8));
   }
   // Global parameters (arc + parameter) of entry k (from 0) on each curve.
   R8 at1(I4 k) const { return arcs1[k] + t1[k]; }
@@ -231,11 +233,15 @@ I4 splitStretches(Call& c, const Columns& col, I4 capacity, const Results& out, 
 // The body of the three entries.  0, or the failing stage with IER set.
 I4 intersect(Call& c, const I4* first, const I4* second, I4 mode, I4& count, I4* list1, I4* list2, I4 capacity,
              WorkTable* descriptor, I4& ier) {
+  // the first stretch's support as isglcz read it
+  wb::CurveSupport zone;
   for (I4 k = 0; k < 2; ++k) {
     I4 a = first[k], b = second[k];
     isg::openEnds(a, b);
     I4 support = 0;
-    if (isglcz(c.piece[k], a, b, c.s[k].position, c.s[k].limits, support, ier) != 0) return 1;
+    wb::CurveSupport read;
+    if (wb::curveWithSupport(c.piece[k], a, b, c.s[k].position, c.s[k].limits, support, read, ier) != 0) return 1;
+    if (k == 0) zone = read;
     c.s[k].support.number = support;
   }
   if (c.s[0].support.number != c.s[1].support.number) {
@@ -243,7 +249,7 @@ I4 intersect(Call& c, const I4* first, const I4* second, I4 mode, I4& count, I4*
     return 10;
   }
   I4 hostIer = 0;
-  switch (isg::readSupport(c.s[0].support.number, c.s[0].support, hostIer)) {
+  switch (isg::readSupport(c.s[0].support.number, zone, c.s[0].support, hostIer)) {
     case isg::SupportRead::NotConverted:
       ier = ier::kReadFailed;
       return 3;
@@ -260,11 +266,12 @@ I4 intersect(Call& c, const I4* first, const I4* second, I4 mode, I4& count, I4*
     return samePiece(c.piece[0], firsts, seconds, capacity, count, list1, list2, ier);
   }
 
-  // The work table: the caller's (kept, enlarged when too small) or the call's own, made
-  // first with room for a few entries (most answers have no more) and enlarged to the
-  // capacity when the answer needs more or mode 2 splits common stretches in it.
+  // The work table: the caller's (kept, enlarged when too small) or, for the first few
+  // entries (most answers have no more), the call's own words; a table of the capacity is
+  // taken when the answer needs more or mode 2 splits common stretches in it.
   isg::Table own;
-  I4 start = 0;
+  alignas(8) std::byte held[std::size_t(kColumnWords) * kFirstEntries * 8];
+  Columns col{};
   I4 room = capacity;
   if (descriptor != nullptr) {
     const I4 words = kColumnWords * capacity;
@@ -280,17 +287,12 @@ I4 intersect(Call& c, const I4* first, const I4* second, I4 mode, I4& count, I4*
         return 2;
       }
     }
-    start = position;
+    col = Columns::of(position, room);
   } else {
     room = std::min(capacity, kFirstEntries);
-    if (!own.reserve(kColumnWords * room)) {
-      ier = ier::kAllocationRefused;
-      return 2;
-    }
-    start = own.start;
+    col = Columns::over(held, room);
   }
 
-  Columns col = Columns::of(start, room);
   cross(c, c.s[0].limits, c.s[1].limits, c.tolerance, col, room, count, ier);
   const I4 entries = count % 100 + count / 100;
   const bool again = ier == kRoom && entries > room;
@@ -305,7 +307,7 @@ I4 intersect(Call& c, const I4* first, const I4* second, I4 mode, I4& count, I4*
       count = 0;
       cross(c, c.s[0].limits, c.s[1].limits, c.tolerance, wide, capacity, count, ier);
     } else {
-      Columns::of(own.start, room).spread(wide, entries);
+      col.copyTo(wide, entries);
     }
     col = wide;
   }

@@ -2,6 +2,7 @@
 // isgwxb, with the host's curve routines and with scripted answers of theirs.
 
 #include <functional>
+#include <string_view>
 
 #include "crossings_double.h"
 #include "fixture.h"
@@ -493,8 +494,15 @@ TEST_F(Crossings, EachRefusedAllocation) {
          return l.ier;
        }},
   };
+  // The pairs and the least requests of each entry: a crossing grows the EXT list (isgwxb
+  // also takes its table and the curve routine's cache); a common stretch split by mode 2,
+  // or more crossings than isgwxd holds in its own words, also take a table of the capacity.
+  struct Pair {
+    I4 a, b;
+    I4 least, leastCallers;
+  };
   for (const Case& c : cases)
-    for (const auto& [a, b] : {std::pair{p1, p2}, std::pair{q1, q2}, std::pair{z1, z2}}) {
+    for (const auto& [a, b, least, leastCallers] : {Pair{p1, p2, 1, 3}, Pair{q1, q2, 2, 3}, Pair{z1, z2, 2, 3}}) {
       SCOPED_TRACE(c.name);
       Counts before{};
       const I4 requests = testsupport::refuseEachAllocationInTurn(
@@ -510,7 +518,7 @@ TEST_F(Crossings, EachRefusedAllocation) {
             return ier;
           },
           36);
-      EXPECT_GE(requests, 2);
+      EXPECT_GE(requests, std::string_view(c.name) == "isgwxb" ? leastCallers : least);
     }
 }
 
