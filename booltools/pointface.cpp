@@ -120,14 +120,17 @@ struct LoopSupport {
 // curve); 0 or the stage.
 I4 lookUpLoop(const CurveTable& t, const I4* pieces, const I4* firsts, const I4* seconds, LoopSupport& s, I4& ier) {
   I4 support = 0;
+  wb::CurveSupport zone;  // the last edge's support as its curve's reader found it
   for (I4 i = 1; i <= t.n; ++i) {
-    if (isglcz(pieces[i - 1], firsts[i - 1], seconds[i - 1], t.curveStarts()[i - 1], t.span(i), support, ier) != 0)
+    if (wb::curveWithSupport(pieces[i - 1], firsts[i - 1], seconds[i - 1], t.curveStarts()[i - 1], t.span(i), support,
+                             zone, ier) != 0)
       return 2;
     t.spanPositions()[i - 1] = t.spanWord(i);
   }
-  I4 pointer = 0, subtype = 0, length = 0;
-  if (giucnz(support, pointer, ier) != 0) return 3;
-  if (adres1(pointer, 2, s.address, length) != 0) {
+  I4 pointer = zone.pointer, subtype = 0, length = 0;
+  s.address = zone.address;
+  if (!zone.read && giucnz(support, pointer, ier) != 0) return 3;
+  if (!zone.read && adres1(pointer, 2, s.address, length) != 0) {
     ier = ier::kMissingOrWrongType;
     return 4;
   }
