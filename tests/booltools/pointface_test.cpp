@@ -273,6 +273,60 @@ TEST_F(PointInFace, KeptLoopsAnswerAsLoopsReadAfresh) {
   }
 }
 
+TEST_F(PointInFace, KeptLoopsOfACellSurfaceAnswerAsLoopsReadAfresh) {
+  // The hole's half face on its 4 x 1 cells, kept: points of every cell inside, on and near
+  // the cells' borders and the face's edges, against istping alone; the kept loops take no
+  // work table, and the vertices lie on the face.
+  struct Point {
+    I4 iu, iv;
+    R8 u, v;
+  };
+  std::vector<Point> points;
+  for (I4 iu = 1; iu <= 4; ++iu)
+    for (const R8 u : {0.0, 1e-5, 0.5, 1.0 - 1e-5, 1.0})
+      for (const R8 v : {0.0, 5e-5, 5e-4, 0.5, 1.0 - 5e-4, 1.0}) points.push_back({iu, 1, u, v});
+  auto ask = [](const Point& p, I4 preset, WorkAreaDescriptor* area, I4& ier) {
+    const I4 cells[2] = {p.iu, p.iv};
+    const R8 fractions[2] = {p.u, p.v};
+    I4 result = preset;
+    EXPECT_EQ(istping(-1, kHole, result, cells, fractions, area, ier), 0);
+    return result;
+  };
+  for (const I4 preset : {5, -222}) {
+    SCOPED_TRACE(preset);
+    WorkAreaDescriptor fresh[2] = {}, area[2] = {};
+    std::vector<I4> expected;
+    for (const Point& p : points) {
+      I4 ier = -1;
+      expected.push_back(ask(p, preset, fresh, ier));
+      EXPECT_EQ(ier, 0);
+    }
+    {
+      bt::KeptFaceLoops kept(kHole);
+      for (std::size_t k = 0; k < points.size(); ++k) {
+        const Point& p = points[k];
+        SCOPED_TRACE(testing::Message() << "cell " << p.iu << " at " << p.u << ", " << p.v);
+        I4 ier = -1;
+        EXPECT_EQ(ask(p, preset, area, ier), expected[k]);
+        EXPECT_EQ(ier, 0);
+      }
+      EXPECT_EQ(kept.loopCount(), 1);
+      for (I4 e = wb::loo(wb::fac(kHole).I4FLPR).I4LAPR, n = 0; n < 8; e = wb::are(e).I4ASUI, ++n) {
+        I4 result = 7, ier = -1;
+        const I4 cells[2] = {0, 0};
+        const R8 fractions[2] = {0, 0};
+        ASSERT_EQ(istping(wb::are(e).I4AEX1, kHole, result, cells, fractions, area, ier), 0);
+        EXPECT_EQ(result, 0);
+        if (wb::are(e).I4ASUI == wb::loo(wb::fac(kHole).I4FLPR).I4LAPR) break;
+      }
+    }
+    EXPECT_EQ(area[0].handle, 0);
+    EXPECT_EQ(area[1].handle, 0);
+    for (I4 k = 0; k < 2; ++k)
+      if (fresh[k].handle != 0) detes(fresh[k].handle);
+  }
+}
+
 TEST_F(PointInFace, PointsFoundInsideFaces) {
   for (const I4 face : {kTop, kSide, kHole, kHole + 1}) {
     SCOPED_TRACE(testing::Message() << "face " << face);
