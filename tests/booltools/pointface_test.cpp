@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "booltools/fixture.h"
@@ -267,6 +269,72 @@ TEST_F(PointInFace, KeptLoopsAnswerAsLoopsReadAfresh) {
       EXPECT_EQ(result, 0);
     }
     EXPECT_EQ(bt::KeptFaceLoops::current(), nullptr);
+    for (WorkAreaDescriptor* a : {fresh, area})
+      for (I4 k = 0; k < 2; ++k)
+        if (a[k].handle != 0) detes(a[k].handle);
+  }
+}
+
+TEST_F(PointInFace, KeptLoopsFailAsLoopsReadAfresh) {
+  // The hole's loop damaged once the outer loop is kept: its second edge on a piece that
+  // does not exist (its curve unread after the first edge's), or its first ending at a
+  // vertex outside PNT (a broken loop).  A point the outer loop settles answers as before;
+  // one that needs the hole fails as istping alone fails, with its IER and trace, and again
+  // on a second ask; mended, the hole is read whole and kept.
+  const I4 hole = wb::loo(wb::fac(kTop).I4FLPR).I4LSUI;
+  ASSERT_GT(hole, 0);
+  const I4 e = wb::loo(hole).I4LAPR, next = wb::are(e).I4ASUI;
+  ASSERT_NE(next, e);
+  struct Case {
+    const char* name;
+    I4* field;
+    I4 value;
+  };
+  const Case cases[] = {
+      {"a piece that does not exist", &wb::are(next).I4AZM, 1000000},
+      {"a vertex outside PNT", &wb::are(e).I4AEX1, wb::pntTable().NBX + 1},
+  };
+  struct Answer {
+    I4 status, result, ier, code;
+    std::string text;
+    bool operator==(const Answer&) const = default;
+  };
+  auto ask = [](R8 x, R8 y, WorkAreaDescriptor* area) {
+    const I4 cells[2] = {1, 1};
+    const R8 fractions[2] = {x, y};
+    Answer a{};
+    a.result = 5;
+    a.ier = -1;
+    hostlog::clear();
+    a.status = istping(-1, kTop, a.result, cells, fractions, area, a.ier);
+    const hostlog::Entry* t = lastTrace();
+    a.code = t != nullptr ? t->code : 0;
+    a.text = t != nullptr ? t->text : "";
+    return a;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkAreaDescriptor fresh[2] = {}, area[2] = {};
+    {
+      bt::KeptFaceLoops kept(kTop);
+      const Answer outside = ask(5.0, 1.0, area);  // settled by the outer loop, kept
+      EXPECT_EQ(outside.status, 0);
+      EXPECT_EQ(kept.loopCount(), 1);
+      const I4 saved = *c.field;
+      *c.field = c.value;
+      const Answer expected = ask(1.5, 1.25, fresh);
+      EXPECT_EQ(expected.status, 1);
+      EXPECT_NE(expected.ier, 0);
+      EXPECT_EQ(ask(1.5, 1.25, area), expected);
+      EXPECT_EQ(ask(1.5, 1.25, area), expected);
+      EXPECT_EQ(kept.loopCount(), 1);
+      EXPECT_EQ(ask(5.0, 1.0, area), outside);
+      *c.field = saved;
+      for (const auto& [x, y] : {std::pair{1.5, 1.25}, {2.5, 1.25}, {3.5, 2.5}, {0.6, 1.25}})
+        EXPECT_EQ(ask(x, y, area), ask(x, y, fresh)) << x << ", " << y;
+      ASSERT_EQ(kept.loopCount(), 2);
+      EXPECT_EQ(kept.loop(1).n, 2);  // the hole's two half circles, nothing of the failed reads
+    }
     for (WorkAreaDescriptor* a : {fresh, area})
       for (I4 k = 0; k < 2; ++k)
         if (a[k].handle != 0) detes(a[k].handle);
