@@ -116,18 +116,24 @@ struct LoopSupport {
   I4 address = 0, type = 0;
 };
 
-// The edges' curves into the table and the loop's support (that of its last edge's
-// curve); 0 or the stage.
-I4 lookUpLoop(const CurveTable& t, const I4* pieces, const I4* firsts, const I4* seconds, LoopSupport& s, I4& ier) {
+// The curves of a loop's n edges: edge i (from 1) as ends(i, piece, first, second) names
+// it, its curve record's data word and stretch handed to keep(i, curve, span); and the
+// loop's support (that of its last edge's curve).  0 or the stage.
+template <class Ends, class Keep>
+I4 readCurves(I4 n, Ends&& ends, Keep&& keep, LoopSupport& s, I4& ier) {
   I4 support = 0;
-  for (I4 i = 1; i <= t.n; ++i) {
-    if (isglcz(pieces[i - 1], firsts[i - 1], seconds[i - 1], t.curveStarts()[i - 1], t.span(i), support, ier) != 0)
-      return 2;
-    t.spanPositions()[i - 1] = t.spanWord(i);
+  wb::CurveSupport zone;  // the last edge's support as its curve's reader found it
+  for (I4 i = 1; i <= n; ++i) {
+    I4 piece = 0, first = 0, second = 0, curve = 0;
+    ends(i, piece, first, second);
+    EdgeArcRange span{};
+    if (wb::curveWithSupport(piece, first, second, curve, span, support, zone, ier) != 0) return 2;
+    keep(i, curve, span);
   }
-  I4 pointer = 0, subtype = 0, length = 0;
-  if (giucnz(support, pointer, ier) != 0) return 3;
-  if (adres1(pointer, 2, s.address, length) != 0) {
+  I4 pointer = zone.pointer, subtype = 0, length = 0;
+  s.address = zone.address;
+  if (!zone.read && giucnz(support, pointer, ier) != 0) return 3;
+  if (!zone.read && adres1(pointer, 2, s.address, length) != 0) {
     ier = ier::kMissingOrWrongType;
     return 4;
   }
@@ -135,32 +141,44 @@ I4 lookUpLoop(const CurveTable& t, const I4* pieces, const I4* firsts, const I4*
   return 0;
 }
 
-// Classifies the point against the loop of the table on its support; 0 or the stage.
-I4 classifyIn(const CurveTable& t, const LoopSupport& s, const I4* cells, const R8* fractions, const I4* senses,
-              R8 tolerance, I4& result, I4& ier) {
-  const std::byte* record = blk::zoneStart(s.address);
-  std::byte* data = blk::data().base;
-  if (s.type == kPlane) {
-    pptfpx(fractions[0], fractions[1], record, data, t.n, t.curveStarts(), t.spanPositions(), senses, tolerance,
-           result);
-  } else if (s.type == kLimitedSurface) {
-    pptfdx(cells[0], cells[1], fractions[0], fractions[1], record, data, t.n, t.curveStarts(), t.spanPositions(),
-           senses, tolerance, result);
-  } else {
+// The edges' curves into the table and the loop's support; 0 or the stage.
+I4 lookUpLoop(const CurveTable& t, const I4* pieces, const I4* firsts, const I4* seconds, LoopSupport& s, I4& ier) {
+  return readCurves(
+      t.n,
+      [&](I4 i, I4& piece, I4& first, I4& second) {
+        piece = pieces[i - 1];
+        first = firsts[i - 1];
+        second = seconds[i - 1];
+      },
+      [&](I4 i, I4 curve, const EdgeArcRange& span) {
+        t.curveStarts()[i - 1] = curve;
+        t.span(i) = span;
+        t.spanPositions()[i - 1] = t.spanWord(i);
+      },
+      s, ier);
+}
+
+// Classifies the point against the loop of n edges on its support (the curve records at
+// data words curves[k], the stretches at words limits[k] of `spans`); 0 or the stage.
+I4 classifyIn(I4 n, const I4* curves, const I4* limits, const void* spans, const LoopSupport& s, const I4* cells,
+              const R8* fractions, const I4* senses, R8 tolerance, I4& result, I4& ier) {
+  if (s.type != kPlane && s.type != kLimitedSurface) {
     ier = ier::kMissingOrWrongType;
     return 5;
   }
+  // pptfdx on a limited surface, pptfpx on a plane
+  cls::pointInLoop(s.type == kLimitedSurface, cells[0], cells[1], fractions[0], fractions[1],
+                   blk::zoneStart(s.address), blk::data().base, spans, n, curves, limits, senses, tolerance, result);
   return 0;
 }
 
-// Classifies the point against the loop through the curve table; 0 or the stage.  The
-// loop's support, when asked for, is that found.
+// Classifies the point against the loop through the curve table; 0 or the stage.
 I4 classifyLoop(const CurveTable& t, const I4* cells, const R8* fractions, const I4* pieces, const I4* firsts,
-                const I4* seconds, const I4* senses, R8 tolerance, I4& result, I4& ier, LoopSupport* found = nullptr) {
+                const I4* seconds, const I4* senses, R8 tolerance, I4& result, I4& ier) {
   LoopSupport s;
   if (const I4 stage = lookUpLoop(t, pieces, firsts, seconds, s, ier); stage != 0) return stage;
-  if (found != nullptr) *found = s;
-  return classifyIn(t, s, cells, fractions, senses, tolerance, result, ier);
+  return classifyIn(t.n, t.curveStarts(), t.spanPositions(), blk::data().base, s, cells, fractions, senses, tolerance,
+                    result, ier);
 }
 
 I4 loopTestFailed(I4 stage) {
@@ -175,39 +193,28 @@ bool sizeCurveTable(WorkAreaDescriptor& table, I4 n) {
   return work::allocateWords(table.table(), std::max({2 * table.capacity, needed, 1}));
 }
 
-// isgpcp's body; the loop's support, when asked for, that found.
+// isgpcp's body.
 I4 loopInTable(const I4* cells, const R8* fractions, const I4* pieces, const I4* firsts, const I4* seconds,
-               const I4* senses, I4 n, I4& result, WorkAreaDescriptor& table, I4& ier, LoopSupport* found) {
+               const I4* senses, I4 n, I4& result, WorkAreaDescriptor& table, I4& ier) {
   ier = 0;
   const R8 tolerance = toleranceFor(result);
   if (!sizeCurveTable(table, n)) {
     ier = ier::kAllocationRefused;
     return loopTestFailed(1);
   }
-  const I4 stage = classifyLoop({table.start, n}, cells, fractions, pieces, firsts, seconds, senses, tolerance, result,
-                                ier, found);
+  const I4 stage =
+      classifyLoop({table.start, n}, cells, fractions, pieces, firsts, seconds, senses, tolerance, result, ier);
   return stage == 0 ? 0 : loopTestFailed(stage);
 }
 
-// The same for a kept loop: its stretches written to the table, its senses to the lists'
-// fourth.
-I4 keptLoopInTable(const bt::KeptFaceLoops::Loop& loop, const bt::KeptFaceLoops::Edge* edges, const I4* cells,
-                   const R8* fractions, I4& result, WorkAreaDescriptor& table, I4* senses, I4& ier) {
+// The same for a loop kept, from its stretches where they are kept.
+I4 keptLoopTest(const bt::KeptFaceLoops& kept, const bt::KeptFaceLoops::Loop& loop, const I4* cells,
+                const R8* fractions, I4& result, I4& ier) {
   ier = 0;
   const R8 tolerance = toleranceFor(result);
-  if (!sizeCurveTable(table, loop.n)) {
-    ier = ier::kAllocationRefused;
-    return loopTestFailed(1);
-  }
-  const CurveTable t{table.start, loop.n};
-  for (I4 i = 1; i <= loop.n; ++i) {
-    const bt::KeptFaceLoops::Edge& e = edges[i - 1];
-    t.span(i) = e.span;
-    t.curveStarts()[i - 1] = e.curve;
-    t.spanPositions()[i - 1] = t.spanWord(i);
-    senses[i - 1] = e.sense;
-  }
-  const I4 stage = classifyIn(t, {loop.address, loop.type}, cells, fractions, senses, tolerance, result, ier);
+  const I4 stage = classifyIn(loop.n, kept.curves() + loop.first, kept.limits() + loop.first, kept.spans(),
+                              {loop.address, loop.type}, cells, fractions, kept.senses() + loop.first, tolerance,
+                              result, ier);
   return stage == 0 ? 0 : loopTestFailed(stage);
 }
 
@@ -263,12 +270,6 @@ I4 pointInFace(Lists& lists, WorkAreaDescriptor* area, I4 vertex, I4 face, I4& r
   if (vertex >= 1) {
     if (const I4 stage = vertexPoint(vertex, face, pointCells, point, ier); stage != 0) return failed(stage);
   }
-  if constexpr (std::is_same_v<Lists, CallerLists>) {
-    if (!lists.prepare()) {
-      ier = ier::kAllocationRefused;
-      return failed(kFirstListGrowth);
-    }
-  }
   // Whether the k-th loop's answer r settles the face's.
   auto settles = [&](I4 k, I4 r) {
     if (k == 1) {
@@ -285,26 +286,85 @@ I4 pointInFace(Lists& lists, WorkAreaDescriptor* area, I4 vertex, I4 face, I4& r
     }
     return false;
   };
+  const I4 nLoo = wb::looTable().NBX, nAre = wb::areTable().NBX;
+  // The edges of the loop record from its first edge, each checked before visit(edge,
+  // start, end) takes it (its ends' EXT points): 0, or the failing stage.
+  auto walkLoop = [&](I4 loopRecord, auto&& visit) -> I4 {
+    I4 n = 0;
+    const I4 first = wb::loo(loopRecord).I4LAPR;
+    for (I4 e = first; e >= 1 && (n == 0 || e != first);) {
+      if (e > nAre || n >= nAre) {
+        ier = ier::kIndexOutOfRange;
+        return kBrokenLoop;
+      }
+      const AreRecord& a = wb::are(e);
+      I4 start = 0, end = 0;
+      if (!extPoint(a.I4AEX1, start) || !extPoint(a.I4AEX2, end)) {
+        ier = ier::kIndexOutOfRange;
+        return kBrokenLoop;
+      }
+      if (const I4 stage = visit(a, start, end); stage != 0) return stage;
+      ++n;
+      e = a.I4ASUI;
+    }
+    return 0;
+  };
   I4 k = 1;
-  // The loops kept for this face first, then those read after them, kept in turn.
-  bt::KeptFaceLoops* kept = nullptr;
   if constexpr (std::is_same_v<Lists, CallerLists>) {
-    kept = bt::KeptFaceLoops::current();
-    if (kept != nullptr && kept->face() != face) kept = nullptr;
-    if (kept != nullptr) {
+    // The loops kept for this face first, then those read after them, kept in turn.
+    bt::KeptFaceLoops* kept = bt::KeptFaceLoops::current();
+    if (kept != nullptr && kept->face() == face) {
       if (!kept->started()) kept->start(loop);
       for (I4 j = 0; j < kept->loopCount(); ++j, ++k) {
-        const bt::KeptFaceLoops::Loop& l = kept->loop(j);
-        if (const I4 stage = lists.room(l.n, ier); stage != 0) return failed(stage);
         I4 r = preset;
-        if (keptLoopInTable(l, kept->edges(l), pointCells, point, r, area[1], lists.entries(3), ier) != 0)
-          return failed(kLoopTest);
+        if (keptLoopTest(*kept, kept->loop(j), pointCells, point, r, ier) != 0) return failed(kLoopTest);
         if (settles(k, r)) return 0;
       }
-      loop = kept->next();
+      for (loop = kept->next(); loop > 0; ++k) {
+        if (loop > nLoo || k > nLoo) {
+          ier = ier::kIndexOutOfRange;
+          return failed(kBrokenLoop);
+        }
+        // the loop checked whole before its edges' curves are read into the kept loops
+        I4 n = 0;
+        const I4 checked = walkLoop(loop, [&](const AreRecord&, I4, I4) {
+          ++n;
+          return 0;
+        });
+        if (checked != 0) return failed(checked);
+        ier = 0;
+        I4 e = wb::loo(loop).I4LAPR, sense = 0;
+        LoopSupport found;
+        const I4 stage = readCurves(
+            n,
+            [&](I4, I4& piece, I4& first, I4& second) {
+              const AreRecord& a = wb::are(e);
+              piece = a.I4AZM;
+              extPoint(a.I4AEX1, first);
+              extPoint(a.I4AEX2, second);
+              sense = a.I2ASNS;
+              e = a.I4ASUI;
+            },
+            [&](I4, I4 curve, const EdgeArcRange& span) { kept->addEdge(span, curve, sense); }, found, ier);
+        if (stage != 0) {
+          kept->dropOpenLoop();
+          loopTestFailed(stage);
+          return failed(kLoopTest);
+        }
+        kept->closeLoop(found.address, found.type, wb::loo(loop).I4LSUI);
+        I4 r = preset;
+        if (keptLoopTest(*kept, kept->loop(kept->loopCount() - 1), pointCells, point, r, ier) != 0)
+          return failed(kLoopTest);
+        if (settles(k, r)) return 0;
+        loop = kept->next();
+      }
+      return 0;
+    }
+    if (!lists.prepare()) {
+      ier = ier::kAllocationRefused;
+      return failed(kFirstListGrowth);
     }
   }
-  const I4 nLoo = wb::looTable().NBX, nAre = wb::areTable().NBX;
   for (; loop > 0; ++k) {
     if (loop > nLoo || k > nLoo) {
       ier = ier::kIndexOutOfRange;
@@ -312,36 +372,20 @@ I4 pointInFace(Lists& lists, WorkAreaDescriptor* area, I4 vertex, I4 face, I4& r
     }
     // The loop's edges into the four lists.
     I4 n = 0;
-    const I4 first = wb::loo(loop).I4LAPR;
-    for (I4 e = first; e >= 1 && (n == 0 || e != first);) {
-      if (e > nAre || n >= nAre) {
-        ier = ier::kIndexOutOfRange;
-        return failed(kBrokenLoop);
-      }
-      const AreRecord& a = wb::are(e);
-      I4 start = 0, end = 0;
-      if (!extPoint(a.I4AEX1, start) || !extPoint(a.I4AEX2, end)) {
-        ier = ier::kIndexOutOfRange;
-        return failed(kBrokenLoop);
-      }
-      if (const I4 stage = lists.room(n + 1, ier); stage != 0) return failed(stage);
+    const I4 stage = walkLoop(loop, [&](const AreRecord& a, I4 start, I4 end) {
+      if (const I4 room = lists.room(n + 1, ier); room != 0) return room;
       lists.entries(0)[n] = a.I4AZM;
       lists.entries(1)[n] = start;
       lists.entries(2)[n] = end;
       lists.entries(3)[n] = a.I2ASNS;
       ++n;
-      e = a.I4ASUI;
-    }
+      return 0;
+    });
+    if (stage != 0) return failed(stage);
     I4 r = preset, status = 0;
     if constexpr (std::is_same_v<Lists, CallerLists>) {
-      LoopSupport found;
       status = loopInTable(pointCells, point, lists.entries(0), lists.entries(1), lists.entries(2), lists.entries(3),
-                           n, r, area[1], ier, &found);
-      if (status == 0 && kept != nullptr) {
-        const CurveTable t{area[1].start, n};
-        for (I4 i = 1; i <= n; ++i) kept->addEdge(t.span(i), t.curveStarts()[i - 1], lists.entries(3)[i - 1]);
-        kept->closeLoop(found.address, found.type, wb::loo(loop).I4LSUI);
-      }
+                           n, r, area[1], ier);
     } else {
       status = isgpco(pointCells, point, lists.entries(0), lists.entries(1), lists.entries(2), lists.entries(3), n, r,
                       ier);
@@ -431,7 +475,7 @@ I4 isgpco(const I4* cells, const R8* fractions, const I4* pieces, const I4* firs
 
 I4 isgpcp(const I4* cells, const R8* fractions, const I4* pieces, const I4* firsts, const I4* seconds,
           const I4* senses, cI n, I result, WorkAreaDescriptor& table, I ier) {
-  return loopInTable(cells, fractions, pieces, firsts, seconds, senses, n, result, table, ier, nullptr);
+  return loopInTable(cells, fractions, pieces, firsts, seconds, senses, n, result, table, ier);
 }
 
 I4 isgppu(cI loops, const I4* edgeCounts, cI n, const I4* edges, const I4* senses, cI designated, I iu, I iv, R u,

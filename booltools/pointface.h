@@ -15,7 +15,7 @@ namespace bt {
 // about many points of one face and changes none of its loops, their edges' pieces and end
 // points, nor the pieces' curves meanwhile (the vertex sort).  While one lives it is the
 // current one, and istping on its face takes the loops it holds from it and reads only
-// the rest, which it adds.
+// the rest, which it adds; it takes no work table for them, the stretches being kept here.
 class KeptFaceLoops : public work::ScopedCurrent<KeptFaceLoops> {
  public:
   explicit KeptFaceLoops(I4 face) : face_(face) {}
@@ -24,10 +24,6 @@ class KeptFaceLoops : public work::ScopedCurrent<KeptFaceLoops> {
     I4 first, n;       // its edges, from `first` in the lists
     I4 address, type;  // its support's record (zone address) and type
   };
-  struct Edge {
-    EdgeArcRange span;
-    I4 curve, sense;
-  };
 
   I4 face() const { return face_; }
   bool started() const { return started_; }
@@ -35,8 +31,13 @@ class KeptFaceLoops : public work::ScopedCurrent<KeptFaceLoops> {
   I4 next() const { return next_; }
   I4 loopCount() const { return I4(loops_.size()); }
   const Loop& loop(I4 k) const { return loops_[std::size_t(k)]; }  // from 0
-  // A kept loop's edges: their stretches, curve records' starts and senses.
-  const Edge* edges(const Loop& l) const { return edges_.data() + l.first; }
+  // The kept edges from the first: their curve records' data words, their stretches' words
+  // in spans() (8-byte words from 1), their senses.
+  const I4* curves() const { return curves_.data(); }
+  const I4* limits() const { return limits_.data(); }
+  const I4* senses() const { return senses_.data(); }
+  const void* spans() const { return spans_.data(); }
+  I4 edgeCount() const { return I4(curves_.size()); }
 
   // Starts the kept loops at the face's first loop record.
   void start(I4 firstLoop) {
@@ -44,15 +45,28 @@ class KeptFaceLoops : public work::ScopedCurrent<KeptFaceLoops> {
     next_ = firstLoop;
   }
   // A loop read after the kept ones: its edges one by one, then its support and the loop
-  // record after it.
-  void addEdge(const EdgeArcRange& span, I4 curve, I4 sense) { edges_.push_back({span, curve, sense}); }
+  // record after it; or, read in part, dropped.
+  void addEdge(const EdgeArcRange& span, I4 curve, I4 sense) {
+    limits_.push_back(1 + kSpanWords * I4(spans_.size()));
+    spans_.push_back(span);
+    curves_.push_back(curve);
+    senses_.push_back(sense);
+  }
   void closeLoop(I4 address, I4 type, I4 next) {
     const I4 first = loops_.empty() ? 0 : loops_.back().first + loops_.back().n;
-    loops_.push_back({first, I4(edges_.size()) - first, address, type});
+    loops_.push_back({first, edgeCount() - first, address, type});
     next_ = next;
+  }
+  void dropOpenLoop() {
+    const std::size_t kept = loops_.empty() ? 0 : std::size_t(loops_.back().first + loops_.back().n);
+    spans_.resize(kept);
+    curves_.resize(kept);
+    limits_.resize(kept);
+    senses_.resize(kept);
   }
 
  private:
+  static constexpr I4 kSpanWords = sizeof(EdgeArcRange) / 8;
   I4 face_;
   bool started_ = false;
   I4 next_ = 0;
@@ -60,7 +74,8 @@ class KeptFaceLoops : public work::ScopedCurrent<KeptFaceLoops> {
   std::byte held_[1536];
   std::pmr::monotonic_buffer_resource pool_{held_, sizeof held_};
   std::pmr::vector<Loop> loops_{&pool_};
-  std::pmr::vector<Edge> edges_{&pool_};
+  std::pmr::vector<EdgeArcRange> spans_{&pool_};
+  std::pmr::vector<I4> curves_{&pool_}, limits_{&pool_}, senses_{&pool_};
 };
 
 }  // namespace bt

@@ -15,6 +15,7 @@
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
 #include "shared/elemtypes.h"
+#include "shared/segments.h"
 #include "shared/trace.h"
 #include "shared/types.h"
 #include "workbase/records.h"
@@ -70,7 +71,9 @@ struct Stretch {
     adrarc(curve, k, w);
     R8 d[3] = {0, 0, 0};
     const std::byte* arc = rec::word(curve, w);
-    if (plane)
+    if (plane && seg::isSegment(arc))
+      seg::derivative(arc, support, d);  // appas's, in closed form
+    else if (plane)
       appas(arc, support, middle(k), d, 1);
     else
       appar(arc, support, middle(k), d, 1);
@@ -101,14 +104,16 @@ I4 stretchOf(I4 piece, I4 first, I4 second, bool senseTested, Stretch& s, I4& ie
       b = first;
     }
   }
+  // The support's zone as the curve's reader found it, or read here where it reads none.
   I4 position = 0, element = 0;
-  if (isglcz(piece, a, b, position, s.limits, element, ier) != 0) return 1;
+  wb::CurveSupport zone;
+  if (wb::curveWithSupport(piece, a, b, position, s.limits, element, zone, ier) != 0) return 1;
   s.curve = blk::dataWord(position);
-  I4 pointer = 0;
-  if (giucnz(element, pointer, ier) != 0) return 2;
+  I4 pointer = zone.pointer;
+  if (!zone.read && giucnz(element, pointer, ier) != 0) return 2;
   const I4 type = elemtype::resolvedType(pointer);
-  I4 address = 0, words = 0;
-  if (adres1(pointer, kRecordZone, address, words) != 0) {
+  I4 address = zone.address, words = 0;
+  if (!zone.read && adres1(pointer, kRecordZone, address, words) != 0) {
     ier = ier::kMissingOrWrongType;
     return 3;
   }

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -681,10 +680,14 @@ I4 sortVertices(I4 e, I4 face, R8 tol, WorkArea* work, std::int8_t& degen, I4& i
   // The sort changes no piece, curve or EXT point, nor the face's loops: the stretches it
   // measures and the face its stretches' sides are taken against are read once.
   bt::KeptStretches stretches;
-  std::optional<bt::KeptFaceLoops> loops;
-  if (face > 0) loops.emplace(face);
   Sorter sorter(e, face, tol, work, degen);
-  const I4 stage = sorter.run(ier);
+  I4 stage = 0;
+  if (face > 0) {
+    const bt::KeptFaceLoops loops(face);
+    stage = sorter.run(ier);
+  } else {
+    stage = sorter.run(ier);
+  }
   if (stage != 0) return fail(ier, ier, trace::stepHundred(stage, ier), "ISTTRS;");
   if (verbose()) sorter.dump();
   return 0;

@@ -587,17 +587,18 @@ bool cls::ChainReuse::edgeChain(I4 i, I4 iu, I4 iv, R8 u, R8 v, R8 tol2, EdgeCha
   }, chain);
 }
 
-cls::StraightView cls::straightLoop(const void* area, const I4* curves, const I4* limits, const I4* senses, I4 m,
-                                    I4 iu, I4 iv, R8 u, R8 v, R8 tol2, Offset a, I4& turns) {
+cls::StraightView cls::straightLoop(const void* area, const void* spans, const I4* curves, const I4* limits,
+                                    const I4* senses, I4 m, I4 iu, I4 iv, R8 u, R8 v, R8 tol2, Offset a, I4& turns) {
   // Each edge as its chain sees it (its arcs' chords and the gaps between them), then the
   // walk's joins: the gap from the previous edge's end, the edge forwards or backwards.
   const std::byte* base = static_cast<const std::byte*>(area);
+  const std::byte* spanBase = static_cast<const std::byte*>(spans);
   turns = 0;
   Offset first{0, 0};
   for (I4 j = 1; j <= m; ++j) {
     if (a.squared() <= tol2) return StraightView::On;
     const std::byte* curve = base + 8 * (I8(curves[j - 1]) - 1);
-    const auto lim = rec::load<rec::EdgeLimits>(base + 8 * (I8(limits[j - 1]) - 1));
+    const auto lim = rec::load<rec::EdgeLimits>(spanBase + 8 * (I8(limits[j - 1]) - 1));
     const I4 k1 = lim.firstArc, k2 = lim.lastArc;
     if (k2 < k1) return StraightView::Unsure;
     const Arcs arcs(curve, iu, iv, u, v, tol2);

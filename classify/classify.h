@@ -13,6 +13,10 @@ namespace cls {
 // The value of IER on entry that switches on the visualisation and debug modes of the
 // orientation and loop tests.
 inline constexpr I4 kVisualDebugValue = 7777;
+// pptfdx (cells true) or pptfpx with the edges' zone-3 records at words limits[k - 1] of
+// `spans` rather than of `area`: stretches a caller keeps in its own memory.
+void pointInLoop(bool cells, I4 iu, I4 iv, R8 u, R8 v, const void* support, const void* area, const void* spans,
+                 I4 n, const I4* curves, const I4* limits, const I4* senses, R8 t, I4& position);
 }  // namespace cls
 
 extern "C" {

@@ -49,11 +49,12 @@ R8 arcArea(R8 ta, R8 tb) {
   const I4 n = current.n;
   if (n < 2) return 0;
   if (n > rec::kMaxArcOrder) return gauleg(pptfa0, ta, tb, n - 1);
-  R8 x[rec::kMaxArcOrder], y[rec::kMaxArcOrder], f[2 * rec::kMaxArcOrder] = {};
+  R8 x[rec::kMaxArcOrder], y[rec::kMaxArcOrder], f[2 * rec::kMaxArcOrder];
   for (I4 k = 0; k < n; ++k) {
     x[k] = current.cu[k];
     y[k] = current.cv[k];
   }
+  std::fill_n(f, 2 * n - 2, 0.0);  // the terms the products reach
   x[0] += current.offsetU - current.uR;
   y[0] += current.offsetV - current.vR;
   // (x y' - y x') by coefficients, then divided by the powers' rise

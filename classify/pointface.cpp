@@ -37,10 +37,11 @@ struct Request {
   Place point;
   bool cells;  // the point comes with its cells (a cell surface)
   const std::byte* support;
-  const std::byte* area;  // word w at area + 8 (w - 1)
+  const std::byte* area;   // word w at area + 8 (w - 1)
+  const std::byte* spans;  // the same of the zone-3 records: the area, or a caller's own
   I4 n;
   const I4* curves;  // positions in the area of each edge's zone-2 record
-  const I4* limits;  // and of its zone-3 record
+  const I4* limits;  // and in `spans` of its zone-3 record
   const I4* senses;  // one loop with these senses, or null: loops assembled
   const I4* engine;  // the engine's list, or null: no engine
   R8 t;              // the caller's chaining distance
@@ -183,7 +184,7 @@ class Body {
 
   // Edge k (from 1) of the current loop.
   const std::byte* curve(I4 k) const { return r_->area + 8 * (I8(r_->curves[offset_ + k - 1]) - 1); }
-  const std::byte* limits(I4 k) const { return r_->area + 8 * (I8(r_->limits[offset_ + k - 1]) - 1); }
+  const std::byte* limits(I4 k) const { return r_->spans + 8 * (I8(r_->limits[offset_ + k - 1]) - 1); }
   bool reversed(I4 k) const {
     if (k <= cls::kEdgeFlagRoom) return (cls::edgeFlags()[k - 1] & 1) != 0;
     return r_->senses[offset_ + k - 1] == -1;  // beyond utili2: only a loop given with its senses
@@ -214,7 +215,7 @@ class Body {
     // a loop of straight segments on a plane by their turns alone, where they settle it
     if (!r_->cells && r_->senses != nullptr) {
       I4 turns = 0;
-      const cls::StraightView seen = cls::straightLoop(r_->area, r_->curves + offset_, r_->limits + offset_,
+      const cls::StraightView seen = cls::straightLoop(r_->area, r_->spans, r_->curves + offset_, r_->limits + offset_,
                                                        r_->senses + offset_, m_, current_.iu, current_.iv, current_.u,
                                                        current_.v, tol2_, a, turns);
       if (seen == cls::StraightView::On) return false;
@@ -225,7 +226,8 @@ class Body {
     }
     // the chains of a list kept for many walks, when this loop is a part of it
     cls::ChainReuse* const reuse = r_->senses != nullptr ? cls::ChainReuse::current() : nullptr;
-    const I4 place = reuse != nullptr ? reuse->placeOf(r_->area, r_->curves, r_->limits, r_->n) : -1;
+    const I4 place =
+        reuse != nullptr && r_->spans == r_->area ? reuse->placeOf(r_->area, r_->curves, r_->limits, r_->n) : -1;
     cls::TurnSum loop;
     do {
       if (a.squared() <= tol2_) return false;
@@ -281,11 +283,12 @@ class Body {
 Body body, copy;
 
 Request request(I4 iu, I4 iv, R8 u, R8 v, bool cells, cV support, cV area, I4 n, const I4* curves, const I4* limits,
-                const I4* senses, const I4* engine, R8 t, R8 tol, I4 f) {
+                const I4* senses, const I4* engine, R8 t, R8 tol, I4 f, cV spans = nullptr) {
   return {{cells ? iu : 1, cells ? iv : 1, u, v},
           cells,
           static_cast<const std::byte*>(support),
           static_cast<const std::byte*>(area),
+          static_cast<const std::byte*>(spans != nullptr ? spans : area),
           n,
           curves,
           limits,
@@ -371,3 +374,10 @@ void pptfnx(cR u, cR v, cV support, cV area, cI n, const I4* curves, const I4* l
 }
 
 }  // extern "C"
+
+void cls::pointInLoop(bool cells, I4 iu, I4 iv, R8 u, R8 v, const void* support, const void* area, const void* spans,
+                      I4 n, const I4* curves, const I4* limits, const I4* senses, R8 t, I4& position) {
+  const R8 tol = cells ? cls::cellTolerance(support) : blk::TOL(2);
+  body.run(request(iu, iv, u, v, cells, support, area, n, curves, limits, senses, nullptr, t, tol, 0, spans), position,
+           nullptr);
+}

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "shared/segments.h"
 #include "platform/geometry.h"
 #include "platform/gutil.h"
 #include "platform/maths.h"
@@ -19,10 +20,7 @@ inline constexpr I4 kEdgeType = 249;
 // cell is ignored and (u, v) are plane parameters.  False when the cell is off the grid.
 inline bool supportPoint(const std::byte* support, I4 kind, R8 u, R8 v, I4 iu, I4 iv, R8* p) {
   if (kind == kCellSurface) return pnsur(support, &u, &v, &iu, &iv, 1, &p[0], &p[1], &p[2], nullptr, nullptr, nullptr) == 0;
-  const auto pl = rec::load<rec::PlaneRecord>(support);
-  p[0] = pl.x0 + u * pl.ux + v * pl.vx;
-  p[1] = pl.y0 + u * pl.uy + v * pl.vy;
-  p[2] = pl.z0 + u * pl.uz + v * pl.vz;
+  seg::planePoint(rec::load<rec::PlaneRecord>(support), u, v, p);
   return true;
 }
 

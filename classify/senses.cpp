@@ -19,6 +19,7 @@
 #include "platform/maths.h"
 #include "platform/records.h"
 #include "shared/blocks.h"
+#include "shared/segments.h"
 #include "shared/trace.h"
 #include "shared/types.h"
 #include "shared/worktable.h"
@@ -35,11 +36,52 @@ enum class Mode { Plain = 0, Gap = 1, Tolerance = 2 };
 
 // One end of an edge: its point in space, in the support's parameters (cell + fraction, a
 // plane's own parameters), and the edge's direction there in the parameters (the curve's
-// own direction).
-struct End {
+// own direction).  The parameters and the direction are read when first asked: most ends
+// are joined by their points alone.
+class End {
+ public:
   R8 xyz[3] = {0, 0, 0};
-  R8 uv[2] = {0, 0};
-  R8 du[2] = {0, 0};
+
+  const R8* uv() const {
+    read();
+    return uv_;
+  }
+  const R8* du() const {
+    read();
+    return du_;
+  }
+  // The end of arc `arc` (at word `word` of the curve record of zone address `curve`) at t.
+  void at(I4 curve, I4 arc, I4 word, R8 t) {
+    curve_ = curve;
+    arc_ = arc;
+    word_ = word;
+    t_ = t;
+    known_ = false;
+  }
+
+ private:
+  void read() const {
+    if (known_) return;
+    known_ = true;
+    const std::byte* curve = blk::zoneStart(curve_);
+    R8 u = 0, v = 0;
+    I4 iu = 0, iv = 0;
+    uvare(curve, t_, arc_, u, v, iu, iv);
+    uv_[0] = iu + u;
+    uv_[1] = iv + v;
+    const std::byte* record = rec::word(curve, word_);
+    const auto head = rec::load<rec::UvArc>(record);
+    const I4 n = std::clamp<I4>(head.header.order, 0, rec::kMaxArcOrder);
+    const auto* cu = reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::uWord(1)));
+    const auto* cv = reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::vWord(n, 1)));
+    du_[0] = deriv(cu, n, t_);
+    du_[1] = deriv(cv, n, t_);
+  }
+
+  I4 curve_ = 0, arc_ = 0, word_ = 0;
+  R8 t_ = 0;
+  mutable bool known_ = true;
+  mutable R8 uv_[2] = {0, 0}, du_[2] = {0, 0};
 };
 
 // An edge's start A and end B.
@@ -62,25 +104,22 @@ R8 d2(const R8* p, const R8* q) {
   return x * x + y * y;
 }
 
-// The end of arc `arc` of a curve record at parameter t.
-bool arcEnd(const std::byte* curve, I4 arc, R8 t, const Support& s, End& e) {
+// The end of arc `arc` of the curve record at zone address `curveAddress` at parameter t.
+// Its parameters are read later by uvare, which fails here where it would fail then.
+bool arcEnd(I4 curveAddress, I4 arc, R8 t, const Support& s, End& e) {
+  const std::byte* curve = blk::zoneStart(curveAddress);
   I4 position = 0;
   if (adrarc(curve, arc, position) != 0) return false;
   const std::byte* record = rec::word(curve, position);
-  const bool ok = s.kind == kCellSurface ? appar(record, s.record, t, e.xyz, 0) == 0
-                                         : appas(record, s.record, t, e.xyz, 0) == 0;
-  if (!ok) return false;
-  R8 u = 0, v = 0;
-  I4 iu = 0, iv = 0;
-  if (uvare(curve, t, arc, u, v, iu, iv) != 0) return false;
-  e.uv[0] = iu + u;
-  e.uv[1] = iv + v;
-  const auto head = rec::load<rec::UvArc>(record);
-  const I4 n = std::clamp<I4>(head.header.order, 0, rec::kMaxArcOrder);
-  const auto* cu = reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::uWord(1)));
-  const auto* cv = reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::vWord(n, 1)));
-  e.du[0] = deriv(cu, n, t);
-  e.du[1] = deriv(cv, n, t);
+  bool ok = true;
+  if (s.kind == kCellSurface)
+    ok = appar(record, s.record, t, e.xyz, 0) == 0;
+  else if (seg::isSegment(record))
+    seg::point(record, s.record, t, e.xyz);  // appas's point, in closed form
+  else
+    ok = appas(record, s.record, t, e.xyz, 0) == 0;
+  if (!ok || rec::arcWord(curve, arc) == 0) return false;
+  e.at(curveAddress, arc, position, t);
   return true;
 }
 
@@ -89,9 +128,9 @@ bool readEdge(I4 edge, const Support& s, Edge& out) {
   I4 curveAddress = 0, limitsAddress = 0, length = 0;
   if (adres1(edge, kCurveZone, curveAddress, length) != 0) return false;
   if (adres1(edge, kLimitsZone, limitsAddress, length) != 0) return false;
-  const std::byte* curve = blk::zoneStart(curveAddress);
   const auto limits = rec::load<rec::EdgeLimits>(blk::zoneStart(limitsAddress));
-  return arcEnd(curve, limits.firstArc, limits.t1, s, out.a) && arcEnd(curve, limits.lastArc, limits.t2, s, out.b);
+  return arcEnd(curveAddress, limits.firstArc, limits.t1, s, out.a) &&
+         arcEnd(curveAddress, limits.lastArc, limits.t2, s, out.b);
 }
 
 // Cosine of the angle between two parameter directions; -2 when one is null.
@@ -101,24 +140,21 @@ R8 cosine(const R8* p, const R8* q) {
   return (p[0] * q[0] + p[1] * q[1]) / (lp * lq);
 }
 
-// Which end of edge x joins the free end `at` (arriving along `arriving`, in the loop's
-// direction) when x's ends meet in space: true for its end B.  The nearer end in
-// the parameters, then the direction that goes on most nearly straight; B when both tie.
-bool joinByParameters(const Edge& x, const End& at, const R8* arriving) {
-  const R8 da = d2(x.a.uv, at.uv), db = d2(x.b.uv, at.uv);
-  if (d2(x.a.uv, x.b.uv) > kParameterTie) return !(da < db);
-  const R8 leaveA[2] = {x.a.du[0], x.a.du[1]};
-  const R8 leaveB[2] = {-x.b.du[0], -x.b.du[1]};
+// Which end of edge x joins the free end `at` (arriving along `sign` times its direction
+// there, in the loop's direction) when x's ends meet in space: true for its end B.  The
+// nearer end in the parameters, then the direction that goes on most nearly straight; B
+// when both tie.
+bool joinByParameters(const Edge& x, const End& at, R8 sign) {
+  const R8 da = d2(x.a.uv(), at.uv()), db = d2(x.b.uv(), at.uv());
+  if (d2(x.a.uv(), x.b.uv()) > kParameterTie) return !(da < db);
+  const R8 arriving[2] = {sign * at.du()[0], sign * at.du()[1]};
+  const R8 leaveA[2] = {x.a.du()[0], x.a.du()[1]};
+  const R8 leaveB[2] = {-x.b.du()[0], -x.b.du()[1]};
   return !(cosine(arriving, leaveA) > cosine(arriving, leaveB));
 }
 
-// The direction in which an edge leaves its end `second` when it runs to that end.
-void arrivingAt(const Edge& x, bool second, R8* dir) {
-  const R8 sign = second ? 1.0 : -1.0;
-  const End& e = x.end(second);
-  dir[0] = sign * e.du[0];
-  dir[1] = sign * e.du[1];
-}
+// The sign of an edge's direction at its end `second` when it runs to that end.
+R8 arrivalSign(bool second) { return second ? 1.0 : -1.0; }
 
 class SenseBody {
  public:
@@ -181,7 +217,7 @@ class SenseBody {
     bool revised = false, short2 = false, shortPrevious = false;
     Edge first, second, previous, x;
     End s, s1, p;  // start of the loop, saved start, free end
-    R8 arriving[2] = {0, 0};
+    R8 arriving = 1.0;  // the sign of the free end's direction, along the loop
     for (I4 j = 1; j <= n; ++j) {
       if (!next(x)) return finished_ ? 0 : 10;
       ++k_;
@@ -213,11 +249,11 @@ class SenseBody {
             s1 = s;
             s = first.end(sense(k_ - 2) != 1);
             p = second.end(sense(k_ - 1) == 1);
-            arrivingAt(second, sense(k_ - 1) == 1, arriving);
+            arriving = arrivalSign(sense(k_ - 1) == 1);
           } else {  // the previous, short edge turned round
             sense(k_ - 1) = -sense(k_ - 1);
             p = previous.end(sense(k_ - 1) == 1);
-            arrivingAt(previous, sense(k_ - 1) == 1, arriving);
+            arriving = arrivalSign(sense(k_ - 1) == 1);
           }
           dm = join(x, p, arriving, useB, isShort);
           if (!(dm < t_)) {
@@ -228,7 +264,7 @@ class SenseBody {
       }
       sense(k_) = useB ? -1 : 1;
       p = x.end(!useB);
-      arrivingAt(x, !useB, arriving);
+      arriving = arrivalSign(!useB);
       shortPrevious = isShort;
       dmax_ = std::max(dmax_, dm);
       previous = x;
@@ -259,8 +295,8 @@ class SenseBody {
   }
 
   // The first junction of a loop: the senses of its first two edges, the loop's start s,
-  // the free end p and the direction arriving there.
-  void junction2(const Edge& f, const Edge& x, I4 n, End& s, End& p, R8* arriving) {
+  // the free end p and the sign of the direction arriving there.
+  void junction2(const Edge& f, const Edge& x, I4 n, End& s, End& p, R8& arriving) {
     // Pairs in order (A1, A), (A1, B), (B1, A), (B1, B); the later pair wins a tie.
     const R8 d[4] = {d3(f.a.xyz, x.a.xyz), d3(f.a.xyz, x.b.xyz), d3(f.b.xyz, x.a.xyz), d3(f.b.xyz, x.b.xyz)};
     I4 best = 0;
@@ -269,28 +305,25 @@ class SenseBody {
     bool firstB = best >= 2, secondB = best % 2 == 1;
     const bool firstClosed = d3(f.a.xyz, f.b.xyz) <= t_, secondClosed = d3(x.a.xyz, x.b.xyz) <= t_;
     if (firstClosed && secondClosed) {
-      const R8 e[4] = {d2(f.a.uv, x.a.uv), d2(f.a.uv, x.b.uv), d2(f.b.uv, x.a.uv), d2(f.b.uv, x.b.uv)};
+      const R8 e[4] = {d2(f.a.uv(), x.a.uv()), d2(f.a.uv(), x.b.uv()), d2(f.b.uv(), x.a.uv()),
+                       d2(f.b.uv(), x.b.uv())};
       best = 0;
       for (I4 i = 1; i < 4; ++i)
         if (e[i] <= e[best]) best = i;
       firstB = best >= 2;
       secondB = best % 2 == 1;
     } else if (secondClosed) {
-      R8 dir[2];
-      arrivingAt(f, firstB, dir);
-      secondB = joinByParameters(x, f.end(firstB), dir);
+      secondB = joinByParameters(x, f.end(firstB), arrivalSign(firstB));
     } else if (firstClosed) {
       // The first edge runs to the end that meets x's joining end in the parameters.
-      const End& m = x.end(secondB);
-      const R8 leave[2] = {secondB ? -m.du[0] : m.du[0], secondB ? -m.du[1] : m.du[1]};
-      const R8 back[2] = {-leave[0], -leave[1]};  // x run backwards arrives at m along this
-      firstB = joinByParameters(f, m, back);
+      // x run backwards arrives at its joining end m against the way it leaves m.
+      firstB = joinByParameters(f, x.end(secondB), arrivalSign(secondB));
     }
     sense(k_ - 1) = firstB ? 1 : -1;
     sense(k_) = secondB ? -1 : 1;
     s = f.end(!firstB);
     p = x.end(!secondB);
-    arrivingAt(x, !secondB, arriving);
+    arriving = arrivalSign(!secondB);
     dmax_ = std::max(dmax_, d[(firstB ? 2 : 0) + (secondB ? 1 : 0)]);
     if (n == 2 && sense(k_ - 1) == -1) {
       sense(k_ - 1) = 1;
@@ -300,7 +333,7 @@ class SenseBody {
 
   // The joining end of x to p: answers its squared distance, useB true for B, isShort when
   // both ends lie within the tolerance of p.
-  R8 join(const Edge& x, const End& p, const R8* arriving, bool& useB, bool& isShort) {
+  R8 join(const Edge& x, const End& p, R8 arriving, bool& useB, bool& isShort) {
     const R8 da = d3(x.a.xyz, p.xyz), db = d3(x.b.xyz, p.xyz);
     useB = !(da < db);
     if (d3(x.a.xyz, x.b.xyz) <= t_) useB = joinByParameters(x, p, arriving);
@@ -379,10 +412,10 @@ void sensfb(cI face, cI loop, I4* senses, I ier) {
     I4 curveAddress = 0, limitsAddress = 0, words = 0;
     if (adres1(edge, kCurveZone, curveAddress, words) != 0) return fail(ier::kMissingOrWrongType, 4);
     if (adres1(edge, kLimitsZone, limitsAddress, words) != 0) return fail(ier::kMissingOrWrongType, 5);
-    const std::byte* curve = blk::zoneStart(curveAddress);
     const auto limits = rec::load<rec::EdgeLimits>(blk::zoneStart(limitsAddress));
     End a, b;
-    if (!arcEnd(curve, limits.firstArc, limits.t1, s, a) || !arcEnd(curve, limits.lastArc, limits.t2, s, b))
+    if (!arcEnd(curveAddress, limits.firstArc, limits.t1, s, a) ||
+        !arcEnd(curveAddress, limits.lastArc, limits.t2, s, b))
       return fail(ier::kMissingOrWrongType, 4);
     std::memcpy(slot(i, 0), a.xyz, sizeof a.xyz);
     std::memcpy(slot(i, 1), b.xyz, sizeof b.xyz);

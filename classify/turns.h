@@ -134,8 +134,8 @@ inline bool onChord(const Offset& a, const Offset& b, R8 tol2) {
   return x * x + y * y <= tol2;
 }
 
-// How the point (iu, iv, u, v) sees one loop of m edges (edge k from 1: its zone-2 and
-// zone-3 records at words curves[k - 1] and limits[k - 1] of `area`, run backwards where
+// How the point (iu, iv, u, v) sees one loop of m edges (edge k from 1: its zone-2 record
+// at word curves[k - 1] of `area`, its zone-3 record at word limits[k - 1] of `spans`, run backwards where
 // senses[k - 1] is -1) whose arcs are all straight segments (of order 2) in the point's
 // cell, a the offset of the last edge's end (its start when backwards) as the walk takes
 // it: on it (within sqrt(tol2) of an end, an arc or the gap between two edges), or off it
@@ -143,8 +143,8 @@ inline bool onChord(const Offset& a, const Offset& b, R8 tol2) {
 // walk's angle would not be its turns alone (a point on a chord's line, ends that agree
 // but for the sign of a zero), which the walk then decides.
 enum class StraightView { Unsure, On, Off };
-StraightView straightLoop(const void* area, const I4* curves, const I4* limits, const I4* senses, I4 m, I4 iu, I4 iv,
-                          R8 u, R8 v, R8 tol2, Offset a, I4& turns);
+StraightView straightLoop(const void* area, const void* spans, const I4* curves, const I4* limits, const I4* senses,
+                          I4 m, I4 iu, I4 iv, R8 u, R8 v, R8 tol2, Offset a, I4& turns);
 
 // The edges of one list (entry i: zone-2 record at word curves[i] of `area`, zone-3 record
 // at limits[i]) read once for the walks of many points, each arc with its ends, the sizes of

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "booltools/fixture.h"
@@ -270,6 +272,126 @@ TEST_F(PointInFace, KeptLoopsAnswerAsLoopsReadAfresh) {
     for (WorkAreaDescriptor* a : {fresh, area})
       for (I4 k = 0; k < 2; ++k)
         if (a[k].handle != 0) detes(a[k].handle);
+  }
+}
+
+TEST_F(PointInFace, KeptLoopsFailAsLoopsReadAfresh) {
+  // The hole's loop damaged once the outer loop is kept: its second edge on a piece that
+  // does not exist (its curve unread after the first edge's), or its first ending at a
+  // vertex outside PNT (a broken loop).  A point the outer loop settles answers as before;
+  // one that needs the hole fails as istping alone fails, with its IER and trace, and again
+  // on a second ask; mended, the hole is read whole and kept.
+  const I4 hole = wb::loo(wb::fac(kTop).I4FLPR).I4LSUI;
+  ASSERT_GT(hole, 0);
+  const I4 e = wb::loo(hole).I4LAPR, next = wb::are(e).I4ASUI;
+  ASSERT_NE(next, e);
+  struct Case {
+    const char* name;
+    I4* field;
+    I4 value;
+  };
+  const Case cases[] = {
+      {"a piece that does not exist", &wb::are(next).I4AZM, 1000000},
+      {"a vertex outside PNT", &wb::are(e).I4AEX1, wb::pntTable().NBX + 1},
+  };
+  struct Answer {
+    I4 status, result, ier, code;
+    std::string text;
+    bool operator==(const Answer&) const = default;
+  };
+  auto ask = [](R8 x, R8 y, WorkAreaDescriptor* area) {
+    const I4 cells[2] = {1, 1};
+    const R8 fractions[2] = {x, y};
+    Answer a{};
+    a.result = 5;
+    a.ier = -1;
+    hostlog::clear();
+    a.status = istping(-1, kTop, a.result, cells, fractions, area, a.ier);
+    const hostlog::Entry* t = lastTrace();
+    a.code = t != nullptr ? t->code : 0;
+    a.text = t != nullptr ? t->text : "";
+    return a;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkAreaDescriptor fresh[2] = {}, area[2] = {};
+    {
+      bt::KeptFaceLoops kept(kTop);
+      const Answer outside = ask(5.0, 1.0, area);  // settled by the outer loop, kept
+      EXPECT_EQ(outside.status, 0);
+      EXPECT_EQ(kept.loopCount(), 1);
+      const I4 saved = *c.field;
+      *c.field = c.value;
+      const Answer expected = ask(1.5, 1.25, fresh);
+      EXPECT_EQ(expected.status, 1);
+      EXPECT_NE(expected.ier, 0);
+      EXPECT_EQ(ask(1.5, 1.25, area), expected);
+      EXPECT_EQ(ask(1.5, 1.25, area), expected);
+      EXPECT_EQ(kept.loopCount(), 1);
+      EXPECT_EQ(ask(5.0, 1.0, area), outside);
+      *c.field = saved;
+      for (const auto& [x, y] : {std::pair{1.5, 1.25}, {2.5, 1.25}, {3.5, 2.5}, {0.6, 1.25}})
+        EXPECT_EQ(ask(x, y, area), ask(x, y, fresh)) << x << ", " << y;
+      ASSERT_EQ(kept.loopCount(), 2);
+      EXPECT_EQ(kept.loop(1).n, 2);  // the hole's two half circles, nothing of the failed reads
+    }
+    for (WorkAreaDescriptor* a : {fresh, area})
+      for (I4 k = 0; k < 2; ++k)
+        if (a[k].handle != 0) detes(a[k].handle);
+  }
+}
+
+TEST_F(PointInFace, KeptLoopsOfACellSurfaceAnswerAsLoopsReadAfresh) {
+  // The hole's half face on its 4 x 1 cells, kept: points of every cell inside, on and near
+  // the cells' borders and the face's edges, against istping alone; the kept loops take no
+  // work table, and the vertices lie on the face.
+  struct Point {
+    I4 iu, iv;
+    R8 u, v;
+  };
+  std::vector<Point> points;
+  for (I4 iu = 1; iu <= 4; ++iu)
+    for (const R8 u : {0.0, 1e-5, 0.5, 1.0 - 1e-5, 1.0})
+      for (const R8 v : {0.0, 5e-5, 5e-4, 0.5, 1.0 - 5e-4, 1.0}) points.push_back({iu, 1, u, v});
+  auto ask = [](const Point& p, I4 preset, WorkAreaDescriptor* area, I4& ier) {
+    const I4 cells[2] = {p.iu, p.iv};
+    const R8 fractions[2] = {p.u, p.v};
+    I4 result = preset;
+    EXPECT_EQ(istping(-1, kHole, result, cells, fractions, area, ier), 0);
+    return result;
+  };
+  for (const I4 preset : {5, -222}) {
+    SCOPED_TRACE(preset);
+    WorkAreaDescriptor fresh[2] = {}, area[2] = {};
+    std::vector<I4> expected;
+    for (const Point& p : points) {
+      I4 ier = -1;
+      expected.push_back(ask(p, preset, fresh, ier));
+      EXPECT_EQ(ier, 0);
+    }
+    {
+      bt::KeptFaceLoops kept(kHole);
+      for (std::size_t k = 0; k < points.size(); ++k) {
+        const Point& p = points[k];
+        SCOPED_TRACE(testing::Message() << "cell " << p.iu << " at " << p.u << ", " << p.v);
+        I4 ier = -1;
+        EXPECT_EQ(ask(p, preset, area, ier), expected[k]);
+        EXPECT_EQ(ier, 0);
+      }
+      EXPECT_EQ(kept.loopCount(), 1);
+      for (I4 e = wb::loo(wb::fac(kHole).I4FLPR).I4LAPR, n = 0; n < 8; e = wb::are(e).I4ASUI, ++n) {
+        I4 result = 7, ier = -1;
+        const I4 cells[2] = {0, 0};
+        const R8 fractions[2] = {0, 0};
+        ASSERT_EQ(istping(wb::are(e).I4AEX1, kHole, result, cells, fractions, area, ier), 0);
+        EXPECT_EQ(result, 0);
+        if (wb::are(e).I4ASUI == wb::loo(wb::fac(kHole).I4FLPR).I4LAPR) break;
+      }
+    }
+    EXPECT_EQ(area[0].handle, 0);
+    EXPECT_EQ(area[1].handle, 0);
+    for (I4 k = 0; k < 2; ++k)
+      if (fresh[k].handle != 0) detes(fresh[k].handle);
   }
 }
 

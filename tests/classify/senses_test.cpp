@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -17,8 +18,10 @@
 #include "host/hosttest.h"
 #include "host/testmodel.h"
 #include "platform/cdb.h"
+#include "platform/geometry.h"
 #include "platform/records.h"
 #include "shared/blocks.h"
+#include "shared/segments.h"
 #include "support/refusal.h"
 
 namespace {
@@ -104,6 +107,82 @@ TEST_F(Senses, ClosedEdgesInALoopOfSeveral) {
   const I4 other = hostmodel::face(
       {{seg({1, -1}, {1, 0}), arc(2, 0, 1, kPi, 3 * kPi), seg({1, 0}, {0, -1}), seg({0, -1}, {1, -1})}});
   EXPECT_EQ(sensesOf(other, 4, ier), (std::vector<I4>{1, -1, 1, 1}));
+}
+
+// A closed first edge is turned by the edge after it: the end of the second that it joins,
+// met in the parameters, then the way the second run backwards arrives there.
+TEST_F(Senses, AClosedFirstEdgeTurnedByTheNextOne) {
+  struct Case {
+    const char* what;
+    std::vector<I4> loop;
+    std::vector<I4> senses;
+  };
+  const Case cases[] = {
+      {"a circle about (2, 0) through (1, 0), clockwise, then three segments",
+       {arc(2, 0, 1, kPi, 3 * kPi, false), seg({1, 0}, {0, -1}), seg({0, -1}, {1, -1}), seg({1, -1}, {1, 0})},
+       {-1, 1, 1, 1}},
+      {"the same circle counter-clockwise",
+       {arc(2, 0, 1, kPi, 3 * kPi), seg({1, 0}, {0, -1}), seg({0, -1}, {1, -1}), seg({1, -1}, {1, 0})},
+       {1, 1, 1, 1}},
+      {"the clockwise circle, the next segment leaving upwards",
+       {arc(2, 0, 1, kPi, 3 * kPi, false), seg({1, 0}, {1, 1}), seg({1, 1}, {0, 0}), seg({0, 0}, {1, 0})},
+       {1, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const I4 face = hostmodel::face({c.loop});
+    I4 ier = -1;
+    EXPECT_EQ(sensesOf(face, I4(c.senses.size()), ier), c.senses);
+    EXPECT_EQ(ier, 0);
+  }
+}
+
+// A straight segment on a plane in closed form against appas, to the bit: its point and its
+// derivative on planes with an offset origin and skewed axes of unequal lengths, segments
+// every way, parameters at the ends, inside and beyond them; a record of another order, or
+// too short for its two coefficients, is no segment.
+TEST(Segments, AsAppasGivesThem) {
+  const rec::PlaneRecord planes[] = {
+      {0, 1, 0, 0, 0, 1, 0, 0, 0},
+      {1.5, 0.3, -0.7, -2.25, 0.9, 0.11, 1e3, -0.013, 0.77},
+      {-0.1, 1e-3, 7.3, 0.2, -4.1, 0.3, 0.3, 0.1, -1e-5},
+  };
+  // u0, u1, v0, v1: u(t) = u0 + u1 t
+  const std::array<R8, 4> segments[] = {
+      {0, 1, 0, 0}, {0.1, 0.7, -0.3, 0.2}, {123.456, -0.001, 7e-3, 1e4}, {-0.25, 0, 0.5, -1.1}, {1, 1e-17, 1, -3},
+  };
+  const R8 ts[] = {0.0, 1.0, 0.37, 0.5, 1e-9, -0.25, 1.6};
+  for (const auto& plane : planes)
+    for (const auto& c : segments) {
+      std::array<R8, 6> arc{};
+      rec::store(arc.data(), rec::UvArc{{I2(rec::UvArc::words(2)), 2, 2, 0}, 1, 1, 0});
+      rec::setF64w(arc.data(), rec::UvArc::uWord(1), c[0]);
+      rec::setF64w(arc.data(), rec::UvArc::uWord(2), c[1]);
+      rec::setF64w(arc.data(), rec::UvArc::vWord(2, 1), c[2]);
+      rec::setF64w(arc.data(), rec::UvArc::vWord(2, 2), c[3]);
+      const auto* a = reinterpret_cast<const std::byte*>(arc.data());
+      const auto* p = reinterpret_cast<const std::byte*>(&plane);
+      ASSERT_TRUE(seg::isSegment(a));
+      for (const R8 t : ts) {
+        SCOPED_TRACE(testing::Message() << "plane " << plane.x0 << " segment " << c[0] << " " << c[1] << " " << c[2]
+                                        << " " << c[3] << " t " << t);
+        R8 closed[3] = {}, general[3] = {}, closedD[3] = {}, generalD[3] = {};
+        seg::point(a, p, t, closed);
+        seg::derivative(a, p, closedD);
+        ASSERT_EQ(appas(a, p, t, general, 0), 0);
+        ASSERT_EQ(appas(a, p, t, generalD, 1), 0);
+        for (int k = 0; k < 3; ++k) {
+          EXPECT_EQ(closed[k], general[k]) << "point, coordinate " << k;
+          EXPECT_EQ(closedD[k], generalD[k]) << "derivative, coordinate " << k;
+        }
+      }
+    }
+  std::array<R8, 8> cubic{};
+  rec::store(cubic.data(), rec::UvArc{{I2(rec::UvArc::words(3)), 3, 2, 0}, 1, 1, 0});
+  std::array<R8, 5> cut{};  // a header of two coefficients in a record too short for them
+  rec::store(cut.data(), rec::UvArc{{I2(rec::UvArc::words(2) - 1), 2, 2, 0}, 1, 1, 0});
+  EXPECT_FALSE(seg::isSegment(reinterpret_cast<const std::byte*>(cubic.data())));
+  EXPECT_FALSE(seg::isSegment(reinterpret_cast<const std::byte*>(cut.data())));
 }
 
 TEST_F(Senses, TheFirstTwoEdgesRevised) {
