@@ -67,6 +67,21 @@ bool closedSupport(I4 support, I4 supportType) {
   return word == 13 || word == 23 || word == 30 || (word >= 130 && word <= 133);
 }
 
+// closedSupport of a face's support, read when first asked: only a model edge used twice by
+// the face asks it.
+class ClosedSupport {
+ public:
+  ClosedSupport(I4 support, I4 supportType) : support_(support), type_(supportType) {}
+  bool operator()() {
+    if (known_ < 0) known_ = closedSupport(support_, type_) ? 1 : 0;
+    return known_ == 1;
+  }
+
+ private:
+  I4 support_, type_;
+  I4 known_ = -1;
+};
+
 // Room for one more record of table e, grown as the loader grows it.
 bool roomForOne(Entity e) {
   const TableDescriptor& d = wb::table(e);
@@ -272,7 +287,7 @@ class Loader {
     if (fon == 0) return {ier::kAllocationRefused, 2};
     if (giurec(support, supportNumber_, e) != 0) return {e != 0 ? e : ier::kMissingOrWrongType, 4};
     wb::fon(fon).ISJEL = supportNumber_;
-    const bool closed = closedSupport(support, supportType);
+    ClosedSupport closed(support, supportType);
 
     // Edges, loop after loop by the face record's counts.
     I4 cursor = 0, k = 0, total = 0, loopIndex = 0, loo = 0, flag = 0, edge = 0;
@@ -388,11 +403,11 @@ class Loader {
   // Step 8.13: the twin of a new edge, through the model edge's work-zone word.  False,
   // with nothing paired, when the earlier use lies on the same face and its support is
   // closed (`closed`): the face runs along both sides of its seam.
-  bool pairTwin(I4 edge, I4 a, bool closed) {
+  bool pairTwin(I4 edge, I4 a, ClosedSupport& closed) {
     I4 z = 0;
     lecztr(edge, z);
     if (earlierOccurrence(edge, z, a)) {
-      if (closed && wb::are(z).I4ANF == wb::are(a).I4ANF) return false;
+      if (wb::are(z).I4ANF == wb::are(a).I4ANF && closed()) return false;
       AreRecord& x = wb::are(z);
       if (x.I4AJUM == 0 || options_.keepZones) {
         x.I4AJUM = a;

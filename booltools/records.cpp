@@ -51,10 +51,16 @@ I4 growthStage(Entity e) {
   return 8;
 }
 
+// Table e holds room for `more` records beyond NBX.
+bool hasRoom(Entity e, I4 more) {
+  const TableDescriptor& d = wb::table(e);
+  return I8(d.NBX) + more <= d.ILM;
+}
+
 // Grows table e to room for `more` records beyond NBX.  False when the host refuses.
 bool makeRoom(Entity e, I4 more) {
   const TableDescriptor& d = wb::table(e);
-  if (I8(d.NBX) + more <= d.ILM) return true;
+  if (hasRoom(e, more)) return true;
   return bt::growTable(e, bt::grownCapacity(I8(d.NBX) + more, I8(d.ILM) + std::max<I8>(d.ILM, more)));
 }
 
@@ -107,6 +113,11 @@ I4 istali(cI type, I index, I ier) {
       }
       head = 0;  // a stale list is dropped
     }
+  }
+  // A table with room takes the record at once, as istall would leave it.
+  if (wb::validEntity(t) && hasRoom(static_cast<Entity>(t), 1)) {
+    index = ++wb::table(static_cast<Entity>(t)).NBX;
+    return 0;
   }
   const I4 one = 1;
   if (istall(1, &t, &one, ier) != 0) {

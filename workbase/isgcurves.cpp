@@ -57,7 +57,8 @@ bool before(I4 arcA, R8 parameterA, I4 arcB, R8 parameterB) {
 }
 
 // The curve of a piece between two points.  `alwaysTestClosed`: isglczf.  `zone`, when
-// given, receives the support's zone 2 read.
+// given, receives the support's zone 2 read.  Inlined with its readers into each entry
+// (flatten), which then tests only what its own arguments leave open.
 I4 curveBody(bool alwaysTestClosed, I4 piece, I4 start, I4 end, I& position, EdgeArcRange& stretch,
              I& support, I4* closed, wb::CurveSupport* zone, I ier) {
   ier = 0;
@@ -192,11 +193,12 @@ I4 isgkzbl(cI piece, I I2ZTYP, I I4ZSUI, I I4ZBLO, I IZTYP, I IZFON, I words, I 
 
 I4 isgkzb2(cI piece, I words, V destination, I ier) { return pieceBody(piece, nullptr, words, destination, ier); }
 
-I4 isglcz(cI piece, cI start, cI end, I position, EdgeArcRange& stretch, I support, I ier) {
+[[gnu::flatten]] I4 isglcz(cI piece, cI start, cI end, I position, EdgeArcRange& stretch, I support, I ier) {
   return curveBody(false, piece, start, end, position, stretch, support, nullptr, nullptr, ier);
 }
 
-I4 isglczf(cI piece, cI start, cI end, I position, EdgeArcRange& stretch, I support, I closed, I ier) {
+[[gnu::flatten]] I4 isglczf(cI piece, cI start, cI end, I position, EdgeArcRange& stretch, I support, I closed,
+                             I ier) {
   return curveBody(true, piece, start, end, position, stretch, support, &closed, nullptr, ier);
 }
 
@@ -228,8 +230,8 @@ I4 isglzb(cI piece, I kind, I position, EdgeArcRange& stretch, I support, I ier)
 
 }  // extern "C"
 
-I4 wb::curveWithSupport(I4 piece, I4 start, I4 end, I4& position, EdgeArcRange& stretch, I4& support,
-                        CurveSupport& zone, I4& ier) {
+[[gnu::flatten]] I4 wb::curveWithSupport(I4 piece, I4 start, I4 end, I4& position, EdgeArcRange& stretch,
+                                         I4& support, CurveSupport& zone, I4& ier) {
   zone = CurveSupport{};
   return curveBody(false, piece, start, end, position, stretch, support, nullptr, &zone, ier);
 }

@@ -94,7 +94,10 @@ I4 isgalo(cI n, I ier) {
   };
   for (const Need& need : needs) {
     if (need.list.handle != 0 && need.list.capacity >= need.records) continue;
-    if (!wb::growList(need.list, need.records, need.words)) {
+    // Grown by half at least, so that one load after another does not move the list each
+    // time; under tight growth by the need alone.
+    const I8 generous = std::max(need.records, I8(need.list.capacity) + I8(need.list.capacity) / 2);
+    if (!wb::growList(need.list, wb::grownCapacity(need.records, generous), need.words)) {
       ier = ier::kAllocationRefused;
       trace::failure(1, "ISGALO  ");
       return 1;

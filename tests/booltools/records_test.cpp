@@ -94,6 +94,55 @@ TEST_F(Records, DomainsAndVolumesLeaveTopoloAtTheEleventhRecordWithTheirRecords)
   }
 }
 
+// A fresh record from a table with room asks nothing of the host; without room the table
+// grows as istall grows it; either way the record is NBX + 1 and IER 0.  Every table, its
+// inline and its first work table, full and not.
+TEST_F(Records, ARecordFromATableWithRoomAsksNothing) {
+  struct Case {
+    I4 type, capacity, used;
+  };
+  std::vector<Case> cases;
+  for (I4 type = 1; type <= 7; ++type)
+    for (const auto& [capacity, used] : {std::pair{0, 0}, std::pair{4, 0}, std::pair{4, 3}, std::pair{4, 4}})
+      cases.push_back({type, capacity, used});
+  for (I4 type : {6, 7}) cases.push_back({type, -1, 9}), cases.push_back({type, -1, 10});  // inline, not grown
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.type << ": " << c.used << " of " << c.capacity);
+    const Entity e = static_cast<Entity>(c.type);
+    // The same state twice: once for istall's growth, once for istali.
+    I4 grown = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+      wbtest::closeAll();
+      host::reset();
+      istini();
+      if (c.capacity > 0) {
+        ASSERT_EQ(grow(c.type, c.capacity), 0);
+      }
+      wb::table(e).NBX = c.used;
+      const I4 before = wb::table(e).ILM;
+      const bool room = c.used + 1 <= before;
+      if (pass == 0) {
+        ASSERT_EQ(grow(c.type, 1), 0);
+        grown = wb::table(e).ILM;
+        continue;
+      }
+      hosttest::refuseAllocation(0);
+      I4 index = -5, ier = -5;
+      EXPECT_EQ(istali(c.type, index, ier), 0);
+      EXPECT_EQ(ier, 0);
+      EXPECT_EQ(index, c.used + 1);
+      EXPECT_EQ(wb::table(e).NBX, c.used + 1);
+      EXPECT_EQ(wb::table(e).ILM, grown);
+      if (room) {
+        EXPECT_EQ(hosttest::allocationRequests(), 0);
+        EXPECT_EQ(wb::table(e).ILM, before);
+      } else {
+        EXPECT_GT(wb::table(e).ILM, before);
+      }
+    }
+  }
+}
+
 TEST_F(Records, AnUnknownEntityCodeStopsAfterTheEarlierEntries) {
   const I4 types[] = {1, 9, 2}, numbers[] = {4, 1, 4};
   I4 ier = 0;

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "host/geomrec.h"
 #include "host/testmodel.h"
+#include "intersect/intersect.h"
 #include "platform/cdb.h"
 #include "platform/records.h"
 #include "support/curverecords.h"
@@ -248,6 +252,139 @@ TEST_F(Curves, BadPiecesPointsAndSupportsAreRefusedWithTheirStage) {
     EXPECT_EQ(a.ier, c.code / 100);
     EXPECT_EQ(wbtest::lastTraceCode(), c.code);
     EXPECT_EQ(wbtest::lastTraceText(), "ISGLCZ  ");
+  }
+}
+
+// A refusal names the position and support as far as it got (none before the piece is
+// known good, the support before its zone is read) and leaves the stretch and the zone
+// as they were; the support is read before the arcs are counted.
+TEST_F(Curves, ARefusalLeavesTheStretchAndTellsThePositionAndSupportItReached) {
+  const I4 z = piece(1, openLine());
+  const I4 own = point(z, 1, 0.5);
+  const I4 unknownSupport = piece(5, Words(7, 0), 999999);
+  const I4 noArcsUnknownSupport = piece(1, Words(2, 0), 999999);
+  cdb::NewElement bare;
+  bare.type = 4;
+  const I4 noRecordSupport = hostmodel::num(hostmodel::raw(bare));
+  const I4 noArcsNoRecord = piece(1, Words(2, 0), noRecordSupport);
+  const I4 noArcsPlane = piece(1, Words(2, 0));
+  const I4 noArcsSpace = piece(4, Words(2, 0));
+  const I4 kindSix = piece(6, Words(2, 0));
+  constexpr I4 kUntouched = -77;
+  struct Case {
+    I4 piece, start, end, code;
+    bool reached;  // position and support written
+    I4 support;
+    bool zoneRead;
+  };
+  const Case cases[] = {
+      {0, -1, -2, 2701, false, 0, false},
+      {z, own, -1, 2706, false, 0, false},
+      {unknownSupport, -1, -2, 1407, true, 999999, false},
+      {noArcsUnknownSupport, -1, -2, 1407, true, 999999, false},
+      {noArcsNoRecord, -1, -2, 20208, true, noRecordSupport, false},
+      {noArcsPlane, -1, -2, 2709, true, plane_, true},
+      {noArcsSpace, -1, -2, 2709, true, 0, false},
+      {kindSix, -1, -2, 2710, true, 0, false},
+  };
+  const EdgeArcRange marked{7, 8, 9, 7.5, 8.5};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.piece << " " << c.code);
+    for (const bool withZone : {false, true}) {
+      I4 position = kUntouched, support = kUntouched, ier = 0;
+      EdgeArcRange stretch = marked;
+      wb::CurveSupport zone{false, -5, -5, -5};
+      const I4 result = withZone ? wb::curveWithSupport(c.piece, c.start, c.end, position, stretch, support, zone, ier)
+                                 : isglcz(c.piece, c.start, c.end, position, stretch, support, ier);
+      EXPECT_EQ(result, 1);
+      EXPECT_EQ(ier, c.code / 100);
+      EXPECT_EQ(wbtest::lastTraceCode(), c.code);
+      EXPECT_EQ(std::memcmp(&stretch, &marked, sizeof stretch), 0);
+      EXPECT_EQ(position, c.reached ? wb::curvePosition(wb::zbl(c.piece)) : kUntouched);
+      EXPECT_EQ(support, c.reached ? c.support : kUntouched);
+      if (withZone) {
+        EXPECT_EQ(zone.read, c.zoneRead);
+      }
+    }
+  }
+}
+
+// The stretch of every loaded edge's piece between its end points, as the points say it:
+// their arcs and parameters when in order, and over the closing point (the later end
+// beyond the last arc) when a closed curve is run from its end back to its start.  Edges
+// straight, on circles, carried on the cylinder's patches, on seams, in reversed hole
+// loops and closed, asked both ways; isglczf's closed flag says what the curve's ends say.
+class LoadedCurves : public WorkBase {};
+
+TEST_F(LoadedCurves, TheStretchOfEachEdgeIsWhatItsPointsSay) {
+  struct Solid {
+    const char* name;
+    I4 (*build)();
+  };
+  const Solid solids[] = {
+      {"box", [] { return hostmodel::box({0, 0, 0}, {2, 1, 3}).volume; }},
+      {"cylinder", [] { return hostmodel::cylinder({0, 0, 0}, {0, 0, 2}, 1.0).volume; }},
+      {"box with hole", [] { return hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0).volume; }},
+      {"box with discs", [] { return hostmodel::boxWithDiscs({0, 0, 0}, {4, 3, 2}, {2, 1.5}, 1.0).volume; }},
+  };
+  for (const Solid& solid : solids) {
+    SCOPED_TRACE(solid.name);
+    host::reset();
+    istini();
+    I4 vol = 0, ier = -1;
+    ASSERT_EQ(istchx(hostmodel::num(solid.build()), 0, nullptr, vol, 2, ier), 0);
+    std::size_t asked = 0, closedOnes = 0, folded = 0;
+    for (I4 a = 1; a <= wb::areTable().NBX; ++a) {
+      const AreRecord& edge = wb::are(a);
+      if (edge.I4AZM < 1) continue;
+      const I4 z = edge.I4AZM;
+      const ZblRecord piece = wb::zbl(z);
+      const I4 arcs = rec::load<rec::CurveHead>(wb::curveRecord(piece)).arcs;
+      I4 ends[2] = {-1, -2};
+      R8 xyz[6] = {};
+      ASSERT_EQ(isgeva(z, 2, ends, 1, xyz, ier), 0);
+      const bool closed = std::hypot(xyz[0] - xyz[3], xyz[1] - xyz[4], xyz[2] - xyz[5]) < blk::TOL(1);
+      closedOnes += closed;
+      const I4 p = wb::pnt(edge.I4AEX1).I4PEXT, q = wb::pnt(edge.I4AEX2).I4PEXT;
+      for (const auto& [s, e] : {std::pair{p, q}, std::pair{q, p}}) {
+        SCOPED_TRACE(::testing::Message() << "edge " << a << " from " << s << " to " << e);
+        ++asked;
+        const ExtRecord from = wb::ext(s), to = wb::ext(e);
+        const bool inOrder = from.I2EARC < to.I2EARC || (from.I2EARC == to.I2EARC && from.EWPARM < to.EWPARM);
+        EdgeArcRange expected{from.I2EARC, to.I2EARC, 0, from.EWPARM, to.EWPARM};
+        if (closed && !inOrder) {
+          expected.secondArc = I2(to.I2EARC + arcs);
+          ++folded;
+        }
+        const Answer plain = curveOf(z, s, e), flagged = curveOf(z, s, e, true);
+        ASSERT_EQ(plain.result, 0);
+        ASSERT_EQ(flagged.result, 0);
+        for (const Answer* answer : {&plain, &flagged}) {
+          expectStretch(answer->stretch, expected.firstArc, expected.secondArc, expected.firstParameter,
+                        expected.secondParameter);
+          EXPECT_EQ(answer->position, wb::curvePosition(piece));
+          EXPECT_EQ(answer->support, piece.IZFON);
+        }
+        EXPECT_EQ(flagged.closed, closed ? 1 : 0);
+        Answer withZone;
+        wb::CurveSupport zone{};
+        ASSERT_EQ(wb::curveWithSupport(z, s, e, withZone.position, withZone.stretch, withZone.support, zone, ier), 0);
+        EXPECT_EQ(std::memcmp(&withZone.stretch, &plain.stretch, sizeof plain.stretch), 0);
+        I4 pointer = 0, address = 0, length = 0;
+        ASSERT_EQ(giucnz(piece.IZFON, pointer, ier), 0);
+        ASSERT_EQ(adres1(pointer, 2, address, length), 0);
+        EXPECT_TRUE(zone.read);
+        EXPECT_EQ(zone.pointer, pointer);
+        EXPECT_EQ(zone.address, address);
+        EXPECT_EQ(zone.length, length);
+      }
+    }
+    EXPECT_GT(asked, 0u);
+    if (std::string(solid.name) == "box with discs") {
+      EXPECT_GT(closedOnes, 0u) << "the discs' circles are closed edges";
+      EXPECT_GT(folded, 0u);
+    }
+    wbtest::closeAll();
   }
 }
 

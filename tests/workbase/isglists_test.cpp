@@ -149,12 +149,21 @@ TEST_F(Lists, IsgaloPresizesFromTheFaceCount) {
   hosttest::refuseAllocation(0);
   ASSERT_EQ(isgalo(n, ier), 0);
   EXPECT_EQ(hosttest::allocationRequests(), 0) << "room enough: nothing asked";
-  // BLO is sized on the number of pieces already written.
+  // BLO is sized on the number of pieces already written: the need alone in moving mode,
+  // else half the capacity again where that is more (EXT has room).
   const I4 b = block();
   for (int k = 0; k < 5; ++k) piece(b, 3);
   ASSERT_EQ(isgalo(n, ier), 0);
-  EXPECT_EQ(tableBytes(wb::isgLists.BLO.handle), 65u * 16);
-  EXPECT_EQ(tableBytes(wb::isgLists.ZBL.handle), 95u * 32);
+  const bool moving = testsupport::movingTables();
+  EXPECT_EQ(tableBytes(wb::isgLists.BLO.handle), (moving ? 65u : 90u) * 16);
+  EXPECT_EQ(tableBytes(wb::isgLists.ZBL.handle), (moving ? 95u : 135u) * 32);
+  EXPECT_EQ(tableBytes(wb::isgLists.EXT.handle), 120u * 16);
+  // A need beyond half the capacity again is taken as it is, in either mode.
+  ASSERT_EQ(isgalo(40, ier), 0);
+  EXPECT_EQ(tableBytes(wb::isgLists.BLO.handle), 245u * 16);
+  EXPECT_EQ(tableBytes(wb::isgLists.ZBL.handle), 365u * 32);
+  EXPECT_EQ(tableBytes(wb::isgLists.EXT.handle), 480u * 16);
+  EXPECT_EQ(wb::isgLists.ZBL.count, 5) << "the records kept";
 }
 
 TEST_F(Lists, RefusedRecordsLeaveTheListsAsTheyWere) {

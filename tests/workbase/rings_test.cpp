@@ -230,6 +230,46 @@ TEST_F(Box, CheckedWalkOnASoundBoxMatchesThePlainWalks) {
   }
 }
 
+// The mode is read by its last two digits: 9 in the tens checks everything, 1 the inputs,
+// 1 in the units walks the cutting-edge loops first; higher digits and the sign's other
+// modes walk as the mode they end in.
+TEST_F(Box, TheCheckedWalkReadsItsModeByItsLastTwoDigits) {
+  splitDomains();
+  for (I4 f : {1, 2, 3}) wb::fac(f).I4FCOU = addLoop(f, 2, true);
+  auto walk = [](I4 mode) {
+    I4 d = 0, f = 0, l = 0, ier = -1;
+    Walk w = run([&](I& c) { return isblvk(mode, 1, d, f, l, c, c, ier); });
+    EXPECT_EQ(ier, 0) << mode;
+    return w.members;
+  };
+  const std::vector<I4> plain = volumeEdges(false).members, cuttingFirst = volumeEdges(true).members;
+  ASSERT_NE(plain, cuttingFirst);
+  struct Case {
+    I4 mode;
+    bool cutting;
+  };
+  const Case cases[] = {{90, false}, {91, true},  {190, false}, {191, true}, {9091, true}, {990, false},
+                        {10, false}, {11, true},  {111, true},  {0, false},  {1, true},   {92, false},
+                        {-90, false}, {-91, false}, {-1, false}};
+  for (const Case& c : cases) EXPECT_EQ(walk(c.mode), c.cutting ? cuttingFirst : plain) << c.mode;
+
+  // A next edge beyond the table fails the walks of a tens digit 9 and ends the others.
+  wb::are(2).I4ASUI = 31;
+  for (const Case& c : {Case{90, false}, Case{190, false}, Case{91, true}, Case{9091, true}, Case{10, false},
+                        Case{0, false}, Case{-90, false}}) {
+    SCOPED_TRACE(c.mode);
+    I4 d = 0, f = 0, l = 0, ier = 0;
+    Walk w = run([&](I& cur) { return isblvk(c.mode, 1, d, f, l, cur, cur, ier); });
+    EXPECT_TRUE(w.ended);
+    EXPECT_EQ(w.members, c.cutting ? (std::vector<I4>{25, 26, 1, 2}) : (std::vector<I4>{1, 2}));
+    const bool checked = (c.mode / 10) % 10 == 9;
+    EXPECT_EQ(ier, checked ? 161 : 0);
+    if (checked) {
+      EXPECT_EQ(wbtest::lastTraceCode(), 16126);
+    }
+  }
+}
+
 // Each check of the walk: a value out of range stops the walk with IER 161 and result 1.
 TEST_F(Box, CheckedWalkStopsOnEachBadRecordNumber) {
   struct Case {
