@@ -4,6 +4,7 @@
 // and the debug level with its framing lines.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -191,5 +192,14 @@ enum class SampleFailure { None, PieceRoutine, ShortPoint, PointInSpace, InFace 
 SampleFailure sampleAgainstFace(I4 f, I4 piece, I4 e1, I4 e2, I4 mode, bool pieceFailureFails, const XyzRecord* box,
                                 R8 margin, WorkArea* w, I4& position, I4& ier);
 
+// ---- boxes of pieces on planes (p1_lay.cpp) ----
+using Box6 = std::array<R8, 6>;  // x min, x max, y min, y max, z min, z max
+// The model-space box of the curve of edge e's piece when it lies in a plane's parameters
+// (a piece of kind 1): the box of the plane's image of the parameter rectangle of its arcs'
+// Bernstein control values, which holds every stretch of the curve.  False, nothing traced,
+// for any other piece.
+bool curveBox(I4 e, Box6& box);
+// On some axis one box lies beyond the other by more than m.
+bool boxesApart(const Box6& a, const Box6& b, R8 m);
 
 }  // namespace seam
