@@ -102,12 +102,13 @@ class Lay {
     // A boundary edge whose curve's box lies farther than ten tolerances from the carrier
     // curve's has no crossing with it: the crossing routine is not asked.
     Box6 carrierBox{};
-    const bool boxed = curveBox(e, carrierBox);
+    PlaneOfPieces plane;
+    const bool boxed = curveBox(e, carrierBox, plane);
     const R8 apart = 10 * blk::TOL(1);
     I4 stage = 0;
     bt::walkFaceEdges(f_[side], false, [&](I4 edge, I4) {
       Box6 edgeBox{};
-      if (boxed && curveBox(edge, edgeBox) && boxesApart(carrierBox, edgeBox, apart)) return true;
+      if (boxed && curveBox(edge, edgeBox, plane) && boxesApart(carrierBox, edgeBox, apart)) return true;
       I4 found = 0;
       ier = detect_ ? kDetect : 0;
       if (istxaa(e, edge, found, kCrossingMode, tol(), blk::TOL(1), w_ + 4, &w2_, ier) != 0 || ier != 0) {
@@ -523,15 +524,26 @@ class Lay {
 namespace seam {
 
 bool curveBox(I4 e, Box6& box) {
+  PlaneOfPieces none;
+  return curveBox(e, box, none);
+}
+
+bool curveBox(I4 e, Box6& box, PlaneOfPieces& last) {
   const I4 piece = pieceOf(e);
   if (!wb::listHas(wb::isgLists.ZBL, piece)) return false;
   const ZblRecord& z = wb::zbl(piece);
   if (z.I2ZTYP != 1) return false;
-  I4 pointer = 0, hostIer = 0, address = 0, length = 0;
-  if (giucnz(z.IZFON, pointer, hostIer) != 0 || elemtype::resolvedType(pointer) != kPlane ||
-      adres1(pointer, 2, address, length) != 0 || length < rec::PlaneRecord::kWords)
-    return false;
-  const auto p = rec::load<rec::PlaneRecord>(blk::zoneStart(address));
+  if (z.IZFON == 0 || z.IZFON != last.support) {
+    I4 pointer = 0, hostIer = 0, address = 0, length = 0;
+    last = PlaneOfPieces{z.IZFON, false, {}};
+    if (giucnz(z.IZFON, pointer, hostIer) != 0 || elemtype::resolvedType(pointer) != kPlane ||
+        adres1(pointer, 2, address, length) != 0 || length < rec::PlaneRecord::kWords)
+      return false;
+    last.plane = true;
+    last.record = rec::load<rec::PlaneRecord>(blk::zoneStart(address));
+  }
+  if (!last.plane) return false;
+  const rec::PlaneRecord& p = last.record;
   const std::byte* curve = wb::curveRecord(z);
   const I4 arcs = rec::load<rec::CurveHead>(curve).arcs;
   if (arcs < 1) return false;

@@ -11,6 +11,7 @@
 #include "boolean/driver/phase1.h"
 #include "booltools/booltools.h"
 #include "booltools/walks.h"
+#include "platform/records.h"
 #include "platform/rt.h"
 #include "shared/blocks.h"
 #include "shared/workarea.h"
@@ -199,6 +200,14 @@ using Box6 = std::array<R8, 6>;  // x min, x max, y min, y max, z min, z max
 // Bernstein control values, which holds every stretch of the curve.  False, nothing traced,
 // for any other piece.
 bool curveBox(I4 e, Box6& box);
+// The support curveBox read last (its element number, whether it is a plane, a copy of its
+// record), so that the pieces of one face read their plane once.
+struct PlaneOfPieces {
+  I4 support = 0;
+  bool plane = false;
+  rec::PlaneRecord record{};
+};
+bool curveBox(I4 e, Box6& box, PlaneOfPieces& last);
 // On some axis one box lies beyond the other by more than m.
 bool boxesApart(const Box6& a, const Box6& b, R8 m);
 

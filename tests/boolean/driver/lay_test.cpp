@@ -265,6 +265,29 @@ TEST_F(CurveBoxes, TheBoxHoldsTheCurve) {
   }
 }
 
+// The plane kept from one piece to the next serves only pieces on that plane.
+TEST_F(CurveBoxes, ThePlaneKeptServesThePiecesOnItAlone) {
+  const I4 tilted = hostmodel::plane({1000, -500, 200}, {0.6, 0.8, 0}, {0, 0, 1});
+  PlanarFaces on(tilted);
+  const I4 edges[] = {faces->edge({0, 0}, {1, 2}), faces->edge({3, 1}, {2, 2}), on.edge({0, 0}, {1, 2}),
+                      curveEdge(on, circle({3, -2}, 5)), faces->edge({-4, 1}, {2, 7}), on.edge({3, 1}, {2, 2})};
+  seam::PlaneOfPieces kept;
+  for (const I4 e : edges) {
+    seam::Box6 alone{}, withKept{};
+    ASSERT_TRUE(seam::curveBox(e, alone));
+    ASSERT_TRUE(seam::curveBox(e, withKept, kept));
+    EXPECT_EQ(alone, withKept) << e;
+    EXPECT_EQ(kept.support, wb::zbl(wb::are(e).I4AZM).IZFON);
+  }
+  // A support that is no plane is remembered as such.
+  const I4 e = faces->edge({0, 0}, {1, 0});
+  wb::zbl(wb::are(e).I4AZM).IZFON = num(hostmodel::point({0, 0, 0}));
+  seam::Box6 box{};
+  EXPECT_FALSE(seam::curveBox(e, box, kept));
+  EXPECT_FALSE(seam::curveBox(e, box, kept));
+  EXPECT_TRUE(seam::curveBox(edges[0], box, kept));
+}
+
 TEST_F(CurveBoxes, PiecesOffAPlaneOrOfAnotherKindHaveNoBox) {
   seam::Box6 box{};
   const I4 e = faces->edge({0, 0}, {1, 0});
