@@ -45,7 +45,7 @@ constexpr I4 kDetect = 8888;
 constexpr I4 kMergedBackwards = -2;
 constexpr I4 kCrossingMode = 2;
 constexpr I4 kSampleMode = 4;
-constexpr I4 kPlane = 4;
+constexpr I4 kPlane = 4, kSurface = 5;
 constexpr I4 kDisplayMost = 100;
 constexpr I4 kStageCross = 2, kStageSort = 3, kStageCarry = 4, kStagePoint = 5, kStageDelete = 6, kStageInFace = 7,
              kStageRecord = 8, kStageConfusion = 9, kStageResort = 11, kStageBoundary = 12, kStageCounts = 14,
@@ -100,10 +100,11 @@ class Lay {
     }
     const I4 e = carrier(side);
     // A boundary edge whose curve's box lies farther than ten tolerances from the carrier
-    // curve's has no crossing with it: the crossing routine is not asked.
+    // curve's has no crossing with it: the crossing routine is not asked.  The carrier lies
+    // on both supports: the other's box when it is a limited surface, else its own curve's.
     Box6 carrierBox{};
     PlaneOfPieces plane;
-    const bool boxed = curveBox(e, carrierBox, plane);
+    const bool boxed = supportBox(other, carrierBox) || curveBox(e, carrierBox, plane);
     const R8 apart = 10 * blk::TOL(1);
     I4 stage = 0;
     bt::walkFaceEdges(f_[side], false, [&](I4 edge, I4) {
@@ -582,6 +583,19 @@ bool curveBox(I4 e, Box6& box, PlaneOfPieces& last) {
     box[2 * c + 1] = origin[c] + (std::max(u0, u1) + std::max(v0, v1));
     if (!(box[2 * c + 1] - box[2 * c] >= 0.0)) return false;  // infinite or NaN
   }
+  return true;
+}
+
+bool supportBox(I4 f, Box6& box) {
+  const I4 support = isFace(f) ? bt::faceSupport(f) : 0;
+  I4 pointer = 0, hostIer = 0, address = 0, length = 0;
+  if (support == 0 || giucnz(support, pointer, hostIer) != 0 || elemtype::resolvedType(pointer) != kSurface ||
+      adres1(pointer, 2, address, length) != 0 || length < rec::PatchSurfaceRecord::kHeadWords)
+    return false;
+  const rec::XyzBox b = rec::load<rec::PatchSurfaceRecord>(blk::zoneStart(address)).box;
+  box = {b.xmin, b.xmax, b.ymin, b.ymax, b.zmin, b.zmax};
+  for (std::size_t k = 0; k < 6; k += 2)
+    if (!(box[k + 1] - box[k] >= 0.0)) return false;  // empty, infinite or NaN
   return true;
 }
 

@@ -208,6 +208,9 @@ struct PlaneOfPieces {
   rec::PlaneRecord record{};
 };
 bool curveBox(I4 e, Box6& box, PlaneOfPieces& last);
+// The stored box of face f's support when it is a limited surface (the box its face boxes
+// are taken from), which holds every curve on the surface.  False for any other support.
+bool supportBox(I4 f, Box6& box);
 // On some axis one box lies beyond the other by more than m.
 bool boxesApart(const Box6& a, const Box6& b, R8 m);
 

@@ -288,6 +288,28 @@ TEST_F(CurveBoxes, ThePlaneKeptServesThePiecesOnItAlone) {
   EXPECT_TRUE(seam::curveBox(edges[0], box, kept));
 }
 
+// A face on a limited surface answers the surface's stored box, which holds the cylinder;
+// a face on a plane, or no face, none.
+TEST_F(CurveBoxes, TheSupportBoxOfAFaceOnALimitedSurface) {
+  const I4 surface = hostmodel::surface(geomrec::cylinder({10, -20, 5}, {10, -20, 9}, 3));
+  PlanarFaces on(surface);
+  const I4 f = on.face({{{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.9}}});
+  seam::Box6 box{};
+  ASSERT_TRUE(seam::supportBox(f, box));
+  I4 address = 0, words = 0;
+  ASSERT_EQ(adres1(surface, 2, address, words), 0);
+  const auto stored = rec::load<rec::PatchSurfaceRecord>(blk::zoneStart(address)).box;
+  const seam::Box6 expected{stored.xmin, stored.xmax, stored.ymin, stored.ymax, stored.zmin, stored.zmax};
+  EXPECT_EQ(box, expected);
+  const seam::Box6 cylinder{7, 13, -23, -17, 5, 9};
+  for (std::size_t k = 0; k < 6; k += 2) {
+    EXPECT_LE(box[k], cylinder[k] + 1e-9) << k;
+    EXPECT_GE(box[k + 1], cylinder[k + 1] - 1e-9) << k;
+  }
+  EXPECT_FALSE(seam::supportBox(faces->face({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}), box)) << "on a plane";
+  EXPECT_FALSE(seam::supportBox(wb::facTable().NBX + 3, box)) << "no face";
+}
+
 TEST_F(CurveBoxes, PiecesOffAPlaneOrOfAnotherKindHaveNoBox) {
   seam::Box6 box{};
   const I4 e = faces->edge({0, 0}, {1, 0});
