@@ -86,8 +86,8 @@ I4 isgwrv(cI element, I record, V box, I ier) {
     return 0;
   }
   if (!supplied) {
-    R4 scratch[6];
-    if (ytvifa(number, kFaceUvMode, scratch, box, ier) != 0) return listFailure(ier, ier, 1, kName);
+    R4 scratch[6];  // the face read above: its pointer serves
+    if (ytvifa2(number, s.pointer, kFaceUvMode, scratch, box, ier) != 0) return listFailure(ier, ier, 1, kName);
   }
   I4 support = 0, supportType = 0, supportNumber = 0, hostIer = 0;
   recfon(s.pointer, support, supportType);
@@ -118,7 +118,7 @@ I4 isgwrx(cI element, I record, R4* box, I ier) {
     return 0;
   }
   rec::UvBox scratch{};
-  if (ytvifa(element, kFaceXyzMode, box, &scratch, ier) != 0) return listFailure(ier, ier, 1, kName);
+  if (ytvifa2(element, s.pointer, kFaceXyzMode, box, &scratch, ier) != 0) return listFailure(ier, ier, 1, kName);
   XyzRecord given{};  // read before the list grows, as above
   std::memcpy(&given, box, sizeof given);
   IsgListDescriptor& list = wb::isgLists.XYZ;

@@ -2,6 +2,7 @@
 // library's marching (the projection when that fails), recorded there; and whether a point
 // of a piece is one of a list of points of the same piece.
 
+#include <algorithm>
 #include <cmath>
 
 #include "intersect/internal.h"
@@ -29,6 +30,44 @@ bool pointOn(const isg::Stretch& s, I4 arc, R8 t, R8* point) {
   const I4 order = 0;
   return (s.support.plane() ? appas(a, s.support.record, t, point, order)
                             : appar(a, s.support.record, t, point, order)) == 0;
+}
+
+// The march onto a stretch of one straight arc (order 2) on a plane, in closed form: the
+// foot of the point on the segment, clamped to the stretch, as the marching routine's
+// search settles on a line from any start.  False, nothing written, where that search
+// would decide: another stretch, a segment shorter than 1e-12, an arc or point not read,
+// or a foot farther than its reach (1.1 TOL(1)).
+bool footOnSegment(const isg::Stretch& s, const R8* point, I4& arc, R8& t) {
+  const EdgeArcRange& l = s.limits;
+  if (!s.support.plane() || l.firstArc != l.secondArc || l.firstArc < 1 ||
+      l.firstArc > isg::arcCount(s.curve()) || !(l.firstParameter <= l.secondParameter))
+    return false;
+  I4 word = 0;
+  if (adrarc(s.curve(), l.firstArc, word) != 0) return false;
+  const std::byte* a = rec::word(s.curve(), word);
+  if (rec::load<rec::ArcHeader>(a).order != 2) return false;
+  R8 x0[3], x1[3];
+  if (appas(a, s.support.record, l.firstParameter, x0, 0) != 0 ||
+      appas(a, s.support.record, l.secondParameter, x1, 0) != 0)
+    return false;
+  R8 d[3], r[3];
+  for (int k = 0; k < 3; ++k) {
+    d[k] = x1[k] - x0[k];
+    r[k] = point[k] - x0[k];
+  }
+  const R8 dd = vor(d);
+  if (!(dd > 1e-24)) return false;
+  const R8 f = (r[0] * d[0] + r[1] * d[1] + r[2] * d[2]) / dd;
+  const R8 span = l.secondParameter - l.firstParameter;
+  const R8 at = f >= 1.0 ? l.secondParameter : f <= 0.0 ? l.firstParameter : l.firstParameter + f * span;
+  const R8 g = std::clamp(f, 0.0, 1.0);
+  R8 foot[3];
+  for (int k = 0; k < 3; ++k) foot[k] = x0[k] + g * d[k];
+  const R8 reach = 1.1 * blk::TOL(1);
+  if (!(cadis(foot, point) <= reach * reach)) return false;
+  arc = l.firstArc;
+  t = at;
+  return true;
 }
 
 // Work record of the marching routine: the two supports' numbers in the low halves of
@@ -109,10 +148,12 @@ I4 isgmto(cI piece1, cI first1, cI second1, cI piece2, cI first2, cI second2, cI
 
   I4 arc2 = 0;
   R8 t2 = 0.0;
-  const MarchWork work{supports[0], 0, supports[1], 0, {0, 0}};
-  wmarto1b(s[0].support.record, s[0].support.flag(), s[0].curve(), &s[0].limits, arc1, t1, s[1].support.record,
-           s[1].support.flag(), s[1].curve(), &s[1].limits, arc2, t2, &work, ier);
   R8 p1[3] = {}, p2[3] = {};
+  if (!pointOn(s[0], arc1, t1, p1) || !footOnSegment(s[1], p1, arc2, t2)) {
+    const MarchWork work{supports[0], 0, supports[1], 0, {0, 0}};
+    wmarto1b(s[0].support.record, s[0].support.flag(), s[0].curve(), &s[0].limits, arc1, t1, s[1].support.record,
+             s[1].support.flag(), s[1].curve(), &s[1].limits, arc2, t2, &work, ier);
+  }
   if (ier == 0 && mode == kCheckedMode &&
       (!pointOn(s[0], arc1, t1, p1) || !pointOn(s[1], arc2, t2, p2) || cadis(p1, p2) > tolerance2))
     ier = kMarchOff;

@@ -52,7 +52,10 @@ class Marks {
 
 // The members of p's ring, p first, at most the PNT count; empty past a broken link.
 std::vector<I4> ringMembers(I4 p) {
-  std::vector<I4> ring{p};
+  constexpr std::size_t kMostRings = 16;  // room for the rings met most, taken at once
+  std::vector<I4> ring;
+  ring.reserve(kMostRings);
+  ring.push_back(p);
   const bt::WalkEnd end = bt::walkRing(p, [&](I4 m) {
     ring.push_back(m);
     return true;

@@ -10,8 +10,12 @@
 // after iss120 finds it along a boundary at most once per side, and after iss125 at most
 // once per side (its mark); the walk visits at most as many pieces as PNT has records.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,11 +25,16 @@
 #include "booltools/faces.h"
 #include "intersect/intersect.h"
 #include "platform/cdb.h"
+#include "platform/geometry.h"
 #include "platform/maths.h"
+#include "platform/records.h"
 #include "platform/rt.h"
 #include "shared/blocks.h"
+#include "shared/elemtypes.h"
 #include "shared/trace.h"
 #include "shared/types.h"
+#include "workbase/records.h"
+#include "workbase/state.h"
 
 namespace {
 
@@ -36,7 +45,7 @@ constexpr I4 kDetect = 8888;
 constexpr I4 kMergedBackwards = -2;
 constexpr I4 kCrossingMode = 2;
 constexpr I4 kSampleMode = 4;
-constexpr I4 kPlane = 4;
+constexpr I4 kPlane = 4, kSurface = 5;
 constexpr I4 kDisplayMost = 100;
 constexpr I4 kStageCross = 2, kStageSort = 3, kStageCarry = 4, kStagePoint = 5, kStageDelete = 6, kStageInFace = 7,
              kStageRecord = 8, kStageConfusion = 9, kStageResort = 11, kStageBoundary = 12, kStageCounts = 14,
@@ -90,8 +99,17 @@ class Lay {
       }
     }
     const I4 e = carrier(side);
+    // A boundary edge whose curve's box lies farther than ten tolerances from the carrier
+    // curve's has no crossing with it: the crossing routine is not asked.  The carrier lies
+    // on both supports: the other's box when it is a limited surface, else its own curve's.
+    Box6 carrierBox{};
+    PlaneOfPieces plane;
+    const bool boxed = supportBox(other, carrierBox) || curveBox(e, carrierBox, plane);
+    const R8 apart = 10 * blk::TOL(1);
     I4 stage = 0;
     bt::walkFaceEdges(f_[side], false, [&](I4 edge, I4) {
+      Box6 edgeBox{};
+      if (boxed && curveBox(edge, edgeBox, plane) && boxesApart(carrierBox, edgeBox, apart)) return true;
       I4 found = 0;
       ier = detect_ ? kDetect : 0;
       if (istxaa(e, edge, found, kCrossingMode, tol(), blk::TOL(1), w_ + 4, &w2_, ier) != 0 || ier != 0) {
@@ -503,6 +521,91 @@ class Lay {
 };
 
 }  // namespace
+
+namespace seam {
+
+bool curveBox(I4 e, Box6& box) {
+  PlaneOfPieces none;
+  return curveBox(e, box, none);
+}
+
+bool curveBox(I4 e, Box6& box, PlaneOfPieces& last) {
+  const I4 piece = pieceOf(e);
+  if (!wb::listHas(wb::isgLists.ZBL, piece)) return false;
+  const ZblRecord& z = wb::zbl(piece);
+  if (z.I2ZTYP != 1) return false;
+  if (z.IZFON == 0 || z.IZFON != last.support) {
+    I4 pointer = 0, hostIer = 0, address = 0, length = 0;
+    last = PlaneOfPieces{z.IZFON, false, {}};
+    if (giucnz(z.IZFON, pointer, hostIer) != 0 || elemtype::resolvedType(pointer) != kPlane ||
+        adres1(pointer, 2, address, length) != 0 || length < rec::PlaneRecord::kWords)
+      return false;
+    last.plane = true;
+    last.record = rec::load<rec::PlaneRecord>(blk::zoneStart(address));
+  }
+  if (!last.plane) return false;
+  const rec::PlaneRecord& p = last.record;
+  const std::byte* curve = wb::curveRecord(z);
+  const I4 arcs = rec::load<rec::CurveHead>(curve).arcs;
+  if (arcs < 1) return false;
+  constexpr R8 kHuge = std::numeric_limits<R8>::max();
+  R8 lo[2] = {kHuge, kHuge}, hi[2] = {-kHuge, -kHuge};  // the control values' u and v ranges
+  for (I4 k = 1; k <= arcs; ++k) {
+    I4 word = 0;
+    if (adrarc(curve, k, word) != 0) return false;
+    const std::byte* arc = rec::word(curve, word);
+    const I4 n = rec::load<rec::ArcHeader>(arc).order;
+    if (n < 1 || n > rec::kMaxArcOrder || rec::UvArc::words(n) > rec::load<rec::ArcHeader>(arc).length) return false;
+    // u's n coefficients, then v's; a segment's control values are its ends.
+    const R8* power = reinterpret_cast<const R8*>(rec::word(arc, rec::UvArc::uWord(1)));
+    R8 control[2 * rec::kMaxArcOrder];
+    if (n == 2) {
+      control[0] = power[0];
+      control[1] = power[0] + power[1];
+      control[2] = power[2];
+      control[3] = power[2] + power[3];
+    } else if (domgor(control, power, n, 2) != 0) {
+      return false;
+    }
+    for (std::size_t c = 0; c < 2; ++c)
+      for (const R8 x : std::span<const R8>(control + c * std::size_t(n), std::size_t(n))) {
+        if (!(x - x == 0.0)) return false;  // infinite or NaN
+        if (x < lo[c]) lo[c] = x;
+        if (x > hi[c]) hi[c] = x;
+      }
+  }
+  // The plane carries the parameter rectangle onto a parallelogram; its box, coordinate by
+  // coordinate, is the origin's plus the extremes of the two axes' parts.
+  const R8 origin[3] = {p.x0, p.y0, p.z0}, axisU[3] = {p.ux, p.uy, p.uz}, axisV[3] = {p.vx, p.vy, p.vz};
+  for (std::size_t c = 0; c < 3; ++c) {
+    const R8 u0 = lo[0] * axisU[c], u1 = hi[0] * axisU[c], v0 = lo[1] * axisV[c], v1 = hi[1] * axisV[c];
+    box[2 * c] = origin[c] + (std::min(u0, u1) + std::min(v0, v1));
+    box[2 * c + 1] = origin[c] + (std::max(u0, u1) + std::max(v0, v1));
+    if (!(box[2 * c + 1] - box[2 * c] >= 0.0)) return false;  // infinite or NaN
+  }
+  return true;
+}
+
+bool supportBox(I4 f, Box6& box) {
+  const I4 support = isFace(f) ? bt::faceSupport(f) : 0;
+  I4 pointer = 0, hostIer = 0, address = 0, length = 0;
+  if (support == 0 || giucnz(support, pointer, hostIer) != 0 || elemtype::resolvedType(pointer) != kSurface ||
+      adres1(pointer, 2, address, length) != 0 || length < rec::PatchSurfaceRecord::kHeadWords)
+    return false;
+  const rec::XyzBox b = rec::load<rec::PatchSurfaceRecord>(blk::zoneStart(address)).box;
+  box = {b.xmin, b.xmax, b.ymin, b.ymax, b.zmin, b.zmax};
+  for (std::size_t k = 0; k < 6; k += 2)
+    if (!(box[k + 1] - box[k] >= 0.0)) return false;  // empty, infinite or NaN
+  return true;
+}
+
+bool boxesApart(const Box6& a, const Box6& b, R8 m) {
+  for (std::size_t k = 0; k < 6; k += 2)
+    if (a[k] - m > b[k + 1] || b[k] - m > a[k + 1]) return true;
+  return false;
+}
+
+}  // namespace seam
 
 extern "C" {
 

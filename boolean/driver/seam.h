@@ -4,12 +4,14 @@
 // and the debug level with its framing lines.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "boolean/driver/phase1.h"
 #include "booltools/booltools.h"
 #include "booltools/walks.h"
+#include "platform/records.h"
 #include "platform/rt.h"
 #include "shared/blocks.h"
 #include "shared/workarea.h"
@@ -191,5 +193,25 @@ enum class SampleFailure { None, PieceRoutine, ShortPoint, PointInSpace, InFace 
 SampleFailure sampleAgainstFace(I4 f, I4 piece, I4 e1, I4 e2, I4 mode, bool pieceFailureFails, const XyzRecord* box,
                                 R8 margin, WorkArea* w, I4& position, I4& ier);
 
+// ---- boxes of pieces on planes (p1_lay.cpp) ----
+using Box6 = std::array<R8, 6>;  // x min, x max, y min, y max, z min, z max
+// The model-space box of the curve of edge e's piece when it lies in a plane's parameters
+// (a piece of kind 1): the box of the plane's image of the parameter rectangle of its arcs'
+// Bernstein control values, which holds every stretch of the curve.  False, nothing traced,
+// for any other piece.
+bool curveBox(I4 e, Box6& box);
+// The support curveBox read last (its element number, whether it is a plane, a copy of its
+// record), so that the pieces of one face read their plane once.
+struct PlaneOfPieces {
+  I4 support = 0;
+  bool plane = false;
+  rec::PlaneRecord record{};
+};
+bool curveBox(I4 e, Box6& box, PlaneOfPieces& last);
+// The stored box of face f's support when it is a limited surface (the box its face boxes
+// are taken from), which holds every curve on the surface.  False for any other support.
+bool supportBox(I4 f, Box6& box);
+// On some axis one box lies beyond the other by more than m.
+bool boxesApart(const Box6& a, const Box6& b, R8 m);
 
 }  // namespace seam

@@ -31,6 +31,81 @@ TEST_F(BoxPieces, TheMiddleOfAnEdgeCarriedOntoItsTwin) {
   }
 }
 
+// A march onto a one-arc straight stretch on a plane against the same march onto the same
+// segment written as an order-3 arc (its square term zero), which the general search
+// answers, and against the exact foot, on a tilted plane away from the origin.
+TEST_F(Fixture, AMarchOntoASegmentAgreesWithTheGeneralSearchAndTheFoot) {
+  const R8 tol = blk::TOL(1);
+  const I4 plane = num(hostmodel::plane({100, -50, 20}, {0.6, 0.8, 0}, {0, 0, 1}));
+  using Arc = geomrec::UvPolyArc;
+  // B from (u0, v0) to (u1, v1) as an order-2 arc and as an order-3 one.
+  auto segment = [](R8 u0, R8 v0, R8 u1, R8 v1, bool bent) {
+    std::vector<R8> u{u0, u1 - u0}, v{v0, v1 - v0};
+    if (bent) u.push_back(0.0), v.push_back(0.0);
+    return geomrec::uvCurve({Arc{1, 1, u, v}});
+  };
+  struct Case {
+    const char* what;
+    Arc a;              // the carried point's curve
+    R8 position;        // the point on A (relative), or its arc parameter when byStart
+    bool byStart;       // the point given as an EXT point of A
+    R8 b[4];            // B's ends in (u, v)
+    R8 from, to;        // B's stretch by EXT points at these parameters (-1: its open ends)
+    R8 foot;            // the exact foot's parameter on B, -1 when none within reach
+  };
+  const R8 g = 0.5 * tol;
+  const Case cases[] = {
+      {"the same line", {1, 1, {0, 4}, {0, 0}}, 0.5, false, {0, 0, 4, 0}, -1, -1, 0.5},
+      {"the line run the other way", {1, 1, {0, 4}, {0, 0}}, 0.25, false, {4, 0, 0, 0}, -1, -1, 0.75},
+      {"a start point", {1, 1, {0, 4}, {0, 0}}, 0.3, true, {0, 0, 4, 0}, -1, -1, 0.3},
+      {"half the tolerance beside", {1, 1, {0, 4}, {g, g}}, 0.3, false, {0, 0, 4, 0}, -1, -1, 0.3},
+      {"just beyond the tolerance", {1, 1, {0, 4}, {1.05 * tol, 0}}, 0.3, false, {0, 0, 4, 0}, -1, -1, 0.3},
+      {"too far", {1, 1, {0, 4}, {2 * tol, 0}}, 0.3, false, {0, 0, 4, 0}, -1, -1, -1},
+      {"a longer carrier", {1, 1, {0, 10}, {0, 0}}, 0.45, false, {4, 0, 6, 0}, -1, -1, 0.25},
+      {"within a stretch", {1, 1, {0, 4}, {0, 0}}, 0.4, false, {0, 0, 4, 0}, 0.2, 0.6, 0.4},
+      {"past the stretch's end", {1, 1, {0, 4}, {0, 0}}, 0.6 + g / 4, false, {0, 0, 4, 0}, 0.2, 0.6, 0.6},
+      {"before the stretch's start", {1, 1, {0, 4}, {0, 0}}, 0.2 - g / 4, false, {0, 0, 4, 0}, 0.2, 0.6, 0.2},
+      {"a curved carrier touching it", {1, 1, {0, 4, 0}, {1e-4, -4e-4, 4e-4}}, 0.5, true, {0, 0, 4, 0}, -1, -1, 0.5},
+      {"a slanted segment", {1, 1, {1, 2}, {-1, 3}}, 0.7, false, {1, -1, 3, 2}, -1, -1, 0.7},
+      {"a segment shorter than 1e-12", {1, 1, {0, 1e-13}, {0, 0}}, 0.5, false, {0, 0, 1e-13, 0}, -1, -1, -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const I4 a = piece(plane, geomrec::uvCurve({c.a}));
+    const I4 start = c.byStart ? point(a, 1, c.position) : 0;
+    for (const I4 mode : {0, 1}) {
+      struct Answer {
+        I4 rc, ier, arc;
+        R8 t;
+        P3 at;
+      } answers[2];
+      for (const bool bent : {false, true}) {
+        const I4 b = piece(plane, segment(c.b[0], c.b[1], c.b[2], c.b[3], bent));
+        const I4 first = c.from < 0 ? -1 : point(b, 1, c.from), second = c.to < 0 ? -2 : point(b, 1, c.to);
+        I4 newpoint = 0, ier = 0;
+        Answer& w = answers[bent];
+        w.rc = isgmto(a, -1, -2, b, first, second, start, newpoint, c.position, mode, ier);
+        w.ier = ier;
+        ASSERT_GE(newpoint, 1);
+        w.arc = wb::ext(newpoint).I2EARC;
+        w.t = wb::ext(newpoint).EWPARM;
+        w.at = pointAt(b, newpoint);
+      }
+      EXPECT_EQ(answers[0].rc, answers[1].rc) << mode;
+      EXPECT_EQ(answers[0].ier, answers[1].ier) << mode;
+      EXPECT_EQ(answers[0].arc, answers[1].arc) << mode;
+      EXPECT_NEAR(answers[0].t, answers[1].t, 1e-12) << mode;
+      EXPECT_LE(dist(answers[0].at, answers[1].at), blk::TOL(2) / 100) << mode;
+      if (c.foot >= 0) {
+        EXPECT_EQ(answers[0].rc, 0) << mode;
+        EXPECT_NEAR(answers[0].t, c.foot, 1e-12) << mode;
+      } else if (c.foot == -1) {
+        EXPECT_EQ(answers[0].ier, 105) << mode;
+      }
+    }
+  }
+}
+
 TEST_F(Fixture, NoSecondPieceReadsNothing) {
   I4 newpoint = 0, ier = 5;
   EXPECT_EQ(isgmto(12345, 7, 8, -1, 9, 10, 11, newpoint, 0.5, 1, ier), 0);

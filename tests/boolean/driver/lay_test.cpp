@@ -1,6 +1,10 @@
 // An intersection edge laid onto a face pair (iss117): face F1 on the plane z = 0 and face
 // F2 on the plane y = 0, laid by hand, cut by the carriers along the x axis.
 
+#include <cstring>
+
+#include "boolean/driver/seam.h"
+#include "host/geomrec.h"
 #include "seam_fixture.h"
 
 namespace {
@@ -143,5 +147,180 @@ TEST_F(Lay, TheDetectionRequestStopsAtAConfusionZone) {
   EXPECT_EQ(t->code, 2 + 100 * 8888);
 }
 
-}  // namespace
+// The curve boxes that let the lay pass over a boundary edge, against the crossing routine:
+// a pair of pieces on a plane whose boxes lie apart by more than ten tolerances has no
+// crossing and no common stretch (istxaa finds nothing), on a plane through the origin and
+// on a tilted one far from it, for segments (model edges) and curves of several arcs.
+class CurveBoxes : public Seam {
+ protected:
+  using Arc = geomrec::UvPolyArc;
+  // An edge on a piece of kind 1 on the plane (element number) whose curve is made of the
+  // arcs, its ends at the piece's start and end.
+  I4 curveEdge(const PlanarFaces& on, const std::vector<Arc>& arcs) {
+    const geomrec::Words curve = geomrec::uvCurve(arcs);
+    I4 blo = 0, ier = 0, position = 0, handle = 0, piece = 0, e = 0;
+    EXPECT_EQ(isgwrb(1, 0, blo, ier), 0);
+    EXPECT_EQ(altes(blk::data().base, 3, static_cast<I4>(curve.size()), position, handle), 0);
+    std::memcpy(blk::dataWord(position), curve.data(), curve.size() * 8);
+    EXPECT_EQ(isgwrz(blo, 1, num(on.plane), position, handle, piece, ier), 0);
+    EXPECT_EQ(istnar(piece, on.fon, e, ier), 0);
+    wb::pnt(wb::are(e).I4AEX1).I4PEXT = -1;
+    wb::pnt(wb::are(e).I4AEX2).I4PEXT = -2;
+    return e;
+  }
+  // The arcs of the circle of centre c and radius r in the plane's parameters, a full turn.
+  static std::vector<Arc> circle(XY c, R8 r) {
+    const rec::PlaneRecord uv{0, 1, 0, 0, 0, 1, 0, 0, 0};
+    return geomrec::planeCircleArcs(uv, {c[0], c[1], 0}, {1, 0, 0}, {0, 1, 0}, r, 0, 2 * std::acos(-1.0));
+  }
+};
 
+TEST_F(CurveBoxes, PiecesWhoseBoxesLieApartHaveNoCrossing) {
+  const R8 t = blk::TOL(1);
+  // A: a segment from a0 to a1, or the arcs given; B likewise.
+  struct Side {
+    XY p0, p1;
+    std::vector<Arc> arcs;
+  };
+  struct Case {
+    const char* what;
+    Side a, b;
+    bool apart;
+  };
+  const Arc bowl{1, 1, {0, 10, 0}, {1, -4, 4}};  // u = 10 t, v = (1 - 2t)^2, its hull down to v = -1
+  const Case cases[] = {
+      {"parallel and far", {{0, 0}, {10, 0}, {}}, {{0, 1}, {10, 1}, {}}, true},
+      {"parallel, eleven tolerances", {{0, 0}, {10, 0}, {}}, {{0, 11 * t}, {10, 11 * t}, {}}, true},
+      {"parallel, nine tolerances", {{0, 0}, {10, 0}, {}}, {{0, 9 * t}, {10, 9 * t}, {}}, false},
+      {"parallel, half a tolerance", {{0, 0}, {10, 0}, {}}, {{0, 0.5 * t}, {10, 0.5 * t}, {}}, false},
+      {"crossing", {{0, 0}, {10, 0}, {}}, {{5, -1}, {5, 1}, {}}, false},
+      {"touching at an end", {{0, 0}, {10, 0}, {}}, {{10, 0}, {10, 5}, {}}, false},
+      {"collinear, twenty tolerances beyond the end", {{0, 0}, {10, 0}, {}}, {{10 + 20 * t, 0}, {12, 0}, {}}, true},
+      {"collinear, nine tolerances beyond the end", {{0, 0}, {10, 0}, {}}, {{10 + 9 * t, 0}, {12, 0}, {}}, false},
+      {"run the other way, beyond the start", {{10, 0}, {0, 0}, {}}, {{-3, 0}, {-1, 0}, {}}, true},
+      {"diagonal, boxes meeting at a corner", {{0, 0}, {1, 1}, {}}, {{1 + 5 * t, 1 + 5 * t}, {3, 4}, {}}, false},
+      {"diagonal, apart", {{0, 0}, {1, 1}, {}}, {{1.5, 1.5}, {3, 4}, {}}, true},
+      {"a short segment far off", {{0, 0}, {10, 0}, {}}, {{5, 3}, {5.01, 3}, {}}, true},
+      {"a bowl touching a segment", {{}, {}, {bowl}}, {{0, 0}, {10, 0}, {}}, false},
+      {"a bowl above a segment within its hull", {{}, {}, {bowl}}, {{0, -0.5}, {10, -0.5}, {}}, false},
+      {"a bowl above a segment beyond its hull", {{}, {}, {bowl}}, {{0, -1.02}, {10, -1.02}, {}}, true},
+      {"a bowl beside a segment", {{}, {}, {bowl}}, {{10.02, 0.5}, {12, 0.5}, {}}, true},
+      {"a circle far from a segment", {{}, {}, circle({50, 50}, 2)}, {{0, 0}, {100, 0}, {}}, true},
+      {"a circle across a segment", {{}, {}, circle({50, 50}, 2)}, {{0, 50}, {100, 50}, {}}, false},
+      {"a circle around a segment", {{}, {}, circle({50, 50}, 2)}, {{49, 50}, {51, 50}, {}}, false},
+      {"two circles apart", {{}, {}, circle({50, 50}, 2)}, {{}, {}, circle({55, 50}, 2)}, true},
+      {"two circles crossing", {{}, {}, circle({50, 50}, 2)}, {{}, {}, circle({53, 50}, 2)}, false},
+  };
+  const I4 tilted = hostmodel::plane({1000, -500, 200}, {0.6, 0.8, 0}, {0, 0, 1});
+  for (const I4 plane : {I4(0), tilted}) {
+    PlanarFaces on(plane);
+    auto make = [&](const Side& s) { return s.arcs.empty() ? on.edge(s.p0, s.p1) : curveEdge(on, s.arcs); };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (plane != 0 ? ", tilted plane" : ""));
+      const I4 a = make(c.a), b = make(c.b);
+      seam::Box6 boxA{}, boxB{};
+      ASSERT_TRUE(seam::curveBox(a, boxA));
+      ASSERT_TRUE(seam::curveBox(b, boxB));
+      EXPECT_EQ(seam::boxesApart(boxA, boxB, 10 * t), c.apart);
+      EXPECT_EQ(seam::boxesApart(boxB, boxA, 10 * t), c.apart);
+      I4 count = 9, ier = 0;
+      ASSERT_EQ(istxaa(a, b, count, 2, t / 10, t, nullptr, nullptr, ier), 0);
+      EXPECT_EQ(ier, 0);
+      if (c.apart) {
+        EXPECT_EQ(count, 0);
+      }
+    }
+  }
+}
+
+// The box holds the curve: a segment's box is that of its ends; a curve's holds its points.
+TEST_F(CurveBoxes, TheBoxHoldsTheCurve) {
+  seam::Box6 box{};
+  ASSERT_TRUE(seam::curveBox(faces->edge({1, 2}, {-3, 5}), box));
+  const seam::Box6 ends{-3, 1, 2, 5, 0, 0};
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(box[k], ends[k], 1e-12) << k;
+  const I4 tilted = hostmodel::plane({1000, -500, 200}, {0.6, 0.8, 0}, {0, 0, 1});
+  PlanarFaces on(tilted);
+  const std::vector<std::vector<Arc>> curves = {
+      {Arc{1, 1, {0, 10, 0}, {1, -4, 4}}}, circle({3, -2}, 5), {Arc{1, 1, {0, 1, -3, 2}, {0, 0, 1, 5}}}};
+  for (const auto& arcs : curves) {
+    const I4 e = curveEdge(on, arcs);
+    ASSERT_TRUE(seam::curveBox(e, box));
+    const I4 piece = wb::are(e).I4AZM;
+    for (I4 arc = 1; arc <= I4(arcs.size()); ++arc)
+      for (R8 s = 0; s <= 1.0; s += 1.0 / 16) {
+        const I4 ext = [&] {
+          I4 x = 0, ier = 0;
+          EXPECT_EQ(isgwre(piece, arc, s, x, ier), 0);
+          return x;
+        }();
+        R8 xyz[3] = {};
+        I4 ier = 0;
+        ASSERT_EQ(isgeva(piece, 1, &ext, 1, xyz, ier), 0);
+        for (std::size_t c = 0; c < 3; ++c) {
+          EXPECT_GE(xyz[c], box[2 * c] - 1e-9);
+          EXPECT_LE(xyz[c], box[2 * c + 1] + 1e-9);
+        }
+      }
+  }
+}
+
+// The plane kept from one piece to the next serves only pieces on that plane.
+TEST_F(CurveBoxes, ThePlaneKeptServesThePiecesOnItAlone) {
+  const I4 tilted = hostmodel::plane({1000, -500, 200}, {0.6, 0.8, 0}, {0, 0, 1});
+  PlanarFaces on(tilted);
+  const I4 edges[] = {faces->edge({0, 0}, {1, 2}), faces->edge({3, 1}, {2, 2}), on.edge({0, 0}, {1, 2}),
+                      curveEdge(on, circle({3, -2}, 5)), faces->edge({-4, 1}, {2, 7}), on.edge({3, 1}, {2, 2})};
+  seam::PlaneOfPieces kept;
+  for (const I4 e : edges) {
+    seam::Box6 alone{}, withKept{};
+    ASSERT_TRUE(seam::curveBox(e, alone));
+    ASSERT_TRUE(seam::curveBox(e, withKept, kept));
+    EXPECT_EQ(alone, withKept) << e;
+    EXPECT_EQ(kept.support, wb::zbl(wb::are(e).I4AZM).IZFON);
+  }
+  // A support that is no plane is remembered as such.
+  const I4 e = faces->edge({0, 0}, {1, 0});
+  wb::zbl(wb::are(e).I4AZM).IZFON = num(hostmodel::point({0, 0, 0}));
+  seam::Box6 box{};
+  EXPECT_FALSE(seam::curveBox(e, box, kept));
+  EXPECT_FALSE(seam::curveBox(e, box, kept));
+  EXPECT_TRUE(seam::curveBox(edges[0], box, kept));
+}
+
+// A face on a limited surface answers the surface's stored box, which holds the cylinder;
+// a face on a plane, or no face, none.
+TEST_F(CurveBoxes, TheSupportBoxOfAFaceOnALimitedSurface) {
+  const I4 surface = hostmodel::surface(geomrec::cylinder({10, -20, 5}, {10, -20, 9}, 3));
+  PlanarFaces on(surface);
+  const I4 f = on.face({{{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.9}}});
+  seam::Box6 box{};
+  ASSERT_TRUE(seam::supportBox(f, box));
+  I4 address = 0, words = 0;
+  ASSERT_EQ(adres1(surface, 2, address, words), 0);
+  const auto stored = rec::load<rec::PatchSurfaceRecord>(blk::zoneStart(address)).box;
+  const seam::Box6 expected{stored.xmin, stored.xmax, stored.ymin, stored.ymax, stored.zmin, stored.zmax};
+  EXPECT_EQ(box, expected);
+  const seam::Box6 cylinder{7, 13, -23, -17, 5, 9};
+  for (std::size_t k = 0; k < 6; k += 2) {
+    EXPECT_LE(box[k], cylinder[k] + 1e-9) << k;
+    EXPECT_GE(box[k + 1], cylinder[k + 1] - 1e-9) << k;
+  }
+  EXPECT_FALSE(seam::supportBox(faces->face({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}), box)) << "on a plane";
+  EXPECT_FALSE(seam::supportBox(wb::facTable().NBX + 3, box)) << "no face";
+}
+
+TEST_F(CurveBoxes, PiecesOffAPlaneOrOfAnotherKindHaveNoBox) {
+  seam::Box6 box{};
+  const I4 e = faces->edge({0, 0}, {1, 0});
+  EXPECT_FALSE(seam::curveBox(PlanarFaces::virtualTwin(e), box)) << "a virtual twin, on no piece";
+  EXPECT_FALSE(seam::curveBox(wb::areTable().NBX + 5, box)) << "no edge";
+  wb::zbl(wb::are(e).I4AZM).I2ZTYP = 4;
+  EXPECT_FALSE(seam::curveBox(e, box)) << "a piece in model space";
+  wb::zbl(wb::are(e).I4AZM).I2ZTYP = 1;
+  EXPECT_TRUE(seam::curveBox(e, box));
+  wb::zbl(wb::are(e).I4AZM).IZFON = num(hostmodel::point({0, 0, 0}));
+  EXPECT_FALSE(seam::curveBox(e, box)) << "a support that is no plane";
+}
+
+}  // namespace
