@@ -119,6 +119,12 @@ bool boxesApart(I4 l1, I4 l2, const SplitEdgeUse* uses, const SplitLoop* loops) 
   return disjoint(at(loops, l1).box, at(loops, l2).box) && boxesDecide(at(uses, at(loops, l1).firstUse).edge, uses);
 }
 
+// The body of p2::outsideByBoxes.
+bool outsideAtOnce(I4 t, I4 l, const SplitEdgeUse* uses, const SplitLoop* loops, const SplitFace* faces) {
+  const I4 outer = at(faces, t).firstLoop;
+  return l > 0 && outer > 0 && boxesApart(l, outer, uses, loops);
+}
+
 // The edges of the two loops relinked onto the spare loops, saved to be put back (last
 // saved first, so that an edge lent twice gets its own words back) with the spare loops
 // themselves when it goes.
@@ -217,8 +223,7 @@ bool inside(I4 reference, I4 sampled, I4& answer, I4& ier) {
 namespace p2 {
 
 bool outsideByBoxes(I4 t, I4 l, const SplitEdgeUse* uses, const SplitLoop* loops, const SplitFace* faces) {
-  const I4 outer = at(faces, t).firstLoop;
-  return l > 0 && outer > 0 && boxesApart(l, outer, uses, loops);
+  return outsideAtOnce(t, l, uses, loops, faces);
 }
 
 }  // namespace p2
@@ -337,7 +342,7 @@ I4 iss219(cI nLoopUses, cI nCut, SplitEdgeUse* useTable, cI f, const I4* newFace
     const I4 i = left[p];
     I4 result = -1;
     const I4 l = at(useTable, nLoopUses + i).loop;
-    if (!p2::outsideByBoxes(reference, l, useTable, loopTable, faceTable) &&
+    if (!outsideAtOnce(reference, l, useTable, loopTable, faceTable) &&
         iss221(reference, l, 1, useTable, loopTable, faceTable, spareLoops, result, ier) != 0)
       return p2::failStep(ier, 2, kName);
     if (result == 1) {
