@@ -17,6 +17,15 @@ namespace {
 
 class Lookups : public p2test::HandLaidGraph {
  protected:
+  // An edge of FAC record `record` holding use `k`, with one vertex record at each end.
+  I4 edgeOf(I4 record, I4 k) {
+    const I4 e = edge(vertex(1), vertex(1));
+    wb::are(e).I4ANF = record;
+    wb::are(e).IAZT = k;
+    wb::pnt(wb::are(e).I4AEX1).I4PARE = e;
+    wb::pnt(wb::are(e).I4AEX2).I4PARE = e;
+    return e;
+  }
   static std::vector<std::byte> bytes(const void* p, std::size_t size) {
     std::vector<std::byte> out(size);
     std::memcpy(out.data(), p, size);
@@ -203,15 +212,6 @@ TEST_F(Lookups, WalkStepsAlike) {
 // (a new face without loops, IER 23) comes alike.
 TEST_F(Lookups, CompanyAlike) {
   constexpr I4 kRecord = 77;
-  // An edge of FAC record `record` holding use `k`, with one vertex record at each end.
-  auto edgeOf = [&](I4 record, I4 k) {
-    const I4 e = edge(vertex(1), vertex(1));
-    wb::are(e).I4ANF = record;
-    wb::are(e).IAZT = k;
-    wb::pnt(wb::are(e).I4AEX1).I4PARE = e;
-    wb::pnt(wb::are(e).I4AEX2).I4PARE = e;
-    return e;
-  };
   auto ring = [&](std::vector<I4> points, bool open = false) {
     for (std::size_t k = 0; k < points.size(); ++k)
       wb::pnt(points[k]).I4PEQU = open && k + 1 == points.size() ? 0 : points[(k + 1) % points.size()];
@@ -314,17 +314,9 @@ TEST_F(Lookups, PassesAsPlainScans) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     const I4 nCut = k.nCut, total = nLoopUses + 2 * nCut;
-    auto edgeOf = [&](I4 use) {
-      const I4 e = edge(vertex(1), vertex(1));
-      wb::are(e).I4ANF = kRecord;
-      wb::are(e).IAZT = use;
-      wb::pnt(wb::are(e).I4AEX1).I4PARE = e;
-      wb::pnt(wb::are(e).I4AEX2).I4PARE = e;
-      return e;
-    };
-    const I4 loopEdges[2] = {edgeOf(1), edgeOf(2)};
+    const I4 loopEdges[2] = {edgeOf(kRecord, 1), edgeOf(kRecord, 2)};
     std::vector<I4> c;
-    for (I4 i = 1; i <= nCut; ++i) c.push_back(edgeOf(nLoopUses + i));
+    for (I4 i = 1; i <= nCut; ++i) c.push_back(edgeOf(kRecord, nLoopUses + i));
     for (const auto& members : k.rings) {
       std::vector<I4> points;
       for (const Member& m : members) {
