@@ -9,6 +9,7 @@
 // each), beyond which a work table of 2 x n + 5 entries is taken.
 
 #include <array>
+#include <vector>
 
 #include "boolean/result/p2_internal.h"
 #include "boolean/result/p2_split.h"
@@ -30,6 +31,7 @@ constexpr I4 kUndecided = 27;
 constexpr I4 kTolerance2Preset = -222;  // the class isvxll is called with
 constexpr I4 kSavedEdges = 100;         // edges of the static save area
 constexpr I4 kSaveWords = 5;            // the edge, I4APRC, I4ASUI, I4ANL, I2ASNS
+constexpr I4 kHeldLeft = 64;            // iss219's loose edges held in place
 
 // Answers of iss215.
 constexpr I4 kOutside = 0, kInside = 1, kUndecidedFirst = 2, kNoAnswer = 3;
@@ -109,6 +111,18 @@ void listCompany(p2::SplitLookups& lookups, I4 record, I4 nLoopUses, I4 cut, con
 
 bool disjoint(const XyzRecord& a, const XyzRecord& b) {
   return a.xmin > b.xmax || b.xmin > a.xmax || a.ymin > b.ymax || b.ymin > a.ymax || a.zmin > b.zmax || b.zmin > a.zmax;
+}
+
+// iss215's first answer (link mode 1): split loops l1 and l2 whose boxes lie apart, on a
+// support where boxes decide, are outside each other.
+bool boxesApart(I4 l1, I4 l2, const SplitEdgeUse* uses, const SplitLoop* loops) {
+  return disjoint(at(loops, l1).box, at(loops, l2).box) && boxesDecide(at(uses, at(loops, l1).firstUse).edge, uses);
+}
+
+// The body of p2::outsideByBoxes.
+bool outsideAtOnce(I4 t, I4 l, const SplitEdgeUse* uses, const SplitLoop* loops, const SplitFace* faces) {
+  const I4 outer = at(faces, t).firstLoop;
+  return l > 0 && outer > 0 && boxesApart(l, outer, uses, loops);
 }
 
 // The edges of the two loops relinked onto the spare loops, saved to be put back (last
@@ -206,6 +220,14 @@ bool inside(I4 reference, I4 sampled, I4& answer, I4& ier) {
 
 }  // namespace
 
+namespace p2 {
+
+bool outsideByBoxes(I4 t, I4 l, const SplitEdgeUse* uses, const SplitLoop* loops, const SplitFace* faces) {
+  return outsideAtOnce(t, l, uses, loops, faces);
+}
+
+}  // namespace p2
+
 extern "C" {
 
 I4 iss219(cI nLoopUses, cI nCut, SplitEdgeUse* useTable, cI f, const I4* newFaces, SplitLoop* loopTable,
@@ -255,41 +277,73 @@ I4 iss219(cI nLoopUses, cI nCut, SplitEdgeUse* useTable, cI f, const I4* newFace
     }
     return candidate;
   };
-  // 2. By company, while a pass places something and something is left.
-  for (bool placed = true; placed;) {
-    placed = false;
-    bool unplaced = false;
-    for (I4 i = 1; i <= cut; ++i) {
-      at(useTable, nLoopUses + i).state = 0;
-      if (!loose(i)) continue;
-      const I4 edge = at(useTable, nLoopUses + i).edge;
-      I4 target = 0;
-      const I4 ends[2] = {wb::are(edge).I4AEX1, wb::are(edge).I4AEX2};
+  // Cutting edge i placed by the company of one of its ends: true when placed.
+  auto byCompany = [&](I4 i) {
+    if (lookups != nullptr) {  // an end outside PNT has an empty list
       for (I4 e = 0; e < 2; ++e) {
-        if (!wb::exists(Entity::PNT, ends[e])) continue;
-        const I4 c = company(i, e, ends[e], edge);
+        const I4 c = company(i, e, 0, 0);
         if (c > 0) {
-          target = c;
-          break;
+          place(i, c);
+          return true;
         }
       }
-      if (target > 0) {
-        place(i, target);
-        placed = true;
-      } else {
-        unplaced = true;
+      return false;
+    }
+    const I4 edge = at(useTable, nLoopUses + i).edge;
+    const I4 ends[2] = {wb::are(edge).I4AEX1, wb::are(edge).I4AEX2};
+    for (I4 e = 0; e < 2; ++e) {
+      if (!wb::exists(Entity::PNT, ends[e])) continue;
+      const I4 c = company(i, e, ends[e], edge);
+      if (c > 0) {
+        place(i, c);
+        return true;
       }
     }
-    if (!unplaced) break;
+    return false;
+  };
+  // 2. By company, while a pass places something and something is left.  A pass changes
+  // only the faces of the edges it places: the first goes over every cutting edge, the later
+  // ones and the test over those still loose, in the same order.
+  I4 held[kHeldLeft];
+  std::vector<I4> more;
+  I4* left = held;
+  if (lookups != nullptr) {
+    if (lookups->looseLeft.size() < std::size_t(cut)) lookups->looseLeft.resize(std::size_t(cut));
+    left = lookups->looseLeft.data();
+  } else if (cut > kHeldLeft) {
+    more.resize(std::size_t(cut));
+    left = more.data();
   }
-  // 3. By test against the new face with fewer loops.
+  I4 nLeft = 0;
+  bool placed = false;
+  for (I4 i = 1; i <= cut; ++i) {
+    at(useTable, nLoopUses + i).state = 0;
+    if (!loose(i)) continue;
+    if (byCompany(i))
+      placed = true;
+    else
+      left[nLeft++] = i;
+  }
+  while (placed && nLeft > 0) {
+    placed = false;
+    I4 kept = 0;
+    for (I4 p = 0; p < nLeft; ++p) {
+      if (byCompany(left[p]))
+        placed = true;
+      else
+        left[kept++] = left[p];
+    }
+    nLeft = kept;
+  }
+  // 3. By test against the new face with fewer loops (at once where the boxes answer it).
   const I4 reference = at(faceTable, f1).loopCount < at(faceTable, f2).loopCount ? f1 : f2;
   const I4 other = reference == f1 ? f2 : f1;
-  for (I4 i = 1; i <= cut; ++i) {
-    if (!loose(i)) continue;
-    I4 result = 0;
-    if (iss221(reference, at(useTable, nLoopUses + i).loop, 1, useTable, loopTable, faceTable, spareLoops, result,
-               ier) != 0)
+  for (I4 p = 0; p < nLeft; ++p) {
+    const I4 i = left[p];
+    I4 result = -1;
+    const I4 l = at(useTable, nLoopUses + i).loop;
+    if (!outsideAtOnce(reference, l, useTable, loopTable, faceTable) &&
+        iss221(reference, l, 1, useTable, loopTable, faceTable, spareLoops, result, ier) != 0)
       return p2::failStep(ier, 2, kName);
     if (result == 1) {
       place(i, reference);
@@ -340,8 +394,7 @@ I4 iss215(cI linkMode, cI mode, cI l1, cI l2, SplitEdgeUse* useTable, SplitLoop*
   answer = -1;
   ier = 0;
   // 2. Boxes apart answer outside at once.
-  if (linkMode == 1 && disjoint(at(loopTable, l1).box, at(loopTable, l2).box) &&
-      boxesDecide(at(useTable, at(loopTable, l1).firstUse).edge, useTable)) {
+  if (linkMode == 1 && boxesApart(l1, l2, useTable, loopTable)) {
     answer = kOutside;
     return 0;
   }

@@ -148,6 +148,10 @@ inline I4 labelOf(const I4* labels, I4 p) { return wb::exists(Entity::PNT, p) ? 
 inline I4 nearEnd(I4 edge, I4 d) { return d >= 0 ? wb::are(edge).I4AEX1 : wb::are(edge).I4AEX2; }
 inline I4 farEnd(I4 edge, I4 d) { return d >= 0 ? wb::are(edge).I4AEX2 : wb::are(edge).I4AEX1; }
 
+// iss221's answer -1 (outside) when the boxes give it before any test: split loop l's box
+// lies apart from that of split face t's first loop, on a support where boxes decide.
+bool outsideByBoxes(I4 t, I4 l, const SplitEdgeUse* uses, const SplitLoop* loops, const SplitFace* faces);
+
 // Lookups kept while iss203 splits one face, for the routines it calls on the same tables.
 // Each answers what a scan of a table answers, in the same order; none holds a pointer
 // into a table, and all are freed when the split ends, on every path.
@@ -193,6 +197,8 @@ class SplitLookups : public work::ScopedCurrent<SplitLookups> {
   // By split face, the split loop iss222 last put at the end of its list (0 none): while it
   // is still of that face and not retired it lies on the list, so the end is found from it.
   std::vector<I4> lastLoop;
+  // iss219's scratch: the loose cutting edges its passes have not placed.
+  std::vector<I4> looseLeft;
 
  private:
   static Entry key(I4 label, I4 m) { return Entry(std::uint32_t(label)) << 32 | std::uint32_t(m); }

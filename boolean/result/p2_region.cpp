@@ -272,8 +272,9 @@ I4 iss220(cI k, cI f, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, I loops, Sp
   for (I4 steps = 0; steps <= loops; ++steps) {
     const I4 l = at(faceTable, F).firstLoop;
     if (l == -1 || l == 0) break;
-    I4 result = 0;
-    if (iss221(reference, l, 0, useTable, loopTable, faceTable, spareLoops, result, ier) != 0)
+    I4 result = -1;  // at once where the boxes answer it
+    if (!p2::outsideByBoxes(reference, l, useTable, loopTable, faceTable) &&
+        iss221(reference, l, 0, useTable, loopTable, faceTable, spareLoops, result, ier) != 0)
       return failed(kStepPlace);
     if (result == 1) {
       if (iss222(l, reference, F, useTable, loops, loopTable, faceTable, ier) != 0) return failed(kStepIntoReference);

@@ -145,9 +145,9 @@ class Tables {
   I4 skinRoom() const { return b_(kSkins).count / kSkinWords; }
   I4 superRoom() const { return b_(kSuperSkins).count; }
 
-  EdgeSkin& edge(I4 a) const { return entry<EdgeSkinTable>(a, edgeCount()); }
-  FaceSkin& face(I4 f) const { return entry<FaceSkinTable>(f, faceCount()); }
-  SkinRecord& skin(I4 k) const { return entry<SkinTable>(k, skinRoom()); }
+  EdgeSkin& edge(I4 a) const { return entryOfWords<EdgeSkinTable>(a, 2); }
+  FaceSkin& face(I4 f) const { return entryOfWords<FaceSkinTable>(f, 2); }
+  SkinRecord& skin(I4 k) const { return entryOfWords<SkinTable>(k, kSkinWords); }
   SuperSkin& super(I4 s) const { return entry<SuperSkinTable>(s, superRoom()); }
   // 16-bit entry k (from 1) of the position matrix.
   I2& position(I8 k) const { return entry<SkinPositionMatrix>(k, I8(b_(kPositions).count) * 4); }
@@ -165,6 +165,15 @@ class Tables {
     using T = typename Table::Entry;
     if (k < 1 || k > room) return blank<T>();
     return *reinterpret_cast<T*>(blk::dataWord(b_(Table::descriptor).start) + (k - 1) * I8(sizeof(T)));
+  }
+  // The same for a table of `words` 8-byte words an entry: its room is count / words entries,
+  // k within it when k x words <= count.
+  template <class Table>
+  typename Table::Entry& entryOfWords(I8 k, I8 words) const {
+    using T = typename Table::Entry;
+    const WorkArea& a = b_(Table::descriptor);
+    if (k < 1 || k * words > I8(a.count)) return blank<T>();
+    return *reinterpret_cast<T*>(blk::dataWord(a.start) + (k - 1) * I8(sizeof(T)));
   }
   template <class T>
   static T& blank() {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "boolean/result/fixture.h"
+#include "boolean/result/p2_internal.h"
 
 namespace {
 
@@ -166,6 +167,46 @@ TEST_F(LoopTest, AgainstAFaceWithAHole) {
     EXPECT_EQ(ier, 23);
     ASSERT_NE(bttest::lastTrace(), nullptr);
     EXPECT_EQ(bttest::lastTrace()->code, code);
+  }
+}
+
+// Where the boxes answer iss221 at once (outsideByBoxes), it is iss221's answer, in both
+// modes: squares far from the face, just beyond its outer loop and beyond one corner only are
+// outside at once; squares in the hole, in the material and across the outer loop, and the
+// hole itself, go to the test.  A loop 0 or a face without loops is never answered at once
+// (iss221 fails on them).
+TEST_F(LoopTest, BoxesAnswerAsTheTest) {
+  const I4 far = append(squareLoop(20, 21)), beyond = append(squareLoop(10.5, 11.5));
+  const I4 corner = append(squareLoop(-1.5, -0.5)), across = append(squareLoop(9.5, 10.5));
+  faces[1] = SplitFace{face, -1, 0, 0};
+  struct Case {
+    const char* name;
+    I4 t, l;
+    bool atOnce;
+  };
+  const std::vector<Case> cases = {
+      {"far", 1, far, true},           {"beyond the outer loop", 1, beyond, true},
+      {"beyond a corner", 1, corner, true}, {"across the outer loop", 1, across, false},
+      {"in the hole", 1, square1, false},   {"in the material", 1, square2, false},
+      {"the hole", 1, 2, false},            {"no loop", 1, 0, false},
+      {"a face without loops", 2, far, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const bool once = p2::outsideByBoxes(k.t, k.l, uses.data(), loops.data(), faces.data());
+    EXPECT_EQ(once, k.atOnce);
+    for (const I4 mode : {0, 1}) {
+      I4 r = 0, ier = -1;
+      const I4 failed = iss221(k.t, k.l, mode, uses.data(), loops.data(), faces.data(), spares, r, ier);
+      if (k.l == 0 || k.t == 2) {
+        EXPECT_NE(failed, 0);
+      }
+      if (once) {
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(ier, 0);
+        EXPECT_EQ(r, -1);
+      }
+    }
   }
 }
 

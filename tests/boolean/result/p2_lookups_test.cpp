@@ -17,6 +17,15 @@ namespace {
 
 class Lookups : public p2test::HandLaidGraph {
  protected:
+  // An edge of FAC record `record` holding use `k`, with one vertex record at each end.
+  I4 edgeOf(I4 record, I4 k) {
+    const I4 e = edge(vertex(1), vertex(1));
+    wb::are(e).I4ANF = record;
+    wb::are(e).IAZT = k;
+    wb::pnt(wb::are(e).I4AEX1).I4PARE = e;
+    wb::pnt(wb::are(e).I4AEX2).I4PARE = e;
+    return e;
+  }
   static std::vector<std::byte> bytes(const void* p, std::size_t size) {
     std::vector<std::byte> out(size);
     std::memcpy(out.data(), p, size);
@@ -203,15 +212,6 @@ TEST_F(Lookups, WalkStepsAlike) {
 // (a new face without loops, IER 23) comes alike.
 TEST_F(Lookups, CompanyAlike) {
   constexpr I4 kRecord = 77;
-  // An edge of FAC record `record` holding use `k`, with one vertex record at each end.
-  auto edgeOf = [&](I4 record, I4 k) {
-    const I4 e = edge(vertex(1), vertex(1));
-    wb::are(e).I4ANF = record;
-    wb::are(e).IAZT = k;
-    wb::pnt(wb::are(e).I4AEX1).I4PARE = e;
-    wb::pnt(wb::are(e).I4AEX2).I4PARE = e;
-    return e;
-  };
   auto ring = [&](std::vector<I4> points, bool open = false) {
     for (std::size_t k = 0; k < points.size(); ++k)
       wb::pnt(points[k]).I4PEQU = open && k + 1 == points.size() ? 0 : points[(k + 1) % points.size()];
@@ -280,6 +280,140 @@ TEST_F(Lookups, CompanyAlike) {
   EXPECT_EQ(indexed.ier, plain.ier);
   EXPECT_EQ(indexed.faces, plain.faces);
   EXPECT_EQ(indexed.tables, plain.tables);
+}
+
+// iss219's passes by company against plain passes written here (every cutting edge visited
+// at every pass, its company read from its ends' rings), with and without the lookups:
+// chains placed one edge a pass from the last cutting edge back to the first, a chain
+// placed in one pass, edges of another face or on a cycle between them, an end meeting both
+// new faces, none loose, a company only of other loose edges.  Edges left loose go to the
+// test, which fails alike (a new face without loops).
+TEST_F(Lookups, PassesAsPlainScans) {
+  constexpr I4 kRecord = 77, nLoopUses = 2, f1 = 2, f2 = 3;
+  constexpr I4 kF1 = -1, kF2 = -2;  // a further vertex of the loop edge on F1 / F2
+  struct Member {
+    I4 cut, end;  // cut > 0: end `end` of cutting edge `cut`; else kF1 / kF2
+  };
+  struct Case {
+    const char* name;
+    I4 nCut;
+    std::vector<std::vector<Member>> rings;
+    std::vector<I4> onF1, onCycle;  // cutting edges already on F1, or on a cycle (kind 0)
+  };
+  const std::vector<Case> cases = {
+      {"backward chain, one a pass", 5, {{{5, 1}, {kF1, 0}}, {{4, 1}, {5, 0}}, {{3, 1}, {4, 0}}, {{2, 1}, {3, 0}},
+                                         {{1, 1}, {2, 0}}}, {}, {}},
+      {"forward chain, one pass", 4, {{{1, 0}, {kF2, 0}}, {{1, 1}, {2, 0}}, {{2, 1}, {3, 0}}, {{3, 1}, {4, 0}}}, {}, {}},
+      {"placed and cycle edges between", 7,
+       {{{7, 0}, {kF2, 0}}, {{5, 0}, {7, 1}}, {{3, 0}, {5, 1}}, {{1, 0}, {3, 1}}, {{2, 0}, {6, 1}}, {{4, 1}, {6, 0}}},
+       {2}, {4}},
+      {"an end meeting both faces", 3, {{{1, 0}, {kF1, 0}, {kF2, 0}}, {{2, 0}, {1, 1}}, {{3, 1}, {kF1, 0}}}, {}, {}},
+      {"none loose", 3, {{{1, 0}, {kF1, 0}}, {{2, 1}, {3, 0}}}, {1, 3}, {2}},
+      {"only loose company", 4, {{{1, 0}, {2, 0}, {3, 1}}, {{4, 0}, {4, 1}}}, {}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const I4 nCut = k.nCut, total = nLoopUses + 2 * nCut;
+    const I4 loopEdges[2] = {edgeOf(kRecord, 1), edgeOf(kRecord, 2)};
+    std::vector<I4> c;
+    for (I4 i = 1; i <= nCut; ++i) c.push_back(edgeOf(kRecord, nLoopUses + i));
+    for (const auto& members : k.rings) {
+      std::vector<I4> points;
+      for (const Member& m : members) {
+        if (m.cut > 0) {
+          const I4 e = c[std::size_t(m.cut - 1)];
+          points.push_back(m.end == 0 ? wb::are(e).I4AEX1 : wb::are(e).I4AEX2);
+        } else {
+          const I4 p = vertex(1);
+          wb::pnt(p).I4PARE = loopEdges[m.cut == kF1 ? 0 : 1];
+          points.push_back(p);
+        }
+      }
+      for (std::size_t q = 0; q < points.size(); ++q) wb::pnt(points[q]).I4PEQU = points[(q + 1) % points.size()];
+    }
+    labels.resize(std::size_t(wb::pntTable().NBX), 0);
+    std::vector<SplitEdgeUse> laid = {use(loopEdges[0], 0, 1, f1, 1), use(loopEdges[1], 0, 1, f2, 1)};
+    for (I4 side = 0; side < 2; ++side)
+      for (I4 i = 1; i <= nCut; ++i) {
+        const bool placed = std::count(k.onF1.begin(), k.onF1.end(), i) != 0;
+        const bool cycle = std::count(k.onCycle.begin(), k.onCycle.end(), i) != 0;
+        SplitEdgeUse u = use(c[std::size_t(i - 1)], cycle ? 0 : 1, 0, placed ? f1 : 1, 0, 2);
+        u.loop = nLoopUses + side * nCut + i;
+        laid.push_back(u);
+      }
+    std::vector<SplitLoop> loopsLaid(static_cast<std::size_t>(total));
+    for (SplitLoop& l : loopsLaid) l.face = 1;
+    const std::vector<SplitFace> facesLaid = {{kRecord, -1, 0, 0}, {kRecord, -1, 0, 0}, {kRecord, -1, 1, 0}};
+    const I4 newFaces[2] = {f1, f2};
+
+    // The plain passes.
+    std::vector<SplitEdgeUse> plainUses = laid;
+    std::vector<SplitLoop> plainLoops = loopsLaid;
+    auto company = [&](I4 v, I4 own) {
+      I4 candidate = 0;
+      auto meet = [&](I4 m) {
+        const I4 face = plainUses[std::size_t(m - 1)].face;
+        if (candidate == 0) {
+          if (face == f1 || face == f2) candidate = face;
+        } else if (face != candidate) {
+          candidate = -2;
+          return false;
+        }
+        return true;
+      };
+      for (I4 w = wb::pnt(v).I4PEQU; w != v && w != 0; w = wb::pnt(w).I4PEQU) {
+        const I4 x = wb::pnt(w).I4PARE;
+        if (x == own || wb::are(x).I4ANF != kRecord) continue;
+        const I4 m = wb::are(x).IAZT;
+        if (m < 1 || m > total) continue;
+        if (!meet(m)) break;
+        if (m > nLoopUses && m <= nLoopUses + nCut && !meet(m + nCut)) break;
+      }
+      return candidate;
+    };
+    bool leftLoose = false;
+    for (bool placed = true; placed;) {
+      placed = false;
+      bool unplaced = false;
+      for (I4 i = 1; i <= nCut; ++i) {
+        SplitEdgeUse& u = plainUses[std::size_t(nLoopUses + i - 1)];
+        u.state = 0;
+        if (u.face != 1 || u.kind != 1) continue;
+        I4 target = 0;
+        for (const I4 v : {wb::are(u.edge).I4AEX1, wb::are(u.edge).I4AEX2})
+          if (target <= 0) target = company(v, u.edge);
+        if (target > 0) {
+          for (const I4 m : {nLoopUses + i, nLoopUses + nCut + i}) {
+            plainUses[std::size_t(m - 1)].face = target;
+            plainLoops[std::size_t(plainUses[std::size_t(m - 1)].loop - 1)].face = target;
+          }
+          placed = true;
+        } else {
+          unplaced = true;
+        }
+      }
+      leftLoose = unplaced;
+      if (!unplaced) break;
+    }
+
+    for (const bool indexed : {false, true}) {
+      SCOPED_TRACE(indexed ? "with the lookups" : "without");
+      std::vector<SplitEdgeUse> uses = laid;
+      std::vector<SplitLoop> loops = loopsLaid;
+      std::vector<SplitFace> faces = facesLaid;
+      std::optional<p2::SplitLookups> lookups;
+      if (indexed) lookups.emplace(uses.data(), nLoopUses, nCut, labels.data());
+      I4 ier = -1;
+      const I4 result = iss219(nLoopUses, nCut, uses.data(), 1, newFaces, loops.data(), p2::SpareLoops{}, faces.data(),
+                               ier);
+      EXPECT_EQ(result, leftLoose ? 1 : 0);
+      EXPECT_EQ(ier, leftLoose ? 23 : 0);
+      EXPECT_EQ(bytes(uses.data(), uses.size() * sizeof(SplitEdgeUse)),
+                bytes(plainUses.data(), plainUses.size() * sizeof(SplitEdgeUse)));
+      EXPECT_EQ(bytes(loops.data(), loops.size() * sizeof(SplitLoop)),
+                bytes(plainLoops.data(), plainLoops.size() * sizeof(SplitLoop)));
+    }
+  }
 }
 
 // iss222 builds the same lists with and without the lookups' last loops, when the last loop

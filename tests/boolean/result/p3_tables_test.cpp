@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "p3_fixture.h"
 
@@ -139,6 +140,40 @@ TEST_F(BoxTest, SizingZeroesTheWordsRead) {
       ASSERT_EQ(word, 0u) << "word " << w;
     }
     if (area.handle != 0) detes(area.handle);
+  }
+}
+
+// The entries of the edge, face and skin tables within their room (count / words an entry,
+// rounded down) are the table's, the others a blank scratch: counts of whole entries and
+// of a part of one, none, and a negative count; k from below the first to beyond the last.
+TEST_F(BoxTest, EntriesWithinTheRoom) {
+  WorkAreaBlock tables3{};
+  p3::Tables t(tables3);
+  struct Table {
+    int descriptor;
+    I4 words;  // 8-byte words an entry
+    std::function<std::byte*(I4)> entry;
+  };
+  const Table tables[] = {
+      {p3::kEdgeSkins, 2, [&](I4 k) { return reinterpret_cast<std::byte*>(&t.edge(k)); }},
+      {p3::kFaceSkins, 2, [&](I4 k) { return reinterpret_cast<std::byte*>(&t.face(k)); }},
+      {p3::kSkins, p3::kSkinWords, [&](I4 k) { return reinterpret_cast<std::byte*>(&t.skin(k)); }},
+  };
+  for (const Table& table : tables) {
+    WorkArea& area = tables3(table.descriptor);
+    ASSERT_TRUE(p3::sizeTable(area, 5 * table.words));
+    for (const I4 count : {0, 1, table.words - 1, table.words, 2 * table.words + 1, 3 * table.words, 5 * table.words,
+                           -1, -table.words}) {
+      SCOPED_TRACE(testing::Message() << table.descriptor << " " << count);
+      area.count = count;
+      const I4 room = count / table.words;  // the plain rule
+      for (I4 k = -1; k <= room + 2; ++k) {
+        std::byte* const own = blk::dataWord(area.start) + I8(k - 1) * table.words * 8;
+        EXPECT_EQ(table.entry(k) == own, k >= 1 && k <= room) << k;
+      }
+    }
+    detes(area.handle);
+    area = WorkArea{};
   }
 }
 
