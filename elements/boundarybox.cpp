@@ -289,9 +289,9 @@ void volfaBody(Entry entry, I4 f, I4 mode, R4* box, void* uvWords, I4& ier) {
 
 namespace elem::box {
 
-bool planeFaceBoxes(I4 f, rec::UvBoxWords& uv, R4* xyz) {
-  I4 support = 0, supportType = 0;
-  recfon(f, support, supportType);
+bool planeFaceBoxes(I4 f, rec::UvBoxWords& uv, R4* xyz, I4 plane) {
+  I4 support = plane, supportType = kPlane;
+  if (support == 0) recfon(f, support, supportType);
   if (supportType != kPlane) return false;
   const std::byte* surface = zone(support, kRecordZone);
   const std::byte* loops = surface ? zone(f, kRecordZone) : nullptr;

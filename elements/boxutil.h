@@ -139,8 +139,9 @@ inline void linePoint(const rec::LineRecord& l, R8 t, R8* p) {
 
 // The parameter box volfa2 gives in mode 3 and the model-space box volfac gives, in one
 // walk, for a face on a plane whose outer loop's edges all lie on lines; false (nothing
-// written) where either routine would take another path or fail.
-bool planeFaceBoxes(I4 face, rec::UvBoxWords& uv, R4* xyz);
+// written) where either routine would take another path or fail.  `plane`, when not 0, is
+// the face's support as recfon answers it, known to be a plane.
+bool planeFaceBoxes(I4 face, rec::UvBoxWords& uv, R4* xyz, I4 plane = 0);
 
 // toivuv with the model-space box volfac would give alongside (xyz, when not null), where
 // the parameter box came from planeFaceBoxes; `xyzMade` tells whether it did.

@@ -224,7 +224,7 @@ I4 tovif1(cI face, cI mode, I ier) {
         R4 scratch[6];
         rec::UvBoxWords w{};
         // both boxes of a plane face of straight edges in one walk
-        if (m == 3 && supportType == kPlane && planeFaceBoxes(f, w, planeXyz)) {
+        if (m == 3 && supportType == kPlane && planeFaceBoxes(f, w, planeXyz, support)) {
           planeMade = true;
         } else {
           volfa2(f, 3, scratch, &w, ier);
@@ -369,7 +369,7 @@ I4 ytvifa2(cI faceNumber, cI face, cI mode, R4* xyzBox, V uvBox, I ier) {
         std::copy(planeXyz, planeXyz + 6, xyzBox);
         if (empty(xyzBox)) return fail(9, kNoBox);
       } else if (supportType == kPlane && bm.d == 1 && on == 0 && memoOpen() && !kept.find(memoKey(number, -2)) &&
-                 uvAskComputes(number, f) && planeFaceBoxes(f, w, xyzBox)) {
+                 uvAskComputes(number, f) && planeFaceBoxes(f, w, xyzBox, support)) {
         // the parameter box of the same walk kept for a later ask in mode -2
         kept.keep(memoKey(number, -2), FaceAnswer::ofUv(f, w.uvBox()));
         if (empty(xyzBox)) return fail(9, kNoBox);

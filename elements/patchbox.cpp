@@ -88,7 +88,7 @@ I4 faceUvBox(I4 faceNumber, I4 mode, void* uvBox, R4* xyz, bool& xyzMade, I4& ie
     if (kind < 1 || kind > 3) {
       R4 scratch[6];
       rec::UvBoxWords words{};
-      if (xyz && supportType == kPlane && planeFaceBoxes(face, words, xyz)) {
+      if (xyz && supportType == kPlane && planeFaceBoxes(face, words, xyz, support)) {
         xyzMade = true;
       } else {
         volfa2(face, 3, scratch, &words, ier);
