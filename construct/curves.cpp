@@ -1,10 +1,12 @@
 // The curve of an arc list on a support (dfcva1, dfcva11 with the library's arc switch set
 // during the conversion), and its edge there (dfcvar): the arcs, cleaned by elicou, carried
-// into space on their support (wlarc4 on a limited surface, wtapcd on a plane), cleaned and
-// checked by vercou (a whole segment only measured) and made a line when straight, else a
-// general curve, in composite-member form for kinds 2 and 4.
+// into space on their support (wlarc4 on a limited surface, wtapcd on a plane, or wtapsg
+// where that gives one segment, read for its ends alone), cleaned and checked by vercou (a
+// whole segment only measured) and made a line when straight, else a general curve, in
+// composite-member form for kinds 2 and 4.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -55,6 +57,13 @@ bool wholeSegment(const std::byte* space, const R8* limits) {
          l.firstArc == 1 && l.lastArc == 1 && l.t1 == 0.0 && l.t2 == 1.0;
 }
 
+// A stretch within one arc of order 2: what wtapsg may carry as one segment.
+bool oneSegment(const void* arcs, const R8* limits) {
+  const auto l = rec::load<rec::EdgeLimits>(limits);
+  const I4 w = l.firstArc == l.lastArc ? rec::arcWord(arcs, l.firstArc) : 0;
+  return w != 0 && rec::load<rec::ArcHeader>(arcs, w).order == 2;
+}
+
 // The body of dfcva1 and dfcva11 (switched: the arc switch set to 1 around the conversion).
 I4 curveOfArcs(bool switched, cI kind, cI mode, cI edge, cI words, cV arcs, cV limits, cV supportRecord, cV aux,
                I newCurve, I ier) {
@@ -94,61 +103,74 @@ I4 curveOfArcs(bool switched, cI kind, cI mode, cI edge, cI words, cV arcs, cV l
     if (handle != 0) detes(handle);
     return s == 0 ? 0 : fail(s, code);
   };
-  I4 converted = convert();
-  // A refused table is not retried: the refusal is the answer.
-  if (surface && (converted != 0 || ier != 0) && ier != ier::kAllocationRefused) {
-    // Once more with the arc switch the other way, then back.
-    I4 s = kAskSwitch;
-    wlisnbi(s);
-    I4 other = 1 - s;
-    wlisnbi(other);
-    ier = 0;
-    if (handle != 0) detes(handle);
-    converted = wlarc4(support, c.arcs.data(), c.limits, aux, toleranceSetting(), blk::data().base, handle, start,
-                       count, nw, spaceLimits, ier);
-    wlisnbi(s);
-  }
-  if (converted != 0 || ier != 0) return finish(2, ier != 0 ? ier : ier::kMissingOrWrongType);
-  std::byte* space = blk::dataWord(start + 1);
   I4 e = 0;
-  if (wholeSegment(space, spaceLimits)) {
-    // elicou keeps it as it is and vercou finds nothing when its length (the constant speed
-    // both measure) reaches TOL(2); only that is asked.
-    if (!(puces(space + 8, 3, 0.0, 1.0) >= tol2)) return finish(3, ier::kOperandEmptied);
-  } else {
-    I4 cleanedWords = 0;
-    R8 cleanedLimits[3] = {};
-    if (elicou(space, nw, spaceLimits, blk::data().base, 1, tol2, tol2, space, cleanedWords, cleanedLimits, e) ==
-        kRefusedArcs)
-      return finish(3, ier::kOperandEmptied);
-    nw = cleanedWords;
-    std::memcpy(spaceLimits, cleanedLimits, sizeof spaceLimits);
-    vercou(space, spaceLimits, e);
-    if (e == kGapsAccepted) {
-      e = 0;
-    } else if (e == kDoubtful) {
-      R8 length = 0.0;
-      longa1(space, spaceLimits, length);
-      if (length < tol2) return finish(4, ier::kOperandEmptied);
-      e = 0;
-    }
-    if (e != 0) return finish(4, e);
-  }
   bool straight = false;
   R8 line[6] = {}, lineLimits[3] = {};
-  const auto head = rec::load<rec::CurveHead>(space);
-  if (head.arcs == 1 && rec::load<rec::ArcHeader>(space, 2).order == 2) {
+  std::byte* space = nullptr;
+  std::uint64_t segment[rec::SpaceArc::words(2)] = {};
+  if (!surface && oneSegment(c.arcs.data(), c.limits) && wtapsg(support, c.arcs.data(), c.limits, segment) == 0) {
+    // One segment over its whole range as wtapcd carries it: elicou keeps it and vercou
+    // finds nothing when its length reaches TOL(2); the line runs through its ends.
+    if (!(puces(segment, 3, 0.0, 1.0) >= tol2)) return fail(3, ier::kOperandEmptied);
     R8 p[3], q[3];
-    appor(space + 8, spaceLimits[1], p, 3, 0);
-    appor(space + 8, spaceLimits[2], q, 3, 0);
-    if (ptptln(p, q, lineLimits, line, e) != 0 || e != 0) return finish(5, e != 0 ? e : ier::kMissingOrWrongType);
+    appor(segment, 0.0, p, 3, 0);
+    appor(segment, 1.0, q, 3, 0);
+    if (ptptln(p, q, lineLimits, line, e) != 0 || e != 0) return fail(5, e != 0 ? e : ier::kMissingOrWrongType);
     straight = true;
-  } else if (kind == 1 || kind == 2) {
-    I4 cls = 0;
-    R8 plane[9] = {};
-    if (typcrv(spaceLimits, space, cls, plane, line, lineLimits, e) != 0 || e != 0)
-      return finish(6, e != 0 ? e : ier::kMissingOrWrongType);
-    straight = cls == 1;
+  } else {
+    I4 converted = convert();
+    // A refused table is not retried: the refusal is the answer.
+    if (surface && (converted != 0 || ier != 0) && ier != ier::kAllocationRefused) {
+      // Once more with the arc switch the other way, then back.
+      I4 s = kAskSwitch;
+      wlisnbi(s);
+      I4 other = 1 - s;
+      wlisnbi(other);
+      ier = 0;
+      if (handle != 0) detes(handle);
+      converted = wlarc4(support, c.arcs.data(), c.limits, aux, toleranceSetting(), blk::data().base, handle, start,
+                         count, nw, spaceLimits, ier);
+      wlisnbi(s);
+    }
+    if (converted != 0 || ier != 0) return finish(2, ier != 0 ? ier : ier::kMissingOrWrongType);
+    space = blk::dataWord(start + 1);
+    if (wholeSegment(space, spaceLimits)) {
+      // elicou keeps it as it is and vercou finds nothing when its length (the constant speed
+      // both measure) reaches TOL(2); only that is asked.
+      if (!(puces(space + 8, 3, 0.0, 1.0) >= tol2)) return finish(3, ier::kOperandEmptied);
+    } else {
+      I4 cleanedWords = 0;
+      R8 cleanedLimits[3] = {};
+      if (elicou(space, nw, spaceLimits, blk::data().base, 1, tol2, tol2, space, cleanedWords, cleanedLimits, e) ==
+          kRefusedArcs)
+        return finish(3, ier::kOperandEmptied);
+      nw = cleanedWords;
+      std::memcpy(spaceLimits, cleanedLimits, sizeof spaceLimits);
+      vercou(space, spaceLimits, e);
+      if (e == kGapsAccepted) {
+        e = 0;
+      } else if (e == kDoubtful) {
+        R8 length = 0.0;
+        longa1(space, spaceLimits, length);
+        if (length < tol2) return finish(4, ier::kOperandEmptied);
+        e = 0;
+      }
+      if (e != 0) return finish(4, e);
+    }
+    const auto head = rec::load<rec::CurveHead>(space);
+    if (head.arcs == 1 && rec::load<rec::ArcHeader>(space, 2).order == 2) {
+      R8 p[3], q[3];
+      appor(space + 8, spaceLimits[1], p, 3, 0);
+      appor(space + 8, spaceLimits[2], q, 3, 0);
+      if (ptptln(p, q, lineLimits, line, e) != 0 || e != 0) return finish(5, e != 0 ? e : ier::kMissingOrWrongType);
+      straight = true;
+    } else if (kind == 1 || kind == 2) {
+      I4 cls = 0;
+      R8 plane[9] = {};
+      if (typcrv(spaceLimits, space, cls, plane, line, lineLimits, e) != 0 || e != 0)
+        return finish(6, e != 0 ? e : ier::kMissingOrWrongType);
+      straight = cls == 1;
+    }
   }
   const bool member = kind == 2 || kind == 4;
   static const std::int8_t forward = 0;

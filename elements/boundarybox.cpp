@@ -100,19 +100,12 @@ void volfaBody(Entry entry, I4 f, I4 mode, R4* box, void* uvWords, I4& ier) {
     const I4 n = rec::FaceLoopTable::loops(loops) >= 1 ? rec::FaceLoopTable::edges(loops, 1) : 0;
     const auto plane = patched ? rec::PlaneRecord{} : rec::load<rec::PlaneRecord>(surface);
 
-    I4 cursor = 0, count = 0;
-    for (;;) {
-      I4 next = 0, word = 0, edge = 0;
-      if (lecpas(f, cursor, next, word, edge) != 0) break;
-      cursor = next;
-      if (word != 0) continue;
-      if (++count > n) break;
-
+    const bool walked = walkOuterLoop(f, n, [&](I4 edge) {
       if (patched || edgeBoxes) {
         const std::byte* curve = zone(edge, kRecordZone);
-        if (!curve) return fail(3, 202);
+        if (!curve) return fail(3, 202), false;
         const std::byte* limits = zone(edge, kLimitsZone);
-        if (!limits) return fail(4, 202);
+        if (!limits) return fail(4, 202), false;
         if (patched && !uvOnly) {
           const auto lim = rec::load<rec::EdgeLimits>(limits);
           for (I4 a = lim.firstArc; a <= lim.lastArc; ++a)
@@ -126,7 +119,7 @@ void volfaBody(Entry entry, I4 f, I4 mode, R4* box, void* uvWords, I4& ier) {
         if (edgeBoxes) {
           I4 unused = 0;
           tovare(curve, limits, surface, supportType, 1, &acc, unused);
-          if (uvOnly) continue;
+          if (uvOnly) return true;
         }
       }
 
@@ -134,11 +127,11 @@ void volfaBody(Entry entry, I4 f, I4 mode, R4* box, void* uvWords, I4& ier) {
       if (recbpl(edge, geometry) != 0 || geometry == 0) {
         // Sampled on the support.
         if (patched && st.handle == 0 && altes(blk::data().base, 3, 3 * kMaxSamples, st.position, st.handle) != 0)
-          return fail(9, 36);
+          return fail(9, 36), false;
         const std::byte* curve = zone(edge, kRecordZone);
-        if (!curve) return fail(10, 202);
+        if (!curve) return fail(10, 202), false;
         const std::byte* limits = zone(edge, kLimitsZone);
-        if (!limits) return fail(11, 202);
+        if (!limits) return fail(11, 202), false;
         I4 code = 0, cellPair[2] = {};
         R8 value = 0;
         tetar(surface, curve, limits, code, value, cellPair);
@@ -184,24 +177,24 @@ void volfaBody(Entry entry, I4 f, I4 mode, R4* box, void* uvWords, I4& ier) {
           }
           for (I4 p = 0; p < np; ++p) widenPoint(box, table + 3 * p, tol6);
         }
-        continue;
+        return true;
       }
 
       // The box of the edge's space curve.
       const I4 type = resolvedType(geometry);
       const std::byte* record = zone(geometry, kRecordZone);
-      if (!record) return fail(5, 202);
+      if (!record) return fail(5, 202), false;
       const std::byte* limits = nullptr;
       if (type != kCanonical) {
         limits = zone(geometry, kLimitsZone);
-        if (!limits) return fail(6, 202);
+        if (!limits) return fail(6, 202), false;
       }
       if (type == kLine) {
         const auto line = rec::load<rec::LineRecord>(record);
         const auto par = rec::load<rec::LineParameters>(limits);
         for (R8 t : {par.t1, par.t2}) {
-          const R8 p[3] = {line.origin[0] + t * line.direction[0], line.origin[1] + t * line.direction[1],
-                           line.origin[2] + t * line.direction[2]};
+          R8 p[3];
+          linePoint(line, t, p);
           widenPoint(box, p, tol1);
         }
       } else if (type == kArcChain) {
@@ -222,7 +215,7 @@ void volfaBody(Entry entry, I4 f, I4 mode, R4* box, void* uvWords, I4& ier) {
         const I4 unused = 0;
         lecdpa(geometry, unused, unused, reference);
         const std::byte* referenceRecord = reference != 0 ? zone(reference, kRecordZone) : nullptr;
-        if (!referenceRecord) return fail(13, 202);
+        if (!referenceRecord) return fail(13, 202), false;
         R4 cb[6];
         canenc(record, referenceRecord, cb);
         for (int k = 0; k < 3; ++k) {
@@ -232,9 +225,9 @@ void volfaBody(Entry entry, I4 f, I4 mode, R4* box, void* uvWords, I4& ier) {
       }
       if (range) {
         const std::byte* curve = zone(edge, kRecordZone);
-        if (!curve) return fail(7, 202);
+        if (!curve) return fail(7, 202), false;
         const std::byte* edgeLimits = zone(edge, kLimitsZone);
-        if (!edgeLimits) return fail(8, 202);
+        if (!edgeLimits) return fail(8, 202), false;
         uMin -= 1.0;
         uMax -= 1.0;
         vMin -= 1.0;
@@ -245,7 +238,9 @@ void volfaBody(Entry entry, I4 f, I4 mode, R4* box, void* uvWords, I4& ier) {
         vMin += 1.0;
         vMax += 1.0;
       }
-    }
+      return true;
+    });
+    if (!walked) return;
 
     if (uvWanted) {
       if (entry == kVolfa2) {
@@ -291,6 +286,58 @@ void volfaBody(Entry entry, I4 f, I4 mode, R4* box, void* uvWords, I4& ier) {
 }
 
 }  // namespace
+
+namespace elem::box {
+
+bool planeFaceBoxes(I4 f, rec::UvBoxWords& uv, R4* xyz, I4 plane) {
+  I4 support = plane, supportType = kPlane;
+  if (support == 0) recfon(f, support, supportType);
+  if (supportType != kPlane) return false;
+  const std::byte* surface = zone(support, kRecordZone);
+  const std::byte* loops = surface ? zone(f, kRecordZone) : nullptr;
+  if (!loops) return false;
+  const I4 n = rec::FaceLoopTable::loops(loops) >= 1 ? rec::FaceLoopTable::edges(loops, 1) : 0;
+  const R4 bound = R4(blk::TOL(3));
+  rec::UvBox acc{30000, -30000, 30000, -30000, 1.0e20, -1.0e20, 1.0e20, -1.0e20};
+  R4 box[6];
+  reset(box, kHuge, -kHuge);
+  const bool walked = walkOuterLoop(f, n, [&](I4 edge) {
+    // volfac's box of the edge's line (ytvomo): its two ends, from +-TOL(3)
+    I4 geometry = 0, words = 0;
+    if (recbpl(edge, geometry) != 0 || geometry == 0 || resolvedType(geometry) != kLine) return false;
+    const std::byte* curve = zone(edge, kRecordZone);
+    const std::byte* limits = curve ? zone(edge, kLimitsZone) : nullptr;
+    if (!limits) return false;
+    const std::byte* line = zone(geometry, kRecordZone);
+    const std::byte* range = line ? zone(geometry, kLimitsZone, words) : nullptr;
+    if (!range || words < 2) return false;
+    const R8 t1 = rec::f64w(range, 1), t2 = rec::f64w(range, 2);
+    if ((t1 == 0.0 && t2 == 0.0) || !std::isfinite(t1) || !std::isfinite(t2)) return false;
+    const auto l = rec::load<rec::LineRecord>(line);
+    R8 p[3], q[3];
+    linePoint(l, t1, p);
+    linePoint(l, t2, q);
+    for (int k = 0; k < 3; ++k)
+      if (!std::isfinite(p[k]) || !std::isfinite(q[k])) return false;
+    R4 ends[6], curveBox[6];
+    reset(ends, bound, -bound);
+    widenPoint(ends, p, 0.0);
+    widenPoint(ends, q, 0.0);
+    reset(curveBox, bound, -bound);
+    widenBox(curveBox, ends);
+    widenBox(box, curveBox);
+    // volfa2's parameter box of the edge
+    I4 unused = 0;
+    tovare(curve, limits, surface, supportType, 1, &acc, unused);
+    return true;
+  });
+  if (!walked) return false;
+  uv = {acc.uCellMin, acc.uCellMax, R4(acc.uMin), R4(acc.uMax), acc.vCellMin, acc.vCellMax, R4(acc.vMin), R4(acc.vMax)};
+  std::copy(box, box + 6, xyz);
+  return true;
+}
+
+}  // namespace elem::box
 
 extern "C" {
 

@@ -117,6 +117,36 @@ inline const R4* surfaceBox(const void* surface) {
 
 using elemtype::resolvedType;
 
+// Calls visit(edge) on the edges of face f's first loop (its first n parts of word 0), in
+// order, until one answers false; false then.
+template <class Visit>
+bool walkOuterLoop(I4 f, I4 n, Visit&& visit) {
+  I4 cursor = 0, count = 0;
+  for (;;) {
+    I4 next = 0, word = 0, edge = 0;
+    if (lecpas(f, cursor, next, word, edge) != 0) return true;
+    cursor = next;
+    if (word != 0) continue;
+    if (++count > n) return true;
+    if (!visit(edge)) return false;
+  }
+}
+
+// The point of a line (LineRecord) at t.
+inline void linePoint(const rec::LineRecord& l, R8 t, R8* p) {
+  for (int k = 0; k < 3; ++k) p[k] = l.origin[k] + t * l.direction[k];
+}
+
+// The parameter box volfa2 gives in mode 3 and the model-space box volfac gives, in one
+// walk, for a face on a plane whose outer loop's edges all lie on lines; false (nothing
+// written) where either routine would take another path or fail.  `plane`, when not 0, is
+// the face's support as recfon answers it, known to be a plane.
+bool planeFaceBoxes(I4 face, rec::UvBoxWords& uv, R4* xyz, I4 plane = 0);
+
+// toivuv with the model-space box volfac would give alongside (xyz, when not null), where
+// the parameter box came from planeFaceBoxes; `xyzMade` tells whether it did.
+I4 faceUvBox(I4 faceNumber, I4 mode, void* uvBox, R4* xyz, bool& xyzMade, I4& ier);
+
 // The memo of openMemo (boxes.h): whether it is held open, and a count that moves at every
 // opening and closing.
 bool memoOpen();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "elements/boxes.h"
 #include "elements/boxutil.h"
@@ -87,6 +88,12 @@ struct FaceAnswer {
   I4 face = 0;
   R4 xyz[6] = {};
   rec::UvBox uv{};
+  static FaceAnswer ofXyz(I4 face, const R4* xyz) {
+    FaceAnswer a{face, {}, {}};
+    std::memcpy(a.xyz, xyz, sizeof a.xyz);
+    return a;
+  }
+  static FaceAnswer ofUv(I4 face, const rec::UvBox& uv) { return {face, {}, uv}; }
   bool operator==(const FaceAnswer& o) const {
     return face == o.face && std::memcmp(xyz, o.xyz, sizeof xyz) == 0 && std::memcmp(&uv, &o.uv, sizeof uv) == 0;
   }
@@ -95,6 +102,17 @@ Kept<FaceAnswer> kept;
 
 bool memoHeld = false;
 std::uint64_t memoCount = 0;
+
+// True when ytvifa2 in mode -1 would read face f's stored zone 180 rather than compute.
+bool xyzZoneServes(I4 f, bool temporary) { return !temporary && zone(f, kXyzZone) != nullptr; }
+
+// True when ytvifa2 in mode -2 would compute face f's parameter box (toivuv, zone 181
+// neither read nor stored) rather than read it.
+bool uvAskComputes(I4 number, I4 f) {
+  I4 face = 0, e = 0;
+  if (giucnz(number, face, e) != 0 || face != f || resolvedType(f) != kFace) return false;
+  return leltem(f) != 0 || zone(f, kUvZone) == nullptr;
+}
 
 bool wantsXyz(I4 d) { return d == 1 || d == 3; }
 bool wantsUv(I4 d) { return d == 2 || d == 3; }
@@ -184,6 +202,8 @@ I4 tovif1(cI face, cI mode, I ier) {
   stage = 0;
   const I4 f = face;
   const I4 m = mode > 3 ? 2 : I4(mode);
+  R4 planeXyz[6];
+  bool planeMade = false;
   auto fail = [&](I4 s, I4 code) {
     stage = s;
     ier = code;
@@ -203,8 +223,13 @@ I4 tovif1(cI face, cI mode, I ier) {
       if (kind < 1 || kind > 3) {
         R4 scratch[6];
         rec::UvBoxWords w{};
-        volfa2(f, 3, scratch, &w, ier);
-        if (ier != 0) return fail(2, ier);
+        // both boxes of a plane face of straight edges in one walk
+        if (m == 3 && supportType == kPlane && planeFaceBoxes(f, w, planeXyz, support)) {
+          planeMade = true;
+        } else {
+          volfa2(f, 3, scratch, &w, ier);
+          if (ier != 0) return fail(2, ier);
+        }
         uvBox = w.uvBox();
       }
       uv = uvZone(uvBox);
@@ -216,7 +241,10 @@ I4 tovif1(cI face, cI mode, I ier) {
       I4 answer = 0;
       if (supportType == kPatchSurface) cnregl(support, answer);
       R4 b[6];
-      if (supportType == kPlane || answer != 0) {
+      if (planeMade) {
+        std::copy(planeXyz, planeXyz + 6, b);
+        if (empty(b)) return fail(4, kNoBox);
+      } else if (supportType == kPlane || answer != 0) {
         volfac(f, b, ier);
         if (ier != 0) return fail(4, ier);
         if (empty(b)) return fail(4, kNoBox);
@@ -252,6 +280,8 @@ I4 ytvifa2(cI faceNumber, cI face, cI mode, R4* xyzBox, V uvBox, I ier) {
   bm = decode(mode);
   const I4 f = face, number = faceNumber;
   const R8 bound = blk::TOL(3);
+  R4 planeXyz[6];
+  bool planeMade = false;
   auto fail = [&](I4 s, I4 code) {
     stage = s;
     ier = code;
@@ -263,7 +293,11 @@ I4 ytvifa2(cI faceNumber, cI face, cI mode, R4* xyzBox, V uvBox, I ier) {
   const bool memoised = on == 0 && !bm.positive && bm.d >= 1 && bm.d <= 3;
   const FaceAnswer* held = memoised ? kept.find(memoKey(number, mode)) : nullptr;
   if (held && held->face != f) held = nullptr;
-  if (held && !Kept<FaceAnswer>::kVerify) {
+  const bool served = held && !Kept<FaceAnswer>::kVerify;
+  // checked against the answer computed again: a copy, as what is kept meanwhile may move it
+  std::optional<FaceAnswer> verified;
+  if (held && Kept<FaceAnswer>::kVerify) verified = *held;
+  if (served) {
     if (wantsXyz(bm.d)) std::memcpy(xyzBox, held->xyz, sizeof held->xyz);
     if (wantsUv(bm.d)) rec::store(uvBox, held->uv);
   } else [&] {
@@ -273,7 +307,12 @@ I4 ytvifa2(cI faceNumber, cI face, cI mode, R4* xyzBox, V uvBox, I ier) {
     bool mayStore = true;
     if (bm.d >= 2) {
       const I4 uvMode = !bm.readUv ? -2 : bm.positive ? 1 : -1;
-      if (toivuv(number, uvMode, uvBox, ier) != 0) return fail(3, ier);
+      // the model-space box of a plane face comes with its parameter box where the xyz
+      // box is asked too, or may be kept for a later ask in mode -1
+      const bool both = bm.d == 3 || (on == 0 && memoOpen());
+      if (faceUvBox(number, uvMode, uvBox, both ? planeXyz : nullptr, planeMade, ier) != 0) return fail(3, ier);
+      if (planeMade && on == 0 && !xyzZoneServes(f, temporary) && !empty(planeXyz))
+        kept.keep(memoKey(number, -1), FaceAnswer::ofXyz(f, planeXyz));
       if (bm.d == 2) return;
     }
     if (!temporary && bm.readXyz) {
@@ -325,7 +364,16 @@ I4 ytvifa2(cI faceNumber, cI face, cI mode, R4* xyzBox, V uvBox, I ier) {
     if (!done) {
       I4 answer = 0;
       if (supportType == kPatchSurface) cnregl(support, answer);
-      if (supportType == kPlane || answer != 0) {
+      rec::UvBoxWords w{};
+      if (supportType == kPlane && planeMade) {
+        std::copy(planeXyz, planeXyz + 6, xyzBox);
+        if (empty(xyzBox)) return fail(9, kNoBox);
+      } else if (supportType == kPlane && bm.d == 1 && on == 0 && memoOpen() && !kept.find(memoKey(number, -2)) &&
+                 uvAskComputes(number, f) && planeFaceBoxes(f, w, xyzBox, support)) {
+        // the parameter box of the same walk kept for a later ask in mode -2
+        kept.keep(memoKey(number, -2), FaceAnswer::ofUv(f, w.uvBox()));
+        if (empty(xyzBox)) return fail(9, kNoBox);
+      } else if (supportType == kPlane || answer != 0) {
         volfac(f, xyzBox, ier);
         if (ier != 0) return fail(9, ier);
         if (empty(xyzBox)) return fail(9, kNoBox);
@@ -354,12 +402,12 @@ I4 ytvifa2(cI faceNumber, cI face, cI mode, R4* xyzBox, V uvBox, I ier) {
     trace::failure(trace::ierHundred(ier, stage), "YTVIFA;");
     return 1;
   }
-  if (memoised) {
+  if (memoised && !served) {
     FaceAnswer a{f, {}, {}};
     if (wantsXyz(bm.d)) std::memcpy(a.xyz, xyzBox, sizeof a.xyz);
     if (wantsUv(bm.d)) a.uv = rec::load<rec::UvBox>(uvBox);
-    if (held)
-      Kept<FaceAnswer>::verify(a == *held, "YTVIFA", number);
+    if (verified)
+      Kept<FaceAnswer>::verify(a == *verified, "YTVIFA", number);
     else
       kept.keep(memoKey(number, mode), a);
   }

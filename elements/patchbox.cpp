@@ -51,12 +51,13 @@ bool sound(const rec::UvBox& b, I4 nu, I4 nv) {
 
 }  // namespace
 
-extern "C" {
+namespace elem::box {
 
-I4 toivuv(cI faceNumber, cI mode, V uvBox, I ier) {
+I4 faceUvBox(I4 faceNumber, I4 mode, void* uvBox, R4* xyz, bool& xyzMade, I4& ier) {
   static I4 stage;
   ier = 0;
   stage = 0;
+  xyzMade = false;
   auto fail = [&](I4 s, I4 code) {
     stage = s;
     ier = code;
@@ -87,8 +88,12 @@ I4 toivuv(cI faceNumber, cI mode, V uvBox, I ier) {
     if (kind < 1 || kind > 3) {
       R4 scratch[6];
       rec::UvBoxWords words{};
-      volfa2(face, 3, scratch, &words, ier);
-      if (ier != 0) return fail(5, ier);
+      if (xyz && supportType == kPlane && planeFaceBoxes(face, words, xyz, support)) {
+        xyzMade = true;
+      } else {
+        volfa2(face, 3, scratch, &words, ier);
+        if (ier != 0) return fail(5, ier);
+      }
       box = words.uvBox();
     }
     rec::store(uvBox, box);
@@ -100,10 +105,20 @@ I4 toivuv(cI faceNumber, cI mode, V uvBox, I ier) {
     }
   }();
   if (stage != 0) {
+    xyzMade = false;
     trace::failure(trace::ierHundred(ier, stage), "TOIVUV;");
     return 1;
   }
   return 0;
+}
+
+}  // namespace elem::box
+
+extern "C" {
+
+I4 toivuv(cI faceNumber, cI mode, V uvBox, I ier) {
+  bool xyzMade = false;
+  return elem::box::faceUvBox(faceNumber, mode, uvBox, nullptr, xyzMade, ier);
 }
 
 void toivsl(cI surfaceNumber, cV uvBox, R4* xyzBox, I ier) {

@@ -1,5 +1,5 @@
-// Curves carried between supports and forms for solid construction: wtapcd, wlarc4, wlisnbi,
-// copuls, cancv3.
+// Curves carried between supports and forms for solid construction: wtapcd, wtapsg, wlarc4,
+// wlisnbi, copuls, cancv3.
 
 #include <cmath>
 #include <cstring>
@@ -49,6 +49,19 @@ I4 wtapcd(cV plane, cV curve, cV limits, cL reverse, cL whole, cV /*aux*/, cV ba
   nw = I4(record.size());
   if (limitsOut) rec::store(limitsOut, out);
   ier = 0;
+  return 0;
+}
+
+I4 wtapsg(cV plane, cV curve, cV limits, V arc) {
+  host::ensureInit();
+  I4 ier = 0;
+  // the box and hint wtapcd would add are not wanted of a segment read for its ends
+  const auto arcs = geo::planeCurveInSpace(plane, curve, limits, false, ier, false);
+  if (!arcs || arcs->size() != 1 || !arc) return 1;
+  const Words& a = arcs->front();
+  const auto h = rec::load<rec::ArcHeader>(a.data());
+  if (h.order != 2 || h.length != rec::SpaceArc::words(2) || a.size() != std::size_t(h.length)) return 1;
+  std::memcpy(arc, a.data(), a.size() * 8);
   return 0;
 }
 

@@ -172,7 +172,7 @@ bool deliverCurve(const Words& record, const void* base, I4& handle, I4& positio
 }
 
 std::optional<std::vector<Words>> planeCurveInSpace(const void* plane, const void* curve, const void* limits,
-                                                     bool whole, I4& ier) {
+                                                     bool whole, I4& ier, bool finish) {
   std::optional<Words> w;
   if (whole) {
     const I4 words = curve ? rec::curveWords(curve) : -1;
@@ -206,7 +206,7 @@ std::optional<std::vector<Words>> planeCurveInSpace(const void* plane, const voi
       for (I4 c = 0; c < 3; ++c) rec::setF64w(arc.data(), rec::SpaceArc::coefWord(n, c, k), x[std::size_t(c)]);
     }
     arc.resize(std::size_t(rec::SpaceArc::words(n)));
-    finishSpaceArc(arc.data());
+    if (finish) finishSpaceArc(arc.data());
     out.push_back(std::move(arc));
   }
   ier = 0;

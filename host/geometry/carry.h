@@ -16,9 +16,10 @@ std::optional<Words> relimited(const void* curve, const void* limits, bool space
 
 // The space arcs of a curve of kind 249 on a plane, arc by arc and exact: X(t) = O +
 // u(t) U + v(t) V; of the relimited stretch, or of every arc of the curve when `whole`.
-// nullopt with IER 161 for unreadable records.
+// Without `finish`, the arcs' sampling hints and boxes are left zero.  nullopt with IER 161
+// for unreadable records.
 std::optional<std::vector<Words>> planeCurveInSpace(const void* plane, const void* curve, const void* limits,
-                                                     bool whole, I4& ier);
+                                                     bool whole, I4& ier, bool finish = true);
 // The space arcs of the relimited stretch of a curve of kind 249 on a limited surface: each
 // arc's image fitted in order 10 within `limit`, halved as needed, or in one space arc per
 // arc when `oneEach`.  nullopt with IER 161 for unreadable records, 23 when no fit is found.

@@ -1101,6 +1101,10 @@ I4 tdfare(cI nw, cV curve, V limits, cI support, I status);
 // sixth argument is not read.
 I4 wtapcd(cV plane, cV curve, cV limits, cL reverse, cL whole, cV aux, cV base, I handle, I start, I count, I nw,
           V limitsOut, I ier);
+// Where wtapcd (neither option) would give one space arc of order 2 over its whole range:
+// that arc (SpaceArc::words(2) words, the coefficients to the bit, hint and box zero) in
+// arc, no table; else 1 and nothing written.
+I4 wtapsg(cV plane, cV curve, cV limits, V arc);
 // wlarcr within TOL(1) 10^-s for the setting s in 1..6 (else TOL(1)/10); with the arc
 // switch on (wlisnbi), one space arc per arc of the curve, IER 23 when one does not fit.
 // The fourth argument is not read.

@@ -309,4 +309,29 @@ TEST_F(CurveOfArcs, EachRefusedAllocationOfTheCurve) {
   }, 36);
 }
 
+TEST_F(CurveOfArcs, EachRefusedAllocationOnAPlane) {
+  // A segment is read for its ends without wtapcd's table, a curved arc still takes it.
+  const I4 plane = hostmodel::plane({1.0 / 3, -2.5, 7.0 / 3}, {0.6, 0.0, 0.8}, {0.0, 1.0, 0.0});
+  I4 a = 0, l = 0;
+  ASSERT_EQ(adres1(plane, 2, a, l), 0);
+  const std::byte* frame = blk::zoneStart(a);
+  struct Case {
+    const char* name;
+    geomrec::Words arcs, limits;
+  };
+  const std::vector<Case> cases = {
+      {"segment", geomrec::uvSegment(0.1, 0.2, 0.7, 0.9), geomrec::edgeLimits(1, 1, 0.25, 0.8)},
+      {"curved arc", geomrec::uvCurve({{1, 1, {0.1, 0.6, 0.3}, {0.2, 0.7, -0.4}}}), geomrec::edgeLimits(1, 1, 0.0, 1.0)},
+  };
+  for (const Case& c : cases)
+    for (const I4 kind : {2, 3}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", kind " << kind);
+      testsupport::refuseEachAllocationInTurn([] {}, [&] {
+        I4 curve = 0, ier = 0;
+        dfcva1(kind, 1, 0, I4(c.arcs.size()), c.arcs.data(), c.limits.data(), frame, nullptr, curve, ier);
+        return ier;
+      }, 36);
+    }
+}
+
 }  // namespace

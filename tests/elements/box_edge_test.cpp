@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "box_fixture.h"
 #include "elements/boxes.h"
+#include "elements/boxutil.h"
 #include "host/host.h"
 #include "host/hostlog.h"
 #include "host/hosttest.h"
@@ -324,6 +326,102 @@ TEST_F(EdgeBoxes, RefusedSampleTable) {
         },
         [&] { return entry == 2 ? volfa2Of(face, 1).ier : volfa1Of(face, 1).ier; }, 36);
     EXPECT_EQ(requests, 1);
+  }
+}
+
+// A face on the plane (origin, u, v) whose loops run through the given (u, v) corners, each
+// edge on a line element between its model-space ends.
+I4 faceOfLines(const hostmodel::V3& o, const hostmodel::V3& u, const hostmodel::V3& v,
+               const std::vector<std::vector<hostmodel::UV>>& loops) {
+  const I4 support = hostmodel::plane(o, u, v);
+  auto at = [&](const hostmodel::UV& p) {
+    return hostmodel::V3{o.x + p.u * u.x + p.v * v.x, o.y + p.u * u.y + p.v * v.y, o.z + p.u * u.z + p.v * v.z};
+  };
+  std::vector<std::vector<I4>> edges;
+  for (const auto& corners : loops) {
+    std::vector<I4> loop;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+      const auto& a = corners[k];
+      const auto& b = corners[(k + 1) % corners.size()];
+      loop.push_back(hostmodel::segment(support, a, b, hostmodel::line(at(a), at(b)).geometry));
+    }
+    edges.push_back(loop);
+  }
+  return hostmodel::face(edges);
+}
+
+TEST_F(EdgeBoxes, OneWalkOfAPlaneFaceOfLinesGivesVolfa2sAndVolfacsBoxesToTheBit) {
+  struct Case {
+    const char* name;
+    std::function<I4()> face;
+  };
+  const R8 c = std::sqrt(0.5);
+  const std::vector<Case> cases = {
+      {"box side", [] { return hostmodel::box({0.1, -3.7, 12.3}, {5.3, 0.2, 14.9}).faces[3]; }},
+      {"box top", [] { return hostmodel::box({-1e-3, 7.0 / 3, 1}, {2.5e3, 9.1, 1 + 1e-9}).faces[5]; }},
+      // corners beyond TOL(3): the line boxes start at +-TOL(3)
+      {"beyond TOL(3)", [] { return hostmodel::box({2e5, -3e5, 0.5}, {2e5 + 1, -3e5 + 2, 0.75}).faces[0]; }},
+      {"tilted, six edges",
+       [c] {
+         return faceOfLines({1, 2, 3}, {c, c, 0}, {0, 0, 1}, {{{0, 0}, {3.3, 0}, {3.3, 1.7}, {1.1, 1.7}, {1.1, 4.9}, {0, 4.9}}});
+       }},
+      // the second loop lies outside the first: neither routine reads it
+      {"two loops",
+       [] { return faceOfLines({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{5, 5}, {6, 5}, {6, 6}, {5, 6}}}); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    host::reset();
+    const I4 face = k.face();
+    rec::UvBoxWords uv{};
+    R4 xyz[6] = {};
+    ASSERT_TRUE(elem::box::planeFaceBoxes(face, uv, xyz));
+    const Boxes general = volfa2Of(face, 3);
+    ASSERT_EQ(general.ier, 0);
+    R4 alone[6];
+    I4 ier = -1;
+    volfac(face, alone, ier);
+    ASSERT_EQ(ier, 0);
+    EXPECT_EQ(std::memcmp(&uv, &general.uv, sizeof uv), 0);
+    EXPECT_EQ(std::memcmp(xyz, alone, sizeof xyz), 0);
+    for (int b = 0; b < 6; ++b) EXPECT_EQ(xyz[b], alone[b]) << "bound " << b;
+  }
+}
+
+TEST_F(EdgeBoxes, OneWalkLeavesFacesOfOtherEdgesToTheGeneralPath) {
+  struct Case {
+    const char* name;
+    std::function<I4()> face;
+  };
+  const std::vector<Case> cases = {
+      {"edges without lines", [] { return hostmodel::squareFace({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2, 1); }},
+      {"one line among plain edges",
+       [] {
+         const I4 support = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+         return hostmodel::face({{hostmodel::segment(support, {0, 0}, {1, 0}, hostmodel::line({0, 0, 0}, {1, 0, 0}).geometry),
+                                  hostmodel::segment(support, {1, 0}, {1, 1}), hostmodel::segment(support, {1, 1}, {0, 0})}});
+       }},
+      // volfac refuses it (ytvomo: IER 142)
+      {"a line without a range",
+       [] {
+         const auto b = hostmodel::box({0, 0, 0}, {1, 1, 1});
+         const rec::LineParameters none{0.0, 0.0, 0.0};
+         I4 geometry = 0, ier = 0;
+         recbpl(b.edges[0][2], geometry);
+         defdes(geometry, 3, rec::LineParameters::kWords, &none, ier);
+         return b.faces[0];
+       }},
+      {"patch surface", [] { return boxfx::isoFace(boxfx::flatGrid(2, 2), 1.25, 2.5, 1.0, 2.75); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    host::reset();
+    const I4 face = k.face();
+    rec::UvBoxWords uv{-5, -5, -5, -5, -5, -5, -5, -5};
+    R4 xyz[6] = {-5, -5, -5, -5, -5, -5};
+    EXPECT_FALSE(elem::box::planeFaceBoxes(face, uv, xyz));
+    EXPECT_EQ(uv.uCellMin, -5);
+    EXPECT_EQ(xyz[0], -5.0F);
   }
 }
 

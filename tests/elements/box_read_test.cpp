@@ -550,4 +550,48 @@ TEST_F(FaceBoxes, ClosingOrOpeningTheMemoForgetsWhatItKept) {
   }
 }
 
+TEST_F(FaceBoxes, BoxesKeptFromOneWalkAreThoseTheOtherModeAnswers) {
+  // The first ask of a plane face of lines in mode 1 or 2 while the memo is open keeps the
+  // other mode's box from the same walk: it must be what that mode answers, and a stored zone
+  // that mode reads must win over it.
+  struct Case {
+    const char* name;
+    std::vector<I4> modes;
+    I4 stored;  // the only zone the face holds before the asks, 0 for none
+  };
+  const std::vector<Case> cases = {
+      {"xyz then uv", {-1, -2, -1}, 0},
+      {"uv then xyz", {-2, -1, -2}, 0},
+      {"stored xyz, then uv", {1, -2}, 0},
+      {"both, then each", {-3, -1, -2}, 0},
+      {"uv zone read", {-1, -2}, 181},
+      {"xyz zone read", {-2, -1}, 180},
+      {"no shortcut", {-100, -2, -1}, 0},
+  };
+  auto run = [](const Case& c, bool memo) {
+    host::reset();
+    const I4 face = hostmodel::box({0.5, -1.25, 3}, {4, 2.75, 9.5}).faces[2];
+    clearZones(face);
+    if (c.stored != 0) {
+      hosttest::setFaceBoxes(face, {1, 2, 3, 4, 5, 6}, {1, 1, 1, 1}, {0.1, 0.2, 0.3, 0.4});
+      I4 ier = 0;
+      supdes(face, c.stored == 180 ? 181 : 180, 0, ier);
+    }
+    if (memo) elem::box::openMemo();
+    std::vector<Boxes> got;
+    for (I4 mode : c.modes) got.push_back(boxesOf(face, mode));
+    if (memo) elem::box::closeMemo();
+    return got;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Boxes> want = run(c, false), got = run(c, true);
+    for (std::size_t k = 0; k < c.modes.size(); ++k) {
+      SCOPED_TRACE(::testing::Message() << "ask " << k << " mode " << c.modes[k]);
+      EXPECT_EQ(want[k].result, 0);
+      EXPECT_TRUE(got[k] == want[k]);
+    }
+  }
+}
+
 }  // namespace

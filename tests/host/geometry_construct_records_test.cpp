@@ -1,6 +1,6 @@
 // Curve records of solid construction: reversal in the model and joins (mnpinv, cctare),
 // closure and soundness checks (iferml, vertrou, vercou, discou, wcoumo), trial definitions
-// (tdfln, tdfcrv, tdfcan, tdfare) and curves carried into work tables (wtapcd, wlarc4,
+// (tdfln, tdfcrv, tdfcan, tdfare) and curves carried into work tables (wtapcd, wtapsg, wlarc4,
 // wlisnbi, copuls, cancv3).
 
 #include <gtest/gtest.h>
@@ -431,6 +431,60 @@ TEST_F(GeometryConstructRecords, PlaneCurvesIntoSpaceAsWtapcp) {
   for (int arc = 1; arc <= 4; ++arc)
     EXPECT_LT(dist(spacePoint(w, arc, 0.4), uvPoint(circle.data(), arc, 0.4, plane, 4)), 1e-12) << arc;
   for (Table* t : {&plain, &same, &reversed, &whole}) t->release();
+  EXPECT_EQ(hosttest::liveTableCount(), 0u);
+}
+
+TEST_F(GeometryConstructRecords, OneSegmentCarriedIntoSpaceAsWtapcdGivesIt) {
+  // wtapsg answers the arc wtapcd's table would hold wherever that is one segment over its
+  // whole range (its coefficients to the bit, no hint or box), and nothing anywhere else.
+  const Words twoSegments = geomrec::uvCurve({{1, 1, {0.0, 0.5}, {0.0, 0.25}}, {1, 1, {0.5, 0.5}, {0.25, 0.25}}});
+  struct Case {
+    const char* name;
+    hostmodel::V3 origin, u, v;
+    Words curve, limits;
+    bool segment;
+  };
+  const hostmodel::V3 o{0, 0, 0}, x{1, 0, 0}, y{0, 1, 0};
+  const hostmodel::V3 far{1.0 / 3, -2.5, 7.0 / 3}, tiltU{0.6, 0.0, 0.8}, tiltV{0.0, 1.0, 0.0};
+  const std::vector<Case> cases = {
+      {"whole segment", o, x, y, geomrec::uvSegment(0.0, 0.0, 3.0, 4.0), geomrec::edgeLimits(1, 1, 0.0, 1.0), true},
+      {"part of a segment, tilted plane", far, tiltU, tiltV, geomrec::uvSegment(1.0 / 3, 1.0 / 7, -2.0 / 3, 5.0 / 11),
+       geomrec::edgeLimits(1, 1, 1.0 / 3, 0.9), true},
+      {"part of the second of two segments", far, tiltU, tiltV, twoSegments, geomrec::edgeLimits(2, 2, 0.3, 0.6), true},
+      {"two segments", o, x, y, twoSegments, geomrec::edgeLimits(1, 2, 0.0, 1.0), false},
+      {"a segment of order 3", far, tiltU, tiltV, geomrec::uvCurve({{1, 1, {0.1, 0.6, 0.0}, {0.2, 0.7, 0.0}}}),
+       geomrec::edgeLimits(1, 1, 0.0, 1.0), false},
+      {"limits beyond the arcs", o, x, y, geomrec::uvSegment(0.0, 0.0, 3.0, 4.0), geomrec::edgeLimits(3, 3, 0.0, 1.0),
+       false},
+  };
+  const std::int8_t no = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::reset();
+    const std::byte* plane = requiredZone(hostmodel::plane(c.origin, c.u, c.v), 2);
+    Table table;
+    I4 ier = -1;
+    const I4 carried = wtapcd(plane, c.curve.data(), c.limits.data(), no, no, nullptr, base(), table.handle,
+                              table.position, table.count, table.length, table.limits, ier);
+    std::vector<std::uint64_t> arc(rec::SpaceArc::words(2) + 1, 0xABABABABABABABABull);
+    const I4 answer = wtapsg(plane, c.curve.data(), c.limits.data(), arc.data());
+    EXPECT_EQ(answer, c.segment ? 0 : 1);
+    if (!c.segment) {
+      EXPECT_EQ(arc[0], 0xABABABABABABABABull);
+    } else {
+      ASSERT_EQ(carried, 0);
+      ASSERT_EQ(arcsOf(table), 1);
+      EXPECT_EQ(table.stretch().t1, 0.0);
+      EXPECT_EQ(table.stretch().t2, 1.0);
+      const Words w = table.words();
+      const auto h = rec::load<rec::ArcHeader>(arc.data()), want = rec::load<rec::ArcHeader>(w.data(), 2);
+      EXPECT_EQ(h.order, 2);
+      EXPECT_EQ(h.length, want.length);
+      for (I4 k = 2; k < rec::SpaceArc::boxWord(2); ++k) EXPECT_EQ(arc[std::size_t(k - 1)], w[std::size_t(k)]) << k;
+      EXPECT_EQ(arc.back(), 0xABABABABABABABABull);
+    }
+    table.release();
+  }
   EXPECT_EQ(hosttest::liveTableCount(), 0u);
 }
 
