@@ -477,7 +477,8 @@ TEST_F(GeometryConstructRecords, OneSegmentCarriedIntoSpaceAsWtapcdGivesIt) {
       EXPECT_EQ(table.stretch().t1, 0.0);
       EXPECT_EQ(table.stretch().t2, 1.0);
       const Words w = table.words();
-      const auto h = rec::load<rec::ArcHeader>(arc.data()), want = rec::load<rec::ArcHeader>(w.data(), 2);
+      ASSERT_GE(w.size(), std::size_t(rec::SpaceArc::boxWord(2)));
+      const auto h = rec::load<rec::ArcHeader>(arc.data()), want = rec::load<rec::ArcHeader>(&w.at(0), 2);
       EXPECT_EQ(h.order, 2);
       EXPECT_EQ(h.length, want.length);
       for (I4 k = 2; k < rec::SpaceArc::boxWord(2); ++k) EXPECT_EQ(arc[std::size_t(k - 1)], w[std::size_t(k)]) << k;
