@@ -14,6 +14,7 @@
 #include "platform/records.h"
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
+#include "shared/segments.h"
 #include "shared/trace.h"
 
 namespace {
@@ -155,8 +156,8 @@ void volfaBody(Entry entry, I4 f, I4 mode, R4* box, void* uvWords, I4& ier) {
               if (p > 0) t += step;
               const R8 u = cor(uc, order, t), v = cor(vc, order, t);
               if (range) widenRange(u + 1 - tol6, u + 1 + tol6, v + 1 - tol6, v + 1 + tol6);
-              const R8 point[3] = {plane.x0 + u * plane.ux + v * plane.vx, plane.y0 + u * plane.uy + v * plane.vy,
-                                   plane.z0 + u * plane.uz + v * plane.vz};
+              R8 point[3];
+              seg::planePoint(plane, u, v, point);
               widenPoint(box, point, 0.0);
             }
             continue;

@@ -11,6 +11,7 @@
 #include "platform/records.h"
 #include "platform/sysserv.h"
 #include "shared/blocks.h"
+#include "shared/segments.h"
 #include "shared/elemtypes.h"
 #include "shared/trace.h"
 #include "shared/types.h"
@@ -88,9 +89,7 @@ bool anchorOf(I4 face, R8* p, I4& ier) {
   if (ier == 0) {
     if (type == kPlane) {
       const auto pl = rec::load<rec::PlaneRecord>(record);
-      p[0] = pl.x0 + u * pl.ux + v * pl.vx;
-      p[1] = pl.y0 + u * pl.uy + v * pl.vy;
-      p[2] = pl.z0 + u * pl.uz + v * pl.vz;
+      seg::planePoint(pl, u, v, p);
       return true;
     }
     I4 position = 0;

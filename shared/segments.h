@@ -1,6 +1,7 @@
 // Straight segments on planes in closed form: the point and the first derivative of a UvArc
 // of two coefficients on a plane, as appas gives them, and a plane's point (the
-// classification's edge ends and point tests, the toolkit's lengths of stretches).
+// classification's edge ends and point tests, the toolkit's lengths of stretches,
+// the elements' boxes and face points).
 #pragma once
 
 #include <cstddef>
