@@ -207,11 +207,14 @@ I4 loopInTable(const I4* cells, const R8* fractions, const I4* pieces, const I4*
   return stage == 0 ? 0 : loopTestFailed(stage);
 }
 
-// The same for a loop kept, from its stretches where they are kept.
+// The same for a loop kept, from its stretches where they are kept, by the ends of its
+// segments where it is kept as straight arcs.
 I4 keptLoopTest(const bt::KeptFaceLoops& kept, const bt::KeptFaceLoops::Loop& loop, const I4* cells,
                 const R8* fractions, I4& result, I4& ier) {
   ier = 0;
   const R8 tolerance = toleranceFor(result);
+  if (loop.straight && cls::straightPosition(fractions[0], fractions[1], kept.straightLoop(loop), tolerance, result))
+    return 0;
   const I4 stage = classifyIn(loop.n, kept.curves() + loop.first, kept.limits() + loop.first, kept.spans(),
                               {loop.address, loop.type}, cells, fractions, kept.senses() + loop.first, tolerance,
                               result, ier);
@@ -446,6 +449,31 @@ I4 interiorFailed(I4 stage, I4 ier) {
 }
 
 }  // namespace
+
+void bt::KeptFaceLoops::keepStraight(Loop& l) {
+  const std::size_t edges = std::size_t(l.first + l.n), before = arcs_.size();
+  arcFirst_.resize(edges, 0);
+  arcCount_.resize(edges, 0);
+  if (l.type != kPlane || l.n < 1) return;
+  for (std::size_t i = std::size_t(l.first); i < edges; ++i) {
+    arcFirst_[i] = I4(arcs_.size());
+    if (!cls::straightArcs(blk::dataWord(curves_[i]), &spans_[i], arcs_)) {
+      arcs_.resize(before);
+      return;
+    }
+    arcCount_[i] = I4(arcs_.size()) - arcFirst_[i];
+  }
+  cls::StraightLoop start{};
+  if (!cls::walkStart(blk::dataWord(curves_[edges - 1]), &spans_[edges - 1], senses_[edges - 1] == -1, start)) {
+    arcs_.resize(before);
+    return;
+  }
+  l.straight = true;
+  l.u = start.u;
+  l.v = start.v;
+  l.iu = start.iu;
+  l.iv = start.iv;
+}
 
 extern "C" {
 

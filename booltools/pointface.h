@@ -5,6 +5,7 @@
 #include <memory_resource>
 #include <vector>
 
+#include "classify/classify.h"
 #include "shared/scoped.h"
 #include "workbase/records.h"
 
@@ -16,6 +17,8 @@ namespace bt {
 // points, nor the pieces' curves meanwhile (the vertex sort).  While one lives it is the
 // current one, and istping on its face takes the loops it holds from it and reads only
 // the rest, which it adds; it takes no work table for them, the stretches being kept here.
+// A plane loop whose arcs are all straight segments is kept as its segments too, for the
+// walk over their ends.
 class KeptFaceLoops : public work::ScopedCurrent<KeptFaceLoops> {
  public:
   explicit KeptFaceLoops(I4 face) : face_(face) {}
@@ -23,6 +26,9 @@ class KeptFaceLoops : public work::ScopedCurrent<KeptFaceLoops> {
   struct Loop {
     I4 first, n;       // its edges, from `first` in the lists
     I4 address, type;  // its support's record (zone address) and type
+    bool straight = false;  // kept as straight arcs, the walk's start at (u, v) of cell (iu, iv)
+    R8 u = 0, v = 0;
+    I4 iu = 0, iv = 0;
   };
 
   I4 face() const { return face_; }
@@ -38,6 +44,11 @@ class KeptFaceLoops : public work::ScopedCurrent<KeptFaceLoops> {
   const I4* senses() const { return senses_.data(); }
   const void* spans() const { return spans_.data(); }
   I4 edgeCount() const { return I4(curves_.size()); }
+  // A straight loop's arcs, valid until a loop is added.
+  cls::StraightLoop straightLoop(const Loop& l) const {
+    return {arcs_.data(), arcFirst_.data() + l.first, arcCount_.data() + l.first, senses_.data() + l.first, l.n,
+            l.u, l.v, l.iu, l.iv};
+  }
 
   // Starts the kept loops at the face's first loop record.
   void start(I4 firstLoop) {
@@ -56,6 +67,7 @@ class KeptFaceLoops : public work::ScopedCurrent<KeptFaceLoops> {
     const I4 first = loops_.empty() ? 0 : loops_.back().first + loops_.back().n;
     loops_.push_back({first, edgeCount() - first, address, type});
     next_ = next;
+    keepStraight(loops_.back());
   }
   void dropOpenLoop() {
     const std::size_t kept = loops_.empty() ? 0 : std::size_t(loops_.back().first + loops_.back().n);
@@ -67,15 +79,19 @@ class KeptFaceLoops : public work::ScopedCurrent<KeptFaceLoops> {
 
  private:
   static constexpr I4 kSpanWords = sizeof(EdgeArcRange) / 8;
+  // The new loop's straight arcs, on a plane whose arcs are all segments.
+  void keepStraight(Loop& l);
   I4 face_;
   bool started_ = false;
   I4 next_ = 0;
   // the usual few loops and edges in place, more on the heap
-  std::byte held_[1536];
+  std::byte held_[3072];
   std::pmr::monotonic_buffer_resource pool_{held_, sizeof held_};
   std::pmr::vector<Loop> loops_{&pool_};
   std::pmr::vector<EdgeArcRange> spans_{&pool_};
   std::pmr::vector<I4> curves_{&pool_}, limits_{&pool_}, senses_{&pool_};
+  std::pmr::vector<cls::StraightArc> arcs_{&pool_};
+  std::pmr::vector<I4> arcFirst_{&pool_}, arcCount_{&pool_};  // a straight loop's edges' arcs
 };
 
 }  // namespace bt

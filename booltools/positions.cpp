@@ -19,6 +19,7 @@
 #include "shared/trace.h"
 #include "shared/types.h"
 #include "workbase/records.h"
+#include "workbase/state.h"
 #include "workbase/workbase.h"
 
 namespace {
@@ -88,7 +89,13 @@ struct Stretch {
 I4 stretchOf(I4 piece, I4 first, I4 second, bool senseTested, Stretch& s, I4& ier) {
   bt::KeptStretches* const kept = senseTested ? bt::KeptStretches::current() : nullptr;
   if (kept != nullptr) {
-    if (const bt::KeptStretches::Stretch* k = kept->find(piece, first, second)) {
+    const bt::KeptStretches::Stretch* k = kept->find(piece, first, second);
+    bt::KeptStretches::Stretch ordered;
+    if (k == nullptr && kept->ordered(piece, first, second, ordered)) {
+      kept->keep(ordered);
+      k = &ordered;
+    }
+    if (k != nullptr) {
       s.curve = blk::dataWord(k->curve);
       s.limits = k->limits;
       s.support = blk::zoneStart(k->support);
@@ -123,9 +130,35 @@ I4 stretchOf(I4 piece, I4 first, I4 second, bool senseTested, Stretch& s, I4& ie
   }
   s.support = blk::zoneStart(address);
   s.plane = type == elemtype::kPlane;
-  if (kept != nullptr) kept->keep({piece, first, second, position, s.limits, address, s.plane});
+  if (kept != nullptr) {
+    kept->keep({piece, first, second, position, s.limits, address, s.plane});
+    if (zone.read && wb::zbl(piece).I2ZTYP == 1)
+      kept->keepPiece({piece, position, rec::load<rec::CurveHead>(s.curve).arcs, address, s.plane});
+  }
   return 0;
 }
+
+}  // namespace
+
+bool bt::KeptStretches::ordered(I4 piece, I4 first, I4 second, Stretch& s) const {
+  if (piece < 1 || piece != piece_.piece || first == second) return false;
+  const IsgLists& lists = wb::isgLists;
+  if (!wb::listHas(lists.EXT, first) || !wb::listHas(lists.EXT, second)) return false;
+  const ExtRecord& a = wb::ext(first);
+  const ExtRecord& b = wb::ext(second);
+  if (a.I4ENZ != piece || b.I4ENZ != piece) return false;
+  // isgsns's order of the two, then the reader's stretch of two points in order
+  const bool backwards = a.I2EARC > b.I2EARC || (a.I2EARC == b.I2EARC && a.EWPARM > b.EWPARM);
+  const ExtRecord& from = backwards ? b : a;
+  const ExtRecord& to = backwards ? a : b;
+  if (from.I2EARC > piece_.arcs || to.I2EARC > piece_.arcs) return false;
+  if (!(from.I2EARC < to.I2EARC || (from.I2EARC == to.I2EARC && from.EWPARM < to.EWPARM))) return false;
+  s = {piece, first, second, piece_.curve, EdgeArcRange{from.I2EARC, to.I2EARC, 0, from.EWPARM, to.EWPARM},
+       piece_.support, piece_.plane};
+  return true;
+}
+
+namespace {
 
 // isgmpp's body: 0, or the failing stage.
 I4 position(I4 piece, I4 first, I4 second, I4 mode, R8 t, R8 tol, I4* ints, R8* doubles, std::int8_t& isShort,

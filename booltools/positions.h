@@ -35,9 +35,22 @@ class KeptStretches : public work::ScopedCurrent<KeptStretches> {
     older_ ^= 1;
   }
 
+  // The piece last read whole: a piece of kind 1 whose curve (data word `curve`) holds
+  // `arcs` arcs, its support's record at zone address `support`.
+  struct Piece {
+    I4 piece = 0, curve = 0, arcs = 0, support = 0;
+    bool plane = false;
+  };
+  void keepPiece(const Piece& p) { piece_ = p; }
+  // The stretch of the kept piece between two of its EXT points, first and second, in the
+  // run's order, where the curve's reader answers it from their arcs and parameters alone
+  // (both within its arcs, apart once ordered): false otherwise.
+  bool ordered(I4 piece, I4 first, I4 second, Stretch& s) const;
+
  private:
   Stretch held_[2];  // piece 0: none yet
   I4 older_ = 0;
+  Piece piece_;  // piece 0: none yet
 };
 
 }  // namespace bt

@@ -587,39 +587,92 @@ bool cls::ChainReuse::edgeChain(I4 i, I4 iu, I4 iv, R8 u, R8 v, R8 tol2, EdgeCha
   }, chain);
 }
 
-cls::StraightView cls::straightLoop(const void* area, const void* spans, const I4* curves, const I4* limits,
-                                    const I4* senses, I4 m, I4 iu, I4 iv, R8 u, R8 v, R8 tol2, Offset a, I4& turns) {
+namespace {
+
+// The straight arc k of a curve over [s0, s1] as seen from cell (iu, iv): false where the
+// curve does not hold it, or it is not a segment of that cell.
+bool straightArc(const Arcs& arcs, I4 k, R8 s0, R8 s1, I4 iu, I4 iv, cls::StraightArc& a) {
+  ArcRecord r;
+  if (!arcs.find(k, r) || r.n != 2 || r.iu != iu || r.iv != iv) return false;
+  const ArcPoint b = Arcs::point(r, s0), e = Arcs::point(r, s1);
+  a = {{r.cu[0], r.cu[1]}, {r.cv[0], r.cv[1]}, s0, s1, b.u, b.v, e.u, e.v};
+  return true;
+}
+
+// The straight arcs of the edges read from their records as the walk reaches them.
+struct RecordArcs {
+  const std::byte* base;
+  const std::byte* spanBase;
+  const I4* curves;
+  const I4* limits;
+  I4 iu, iv;
+  mutable const std::byte* curve = nullptr;
+  mutable rec::EdgeLimits lim{};
+
+  // Edge j's arcs: false where it holds none in order.
+  bool edge(I4 j, I4& count) const {
+    curve = base + 8 * (I8(curves[j - 1]) - 1);
+    lim = rec::load<rec::EdgeLimits>(spanBase + 8 * (I8(limits[j - 1]) - 1));
+    if (lim.lastArc < lim.firstArc) return false;
+    count = lim.lastArc - lim.firstArc + 1;
+    return true;
+  }
+  // Its arc i (from 0): false where it is not a segment of the point's cell.
+  bool arc(I4 i, cls::StraightArc& a) const {
+    const I4 k = lim.firstArc + i;
+    const Arcs arcs(curve, iu, iv, 0, 0, 0);
+    return straightArc(arcs, k, k == lim.firstArc ? lim.t1 : 0.0, k == lim.lastArc ? lim.t2 : 1.0, iu, iv, a);
+  }
+};
+
+// The same arcs kept.
+struct KeptArcs {
+  const cls::StraightLoop& loop;
+  mutable const cls::StraightArc* at = nullptr;
+
+  bool edge(I4 j, I4& count) const {
+    at = loop.arcs + loop.first[j - 1];
+    count = loop.count[j - 1];
+    return true;
+  }
+  bool arc(I4 i, cls::StraightArc& a) const {
+    a = at[i];
+    return true;
+  }
+};
+
+// straightLoop's walk, the arcs of its edges taken from `arcs`.
+template <class Source>
+cls::StraightView straightWalk(const Source& arcs, const I4* senses, I4 m, I4 iu, I4 iv, R8 u, R8 v, R8 tol2,
+                               Offset a, I4& turns) {
+  using cls::StraightView;
   // Each edge as its chain sees it (its arcs' chords and the gaps between them), then the
   // walk's joins: the gap from the previous edge's end, the edge forwards or backwards.
-  const std::byte* base = static_cast<const std::byte*>(area);
-  const std::byte* spanBase = static_cast<const std::byte*>(spans);
+  const auto offset = [&](R8 pu, R8 pv) { return offsetTo({pu, pv, iu, iv}, iu, iv, u, v); };
+  const auto onPoint = [&](const Offset& o) { return o.squared() <= tol2; };
   turns = 0;
   Offset first{0, 0};
   for (I4 j = 1; j <= m; ++j) {
     if (a.squared() <= tol2) return StraightView::On;
-    const std::byte* curve = base + 8 * (I8(curves[j - 1]) - 1);
-    const auto lim = rec::load<rec::EdgeLimits>(spanBase + 8 * (I8(limits[j - 1]) - 1));
-    const I4 k1 = lim.firstArc, k2 = lim.lastArc;
-    if (k2 < k1) return StraightView::Unsure;
-    const Arcs arcs(curve, iu, iv, u, v, tol2);
+    I4 count = 0;
+    if (!arcs.edge(j, count)) return StraightView::Unsure;
     I4 edgeTurns = 0;
     Offset start{0, 0}, end{0, 0};
-    for (I4 k = k1; k <= k2; ++k) {
-      ArcRecord r;
-      if (!arcs.find(k, r) || r.n != 2 || r.iu != iu || r.iv != iv) return StraightView::Unsure;
-      const R8 s0 = k == k1 ? lim.t1 : 0.0, s1 = k == k2 ? lim.t2 : 1.0;
-      const Offset b = arcs.offset(Arcs::point(r, s0)), e = arcs.offset(Arcs::point(r, s1));
-      if (k == k1) {
+    for (I4 i = 0; i < count; ++i) {
+      cls::StraightArc r;
+      if (!arcs.arc(i, r)) return StraightView::Unsure;
+      const Offset b = offset(r.u0, r.v0), e = offset(r.u1, r.v1);
+      if (i == 0) {
         start = b;
       } else {
-        if (arcs.onPoint(b)) return StraightView::On;
+        if (onPoint(b)) return StraightView::On;
         if (b != end) {
           if (!TurnSum::crossings(end, b, edgeTurns)) return StraightView::Unsure;
         } else if (!b.same(end)) {
           return StraightView::Unsure;
         }
       }
-      if (arcs.onPoint(e) || segmentNear(r.cu, r.cv, s0, s1, u, v, tol2)) return StraightView::On;
+      if (onPoint(e) || segmentNear(r.cu, r.cv, r.s0, r.s1, u, v, tol2)) return StraightView::On;
       if (!TurnSum::crossings(b, e, edgeTurns)) return StraightView::Unsure;
       end = e;
     }
@@ -627,7 +680,7 @@ cls::StraightView cls::straightLoop(const void* area, const void* spans, const I
     const Offset b = back ? end : start;
     if (b.squared() <= tol2) return StraightView::On;
     if (b != a) {
-      if (onChord(a, b, tol2)) return StraightView::On;
+      if (cls::onChord(a, b, tol2)) return StraightView::On;
       if (!TurnSum::crossings(a, b, turns)) return StraightView::Unsure;
       if (j == 1) first = a;
     } else if (j == 1) {
@@ -639,6 +692,33 @@ cls::StraightView cls::straightLoop(const void* area, const void* spans, const I
     a = back ? start : end;
   }
   return m < 1 || a.same(first) ? StraightView::Off : StraightView::Unsure;
+}
+
+}  // namespace
+
+cls::StraightView cls::straightLoop(const void* area, const void* spans, const I4* curves, const I4* limits,
+                                    const I4* senses, I4 m, I4 iu, I4 iv, R8 u, R8 v, R8 tol2, Offset a, I4& turns) {
+  const RecordArcs arcs{static_cast<const std::byte*>(area), static_cast<const std::byte*>(spans), curves, limits, iu,
+                        iv};
+  return straightWalk(arcs, senses, m, iu, iv, u, v, tol2, a, turns);
+}
+
+cls::StraightView cls::straightLoop(const StraightLoop& loop, R8 u, R8 v, R8 tol2, I4& turns) {
+  const Offset a = offsetTo({loop.u, loop.v, loop.iu, loop.iv}, 1, 1, u, v);
+  return straightWalk(KeptArcs{loop}, loop.senses, loop.m, 1, 1, u, v, tol2, a, turns);
+}
+
+bool cls::straightArcs(const void* curve, const void* limits, std::pmr::vector<StraightArc>& arcs) {
+  const auto lim = rec::load<rec::EdgeLimits>(limits);
+  if (lim.lastArc < lim.firstArc) return false;
+  const Arcs reader(static_cast<const std::byte*>(curve), 1, 1, 0, 0, 0);
+  for (I4 k = lim.firstArc; k <= lim.lastArc; ++k) {
+    StraightArc a;
+    if (!straightArc(reader, k, k == lim.firstArc ? lim.t1 : 0.0, k == lim.lastArc ? lim.t2 : 1.0, 1, 1, a))
+      return false;
+    arcs.push_back(a);
+  }
+  return true;
 }
 
 extern "C" {

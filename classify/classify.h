@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
+#include <vector>
 
 #include "platform/records.h"
 #include "platform/types.h"
@@ -17,6 +19,36 @@ inline constexpr I4 kVisualDebugValue = 7777;
 // `spans` rather than of `area`: stretches a caller keeps in its own memory.
 void pointInLoop(bool cells, I4 iu, I4 iv, R8 u, R8 v, const void* support, const void* area, const void* spans,
                  I4 n, const I4* curves, const I4* limits, const I4* senses, R8 t, I4& position);
+
+// A straight arc of a plane loop read once for many points: its two coefficients a
+// coordinate, its span and its ends there, as the walk takes them.
+struct StraightArc {
+  R8 cu[2], cv[2];
+  R8 s0, s1;
+  R8 u0, v0, u1, v1;
+};
+// A plane loop of m edges kept as straight arcs: edge j (from 1) the count[j - 1] arcs from
+// arcs[first[j - 1]], run backwards where senses[j - 1] is -1; the walk starts at (u, v) of
+// cell (iu, iv), the end of the last edge as the walk evaluates it (its start, backwards).
+struct StraightLoop {
+  const StraightArc* arcs;
+  const I4* first;
+  const I4* count;
+  const I4* senses;
+  I4 m;
+  R8 u, v;
+  I4 iu, iv;
+};
+// Appends the arcs of an edge (its zone-2 curve record and zone-3 limits) where every one
+// is a straight segment of cell (1, 1), the plane's: false otherwise, arcs perhaps appended.
+bool straightArcs(const void* curve, const void* limits, std::pmr::vector<StraightArc>& arcs);
+// The start of the walk of a loop whose last edge this is: false where its curve does not
+// hold the arc.
+bool walkStart(const void* curve, const void* limits, bool backwards, StraightLoop& loop);
+// pptfpx's position of the plane point (u, v) against the kept loop, t the caller's
+// tolerance, its tolerance words and edge flags left as the walk leaves them: false where
+// the walk of the loop's records decides.
+bool straightPosition(R8 u, R8 v, const StraightLoop& loop, R8 t, I4& position);
 }  // namespace cls
 
 extern "C" {

@@ -32,6 +32,23 @@ struct Place {
   R8 u = 0, v = 0;
 };
 
+// The point of an edge (its zone-2 and zone-3 records) at edge parameter t: false where
+// the curve does not hold the arc.
+bool placeAt(const std::byte* curve, const std::byte* limits, R8 t, Place& p) {
+  I4 arc = 0, position = 0;
+  R8 s = 0;
+  propan(limits, t, arc, s);
+  if (adrarc(curve, arc, position) != 0) return false;
+  const std::byte* record = rec::word(curve, position);
+  const auto head = rec::load<rec::UvArc>(record);
+  const I4 n = head.header.order;
+  cor2d(reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::uWord(1))),
+        reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::vWord(n, 1))), n, n, s, p.u, p.v);
+  p.iu = head.iu;
+  p.iv = head.iv;
+  return true;
+}
+
 // What an entry point hands the body.
 struct Request {
   Place point;
@@ -192,18 +209,9 @@ class Body {
 
   // The offset vector from the current point to the point of edge k at edge parameter t.
   Offset edgePoint(I4 k, R8 t) const {
-    I4 arc = 0, position = 0;
-    R8 s = 0;
-    propan(limits(k), t, arc, s);
-    const std::byte* c = curve(k);
-    if (adrarc(c, arc, position) != 0) return {0, 0};
-    const std::byte* record = rec::word(c, position);
-    const auto head = rec::load<rec::UvArc>(record);
-    const I4 n = head.header.order;
-    R8 u = 0, v = 0;
-    cor2d(reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::uWord(1))),
-          reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::vWord(n, 1))), n, n, s, u, v);
-    return {(u - current_.u) + R8(head.iu - current_.iu), (v - current_.v) + R8(head.iv - current_.iv)};
+    Place p;
+    if (!placeAt(curve(k), limits(k), t, p)) return {0, 0};
+    return {(p.u - current_.u) + R8(p.iu - current_.iu), (p.v - current_.v) + R8(p.iv - current_.iv)};
   }
 
   // The winding sum of the current loop; false when the point lies on it.  Each edge is
@@ -380,4 +388,38 @@ void cls::pointInLoop(bool cells, I4 iu, I4 iv, R8 u, R8 v, const void* support,
   const R8 tol = cells ? cls::cellTolerance(support) : blk::TOL(2);
   body.run(request(iu, iv, u, v, cells, support, area, n, curves, limits, senses, nullptr, t, tol, 0, spans), position,
            nullptr);
+}
+
+bool cls::walkStart(const void* curve, const void* limits, bool backwards, StraightLoop& loop) {
+  Place p;
+  if (!placeAt(static_cast<const std::byte*>(curve), static_cast<const std::byte*>(limits), backwards ? 0.0 : 1.0, p))
+    return false;
+  loop.u = p.u;
+  loop.v = p.v;
+  loop.iu = p.iu;
+  loop.iv = p.iv;
+  return true;
+}
+
+bool cls::straightPosition(R8 u, R8 v, const StraightLoop& loop, R8 t, I4& position) {
+  if (loop.m < 1) return false;
+  const R8 tol = blk::TOL(2), tol2 = tol * tol;
+  I4 turns = 0;
+  const StraightView seen = straightLoop(loop, u, v, tol2, turns);
+  if (seen == StraightView::Unsure) return false;
+  // the words and flags as pptfpx's walk leaves them
+  PointFaceWords& w = pointFaceWords();
+  w.first = tol2;
+  w.second = w.third = t * t;
+  std::int8_t* flags = edgeFlags();
+  for (I4 k = 1; k <= loop.m && k <= kEdgeFlagRoom; ++k)
+    flags[k - 1] = loop.senses[k - 1] == -1 ? std::int8_t(kLogicalTrue) : std::int8_t(kLogicalFalse);
+  if (seen == StraightView::On) {
+    position = 0;
+    return true;
+  }
+  // the walk's sum of whole turns: the loop encloses the point where it is a turn or more
+  const R8 sum = kTurn * turns;
+  position = std::fabs(sum) < kPi ? 1 : sum < 0 ? -2 : -1;
+  return true;
 }

@@ -145,6 +145,9 @@ inline bool onChord(const Offset& a, const Offset& b, R8 tol2) {
 enum class StraightView { Unsure, On, Off };
 StraightView straightLoop(const void* area, const void* spans, const I4* curves, const I4* limits, const I4* senses,
                           I4 m, I4 iu, I4 iv, R8 u, R8 v, R8 tol2, Offset a, I4& turns);
+// The same of a loop kept as straight arcs (classify.h), seen from the plane point (u, v).
+struct StraightLoop;
+StraightView straightLoop(const StraightLoop& loop, R8 u, R8 v, R8 tol2, I4& turns);
 
 // The edges of one list (entry i: zone-2 record at word curves[i] of `area`, zone-3 record
 // at limits[i]) read once for the walks of many points, each arc with its ends, the sizes of

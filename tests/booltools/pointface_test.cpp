@@ -2,6 +2,7 @@
 // istppu, isgppu, isgvpu), on the box with a hole: its top face z = 2 has the plane
 // parameters (x, y), an outer loop 0..4 x 0..3 and a hole of radius 1 about (1.5, 1.25).
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -272,6 +273,73 @@ TEST_F(PointInFace, KeptLoopsAnswerAsLoopsReadAfresh) {
     for (WorkAreaDescriptor* a : {fresh, area})
       for (I4 k = 0; k < 2; ++k)
         if (a[k].handle != 0) detes(a[k].handle);
+  }
+}
+
+TEST_F(PointInFace, StraightKeptLoopsAnswerAsLoopsReadAfresh) {
+  // The top face's outer loop and the side face x = 0 are kept as straight segments, the
+  // hole's half circles are not: points made from the kept segments' ends (the vertices, the
+  // middles, 0.5 and 1.5 times TOL(2) off both, the lines beyond the ends, far off) against
+  // istping alone, for both presets; the vertices of the faces lie on them.
+  const R8 t = blk::TOL(2);
+  for (const I4 face : {kTop, kSide}) {
+    for (const I4 preset : {5, -222}) {
+      SCOPED_TRACE(testing::Message() << "face " << face << " preset " << preset);
+      WorkAreaDescriptor fresh[2] = {}, area[2] = {};
+      auto ask = [&](R8 x, R8 y, WorkAreaDescriptor* a) {
+        const I4 cells[2] = {1, 1};
+        const R8 fractions[2] = {x, y};
+        I4 result = preset, ier = -1;
+        EXPECT_EQ(istping(-1, face, result, cells, fractions, a, ier), 0);
+        EXPECT_EQ(ier, 0);
+        return result;
+      };
+      {
+        bt::KeptFaceLoops kept(face);
+        ask(1e6, 1e6, area);  // outside: the outer loop read and kept
+        ASSERT_GE(kept.loopCount(), 1);
+        ASSERT_TRUE(kept.loop(0).straight);
+        const cls::StraightLoop loop = kept.straightLoop(kept.loop(0));
+        ASSERT_EQ(loop.m, 4);
+        std::vector<std::array<R8, 2>> points;
+        for (I4 j = 0; j < loop.m; ++j)
+          for (I4 i = 0; i < loop.count[j]; ++i) {
+            const cls::StraightArc& a = loop.arcs[loop.first[j] + i];
+            const R8 du = a.u1 - a.u0, dv = a.v1 - a.v0, l = std::hypot(du, dv);
+            const R8 nu = -dv / l, nv = du / l, eu = du / l, ev = dv / l;
+            const R8 mu = (a.u0 + a.u1) / 2, mv = (a.v0 + a.v1) / 2;
+            points.push_back({a.u0, a.v0});
+            points.push_back({mu, mv});
+            for (const R8 f : {0.5, -0.5, 1.5, -1.5}) {
+              points.push_back({mu + f * t * nu, mv + f * t * nv});
+              points.push_back({a.u0 + f * t * (nu - eu), a.v0 + f * t * (nv - ev)});
+              points.push_back({a.u1 + f * t * eu, a.v1 + f * t * ev});
+            }
+            points.push_back({a.u1 + eu, a.v1 + ev});
+            points.push_back({a.u0 - 0.25 * l * eu, a.v0 - 0.25 * l * ev});
+            points.push_back({mu + 0.25 * l * nu, mv + 0.25 * l * nv});
+            points.push_back({mu - 0.25 * l * nu, mv - 0.25 * l * nv});
+          }
+        for (const auto& [x, y] : points) EXPECT_EQ(ask(x, y, area), ask(x, y, fresh)) << x << ", " << y;
+        if (face == kTop) {
+          ASSERT_EQ(kept.loopCount(), 2);  // the hole read for the points inside the outer loop
+          EXPECT_FALSE(kept.loop(1).straight);
+        }
+        const I4 firstEdge = wb::loo(wb::fac(face).I4FLPR).I4LAPR;
+        for (I4 e = firstEdge, n = 0; n < 8; e = wb::are(e).I4ASUI, ++n) {
+          I4 result = 7, ier = -1;
+          const I4 cells[2] = {0, 0};
+          const R8 fractions[2] = {0, 0};
+          ASSERT_EQ(istping(wb::are(e).I4AEX1, face, result, cells, fractions, area, ier), 0);
+          EXPECT_EQ(result, 0);
+          if (wb::are(e).I4ASUI == firstEdge) break;
+        }
+      }
+      EXPECT_EQ(area[0].handle, 0);
+      EXPECT_EQ(area[1].handle, 0);
+      for (I4 k = 0; k < 2; ++k)
+        if (fresh[k].handle != 0) detes(fresh[k].handle);
+    }
   }
 }
 

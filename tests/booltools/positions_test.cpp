@@ -2,6 +2,8 @@
 // test of a stretch, the equation of a plane.
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "booltools/booltools.h"
 #include "booltools/positions.h"
@@ -181,6 +183,72 @@ TEST_F(Positions, KeptStretchesAnswerAsStretchesReadAfresh) {
     EXPECT_NE(kept.find(k.piece, k.first, k.second), nullptr);
   }
   EXPECT_EQ(kept.find(b, a1, a2), nullptr);  // never asked
+}
+
+TEST_F(Positions, TheKeptPieceAnswersAsksBetweenItsPointsAsTheCurvesReader) {
+  // The piece last read whole kept: an ask between two of its EXT points taken from their
+  // arcs and parameters where the curve's reader takes them so (in the piece's order once
+  // isgsns has ordered them), else read afresh: in order, backwards, on one arc, two points
+  // at one place, the curve's ends, the piece's ends asked by -1 and -2, a point of another
+  // piece, one point twice, on an open and on a closed piece; the stretch the curve's reader
+  // gives, and every mode's answer against isgmpp alone.
+  const I4 a = twoArcs(), b = piece(uvPolyline({{0, 1}, {2, 1}, {2, 3}, {1, 4}}), plane_);
+  const I4 closed = piece(uvPolyline({{0, 0}, {1, 0}, {1, 1}, {0, 0}}), plane_);
+  const I4 a1 = point(a, 1, 0.3), a2 = point(a, 2, 0.7), a3 = point(a, 2, 0.1), a4 = point(a, 2, 0.7);
+  const I4 a5 = point(a, 1, 0.0), a6 = point(a, 2, 1.0), b1 = point(b, 1, 0.5);
+  const I4 c1 = point(closed, 1, 0.5), c2 = point(closed, 3, 0.5), c3 = point(closed, 3, 0.5);
+  struct Case {
+    I4 piece, first, second;
+    bool kept;  // answered from the points alone
+  };
+  const Case cases[] = {
+      {a, a1, a2, true},      {a, a2, a1, true},      {a, a3, a2, true},    {a, a2, a3, true},
+      {a, a2, a4, false},     {a, a4, a2, false},     {a, a5, a6, true},    {a, a6, a5, true},
+      {a, -1, -2, false},     {a, a1, -2, false},     {a, -1, a2, false},   {a, a1, b1, false},
+      {a, b1, a1, false},     {a, a1, a1, false},     {closed, c1, c2, true}, {closed, c2, c1, true},
+      {closed, c2, c3, false}, {closed, c3, c2, false},
+  };
+  const I4 modes[] = {0, 1, 2, 3, 4, 5};
+  const R8 ts[] = {-1.0, 0.0, 0.4, 1.0};
+  std::vector<At> fresh;
+  for (const Case& c : cases)
+    for (const I4 mode : modes)
+      for (const R8 t : ts) fresh.push_back(at(c.piece, c.first, c.second, mode, t));
+  bt::KeptStretches kept;
+  std::size_t i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "piece " << c.piece << " from " << c.first << " to " << c.second);
+    at(c.piece, -1, -2, 0, 0.0);  // the piece read whole, and kept
+    bt::KeptStretches::Stretch s;
+    ASSERT_EQ(kept.ordered(c.piece, c.first, c.second, s), c.kept);
+    EXPECT_FALSE(kept.ordered(c.piece == a ? b : a, c.first, c.second, s));  // not the kept piece
+    ASSERT_EQ(kept.ordered(c.piece, c.first, c.second, s), c.kept);
+    if (c.kept) {
+      I4 sense = 1, ier = -1, x = c.first, y = c.second;
+      ASSERT_EQ(isgsns(c.piece, x, y, sense, ier), 0);
+      if (sense == -1) std::swap(x, y);
+      I4 position = 0, support = 0;
+      EdgeArcRange limits{};
+      ASSERT_EQ(isglcz(c.piece, x, y, position, limits, support, ier), 0);
+      EXPECT_EQ(s.curve, position);
+      EXPECT_EQ(s.limits.firstArc, limits.firstArc);
+      EXPECT_EQ(s.limits.secondArc, limits.secondArc);
+      EXPECT_EQ(s.limits.firstParameter, limits.firstParameter);
+      EXPECT_EQ(s.limits.secondParameter, limits.secondParameter);
+      EXPECT_TRUE(s.plane);
+    }
+    for (const I4 mode : modes)
+      for (const R8 t : ts) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << " t " << t);
+        const At got = at(c.piece, c.first, c.second, mode, t);
+        EXPECT_EQ(got.result, fresh[i].result);
+        EXPECT_EQ(got.ier, fresh[i].ier);
+        EXPECT_EQ(got.isShort, fresh[i].isShort);
+        EXPECT_EQ(got.ints, fresh[i].ints);
+        EXPECT_EQ(got.doubles, fresh[i].doubles);
+        ++i;
+      }
+  }
 }
 
 TEST_F(Positions, ASupportOtherThanAPlaneOrSurfaceFails) {

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory_resource>
 #include <numbers>
 #include <tuple>
 #include <utility>
@@ -799,7 +800,9 @@ namespace {
 // the tolerance from them, on the lines of edges beyond their ends and on rays through
 // vertices, on a concave loop with a hole; the edges of three arcs each, from inside the
 // first to inside the last (their ends meet those of their neighbours only to the rounding),
-// every other one run backwards, and a loop whose last side is a gap.
+// every other one run backwards, and a loop whose last side is a gap.  The loops kept as
+// straight arcs answer as the walk of their records, loop by loop, its words and flags left
+// as the walk leaves them; the raised loops are not kept.
 TEST_F(PointFace, StraightLoopsByTheirTurns) {
   const I4 plane = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   using P = std::array<R8, 2>;
@@ -870,6 +873,24 @@ TEST_F(PointFace, StraightLoopsByTheirTurns) {
       {1, 1.0, 2.0, Expect::Out},       {1, 4.0, 4.0, Expect::Out},         {1, 3.0, 1.5, Expect::On},
   };
   const std::byte* y = clstest::Records::area();
+  auto word = [&](I4 w) { return y + 8 * (I8(w) - 1); };
+  // The loop of m edges from o kept as straight arcs: false where one is not.
+  struct Kept {
+    std::pmr::vector<cls::StraightArc> arcs;
+    std::vector<I4> first, count;
+    cls::StraightLoop loop{};
+  };
+  auto keep = [&](const clstest::Records& r, I4 o, I4 m, Kept& k) {
+    for (I4 i = o; i < o + m; ++i) {
+      k.first.push_back(I4(k.arcs.size()));
+      if (!cls::straightArcs(word(r.curves[i]), word(r.limits[i]), k.arcs)) return false;
+      k.count.push_back(I4(k.arcs.size()) - k.first.back());
+    }
+    k.loop = {k.arcs.data(), k.first.data(), k.count.data(), &r.senses[o], m, 0, 0, 0, 0};
+    const I4 last = o + m - 1;
+    return cls::walkStart(word(r.curves[last]), word(r.limits[last]), r.senses[last] == -1, k.loop);
+  };
+  I4 keptAnswers = 0;
   for (const Case& c : cases) {
     const Face& f = faces[c.face];
     SCOPED_TRACE(testing::Message() << f.what << " at " << c.u << ", " << c.v);
@@ -880,12 +901,30 @@ TEST_F(PointFace, StraightLoopsByTheirTurns) {
       answers[k] = clstest::combined(r, [&](I4 o, I4 m) {
         I4 q = 9;
         pptfpx(c.u, c.v, r.support.record, y, m, &r.curves[o], &r.limits[o], &r.senses[o], blk::TOL(1), q);
+        Kept kept;
+        const bool straight = keep(r, o, m, kept);
+        EXPECT_EQ(straight, k == 0);
+        if (!straight) return q;
+        const cls::PointFaceWords words = cls::pointFaceWords();
+        const std::vector<std::int8_t> flags(cls::edgeFlags(), cls::edgeFlags() + m);
+        cls::pointFaceWords() = {-1, -1, -1};
+        std::memset(cls::edgeFlags(), 7, std::size_t(m));
+        I4 p = 9;
+        if (cls::straightPosition(c.u, c.v, kept.loop, blk::TOL(1), p)) {
+          ++keptAnswers;
+          EXPECT_EQ(p, q);
+          EXPECT_EQ(std::memcmp(&cls::pointFaceWords(), &words, sizeof words), 0);
+          EXPECT_EQ(std::vector<std::int8_t>(cls::edgeFlags(), cls::edgeFlags() + m), flags);
+        } else {
+          EXPECT_EQ(p, 9);  // the walk's to decide, nothing written
+        }
         return q;
       });
     }
     EXPECT_EQ(answers[0], answers[1]);
     EXPECT_TRUE(clstest::matches(answers[0], c.expect)) << answers[0];
   }
+  EXPECT_GT(keptAnswers, 50);
 }
 
 // The shapes of arcs kept by their coefficients: more arcs than places kept (circles about
