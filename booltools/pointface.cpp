@@ -455,6 +455,7 @@ void bt::KeptFaceLoops::keepStraight(Loop& l) {
   arcFirst_.resize(edges, 0);
   arcCount_.resize(edges, 0);
   if (l.type != kPlane || l.n < 1) return;
+  arcs_.reserve(before + std::size_t(l.n));  // an arc an edge, most often
   for (std::size_t i = std::size_t(l.first); i < edges; ++i) {
     arcFirst_[i] = I4(arcs_.size());
     if (!cls::straightArcs(blk::dataWord(curves_[i]), &spans_[i], arcs_)) {
@@ -463,16 +464,18 @@ void bt::KeptFaceLoops::keepStraight(Loop& l) {
     }
     arcCount_[i] = I4(arcs_.size()) - arcFirst_[i];
   }
-  cls::StraightLoop start{};
-  if (!cls::walkStart(blk::dataWord(curves_[edges - 1]), &spans_[edges - 1], senses_[edges - 1] == -1, start)) {
+  cls::StraightLoop s = straightLoop(l);
+  if (!cls::walkStart(blk::dataWord(curves_[edges - 1]), &spans_[edges - 1], s)) {
     arcs_.resize(before);
     return;
   }
   l.straight = true;
-  l.u = start.u;
-  l.v = start.v;
-  l.iu = start.iu;
-  l.iv = start.iv;
+  l.u = s.u;
+  l.v = s.v;
+  l.iu = s.iu;
+  l.iv = s.iv;
+  l.closed = s.closed;
+  std::copy(s.box, s.box + 4, l.box);
 }
 
 extern "C" {

@@ -26,9 +26,11 @@ class KeptFaceLoops : public work::ScopedCurrent<KeptFaceLoops> {
   struct Loop {
     I4 first, n;       // its edges, from `first` in the lists
     I4 address, type;  // its support's record (zone address) and type
-    bool straight = false;  // kept as straight arcs, the walk's start at (u, v) of cell (iu, iv)
+    bool straight = false;  // kept as straight arcs (cls::StraightLoop's start, closure, bounds)
     R8 u = 0, v = 0;
     I4 iu = 0, iv = 0;
+    bool closed = false;
+    R8 box[4] = {0, 0, 0, 0};
   };
 
   I4 face() const { return face_; }
@@ -47,7 +49,7 @@ class KeptFaceLoops : public work::ScopedCurrent<KeptFaceLoops> {
   // A straight loop's arcs, valid until a loop is added.
   cls::StraightLoop straightLoop(const Loop& l) const {
     return {arcs_.data(), arcFirst_.data() + l.first, arcCount_.data() + l.first, senses_.data() + l.first, l.n,
-            l.u, l.v, l.iu, l.iv};
+            l.u, l.v, l.iu, l.iv, l.closed, {l.box[0], l.box[1], l.box[2], l.box[3]}};
   }
 
   // Starts the kept loops at the face's first loop record.

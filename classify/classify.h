@@ -30,6 +30,7 @@ struct StraightArc {
 // A plane loop of m edges kept as straight arcs: edge j (from 1) the count[j - 1] arcs from
 // arcs[first[j - 1]], run backwards where senses[j - 1] is -1; the walk starts at (u, v) of
 // cell (iu, iv), the end of the last edge as the walk evaluates it (its start, backwards).
+// closed: the walk ends where it starts; box: the bounds of the ends and the start.
 struct StraightLoop {
   const StraightArc* arcs;
   const I4* first;
@@ -38,13 +39,15 @@ struct StraightLoop {
   I4 m;
   R8 u, v;
   I4 iu, iv;
+  bool closed;
+  R8 box[4];  // u and v from, u and v to
 };
 // Appends the arcs of an edge (its zone-2 curve record and zone-3 limits) where every one
 // is a straight segment of cell (1, 1), the plane's: false otherwise, arcs perhaps appended.
 bool straightArcs(const void* curve, const void* limits, std::pmr::vector<StraightArc>& arcs);
-// The start of the walk of a loop whose last edge this is: false where its curve does not
-// hold the arc.
-bool walkStart(const void* curve, const void* limits, bool backwards, StraightLoop& loop);
+// The start of the walk of the loop, whose arcs are kept and whose last edge's records
+// these are, its closure and its bounds: false where the curve does not hold the arc.
+bool walkStart(const void* curve, const void* limits, StraightLoop& loop);
 // pptfpx's position of the plane point (u, v) against the kept loop, t the caller's
 // tolerance, its tolerance words and edge flags left as the walk leaves them: false where
 // the walk of the loop's records decides.

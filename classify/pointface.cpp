@@ -10,7 +10,9 @@
 // One body for pptfad, pptfas, pptfap, pptfar, pptfdx, pptfpx, prtfad, prtfap, prtfdx,
 // prtfpx; a second with state of its own for pptfmx and pptfnx.
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "classify/classify.h"
 #include "classify/points.h"
@@ -390,7 +392,9 @@ void cls::pointInLoop(bool cells, I4 iu, I4 iv, R8 u, R8 v, const void* support,
            nullptr);
 }
 
-bool cls::walkStart(const void* curve, const void* limits, bool backwards, StraightLoop& loop) {
+bool cls::walkStart(const void* curve, const void* limits, StraightLoop& loop) {
+  if (loop.m < 1) return false;
+  const bool backwards = loop.senses[loop.m - 1] == -1;
   Place p;
   if (!placeAt(static_cast<const std::byte*>(curve), static_cast<const std::byte*>(limits), backwards ? 0.0 : 1.0, p))
     return false;
@@ -398,14 +402,48 @@ bool cls::walkStart(const void* curve, const void* limits, bool backwards, Strai
   loop.v = p.v;
   loop.iu = p.iu;
   loop.iv = p.iv;
+  R8* box = loop.box;
+  box[0] = box[2] = p.u;
+  box[1] = box[3] = p.v;
+  bool finite = std::isfinite(p.u) && std::isfinite(p.v);
+  const auto bound = [&](R8 u, R8 v) {
+    finite = finite && std::isfinite(u) && std::isfinite(v);
+    box[0] = u < box[0] ? u : box[0];
+    box[1] = v < box[1] ? v : box[1];
+    box[2] = u > box[2] ? u : box[2];
+    box[3] = v > box[3] ? v : box[3];
+  };
+  for (I4 j = 0; j < loop.m; ++j)
+    for (I4 i = 0; i < loop.count[j]; ++i) {
+      const StraightArc& a = loop.arcs[loop.first[j] + i];
+      bound(a.u0, a.v0);
+      bound(a.u1, a.v1);
+    }
+  // where the walk ends: the last edge's end (its start, backwards)
+  const I4 last = loop.m - 1;
+  loop.closed = false;
+  if (finite && loop.count[last] >= 1) {
+    const StraightArc& a = loop.arcs[loop.first[last] + (backwards ? 0 : loop.count[last] - 1)];
+    const R8 u = backwards ? a.u0 : a.u1, v = backwards ? a.v0 : a.v1;
+    loop.closed = p.iu == 1 && p.iv == 1 && std::bit_cast<std::uint64_t>(u) == std::bit_cast<std::uint64_t>(p.u) &&
+                  std::bit_cast<std::uint64_t>(v) == std::bit_cast<std::uint64_t>(p.v);
+  }
   return true;
 }
 
 bool cls::straightPosition(R8 u, R8 v, const StraightLoop& loop, R8 t, I4& position) {
   if (loop.m < 1) return false;
   const R8 tol = blk::TOL(2), tol2 = tol * tol;
+  // A closed loop sees a point beyond twice the tolerance of its bounds under no turn:
+  // the walk's angle is then none, and its position outside.
+  const R8* box = loop.box;
+  const R8 scale = 1.0 + std::fabs(box[0]) + std::fabs(box[1]) + std::fabs(box[2]) + std::fabs(box[3]) +
+                   std::fabs(u) + std::fabs(v);
+  const R8 margin = 2 * tol + 1e-9 * scale;
+  const bool far = loop.closed && (u < box[0] - margin || v < box[1] - margin || u > box[2] + margin ||
+                                   v > box[3] + margin);
   I4 turns = 0;
-  const StraightView seen = straightLoop(loop, u, v, tol2, turns);
+  const StraightView seen = far ? StraightView::Off : straightLoop(loop, u, v, tol2, turns);
   if (seen == StraightView::Unsure) return false;
   // the words and flags as pptfpx's walk leaves them
   PointFaceWords& w = pointFaceWords();

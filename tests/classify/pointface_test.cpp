@@ -886,9 +886,9 @@ TEST_F(PointFace, StraightLoopsByTheirTurns) {
       if (!cls::straightArcs(word(r.curves[i]), word(r.limits[i]), k.arcs)) return false;
       k.count.push_back(I4(k.arcs.size()) - k.first.back());
     }
-    k.loop = {k.arcs.data(), k.first.data(), k.count.data(), &r.senses[o], m, 0, 0, 0, 0};
+    k.loop = {k.arcs.data(), k.first.data(), k.count.data(), &r.senses[o], m, 0, 0, 0, 0, false, {0, 0, 0, 0}};
     const I4 last = o + m - 1;
-    return cls::walkStart(word(r.curves[last]), word(r.limits[last]), r.senses[last] == -1, k.loop);
+    return cls::walkStart(word(r.curves[last]), word(r.limits[last]), k.loop);
   };
   I4 keptAnswers = 0;
   for (const Case& c : cases) {
