@@ -190,10 +190,13 @@ TEST_F(Positions, TheKeptPieceAnswersAsksBetweenItsPointsAsTheCurvesReader) {
   // arcs and parameters where the curve's reader takes them so (in the piece's order once
   // isgsns has ordered them), else read afresh: in order, backwards, on one arc, two points
   // at one place, the curve's ends, the piece's ends asked by -1 and -2, a point of another
-  // piece, one point twice, on an open and on a closed piece; the stretch the curve's reader
-  // gives, and every mode's answer against isgmpp alone.
+  // piece, one point twice, on an open and on a closed piece, and on a piece of a straight
+  // and a curved arc (the speeds of straight arcs kept, those of the curved one not); the
+  // stretch the curve's reader gives, and every mode's answer against isgmpp alone.
   const I4 a = twoArcs(), b = piece(uvPolyline({{0, 1}, {2, 1}, {2, 3}, {1, 4}}), plane_);
   const I4 closed = piece(uvPolyline({{0, 0}, {1, 0}, {1, 1}, {0, 0}}), plane_);
+  const I4 bent = piece(geomrec::uvCurve({{1, 1, {0, 1}, {0, 0}}, {1, 1, {1, 1, 0.5}, {0, 0, 1}}}), plane_);
+  const I4 d1 = point(bent, 1, 0.5), d2 = point(bent, 2, 0.25), d3 = point(bent, 2, 0.75);
   const I4 a1 = point(a, 1, 0.3), a2 = point(a, 2, 0.7), a3 = point(a, 2, 0.1), a4 = point(a, 2, 0.7);
   const I4 a5 = point(a, 1, 0.0), a6 = point(a, 2, 1.0), b1 = point(b, 1, 0.5);
   const I4 c1 = point(closed, 1, 0.5), c2 = point(closed, 3, 0.5), c3 = point(closed, 3, 0.5);
@@ -206,7 +209,8 @@ TEST_F(Positions, TheKeptPieceAnswersAsksBetweenItsPointsAsTheCurvesReader) {
       {a, a2, a4, false},     {a, a4, a2, false},     {a, a5, a6, true},    {a, a6, a5, true},
       {a, -1, -2, false},     {a, a1, -2, false},     {a, -1, a2, false},   {a, a1, b1, false},
       {a, b1, a1, false},     {a, a1, a1, false},     {closed, c1, c2, true}, {closed, c2, c1, true},
-      {closed, c2, c3, false}, {closed, c3, c2, false},
+      {closed, c2, c3, false}, {closed, c3, c2, false}, {bent, d1, d2, true},   {bent, d2, d3, true},
+      {bent, d3, d1, true},   {bent, d2, d1, true},
   };
   const I4 modes[] = {0, 1, 2, 3, 4, 5};
   const R8 ts[] = {-1.0, 0.0, 0.4, 1.0};
