@@ -61,8 +61,6 @@ struct Stretch {
   EdgeArcRange limits{};
   const std::byte* support = nullptr;
   bool plane = false;
-  bt::KeptStretches* kept = nullptr;  // the piece's straight arcs' speeds kept there
-  I4 piece = 0;
 
   R8 from(I4 k) const { return k == limits.firstArc ? limits.firstParameter : 0.0; }
   R8 to(I4 k) const { return k == limits.secondArc ? limits.secondParameter : 1.0; }
@@ -70,23 +68,18 @@ struct Stretch {
   // The squared length estimate of arc k's part: first derivative at its middle times its
   // parameter span.
   R8 squaredLength(I4 k) const {
-    const R8 span = to(k) - from(k);
-    R8 speed = 0;  // the derivative's square
-    if (kept != nullptr && kept->speed(piece, k, speed)) return speed * span * span;
     I4 w = 1;
     adrarc(curve, k, w);
     R8 d[3] = {0, 0, 0};
     const std::byte* arc = rec::word(curve, w);
-    const bool straight = plane && seg::isSegment(arc);
-    if (straight)
+    if (plane && seg::isSegment(arc))
       seg::derivative(arc, support, d);  // appas's, in closed form
     else if (plane)
       appas(arc, support, middle(k), d, 1);
     else
       appar(arc, support, middle(k), d, 1);
-    speed = vor(d, 3);
-    if (straight && kept != nullptr) kept->keepSpeed(piece, k, speed);  // the same at every t
-    return speed * span * span;
+    const R8 span = to(k) - from(k);
+    return vor(d, 3) * span * span;
   }
   R8 length(I4 k) const { return std::sqrt(squaredLength(k)); }
 };
@@ -107,8 +100,6 @@ I4 stretchOf(I4 piece, I4 first, I4 second, bool senseTested, Stretch& s, I4& ie
       s.limits = k->limits;
       s.support = blk::zoneStart(k->support);
       s.plane = k->plane;
-      s.kept = kept;
-      s.piece = piece;
       return 0;
     }
   }
@@ -141,11 +132,8 @@ I4 stretchOf(I4 piece, I4 first, I4 second, bool senseTested, Stretch& s, I4& ie
   s.plane = type == elemtype::kPlane;
   if (kept != nullptr) {
     kept->keep({piece, first, second, position, s.limits, address, s.plane});
-    if (zone.read && wb::zbl(piece).I2ZTYP == 1) {
+    if (zone.read && wb::zbl(piece).I2ZTYP == 1)
       kept->keepPiece({piece, position, rec::load<rec::CurveHead>(s.curve).arcs, address, s.plane});
-      s.kept = kept;
-      s.piece = piece;
-    }
   }
   return 0;
 }

@@ -41,22 +41,7 @@ class KeptStretches : public work::ScopedCurrent<KeptStretches> {
     I4 piece = 0, curve = 0, arcs = 0, support = 0;
     bool plane = false;
   };
-  void keepPiece(const Piece& p) {
-    if (p.piece == piece_.piece && p.curve == piece_.curve) return;  // its speeds kept too
-    piece_ = p;
-    known_ = 0;
-  }
-  // The squared speed of straight arc k of the kept piece on its plane, once told.
-  bool speed(I4 piece, I4 k, R8& squared) const {
-    if (piece < 1 || piece != piece_.piece || k < 1 || k > kSpeeds || ((known_ >> (k - 1)) & 1u) == 0) return false;
-    squared = speeds_[k - 1];
-    return true;
-  }
-  void keepSpeed(I4 piece, I4 k, R8 squared) {
-    if (piece < 1 || piece != piece_.piece || k < 1 || k > kSpeeds) return;
-    speeds_[k - 1] = squared;
-    known_ |= 1u << (k - 1);
-  }
+  void keepPiece(const Piece& p) { piece_ = p; }
   // The stretch of the kept piece between two of its EXT points, first and second, in the
   // run's order, where the curve's reader answers it from their arcs and parameters alone
   // (both within its arcs, apart once ordered): false otherwise.
@@ -66,9 +51,6 @@ class KeptStretches : public work::ScopedCurrent<KeptStretches> {
   Stretch held_[2];  // piece 0: none yet
   I4 older_ = 0;
   Piece piece_;  // piece 0: none yet
-  static constexpr I4 kSpeeds = 4;  // its first arcs' speeds
-  R8 speeds_[kSpeeds] = {};
-  unsigned known_ = 0;
 };
 
 }  // namespace bt

@@ -191,8 +191,8 @@ TEST_F(Positions, TheKeptPieceAnswersAsksBetweenItsPointsAsTheCurvesReader) {
   // isgsns has ordered them), else read afresh: in order, backwards, on one arc, two points
   // at one place, the curve's ends, the piece's ends asked by -1 and -2, a point of another
   // piece, one point twice, on an open and on a closed piece, and on a piece of a straight
-  // and a curved arc (the speeds of straight arcs kept, those of the curved one not); the
-  // stretch the curve's reader gives, and every mode's answer against isgmpp alone.
+  // and a curved arc; the stretch the curve's reader gives, and every mode's answer against
+  // isgmpp alone.
   const I4 a = twoArcs(), b = piece(uvPolyline({{0, 1}, {2, 1}, {2, 3}, {1, 4}}), plane_);
   const I4 closed = piece(uvPolyline({{0, 0}, {1, 0}, {1, 1}, {0, 0}}), plane_);
   const I4 bent = piece(geomrec::uvCurve({{1, 1, {0, 1}, {0, 0}}, {1, 1, {1, 1, 0.5}, {0, 0, 1}}}), plane_);
