@@ -451,22 +451,32 @@ I4 interiorFailed(I4 stage, I4 ier) {
 }  // namespace
 
 void bt::KeptFaceLoops::keepStraight(Loop& l) {
-  const std::size_t edges = std::size_t(l.first + l.n), before = arcs_.size();
-  arcFirst_.resize(edges, 0);
-  arcCount_.resize(edges, 0);
   if (l.type != kPlane || l.n < 1) return;
-  arcs_.reserve(before + std::size_t(l.n));  // an arc an edge, most often
-  for (std::size_t i = std::size_t(l.first); i < edges; ++i) {
-    arcFirst_[i] = I4(arcs_.size());
-    if (!cls::straightArcs(blk::dataWord(curves_[i]), &spans_[i], arcs_)) {
-      arcs_.resize(before);
+  const std::size_t arcsBefore = arcs_.size(), edgesBefore = arcFirst_.size();
+  if (arcs_.capacity() == 0) {  // the first straight loop: an arc an edge, most often
+    arcs_.reserve(std::size_t(l.n));
+    arcFirst_.reserve(std::size_t(l.n));
+    arcCount_.reserve(std::size_t(l.n));
+  }
+  const auto drop = [&] {
+    arcs_.resize(arcsBefore);
+    arcFirst_.resize(edgesBefore);
+    arcCount_.resize(edgesBefore);
+  };
+  for (I4 i = l.first; i < l.first + l.n; ++i) {
+    const I4 first = I4(arcs_.size());
+    if (!cls::straightArcs(blk::dataWord(curves_[std::size_t(i)]), &spans_[std::size_t(i)], arcs_)) {
+      drop();
       return;
     }
-    arcCount_[i] = I4(arcs_.size()) - arcFirst_[i];
+    arcFirst_.push_back(first);
+    arcCount_.push_back(I4(arcs_.size()) - first);
   }
+  l.arcEdges = I4(edgesBefore);
   cls::StraightLoop s = straightLoop(l);
-  if (!cls::walkStart(blk::dataWord(curves_[edges - 1]), &spans_[edges - 1], s)) {
-    arcs_.resize(before);
+  const std::size_t last = std::size_t(l.first + l.n - 1);
+  if (!cls::walkStart(blk::dataWord(curves_[last]), &spans_[last], s)) {
+    drop();
     return;
   }
   l.straight = true;

@@ -31,6 +31,7 @@ class KeptFaceLoops : public work::ScopedCurrent<KeptFaceLoops> {
     I4 iu = 0, iv = 0;
     bool closed = false;
     R8 box[4] = {0, 0, 0, 0};
+    I4 arcEdges = 0;  // its edges' first arcs and counts, from here in the straight lists
   };
 
   I4 face() const { return face_; }
@@ -48,7 +49,7 @@ class KeptFaceLoops : public work::ScopedCurrent<KeptFaceLoops> {
   I4 edgeCount() const { return I4(curves_.size()); }
   // A straight loop's arcs, valid until a loop is added.
   cls::StraightLoop straightLoop(const Loop& l) const {
-    return {arcs_.data(), arcFirst_.data() + l.first, arcCount_.data() + l.first, senses_.data() + l.first, l.n,
+    return {arcs_.data(), arcFirst_.data() + l.arcEdges, arcCount_.data() + l.arcEdges, senses_.data() + l.first, l.n,
             l.u, l.v, l.iu, l.iv, l.closed, {l.box[0], l.box[1], l.box[2], l.box[3]}};
   }
 
@@ -93,7 +94,7 @@ class KeptFaceLoops : public work::ScopedCurrent<KeptFaceLoops> {
   std::pmr::vector<EdgeArcRange> spans_{&pool_};
   std::pmr::vector<I4> curves_{&pool_}, limits_{&pool_}, senses_{&pool_};
   std::pmr::vector<cls::StraightArc> arcs_{&pool_};
-  std::pmr::vector<I4> arcFirst_{&pool_}, arcCount_{&pool_};  // a straight loop's edges' arcs
+  std::pmr::vector<I4> arcFirst_{&pool_}, arcCount_{&pool_};  // the straight loops' edges' arcs
 };
 
 }  // namespace bt

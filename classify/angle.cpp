@@ -591,7 +591,8 @@ namespace {
 
 // The straight arc k of a curve over [s0, s1] as seen from cell (iu, iv): false where the
 // curve does not hold it, or it is not a segment of that cell.
-bool straightArc(const Arcs& arcs, I4 k, R8 s0, R8 s1, I4 iu, I4 iv, cls::StraightArc& a) {
+[[gnu::always_inline]] inline bool straightArc(const Arcs& arcs, I4 k, R8 s0, R8 s1, I4 iu, I4 iv,
+                                              cls::StraightArc& a) {
   ArcRecord r;
   if (!arcs.find(k, r) || r.n != 2 || r.iu != iu || r.iv != iv) return false;
   const ArcPoint b = Arcs::point(r, s0), e = Arcs::point(r, s1);
@@ -610,7 +611,7 @@ struct RecordArcs {
   mutable rec::EdgeLimits lim{};
 
   // Edge j's arcs: false where it holds none in order.
-  bool edge(I4 j, I4& count) const {
+  [[gnu::always_inline]] bool edge(I4 j, I4& count) const {
     curve = base + 8 * (I8(curves[j - 1]) - 1);
     lim = rec::load<rec::EdgeLimits>(spanBase + 8 * (I8(limits[j - 1]) - 1));
     if (lim.lastArc < lim.firstArc) return false;
@@ -618,7 +619,7 @@ struct RecordArcs {
     return true;
   }
   // Its arc i (from 0): false where it is not a segment of the point's cell.
-  bool arc(I4 i, cls::StraightArc& a) const {
+  [[gnu::always_inline]] bool arc(I4 i, cls::StraightArc& a) const {
     const I4 k = lim.firstArc + i;
     const Arcs arcs(curve, iu, iv, 0, 0, 0);
     return straightArc(arcs, k, k == lim.firstArc ? lim.t1 : 0.0, k == lim.lastArc ? lim.t2 : 1.0, iu, iv, a);
