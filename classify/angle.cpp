@@ -607,37 +607,36 @@ struct RecordArcs {
   const I4* curves;
   const I4* limits;
   I4 iu, iv;
-  mutable const std::byte* curve = nullptr;
-  mutable rec::EdgeLimits lim{};
 
-  // Edge j's arcs: false where it holds none in order.
-  [[gnu::always_inline]] bool edge(I4 j, I4& count) const {
-    curve = base + 8 * (I8(curves[j - 1]) - 1);
-    lim = rec::load<rec::EdgeLimits>(spanBase + 8 * (I8(limits[j - 1]) - 1));
-    if (lim.lastArc < lim.firstArc) return false;
-    count = lim.lastArc - lim.firstArc + 1;
-    return true;
+  struct Edge {
+    const std::byte* curve;
+    rec::EdgeLimits lim;
+    I4 count;  // its arcs; none where they are not in order
+  };
+  [[gnu::always_inline]] Edge edge(I4 j) const {
+    Edge e{base + 8 * (I8(curves[j - 1]) - 1), rec::load<rec::EdgeLimits>(spanBase + 8 * (I8(limits[j - 1]) - 1)), 0};
+    e.count = e.lim.lastArc < e.lim.firstArc ? -1 : e.lim.lastArc - e.lim.firstArc + 1;
+    return e;
   }
   // Its arc i (from 0): false where it is not a segment of the point's cell.
-  [[gnu::always_inline]] bool arc(I4 i, cls::StraightArc& a) const {
-    const I4 k = lim.firstArc + i;
-    const Arcs arcs(curve, iu, iv, 0, 0, 0);
-    return straightArc(arcs, k, k == lim.firstArc ? lim.t1 : 0.0, k == lim.lastArc ? lim.t2 : 1.0, iu, iv, a);
+  [[gnu::always_inline]] bool arc(const Edge& e, I4 i, cls::StraightArc& a) const {
+    const I4 k = e.lim.firstArc + i;
+    const Arcs arcs(e.curve, iu, iv, 0, 0, 0);
+    return straightArc(arcs, k, k == e.lim.firstArc ? e.lim.t1 : 0.0, k == e.lim.lastArc ? e.lim.t2 : 1.0, iu, iv, a);
   }
 };
 
 // The same arcs kept.
 struct KeptArcs {
   const cls::StraightLoop& loop;
-  mutable const cls::StraightArc* at = nullptr;
 
-  bool edge(I4 j, I4& count) const {
-    at = loop.arcs + loop.first[j - 1];
-    count = loop.count[j - 1];
-    return true;
-  }
-  bool arc(I4 i, cls::StraightArc& a) const {
-    a = at[i];
+  struct Edge {
+    const cls::StraightArc* at;
+    I4 count;
+  };
+  Edge edge(I4 j) const { return {loop.arcs + loop.first[j - 1], loop.count[j - 1]}; }
+  bool arc(const Edge& e, I4 i, cls::StraightArc& a) const {
+    a = e.at[i];
     return true;
   }
 };
@@ -655,13 +654,13 @@ cls::StraightView straightWalk(const Source& arcs, const I4* senses, I4 m, I4 iu
   Offset first{0, 0};
   for (I4 j = 1; j <= m; ++j) {
     if (a.squared() <= tol2) return StraightView::On;
-    I4 count = 0;
-    if (!arcs.edge(j, count)) return StraightView::Unsure;
+    const typename Source::Edge edge = arcs.edge(j);
+    if (edge.count < 0) return StraightView::Unsure;
     I4 edgeTurns = 0;
     Offset start{0, 0}, end{0, 0};
-    for (I4 i = 0; i < count; ++i) {
+    for (I4 i = 0; i < edge.count; ++i) {
       cls::StraightArc r;
-      if (!arcs.arc(i, r)) return StraightView::Unsure;
+      if (!arcs.arc(edge, i, r)) return StraightView::Unsure;
       const Offset b = offset(r.u0, r.v0), e = offset(r.u1, r.v1);
       if (i == 0) {
         start = b;
