@@ -35,7 +35,7 @@ class KeptStretches : public work::ScopedCurrent<KeptStretches> {
     older_ ^= 1;
   }
 
-  // The piece last read whole: a piece of kind 1 whose curve (data word `curve`) holds
+  // The piece last read through the curve's reader: of kind 1, its curve (data word `curve`) of
   // `arcs` arcs, its support's record at zone address `support`.
   struct Piece {
     I4 piece = 0, curve = 0, arcs = 0, support = 0;
