@@ -591,12 +591,18 @@ namespace {
 
 // The straight arc k of a curve over [s0, s1] as seen from cell (iu, iv): false where the
 // curve does not hold it, or it is not a segment of that cell.
-[[gnu::always_inline]] inline bool straightArc(const Arcs& arcs, I4 k, R8 s0, R8 s1, I4 iu, I4 iv,
-                                              cls::StraightArc& a) {
+// A straight arc as the walk sees it: its coefficients where they are, its span and ends.
+struct SegmentView {
+  const R8* cu;
+  const R8* cv;
+  R8 s0, s1, u0, v0, u1, v1;
+};
+
+[[gnu::always_inline]] inline bool straightArc(const Arcs& arcs, I4 k, R8 s0, R8 s1, I4 iu, I4 iv, SegmentView& a) {
   ArcRecord r;
   if (!arcs.find(k, r) || r.n != 2 || r.iu != iu || r.iv != iv) return false;
   const ArcPoint b = Arcs::point(r, s0), e = Arcs::point(r, s1);
-  a = {{r.cu[0], r.cu[1]}, {r.cv[0], r.cv[1]}, s0, s1, b.u, b.v, e.u, e.v};
+  a = {r.cu, r.cv, s0, s1, b.u, b.v, e.u, e.v};
   return true;
 }
 
@@ -619,7 +625,7 @@ struct RecordArcs {
     return e;
   }
   // Its arc i (from 0): false where it is not a segment of the point's cell.
-  [[gnu::always_inline]] bool arc(const Edge& e, I4 i, cls::StraightArc& a) const {
+  [[gnu::always_inline]] bool arc(const Edge& e, I4 i, SegmentView& a) const {
     const I4 k = e.lim.firstArc + i;
     const Arcs arcs(e.curve, iu, iv, 0, 0, 0);
     return straightArc(arcs, k, k == e.lim.firstArc ? e.lim.t1 : 0.0, k == e.lim.lastArc ? e.lim.t2 : 1.0, iu, iv, a);
@@ -635,8 +641,9 @@ struct KeptArcs {
     I4 count;
   };
   Edge edge(I4 j) const { return {loop.arcs + loop.first[j - 1], loop.count[j - 1]}; }
-  bool arc(const Edge& e, I4 i, cls::StraightArc& a) const {
-    a = e.at[i];
+  bool arc(const Edge& e, I4 i, SegmentView& a) const {
+    const cls::StraightArc& k = e.at[i];
+    a = {k.cu, k.cv, k.s0, k.s1, k.u0, k.v0, k.u1, k.v1};
     return true;
   }
 };
@@ -659,7 +666,7 @@ cls::StraightView straightWalk(const Source& arcs, const I4* senses, I4 m, I4 iu
     I4 edgeTurns = 0;
     Offset start{0, 0}, end{0, 0};
     for (I4 i = 0; i < edge.count; ++i) {
-      cls::StraightArc r;
+      SegmentView r;
       if (!arcs.arc(edge, i, r)) return StraightView::Unsure;
       const Offset b = offset(r.u0, r.v0), e = offset(r.u1, r.v1);
       if (i == 0) {
@@ -713,10 +720,10 @@ bool cls::straightArcs(const void* curve, const void* limits, std::pmr::vector<S
   if (lim.lastArc < lim.firstArc) return false;
   const Arcs reader(static_cast<const std::byte*>(curve), 1, 1, 0, 0, 0);
   for (I4 k = lim.firstArc; k <= lim.lastArc; ++k) {
-    StraightArc a;
+    SegmentView a;
     if (!straightArc(reader, k, k == lim.firstArc ? lim.t1 : 0.0, k == lim.lastArc ? lim.t2 : 1.0, 1, 1, a))
       return false;
-    arcs.push_back(a);
+    arcs.push_back({{a.cu[0], a.cu[1]}, {a.cv[0], a.cv[1]}, a.s0, a.s1, a.u0, a.v0, a.u1, a.v1});
   }
   return true;
 }
