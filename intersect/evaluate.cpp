@@ -279,10 +279,10 @@ I4 isgeva(cI piece, cI count, const I4* points, cI mode, R8* values, I ier) {
       if (!isg::pointExists(e)) return fail(4818, 3);
       const ExtRecord& x = wb::ext(e);
       if (x.I4ENZ != piece) return fail(4818, 6);
-      isgwpek(piece, x.I2EARC, x.EWPARM, m.evaluation, point, tangent, normal, ier);
+      evaluateBody({false, piece, x.I2EARC, x.EWPARM, 0, 0, 0.0}, m.evaluation, point, tangent, normal, ier);
     } else if (e == kStart || e == kEnd) {
       const R8 position = e == kStart ? 0.0 : 1.0;
-      isgwpe(piece, kStart, kEnd, position, m.evaluation, point, tangent, normal, ier);
+      evaluateBody({true, piece, 0, 0.0, kStart, kEnd, position}, m.evaluation, point, tangent, normal, ier);
     } else {
       return fail(4818, 4);
     }
