@@ -9,6 +9,7 @@
 #include "intersect/intersect.h"
 #include "platform/geometry.h"
 #include "platform/maths.h"
+#include "shared/segments.h"
 #include "shared/trace.h"
 #include "shared/types.h"
 #include "workbase/workbase.h"
@@ -176,12 +177,18 @@ I4 evaluate(const Site& s, I4 mode, R8* point, R8* tangent, R8* normal, I& ier) 
         return refused(9);
     }
   } else {
-    if ((bits & kEvalTangent) != 0) {
+    const I4 w = rec::arcWord(s.curve, s.arc);
+    if (w == 0) return refused(9);
+    const std::byte* arc = rec::word(s.curve, w);
+    if (seg::isSegment(arc) && (point != nullptr || (bits & kEvalTangent) != 0)) {
+      // aretat's point and tangent in closed form (each written where given, as it does).
+      if (point != nullptr) seg::point(arc, support, s.t, point);
+      if ((bits & kEvalTangent) != 0 && tangent != nullptr) seg::derivative(arc, support, tangent);
+    } else if ((bits & kEvalTangent) != 0) {
       if (aretat(support, s.curve, s.arc, s.t, point, tangent) != 0) return refused(9);
     } else {
       // The point of aretat alone: its tangent on a plane fails only where the point does.
-      const I4 w = rec::arcWord(s.curve, s.arc);
-      if (w == 0 || appas(rec::word(s.curve, w), support, s.t, point, 0) != 0) return refused(9);
+      if (appas(arc, support, s.t, point, 0) != 0) return refused(9);
     }
     if ((bits & kEvalNormal) != 0) {
       R8 extra = 0;
@@ -272,10 +279,10 @@ I4 isgeva(cI piece, cI count, const I4* points, cI mode, R8* values, I ier) {
       if (!isg::pointExists(e)) return fail(4818, 3);
       const ExtRecord& x = wb::ext(e);
       if (x.I4ENZ != piece) return fail(4818, 6);
-      isgwpek(piece, x.I2EARC, x.EWPARM, m.evaluation, point, tangent, normal, ier);
+      evaluateBody({false, piece, x.I2EARC, x.EWPARM, 0, 0, 0.0}, m.evaluation, point, tangent, normal, ier);
     } else if (e == kStart || e == kEnd) {
       const R8 position = e == kStart ? 0.0 : 1.0;
-      isgwpe(piece, kStart, kEnd, position, m.evaluation, point, tangent, normal, ier);
+      evaluateBody({true, piece, 0, 0.0, kStart, kEnd, position}, m.evaluation, point, tangent, normal, ier);
     } else {
       return fail(4818, 4);
     }

@@ -9,6 +9,7 @@
 #include "intersect/intersect.h"
 #include "platform/geometry.h"
 #include "platform/maths.h"
+#include "shared/segments.h"
 #include "shared/trace.h"
 #include "shared/types.h"
 #include "workbase/workbase.h"
@@ -28,8 +29,10 @@ bool pointOn(const isg::Stretch& s, I4 arc, R8 t, R8* point) {
   if (adrarc(s.curve(), arc, word) != 0) return false;
   const std::byte* a = rec::word(s.curve(), word);
   const I4 order = 0;
-  return (s.support.plane() ? appas(a, s.support.record, t, point, order)
-                            : appar(a, s.support.record, t, point, order)) == 0;
+  if (!s.support.plane()) return appar(a, s.support.record, t, point, order) == 0;
+  if (!seg::isSegment(a)) return appas(a, s.support.record, t, point, order) == 0;
+  seg::point(a, s.support.record, t, point);  // appas's, in closed form
+  return true;
 }
 
 // The march onto a stretch of one straight arc (order 2) on a plane, in closed form: the
@@ -45,11 +48,10 @@ bool footOnSegment(const isg::Stretch& s, const R8* point, I4& arc, R8& t) {
   I4 word = 0;
   if (adrarc(s.curve(), l.firstArc, word) != 0) return false;
   const std::byte* a = rec::word(s.curve(), word);
-  if (rec::load<rec::ArcHeader>(a).order != 2) return false;
+  if (!seg::isSegment(a)) return false;
   R8 x0[3], x1[3];
-  if (appas(a, s.support.record, l.firstParameter, x0, 0) != 0 ||
-      appas(a, s.support.record, l.secondParameter, x1, 0) != 0)
-    return false;
+  seg::point(a, s.support.record, l.firstParameter, x0);
+  seg::point(a, s.support.record, l.secondParameter, x1);
   R8 d[3], r[3];
   for (int k = 0; k < 3; ++k) {
     d[k] = x1[k] - x0[k];

@@ -338,12 +338,13 @@ class Lay {
     const AreRecord& a = wb::are(a_);
     const AreRecord& b = wb::are(b_);
     for (I4 steps = 0; steps <= 2 * wb::pntTable().NBX + 2; ++steps) {
-      if (!inRing(p.v[0], p.v[1])) {
+      const std::array<bool, 3> in = inRingEach<3>(p.v[0], {p.v[1], p.n[0], p.n[1]});
+      if (!in[0]) {
         ier = 1;
         return kStageMatch;
       }
-      const bool inA = p.n[0] != p.v[0] && inRing(p.v[0], p.n[0]);
-      const bool inB = p.n[1] != p.v[1] && inRing(p.v[0], p.n[1]);
+      const bool inA = p.n[0] != p.v[0] && in[1];
+      const bool inB = p.n[1] != p.v[1] && in[2];
       if (inA && inB) {
         I4 degenerate = 0;
         if (istdgn(a_, p.v[0], p.n[0], 2 * blk::TOL(1), 0, degenerate, ier) != 0) return kStageDegenerate;
@@ -363,13 +364,16 @@ class Lay {
       }
       break;
     }
-    if (!inRing(p.n[0], p.n[1])) {
+    // N's ring holds B's vertex, and perhaps the vertex after N on A: one walk for both.
+    const I4 after = nextOnCarrier(a_, p.n[0]);
+    const std::array<bool, 2> atN = inRingEach<2>(p.n[0], {p.n[1], after});
+    if (!atN[0]) {
       ier = 1;
       return kStageMatch;
     }
     for (I4 steps = 0; steps <= wb::pntTable().NBX && p.n[0] != a.I4AEX2; ++steps) {
-      const I4 following = nextOnCarrier(a_, p.n[0]);
-      if (!inRing(p.n[0], following)) break;
+      const I4 following = steps == 0 ? after : nextOnCarrier(a_, p.n[0]);
+      if (!(steps == 0 ? atN[1] : inRing(p.n[0], following))) break;
       p.n[0] = following;
       if (p.n[0] == a.I4AEX2) p.n[1] = b.I4AEX2;
     }

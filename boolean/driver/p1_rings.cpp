@@ -43,9 +43,9 @@ class Collection {
     return resize(kFirstRoom);
   }
   bool has(I4 e) const {
-    for (I4 k = 1; k <= d_.count; ++k)
-      if (entry(d_, k) == e) return true;
-    return false;
+    if (d_.count < 1) return false;
+    const I4* first = &entry(d_, 1);
+    return std::find(first, first + d_.count, e) != first + d_.count;
   }
   // Appends e (not checked for presence); merging chooses the growth.  false when refused.
   bool add(I4 e, bool merging) {
@@ -145,7 +145,8 @@ class Rings {
   I4 member(I4 q, bool& merged, bool& restart, I4& ier) {
     const I4 c = edgeOf(q);
     if (!isEdge(c) || wb::are(c).I4ASUI == -1) return 0;
-    if (list_.has(c) || !list_.has(ringLink(c))) return 0;
+    // Every entry is an edge: a member without a ring link stands for none of them.
+    if (ringLink(c) == 0 || list_.has(c) || !list_.has(ringLink(c))) return 0;
     const I4 o = otherEnd(c, q);
     if (o == 0) return 0;
     if (!isPoint(o) || wb::pnt(o).I4PEQU == 0) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,23 @@ inline bool inRing(I4 p, I4 q) {
   forRing(p, false, [&](I4 m) {
     found = m == q;
     return !found;
+  });
+  return found;
+}
+
+// inRing(p, q[k]) for each k, in one walk of p's ring (stopped once every q is found).
+template <std::size_t N>
+std::array<bool, N> inRingEach(I4 p, const std::array<I4, N>& q) {
+  std::array<bool, N> found{};
+  if (!isPoint(p)) return found;
+  for (std::size_t k = 0; k < N; ++k) found[k] = q[k] == p;
+  forRing(p, false, [&](I4 m) {
+    bool all = true;
+    for (std::size_t k = 0; k < N; ++k) {
+      found[k] = found[k] || m == q[k];
+      all = all && found[k];
+    }
+    return !all;
   });
   return found;
 }

@@ -258,6 +258,83 @@ TEST_F(Fixture, APointWithoutItsTangentIsTheTangentCallsPoint) {
   }
 }
 
+// On a plane every mode gives aretat's point and tangent to the bit (normalised where asked,
+// within one rounding), by (arc, parameter) and by position between two points: curves
+// mixing segments and an arc of order three on planes with an offset origin and skewed axes
+// of unequal lengths, arcs passed once more, parameters at the ends and inside; a segment too
+// short to give a direction is refused a unit tangent.
+TEST_F(Fixture, EveryModeOnAPlaneGivesAretatsPointAndTangent) {
+  struct Plane {
+    hostmodel::V3 origin, u, v;
+  };
+  const Plane planes[] = {
+      {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+      {{1.5, -2.25, 1e3}, {0.3, 0.9, -0.013}, {-0.7, 0.11, 0.77}},
+      {{-0.1, 0.2, 0.3}, {1e-3, -4.1, 0.1}, {7.3, 0.3, -1e-5}},
+  };
+  const std::vector<std::array<R8, 2>> paths[] = {
+      {{0.1, 0.2}, {1.3, -0.7}, {2.9, 0.4}, {0.1, 0.2}},
+      {{123.456, 7e-3}, {123.455, 1e4}},
+      {{-0.25, 0.5}, {-0.25, -0.6}, {-0.25 + 1e-12, -0.6}},
+  };
+  for (const Plane& pl : planes) {
+    const I4 planePointer = hostmodel::plane(pl.origin, pl.u, pl.v);
+    I4 address = 0, length = 0;
+    ASSERT_EQ(adres1(planePointer, 2, address, length), 0);
+    const std::byte* support = blk::zoneStart(address);
+    std::vector<I4> pieces;
+    for (const auto& path : paths) pieces.push_back(piece(num(planePointer), testsupport::uvPolyline(path)));
+    // Two segments about an arc of order three.
+    pieces.push_back(piece(num(planePointer), geomrec::uvCurve({{1, 1, {0, 1}, {0, 0.5}},
+                                                                {1, 1, {1, 0.5, -0.2}, {0.5, 1, 0}},
+                                                                {1, 1, {1.3, 0.2}, {1.5, -0.4}}})));
+    for (const I4 z : pieces) {
+      const std::byte* curve = wb::curveRecord(wb::zbl(z));
+      const I4 arcs = rec::load<rec::CurveHead>(curve).arcs;
+      for (I4 arc = 1; arc <= 2 * arcs; ++arc)
+        for (const R8 t : {0.0, 1.0 / 3.0, 0.5, 0.97, 1.0}) {
+          SCOPED_TRACE(::testing::Message() << z << " " << arc << " " << t);
+          R8 expected[3], tangent[3];
+          ASSERT_EQ(aretat(support, curve, arc, t, expected, tangent), 0);
+          const R8 size = std::sqrt(tangent[0] * tangent[0] + tangent[1] * tangent[1] + tangent[2] * tangent[2]);
+          for (const I4 mode : {kEvalPoint, kEvalTangent, kEvalPoint | kEvalTangent,
+                                kEvalPoint | kEvalTangent | kEvalNormal | kEvalUnitTangent}) {
+            R8 p[3] = {7, 7, 7}, d[3] = {7, 7, 7}, n[3] = {7, 7, 7};
+            I4 ier = 0;
+            isgwpek(z, arc, t, mode, p, d, n, ier);
+            if ((mode & kEvalUnitTangent) != 0 && size * size <= 1e-15) {
+              EXPECT_EQ(ier, 27) << mode;  // no direction to normalise
+              continue;
+            }
+            ASSERT_EQ(ier, 0) << mode;
+            EXPECT_EQ(std::memcmp(p, expected, sizeof p), 0) << mode;
+            if ((mode & kEvalUnitTangent) != 0) {
+              for (int k = 0; k < 3; ++k) EXPECT_NEAR(d[k], tangent[k] / size, 4e-16) << mode;
+            } else if ((mode & kEvalTangent) != 0) {
+              EXPECT_EQ(std::memcmp(d, tangent, sizeof d), 0) << mode;
+            } else {
+              EXPECT_EQ(d[0], 7.0) << mode;
+            }
+          }
+        }
+      // By position: the point at 0.4 between a point on arc 1 and the end.
+      const I4 from = point(z, 1, 0.25);
+      EdgeArcRange limits{1, static_cast<I2>(arcs), 0, 0.25, 1.0};
+      I4 arc = 0;
+      R8 t = 0;
+      propan(&limits, 0.4, arc, t);
+      R8 expected[3], tangent[3];
+      ASSERT_EQ(aretat(support, curve, arc, t, expected, tangent), 0);
+      R8 p[3], d[3], n[3];
+      I4 ier = 0;
+      isgwpe(z, from, -2, 0.4, kEvalPoint | kEvalTangent, p, d, n, ier);
+      ASSERT_EQ(ier, 0);
+      EXPECT_EQ(std::memcmp(p, expected, sizeof p), 0) << z;
+      EXPECT_EQ(std::memcmp(d, tangent, sizeof d), 0) << z;
+    }
+  }
+}
+
 TEST_F(Fixture, NormalisingAZeroTangentIsRefused) {
   const I4 plane = groundPlane();
   const I4 z = piece(plane, geomrec::uvSegment(1, 1, 1, 1));

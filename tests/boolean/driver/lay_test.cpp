@@ -323,4 +323,42 @@ TEST_F(CurveBoxes, PiecesOffAPlaneOrOfAnotherKindHaveNoBox) {
   EXPECT_FALSE(seam::curveBox(e, box)) << "a support that is no plane";
 }
 
+// The ring membership of several vertices in one walk answers as inRing does for each: a
+// ring of five (its first and last members, one in the middle), a vertex alone, an open
+// chain, a chain leaving the table, vertices absent or repeated, no vertex and one beyond
+// the table.
+class RingWalks : public Seam {};
+
+TEST_F(RingWalks, RingMembershipOfThreeVerticesInOneWalk) {
+  auto point = [](I4 ringWith) {
+    I4 p = 0, ier = 0;
+    EXPECT_EQ(istnps(p, ringWith, ier), 0);
+    if (ringWith == 0) wb::pnt(p).I4PEQU = p;
+    return p;
+  };
+  const I4 r0 = point(0);
+  std::vector<I4> ring{r0};
+  for (int k = 0; k < 4; ++k) ring.push_back(point(r0));
+  const I4 alone = point(0);
+  const I4 o0 = point(0), o1 = point(0);
+  wb::pnt(o0).I4PEQU = o1;
+  wb::pnt(o1).I4PEQU = 0;
+  const I4 b0 = point(0), b1 = point(0);
+  const I4 beyond = wb::pntTable().NBX + 5;
+  wb::pnt(b0).I4PEQU = b1;
+  wb::pnt(b1).I4PEQU = beyond;
+  std::vector<I4> candidates = ring;
+  for (const I4 q : {alone, o0, o1, b0, b1, 0, beyond}) candidates.push_back(q);
+  const I4 bases[] = {ring[0], ring[2], ring[4], alone, o0, o1, b0, 0, beyond};
+  for (const I4 p : bases)
+    for (const I4 q0 : candidates)
+      for (const I4 q1 : candidates)
+        for (const I4 q2 : candidates) {
+          const std::array<bool, 3> in = seam::inRingEach<3>(p, {q0, q1, q2});
+          const std::array<bool, 3> each{seam::inRing(p, q0), seam::inRing(p, q1), seam::inRing(p, q2)};
+          ASSERT_EQ(in, each) << p << " " << q0 << " " << q1 << " " << q2;
+        }
+  EXPECT_EQ(seam::inRingEach<3>(ring[2], {ring[1], alone, ring[2]}), (std::array<bool, 3>{true, false, true}));
+}
+
 }  // namespace
