@@ -584,7 +584,7 @@ I4 elicou(cV curve, cI /*length*/, cV limits, cV support, cI mode, cR tol1, cR t
   // Arcs shorter than tol2 over their used range go (the arc used twice stays).  Lengths
   // only meet tol2 here: each is measured once, up to it; one below it may be a bound from
   // above, measured up to tol2 only where the sum needs it.
-  std::vector<R8> lengths;
+  geo::SmallList<R8, 8> lengths;
   lengths.reserve(copies.size());
   for (const ArcCopy& p : copies) lengths.push_back(im.lengthBelow(p.arc(), p.t0, p.t1, shortest));
   for (std::size_t k = 0; k < copies.size() && copies.size() > 1;) {
@@ -593,7 +593,8 @@ I4 elicou(cV curve, cI /*length*/, cV limits, cV support, cI mode, cR tol1, cR t
       continue;
     }
     copies.erase(copies.begin() + std::ptrdiff_t(k));
-    lengths.erase(lengths.begin() + std::ptrdiff_t(k));
+    std::copy(lengths.begin() + std::ptrdiff_t(k) + 1, lengths.end(), lengths.begin() + std::ptrdiff_t(k));
+    lengths.resize(lengths.size() - 1);
     changed = true;
   }
   const R8 last = twice ? im.lengthUpTo(copies.front().arc(), 0.0, endT, shortest) : 0.0;
