@@ -35,16 +35,26 @@ bool truth(I4 w) { return (w & 1) != 0; }
 I4 toleranceSetting() { return reinterpret_cast<const I4*>(D7EreVUDE.toler)[blk::decale(5) + 46]; }
 
 // The arcs cleaned on their support (elicou at TOL(2)): false when nothing usable is left.
+// The record is written into `held` where it fits (a short one), else into `heap`.
 struct Cleaned {
-  std::vector<std::uint64_t> arcs;
+  static constexpr std::size_t kHeld = 64;
+  std::uint64_t held[kHeld];
+  std::vector<std::uint64_t> heap;
   R8 limits[3] = {};
   I4 words = 0, ier = 0;
-  Cleaned(cI words0, cV arcs0, cV limits0, const std::byte* support, bool surface)
-      : arcs(std::size_t(std::max(words0, 1)) + 1, 0) {
+  Cleaned(cI words0, cV arcs0, cV limits0, const std::byte* support, bool surface) {
+    const std::size_t room = std::size_t(std::max(words0, 1)) + 1;
+    if (room <= kHeld)
+      std::memset(held, 0, room * sizeof held[0]);
+    else
+      heap.assign(room, 0);
     const R8 t2 = blk::TOL(2);
-    usable = elicou(arcs0, words0, limits0, support, surface ? 3 : 2, t2, t2, arcs.data(), words, limits, ier) !=
+    usable = elicou(arcs0, words0, limits0, support, surface ? 3 : 2, t2, t2, arcs(), words, limits, ier) !=
              kRefusedArcs;
   }
+  Cleaned(const Cleaned&) = delete;
+  Cleaned& operator=(const Cleaned&) = delete;
+  std::uint64_t* arcs() { return heap.empty() ? held : heap.data(); }
   bool usable = false;
 };
 
@@ -84,14 +94,14 @@ I4 curveOfArcs(bool switched, cI kind, cI mode, cI edge, cI words, cV arcs, cV l
     ier = 0;
     if (!surface) {
       static const std::int8_t no = 0;
-      return wtapcd(support, c.arcs.data(), c.limits, no, no, aux, blk::data().base, handle, start, count, nw,
+      return wtapcd(support, c.arcs(), c.limits, no, no, aux, blk::data().base, handle, start, count, nw,
                     spaceLimits, ier);
     }
     if (switched) {
       I4 on = 1;
       wlisnbi(on);
     }
-    const I4 r = wlarc4(support, c.arcs.data(), c.limits, aux, toleranceSetting(), blk::data().base, handle, start,
+    const I4 r = wlarc4(support, c.arcs(), c.limits, aux, toleranceSetting(), blk::data().base, handle, start,
                         count, nw, spaceLimits, ier);
     if (switched) {
       I4 off = 0;
@@ -108,7 +118,7 @@ I4 curveOfArcs(bool switched, cI kind, cI mode, cI edge, cI words, cV arcs, cV l
   R8 line[6] = {}, lineLimits[3] = {};
   std::byte* space = nullptr;
   std::uint64_t segment[rec::SpaceArc::words(2)] = {};
-  if (!surface && oneSegment(c.arcs.data(), c.limits) && wtapsg(support, c.arcs.data(), c.limits, segment) == 0) {
+  if (!surface && oneSegment(c.arcs(), c.limits) && wtapsg(support, c.arcs(), c.limits, segment) == 0) {
     // One segment over its whole range as wtapcd carries it: elicou keeps it and vercou
     // finds nothing when its length reaches TOL(2); the line runs through its ends.
     if (!(puces(segment, 3, 0.0, 1.0) >= tol2)) return fail(3, ier::kOperandEmptied);
@@ -128,7 +138,7 @@ I4 curveOfArcs(bool switched, cI kind, cI mode, cI edge, cI words, cV arcs, cV l
       wlisnbi(other);
       ier = 0;
       if (handle != 0) detes(handle);
-      converted = wlarc4(support, c.arcs.data(), c.limits, aux, toleranceSetting(), blk::data().base, handle, start,
+      converted = wlarc4(support, c.arcs(), c.limits, aux, toleranceSetting(), blk::data().base, handle, start,
                          count, nw, spaceLimits, ier);
       wlisnbi(s);
     }

@@ -320,13 +320,12 @@ bool planeFaceBoxes(I4 f, rec::UvBoxWords& uv, R4* xyz, I4 plane) {
     linePoint(l, t2, q);
     for (int k = 0; k < 3; ++k)
       if (!std::isfinite(p[k]) || !std::isfinite(q[k])) return false;
-    R4 ends[6], curveBox[6];
+    // (the curve's box, widened from +-TOL(3) by these ends, is these ends)
+    R4 ends[6];
     reset(ends, bound, -bound);
     widenPoint(ends, p, 0.0);
     widenPoint(ends, q, 0.0);
-    reset(curveBox, bound, -bound);
-    widenBox(curveBox, ends);
-    widenBox(box, curveBox);
+    widenBox(box, ends);
     // volfa2's parameter box of the edge
     I4 unused = 0;
     tovare(curve, limits, surface, supportType, 1, &acc, unused);
@@ -366,9 +365,20 @@ I4 tovare(cV curve, cV limits, cV support, cI supportType, cI mode, V uvBox, I i
     if (!activeU && !activeV) continue;
     const R8 t0 = a == lim.firstArc ? lim.t1 : 0.0;
     const R8 t1 = a == lim.lastArc ? lim.t2 : 1.0;
-    // uvare's arc and coefficients once the first sample found it readable
+    // uvare's arc and coefficients once the first sample found it readable; from the first
+    // sample on where the arc is the one uvare walks to, readable and of order 2 at least
+    // (Horner from the leading coefficient then gives uvare's sums for every t)
     const R8* uc = nullptr;
     const R8* vc = nullptr;
+    if (const I4 w = rec::arcWord(curve, a); w != 0 && rec::word(curve, w) == arcp) {
+      const I4 n = arcOrder(arcp);
+      if (n >= 2 && n <= rec::kMaxArcOrder && rec::load<rec::ArcHeader>(arcp).length >= rec::UvArc::words(n) &&
+          sameAsUvare(uCoefficients(arcp), n) && sameAsUvare(vCoefficients(arcp, n), n)) {
+        order = n;
+        uc = uCoefficients(arcp);
+        vc = vCoefficients(arcp, n);
+      }
+    }
     for (I4 i = 0; i < m; ++i) {
       const R8 t = ((m - 1 - i) * t0 + i * t1) / (m - 1);
       R8 u = 0, v = 0;

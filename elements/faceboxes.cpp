@@ -212,9 +212,9 @@ I4 tovif1(cI face, cI mode, I ier) {
     I4 type = 0, subtype = 0;
     lectyp(f, type, subtype);
     if (type != kFace) return fail(1, 27);
+    I4 support = 0, supportType = 0;
+    recfon(f, support, supportType);
     if (m >= 2) {
-      I4 support = 0, supportType = 0;
-      recfon(f, support, supportType);
       I4 kind = 0;
       if (supportType != kPlane) {
         I4 flag = 0;
@@ -236,8 +236,6 @@ I4 tovif1(cI face, cI mode, I ier) {
       if (defdes(f, kUvZone, 6, &uv, ier) != 0) return fail(3, ier != 0 ? ier : 36);
     }
     if (m == 1 || m == 3) {
-      I4 support = 0, supportType = 0;
-      recfon(f, support, supportType);
       I4 answer = 0;
       if (supportType == kPatchSurface) cnregl(support, answer);
       R4 b[6];

@@ -20,6 +20,17 @@ I4 itemBytes(I4 kind) { return I4(1) << kind; }
 
 }  // namespace
 
+namespace elem {
+
+bool onChain(I4 link, I4 element, I4 other) {
+  if (other == element) return true;
+  for (I4 cursor = 0, next = 0; lecchn(link, element, cursor, next) == 0; cursor = next)
+    if (next == other) return true;
+  return false;
+}
+
+}  // namespace elem
+
 extern "C" {
 
 I4 alomul(V referenceArea, cI n, const I4* kinds, const I4* newCounts, const I4* oldCounts, I4* positions,

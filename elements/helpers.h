@@ -38,3 +38,12 @@ I4 adrccv(cI element, I count, I zero);
 I4 bmudes(cV unused, I answer);
 
 }  // extern "C"
+
+namespace elem {
+
+// Whether `other` is the element or on its chain link, the walk stopping where it meets it:
+// exactly where recbig answers the same for both (a chain is one ring, and two rings have
+// different largest pointers).
+bool onChain(I4 link, I4 element, I4 other);
+
+}  // namespace elem

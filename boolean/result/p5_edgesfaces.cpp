@@ -208,12 +208,11 @@ class Writer : rs::Failure {
         a.IAJEL = 0;
         clearFace(e);
       } else {
-        I4 pe = 0, pt = 0, ier = 0, big1 = 0, big2 = 0;
+        I4 pe = 0, pt = 0, ier = 0;
         if (giucnz(a.IAJEL, pe, ier) != 0) return fail(1, ier != 0 ? ier : 27);
         if (giucnz(b.IAJEL, pt, ier) != 0) return fail(22, ier != 0 ? ier : 27);
-        if (recbig(124, pe, big1, ier) != 0 || ier != 0) return fail(20, ier != 0 ? ier : 27);
-        if (recbig(124, pt, big2, ier) != 0 || ier != 0) return fail(38, ier != 0 ? ier : 27);
-        if (big1 != big2) {
+        // recbig of the two on chain 124 differ exactly where pt is not on pe's ring
+        if (!elem::onChain(124, pe, pt)) {
           a.IAJEL = 0;
           clearFace(e);
         } else {

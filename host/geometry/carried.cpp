@@ -2,6 +2,7 @@
 // wlisnbi, copuls, cancv3.
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -54,14 +55,30 @@ I4 wtapcd(cV plane, cV curve, cV limits, cL reverse, cL whole, cV /*aux*/, cV ba
 
 I4 wtapsg(cV plane, cV curve, cV limits, V arc) {
   host::ensureInit();
-  I4 ier = 0;
-  // the box and hint wtapcd would add are not wanted of a segment read for its ends
-  const auto arcs = geo::planeCurveInSpace(plane, curve, limits, false, ier, false);
-  if (!arcs || arcs->size() != 1 || !arc) return 1;
-  const Words& a = arcs->front();
-  const auto h = rec::load<rec::ArcHeader>(a.data());
-  if (h.order != 2 || h.length != rec::SpaceArc::words(2) || a.size() != std::size_t(h.length)) return 1;
-  std::memcpy(arc, a.data(), a.size() * 8);
+  // planeCurveInSpace's one arc without its hint and box (not wanted of a segment read for
+  // its ends), the stretch relimited as `relimited` does it but in place of its table where
+  // the record is short
+  constexpr I4 kHeld = 128, kMargin = rec::SpaceArc::words(rec::kMaxArcOrder) + 1;
+  const I4 length = curve && limits ? rec::curveWords(curve) : -1;
+  if (length < 1 || length + kMargin > kHeld || rec::load<rec::CurveHead>(curve).arcs < 1) {
+    I4 ier = 0;
+    const auto arcs = geo::planeCurveInSpace(plane, curve, limits, false, ier, false);
+    if (!arcs || arcs->size() != 1 || !arc) return 1;
+    const Words& a = arcs->front();
+    const auto h = rec::load<rec::ArcHeader>(a.data());
+    if (h.order != 2 || h.length != rec::SpaceArc::words(2) || a.size() != std::size_t(h.length)) return 1;
+    std::memcpy(arc, a.data(), a.size() * 8);
+    return 0;
+  }
+  std::uint64_t stretch[kHeld];
+  std::memset(stretch, 0, std::size_t(length + kMargin) * 8);
+  std::uint64_t l[3] = {};
+  geo::ArcRefs arcs;
+  if (resaa1(curve, limits, stretch, l) != 0 || !plane || !geo::arcList(stretch, arcs) || arcs.size() != 1 ||
+      geo::arcKind(arcs.front().arc) != geo::ArcKind::Uv || arcs.front().order != 2 || !arc)
+    return 1;
+  std::memset(arc, 0, std::size_t(rec::SpaceArc::words(2)) * 8);
+  geo::uvArcOnPlane(plane, arcs.front(), arc);
   return 0;
 }
 

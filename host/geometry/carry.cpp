@@ -188,29 +188,32 @@ std::optional<std::vector<Words>> planeCurveInSpace(const void* plane, const voi
     ier = kIerHeader;
     return std::nullopt;
   }
-  const auto f = geo::plane(plane);
-  const Point3 o = f.origin(), axisU = f.u(), axisV = f.v();
   std::vector<Words> out;
   for (const auto& a : arcs) {
     if (arcKind(a.arc) != ArcKind::Uv) {
       ier = kIerHeader;
       return std::nullopt;
     }
-    const I4 n = std::clamp<I4>(a.order, 1, rec::kMaxArcOrder);
-    Words arc(std::size_t(rec::SpaceArc::words(rec::kMaxArcOrder)), 0);
-    rec::store(arc.data(), rec::ArcHeader{I2(rec::SpaceArc::words(n)), I2(n), 0, 0});
-    for (I4 k = 1; k <= n; ++k) {
-      const R8 u = rec::f64w(a.arc, rec::UvArc::uWord(k)), v = rec::f64w(a.arc, rec::UvArc::vWord(n, k));
-      Point3 x = add(scale(axisU, u), scale(axisV, v));
-      if (k == 1) x = add(x, o);
-      for (I4 c = 0; c < 3; ++c) rec::setF64w(arc.data(), rec::SpaceArc::coefWord(n, c, k), x[std::size_t(c)]);
-    }
-    arc.resize(std::size_t(rec::SpaceArc::words(n)));
+    Words arc(std::size_t(rec::SpaceArc::words(std::clamp<I4>(a.order, 1, rec::kMaxArcOrder))), 0);
+    uvArcOnPlane(plane, a, arc.data());
     if (finish) finishSpaceArc(arc.data());
     out.push_back(std::move(arc));
   }
   ier = 0;
   return out;
+}
+
+void uvArcOnPlane(const void* plane, const ArcRef& a, void* out) {
+  const auto f = geo::plane(plane);
+  const Point3 o = f.origin(), axisU = f.u(), axisV = f.v();
+  const I4 n = std::clamp<I4>(a.order, 1, rec::kMaxArcOrder);
+  rec::store(out, rec::ArcHeader{I2(rec::SpaceArc::words(n)), I2(n), 0, 0});
+  for (I4 k = 1; k <= n; ++k) {
+    const R8 u = rec::f64w(a.arc, rec::UvArc::uWord(k)), v = rec::f64w(a.arc, rec::UvArc::vWord(n, k));
+    Point3 x = add(scale(axisU, u), scale(axisV, v));
+    if (k == 1) x = add(x, o);
+    for (I4 c = 0; c < 3; ++c) rec::setF64w(out, rec::SpaceArc::coefWord(n, c, k), x[std::size_t(c)]);
+  }
 }
 
 std::optional<std::vector<Words>> surfaceCurveInSpace(const void* surface, const void* curve, const void* limits,

@@ -20,6 +20,10 @@ std::optional<Words> relimited(const void* curve, const void* limits, bool space
 // for unreadable records.
 std::optional<std::vector<Words>> planeCurveInSpace(const void* plane, const void* curve, const void* limits,
                                                      bool whole, I4& ier, bool finish = true);
+// The space arc X(t) = O + u(t) U + v(t) V of a UvArc on a plane (as planeCurveInSpace makes
+// each), its sampling hint and box left as `out` holds them; `out` takes
+// SpaceArc::words(order) words.
+void uvArcOnPlane(const void* plane, const ArcRef& arc, void* out);
 // The space arcs of the relimited stretch of a curve of kind 249 on a limited surface: each
 // arc's image fitted in order 10 within `limit`, halved as needed, or in one space arc per
 // arc when `oneEach`.  nullopt with IER 161 for unreadable records, 23 when no fit is found.

@@ -71,15 +71,24 @@ ArcCopy copyOf(const geo::ArcRef& a, R8 t0, R8 t1) {
   return p;
 }
 
-// A curve record from its head word and copies.
-Words assemble(rec::CurveHead head, const std::vector<ArcCopy>& copies) {
+// A curve record from its head word and copies, written to `to` (which may be where the
+// copies were read from); its length in words.
+I4 writeAssembled(void* to, rec::CurveHead head, const std::vector<ArcCopy>& copies) {
   head.arcs = I2(copies.size());
+  rec::store(to, head);
+  std::size_t at = 1;
+  for (const ArcCopy& p : copies) {
+    std::memcpy(rec::word(to, I4(at) + 1), p.words.data(), p.words.size() * 8);
+    at += p.words.size();
+  }
+  return I4(at);
+}
+
+Words assemble(rec::CurveHead head, const std::vector<ArcCopy>& copies) {
   std::size_t words = 1;
   for (const ArcCopy& p : copies) words += p.words.size();
-  Words out(1, 0);
-  out.reserve(words);
-  rec::store(out.data(), head);
-  for (const ArcCopy& p : copies) geo::appendWords(out, p.words.data(), I4(p.words.size()));
+  Words out(words, 0);
+  if (std::uint64_t* to = out.data()) writeAssembled(to, head, copies);
   return out;
 }
 
@@ -575,7 +584,7 @@ I4 elicou(cV curve, cI /*length*/, cV limits, cV support, cI mode, cR tol1, cR t
   // Arcs shorter than tol2 over their used range go (the arc used twice stays).  Lengths
   // only meet tol2 here: each is measured once, up to it; one below it may be a bound from
   // above, measured up to tol2 only where the sum needs it.
-  std::vector<R8> lengths;
+  geo::SmallList<R8, 8> lengths;
   lengths.reserve(copies.size());
   for (const ArcCopy& p : copies) lengths.push_back(im.lengthBelow(p.arc(), p.t0, p.t1, shortest));
   for (std::size_t k = 0; k < copies.size() && copies.size() > 1;) {
@@ -584,7 +593,8 @@ I4 elicou(cV curve, cI /*length*/, cV limits, cV support, cI mode, cR tol1, cR t
       continue;
     }
     copies.erase(copies.begin() + std::ptrdiff_t(k));
-    lengths.erase(lengths.begin() + std::ptrdiff_t(k));
+    std::copy(lengths.begin() + std::ptrdiff_t(k) + 1, lengths.end(), lengths.begin() + std::ptrdiff_t(k));
+    lengths.resize(lengths.size() - 1);
     changed = true;
   }
   const R8 last = twice ? im.lengthUpTo(copies.front().arc(), 0.0, endT, shortest) : 0.0;
@@ -616,9 +626,7 @@ I4 elicou(cV curve, cI /*length*/, cV limits, cV support, cI mode, cR tol1, cR t
     if (m == 3) changed = pullBack(p) || changed;
     if (p.kind == ArcKind::Space && changed) geo::finishSpaceArc(p.arc());
   }
-  const Words out = assemble(head, copies);
-  writeCurve(curveOut, out);
-  lengthOut = I4(out.size());
+  lengthOut = writeAssembled(curveOut, head, copies);
   const I4 lastArc = I4(copies.size()) + (twice ? 1 : 0);
   if (limitsOut)
     rec::store(limitsOut, rec::EdgeLimits{1, I2(lastArc), 0, copies.front().t0, twice ? endT : copies.back().t1});
@@ -709,10 +717,8 @@ I4 l1sbor(cV curve, cI first, cI last, I arcs, I words, V destination, I ier) {
   }
   std::vector<ArcCopy> copies;
   for (I4 k = first; k <= last; ++k) copies.push_back(copyOf(list[std::size_t((k - 1) % a)], 0.0, 1.0));
-  const Words out = assemble(rec::load<rec::CurveHead>(curve), copies);
-  writeCurve(destination, out);
+  words = writeAssembled(destination, rec::load<rec::CurveHead>(curve), copies);
   arcs = I4(copies.size());
-  words = I4(out.size());
   ier = 0;
   return 0;
 }
@@ -877,9 +883,7 @@ I4 elico1(cV curve, V /*scratch*/, cV limits, cV support, cI mode, cR tol1, cR t
   const I4 firstArc = I4(renumbered(first)) + 1;
   const I4 lastArc = firstArc + I4(used.size()) - 2;
   const R8 t1 = sliver == 0 ? 0.0 : l.t1, t2 = sliver + 1 == used.size() ? 1.0 : l.t2;
-  const Words out = assemble(rec::load<rec::CurveHead>(curve), copies);
-  writeCurve(curveOut, out);
-  lengthOut = I4(out.size());
+  lengthOut = writeAssembled(curveOut, rec::load<rec::CurveHead>(curve), copies);
   if (limitsOut) rec::store(limitsOut, rec::EdgeLimits{I2(firstArc), I2(lastArc), 0, t1, t2});
   return 1;
 }

@@ -82,6 +82,7 @@ TEST_F(EdgeBoxes, SamplesAreUvaresValues) {
     const char* name;
     UvPolyArc arc;
     R8 t1, t2;
+    std::vector<UvPolyArc> before = {};  // arcs ahead of the sampled one
   };
   std::vector<R8> negativeZeroTop = block(3, 0.7);
   negativeZeroTop[2] = -0.0;
@@ -91,19 +92,26 @@ TEST_F(EdgeBoxes, SamplesAreUvaresValues) {
       {"order 10", {1, 1, block(10, 0.37), block(10, 1.9)}, 0.1, 0.95},
       {"order 16", {1, 1, block(16, 2.7), block(16, 0.51)}, 0.0, 1.0},
       {"a leading -0", {1, 1, negativeZeroTop, block(3, 1.1)}, 0.0, 1.0},
+      {"a leading -0 in v", {1, 1, block(2, 0.3), {0.4, -0.0}}, 0.0, 1.0},
+      {"order 1", {1, 1, {0.3}, {-0.7}}, 0.2, 0.9},
+      {"the third arc", {1, 1, block(4, 0.9), block(4, 1.7)}, 0.3, 0.8,
+       {{1, 1, {0.5, 0.1}, {0.2, 0.3}}, {1, 1, block(3, 0.6), block(3, 2.2)}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Words curve = geomrec::uvCurve({c.arc}, plane.data(), 4);
-    const Words limits = geomrec::edgeLimits(1, 1, c.t1, c.t2);
-    const auto h = rec::load<rec::ArcHeader>(curve.data(), 2);
+    std::vector<UvPolyArc> arcs = c.before;
+    arcs.push_back(c.arc);
+    const I4 last = I4(arcs.size());
+    const Words curve = geomrec::uvCurve(arcs, plane.data(), 4);
+    const Words limits = geomrec::edgeLimits(last, last, c.t1, c.t2);
+    const auto h = rec::load<rec::ArcHeader>(curve.data(), rec::arcWord(curve.data(), last));
     const I4 m = std::max(h.order == 2 ? 2 : I4(h.samples), 2);
     R8 lo[2] = {1e38, 1e38}, hi[2] = {-1e38, -1e38};
     for (I4 i = 0; i < m; ++i) {
       const R8 t = ((m - 1 - i) * c.t1 + i * c.t2) / (m - 1);
       R8 uv[2] = {};
       I4 cu = 0, cv = 0;
-      ASSERT_EQ(uvare(curve.data(), t, 1, uv[0], uv[1], cu, cv), 0);
+      ASSERT_EQ(uvare(curve.data(), t, last, uv[0], uv[1], cu, cv), 0);
       for (int k = 0; k < 2; ++k) {
         lo[k] = std::min(lo[k], uv[k]);
         hi[k] = std::max(hi[k], uv[k]);

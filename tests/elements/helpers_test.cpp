@@ -126,6 +126,43 @@ TEST_F(Helpers, RecbigTakesTheLargestPointerOnTheChain) {
   EXPECT_EQ(largest, lone);
 }
 
+TEST_F(Helpers, OnChainExactlyWhereRecbigAnswersTheSame) {
+  // Two rings of 124 (a geometry with five edges, one made before it; a geometry with one
+  // edge) and two elements on no ring: for every pair, onChain answers whether recbig of the
+  // two is the same, and whether a plain walk of the chain meets the other.
+  const I4 before = fx::edge(fx::plane());
+  const fx::Wire a = fx::wire();
+  cdb::joinRing(124, before, a.geometry);
+  std::vector<I4> all{a.geometry, before};
+  for (int k = 0; k < 4; ++k) all.push_back(fx::edge(fx::plane(), a.geometry));
+  const fx::Wire b = fx::wire();
+  all.push_back(b.geometry);
+  all.push_back(fx::edge(fx::plane(), b.geometry));
+  all.push_back(fx::plane());
+  all.push_back(fx::plane());
+  const auto walkFinds = [](I4 element, I4 other) {
+    if (other == element) return true;
+    for (I4 cursor = 0, next = 0; lecchn(124, element, cursor, next) == 0; cursor = next)
+      if (next == other) return true;
+    return false;
+  };
+  const auto largest = [](I4 e) {
+    I4 big = 0, ier = -1;
+    EXPECT_EQ(recbig(124, e, big, ier), 0);
+    return big;
+  };
+  std::size_t same = 0;
+  for (const I4 e : all)
+    for (const I4 other : all) {
+      SCOPED_TRACE(testing::Message() << e << " " << other);
+      const bool on = elem::onChain(124, e, other);
+      EXPECT_EQ(on, largest(e) == largest(other));
+      EXPECT_EQ(on, walkFinds(e, other));
+      if (on) ++same;
+    }
+  EXPECT_EQ(same, 6u * 6u + 2u * 2u + 2u);
+}
+
 TEST_F(Helpers, IncrztStepsComponentsAndTheirChainsCountingOnlyComponents) {
   const fx::Wire w = fx::wire();
   const I4 p = fx::plane();

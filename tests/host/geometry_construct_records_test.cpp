@@ -438,6 +438,10 @@ TEST_F(GeometryConstructRecords, OneSegmentCarriedIntoSpaceAsWtapcdGivesIt) {
   // wtapsg answers the arc wtapcd's table would hold wherever that is one segment over its
   // whole range (its coefficients to the bit, no hint or box), and nothing anywhere else.
   const Words twoSegments = geomrec::uvCurve({{1, 1, {0.0, 0.5}, {0.0, 0.25}}, {1, 1, {0.5, 0.5}, {0.25, 0.25}}});
+  // a record too long to be relimited without a table of its own
+  std::vector<geomrec::UvPolyArc> forty;
+  for (int k = 0; k < 40; ++k) forty.push_back({1, 1, {0.1 * k, 0.1}, {0.05 * k, -0.05}});
+  const Words fortySegments = geomrec::uvCurve(forty);
   struct Case {
     const char* name;
     hostmodel::V3 origin, u, v;
@@ -456,6 +460,9 @@ TEST_F(GeometryConstructRecords, OneSegmentCarriedIntoSpaceAsWtapcdGivesIt) {
        geomrec::edgeLimits(1, 1, 0.0, 1.0), false},
       {"limits beyond the arcs", o, x, y, geomrec::uvSegment(0.0, 0.0, 3.0, 4.0), geomrec::edgeLimits(3, 3, 0.0, 1.0),
        false},
+      {"part of the twentieth of forty segments", far, tiltU, tiltV, fortySegments,
+       geomrec::edgeLimits(20, 20, 0.25, 0.5), true},
+      {"two of forty segments", far, tiltU, tiltV, fortySegments, geomrec::edgeLimits(20, 21, 0.25, 0.5), false},
   };
   const std::int8_t no = 0;
   for (const Case& c : cases) {
@@ -482,6 +489,7 @@ TEST_F(GeometryConstructRecords, OneSegmentCarriedIntoSpaceAsWtapcdGivesIt) {
       EXPECT_EQ(h.order, 2);
       EXPECT_EQ(h.length, want.length);
       for (I4 k = 2; k < rec::SpaceArc::boxWord(2); ++k) EXPECT_EQ(arc[std::size_t(k - 1)], w[std::size_t(k)]) << k;
+      for (I4 k = rec::SpaceArc::boxWord(2); k <= rec::SpaceArc::words(2); ++k) EXPECT_EQ(arc[std::size_t(k - 1)], 0u) << k;
       EXPECT_EQ(arc.back(), 0xABABABABABABABABull);
     }
     table.release();

@@ -275,6 +275,49 @@ TEST_F(GeometryCurves, ElicouDropsSliversAndClosesGaps) {
   EXPECT_EQ(out2, far);
 }
 
+TEST_F(GeometryCurves, ElicouWritesTheSameWordsInPlaceAsApart) {
+  // The cleaned record written over the one read (as the curve builders ask) equals the one
+  // written apart: kept, shortened, with a sliver dropped and a gap closed, with an order
+  // lowered, on a plane.
+  const double t2 = geo::tol(2);
+  const Words plane = geomrec::planeRecord({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  std::vector<geomrec::UvPolyArc> straight;
+  for (int k = 0; k < 4; ++k) straight.push_back({1, 1, {double(k), 1.0}, {0.0, 0.5 * k}});
+  const Words uv = geomrec::uvCurve(straight);
+  const Words sliver = spaceCurve({segment({0, 0, 0}, {1, 0, 0}), segment({1, 0, 0}, {1, 1e-5, 0}),
+                                   segment({1, 2e-5, 0}, {1, 2, 0})});
+  const Words high = spaceCurve({arcOfCircle(2.0, 0.0, kPi / 2, 18)});
+  struct Case {
+    const char* name;
+    const Words* curve;
+    I4 mode;
+    Words limits;
+    I4 answer;
+  };
+  const Case cases[] = {
+      {"kept", &uv, 2, geomrec::edgeLimits(1, 4, 0.1, 0.9), 0},
+      {"shortened", &uv, 2, geomrec::edgeLimits(2, 3, 0.3, 0.6), 1},
+      {"one arc of four", &uv, 2, geomrec::edgeLimits(4, 4, 0.0, 0.5), 1},
+      {"a sliver", &sliver, 1, geomrec::edgeLimits(1, 3, 0.0, 1.0), 1},
+      {"an order lowered", &high, 1, geomrec::edgeLimits(1, 1, 0.0, 1.0), 1},
+      {"refused", &uv, 2, geomrec::edgeLimits(2, 2, 0.5, 0.5 + t2 / 2), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const void* support = c.mode == 2 ? static_cast<const void*>(plane.data()) : blk::data().base;
+    Words apart(c.curve->size(), 0);
+    std::uint64_t la[3] = {}, lb[3] = {};
+    I4 na = 0, nb = 0, ier = 0;
+    ASSERT_EQ(elicou(c.curve->data(), 0, c.limits.data(), support, c.mode, t2, t2, apart.data(), na, la, ier), c.answer);
+    Words inPlace = *c.curve;
+    ASSERT_EQ(elicou(inPlace.data(), 0, c.limits.data(), support, c.mode, t2, t2, inPlace.data(), nb, lb, ier),
+              c.answer);
+    ASSERT_EQ(nb, na);
+    EXPECT_TRUE(std::equal(apart.begin(), apart.begin() + na, inPlace.begin()));
+    EXPECT_TRUE(std::equal(la, la + 3, lb));
+  }
+}
+
 TEST_F(GeometryCurves, ElicouLowersOrdersAboveSixteen) {
   const double t2 = geo::tol(2);
   // A quarter circle of order 10 written with 18 coefficients (the last 8 zero).
