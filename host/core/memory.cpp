@@ -493,9 +493,13 @@ move : {
   Block nb{b.use, extentStart(na), extentEnd(na, bytes), na, bytes};
   const std::uintptr_t clean = takeFree(h, room.extent, nb.extent, nb.end);
   const std::size_t kept = std::min(bytes, b.bytes);
-  std::memcpy(reinterpret_cast<void*>(na), reinterpret_cast<const void*>(b.payload), kept);
+  // Past its last nonzero word the old payload is zero, as the new one must read: only the
+  // words before it move.
+  std::size_t moved = kept;
+  if (kept > kClearWhole && (b.payload | kept) % kGranule == 0) moved = dirtyEnd(b.payload, b.payload + kept) - b.payload;
+  std::memcpy(reinterpret_cast<void*>(na), reinterpret_cast<const void*>(b.payload), moved);
   clearBelow(nb.extent + kGranule, na, clean);
-  clearBelow(na + kept, nb.end - kGranule, clean);
+  clearBelow(na + moved, nb.end - kGranule, clean);
   writeGuards(nb);
   if (h.growthMoves)
     holdBack(h, b.extent, b.end);
