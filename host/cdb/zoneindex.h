@@ -83,13 +83,25 @@ class ZoneIndex {
     }
   }
 
-  // The entry of greatest key at or below `a`; nullptr when every key lies above it.
+  // The entry of greatest key at or below `a`; nullptr when every key lies above it.  The
+  // entry found last is tried first (owners are asked of one block again and again): it is
+  // the answer when its key is at or below `a` and the next key, if any, above it.
   const Entry* atOrBelow(std::uintptr_t a) const {
+    if (lastPage_ < pages_.size() && lastEntry_ < pages_[lastPage_].size()) {
+      const std::vector<Entry>& v = pages_[lastPage_];
+      if (v[lastEntry_].key <= a) {
+        const bool endOfPage = lastEntry_ + 1 == v.size();
+        if (endOfPage ? lastPage_ + 1 == pages_.size() || a < firsts_[lastPage_ + 1] : a < v[lastEntry_ + 1].key)
+          return &v[lastEntry_];
+      }
+    }
     const auto i = std::upper_bound(firsts_.begin(), firsts_.end(), a);
     if (i == firsts_.begin()) return nullptr;
-    const std::vector<Entry>& v = pages_[static_cast<std::size_t>(i - firsts_.begin() - 1)];
+    lastPage_ = static_cast<std::size_t>(i - firsts_.begin() - 1);
+    const std::vector<Entry>& v = pages_[lastPage_];
     const auto j = std::upper_bound(v.begin(), v.end(), a, [](std::uintptr_t x, const Entry& e) { return x < e.key; });
-    return &j[-1];  // the page's first key is at or below a
+    lastEntry_ = static_cast<std::size_t>(j - v.begin() - 1);  // the page's first key is at or below a
+    return &j[-1];
   }
 
  private:
@@ -113,6 +125,7 @@ class ZoneIndex {
   std::vector<std::vector<Entry>> pages_;  // sorted by key, none empty
   std::vector<std::uintptr_t> firsts_;      // each page's first key
   std::size_t size_ = 0;
+  mutable std::size_t lastPage_ = 0, lastEntry_ = 0;  // where atOrBelow answered last
 };
 
 }  // namespace cdb::store

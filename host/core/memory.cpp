@@ -252,8 +252,8 @@ std::uintptr_t dirtyEnd(std::uintptr_t lo, std::uintptr_t hi) {
 // Freed extents up to this size are cleared whole: faster than finding where they were written.
 constexpr std::uintptr_t kClearWhole = 1024;
 
-// Clears [lo, hi).  From 2 KiB on the C library's memset clears with `rep stosb`, which
-// instruction counts take a byte at a time; there 16-byte stores, as fast, are counted as what they are.
+// Clears [lo, hi).  From 2 KiB on, 16-byte stores: about as fast as the C library's
+// `rep stosb` there, which instruction counts take a byte at a time.
 void clearSpan(std::uintptr_t lo, std::uintptr_t hi) {
   constexpr std::uintptr_t kStores = 2048;
   if (hi - lo < kStores) {
