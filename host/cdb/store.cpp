@@ -31,13 +31,6 @@ void setUp() {
   readyStore = &state();
 }
 
-I4 resolvedType(const Element& e) { return e.type == kIndirection ? e.subtype : e.type; }
-
-I4 resolvedType(I4 pointer) {
-  const Element* e = live(pointer);
-  return e ? resolvedType(*e) : 0;
-}
-
 bool isModel(I4 pointer) {
   const Element* e = live(pointer);
   return e && e->isModel;
@@ -60,10 +53,7 @@ namespace {
 std::uintptr_t blockKey(const Zone& z) { return reinterpret_cast<std::uintptr_t>(zoneBytes(z)); }
 void unindex(const Zone& z) { state().zoneIndex.erase(blockKey(z)); }
 // New blocks mostly lie past every indexed one: the end is tried first.
-void index(const Element& e, const Zone& z) {
-  auto& keys = state().zoneIndex;
-  keys.insert_or_assign(keys.end(), blockKey(z), ZoneKey{e.number, z.number});
-}
+void index(const Element& e, const Zone& z) { state().zoneIndex.set(blockKey(z), ZoneKey{e.number, z.number}); }
 }  // namespace
 
 I4 writeZone(Element& e, I4 zone, I4 length, const void* words, I4& address, bool admit) {
@@ -478,15 +468,13 @@ std::byte* zone(I4 element, I4 zoneNumber, I4& lengthWords) {
 
 std::optional<ZoneOwner> zoneOwning(const void* address) {
   const auto a = reinterpret_cast<std::uintptr_t>(address);
-  const auto& index = state().zoneIndex;
-  auto it = index.upper_bound(a);
-  if (it == index.begin()) return std::nullopt;
-  --it;
-  Element* e = live(kPointerBase + it->second.element);
+  const ZoneIndex::Entry* it = state().zoneIndex.atOrBelow(a);
+  if (it == nullptr) return std::nullopt;
+  Element* e = live(kPointerBase + it->owner.element);
   if (!e) return std::nullopt;
-  const Zone* z = findZone(*e, it->second.zone);
-  if (!z || z->length <= 0 || blockKey(*z) != it->first) return std::nullopt;
-  if (a >= it->first + std::uintptr_t(z->length) * 8) return std::nullopt;
+  const Zone* z = findZone(*e, it->owner.zone);
+  if (!z || z->length <= 0 || blockKey(*z) != it->key) return std::nullopt;
+  if (a >= it->key + std::uintptr_t(z->length) * 8) return std::nullopt;
   return ZoneOwner{pointerOf(*e), z->number};
 }
 
@@ -511,8 +499,13 @@ void resetStore() {
   using namespace cdb::store;
   Store& s = state();
   for (Element& e : s.elements) releaseZones(e);  // normally released with the whole heap already
+  // The records' room is kept for the next ones: a store filled again moves no record until
+  // it outgrows the last.
+  std::vector<Element> kept = std::move(s.elements);
+  kept.clear();
   s = Store{};
-  s.elements.resize(1);
+  s.elements = std::move(kept);
+  s.elements.emplace_back();
   const DefineOptions internal{false, false, true, false};
   I4 ier = 0;
   auto makeModel = [&](I4 subtype) {

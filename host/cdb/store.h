@@ -8,17 +8,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "cdb/zoneindex.h"
 #include "cdb_internal.h"
 #include "core/inlinelist.h"
-#include "core/recycler.h"
 #include "platform/types.h"
 
 namespace cdb::store {
@@ -82,16 +80,10 @@ struct alignas(64) Element {
   std::string text;
 };
 
-// Which element's zone a block of the allocator holds, keyed by the block's first byte.
-struct ZoneKey {
-  I4 element;  // number
-  I4 zone;
-};
-
 struct Store {
   std::vector<Element> elements;  // index = number; [0] unused
   // Every zone block of every element.
-  std::map<std::uintptr_t, ZoneKey, std::less<>, host::Recycler<std::pair<const std::uintptr_t, ZoneKey>>> zoneIndex;
+  ZoneIndex zoneIndex;
   I4 nextRingId = 1;
   bool ghostMode = false;
   I4 bracketDepth = 0;
@@ -146,8 +138,11 @@ inline Element* live(Store& s, I4 pointer) {
 }
 inline Element* live(I4 pointer) { return live(state(), pointer); }
 inline I4 pointerOf(const Element& e) { return kPointerBase + e.number; }
-I4 resolvedType(const Element& e);  // 232 resolved to its subtype
-I4 resolvedType(I4 pointer);        // 0 when unknown
+inline I4 resolvedType(const Element& e) { return e.type == kIndirection ? e.subtype : e.type; }  // 232 resolved
+inline I4 resolvedType(I4 pointer) {  // 0 when unknown
+  const Element* e = live(pointer);
+  return e ? resolvedType(*e) : 0;
+}
 bool isModel(I4 pointer);
 inline bool bit0(cL flag) { return (flag & 1) != 0; }
 inline I4 logical(bool b) { return b ? kLogicalTrue : kLogicalFalse; }

@@ -12,6 +12,7 @@
 // refused.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -52,7 +53,9 @@ bool baseFitsItems(std::uintptr_t base, std::size_t itemSize);
 I4 positionOf(I4 handle, std::uintptr_t base, std::size_t itemSize);
 // The same for a block whose first byte is known.
 inline I4 positionAt(const std::byte* at, std::uintptr_t base, std::size_t itemSize) {
-  return static_cast<I4>((reinterpret_cast<std::uintptr_t>(at) - base) / itemSize + 1);
+  const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(at) - base;
+  const std::uintptr_t items = (itemSize & (itemSize - 1)) == 0 ? offset >> std::countr_zero(itemSize) : offset / itemSize;
+  return static_cast<I4>(items + 1);
 }
 
 struct BlockInfo {

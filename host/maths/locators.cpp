@@ -55,7 +55,7 @@ I4 adrarc(cV curveRecord, cI arc, I position) {
     return 1;
   }
   // Arc numbers past the last arc wrap to the first (closed curves).
-  const I8 word = arcAt(curveRecord, (I8(k) - 1) % arcs);
+  const I8 word = arcAt(curveRecord, k <= arcs ? I8(k) - 1 : (I8(k) - 1) % arcs);
   if (word == 0) {
     position = 1;
     return 1;

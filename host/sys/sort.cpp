@@ -75,19 +75,24 @@ I4 sortRows(const char* routine, V rows, I4 rowWords, I4 rowCount, I4 key, Befor
 }
 
 // Increasing order with every NaN after every number; NaNs are equal among themselves.
-bool beforeR8(R8 a, R8 b) { return !std::isnan(a) && (std::isnan(b) || a < b); }
-bool beforeI4(I4 a, I4 b) { return a < b; }
+// (Function objects, so that each sort compares inline.)
+struct BeforeR8 {
+  bool operator()(R8 a, R8 b) const { return !std::isnan(a) && (std::isnan(b) || a < b); }
+};
+struct BeforeI4 {
+  bool operator()(I4 a, I4 b) const { return a < b; }
+};
 
 }  // namespace
 
 extern "C" {
 
 I4 sorr8(V rows, cI rowWords, cI rowCount, cI key, V) {
-  return sortRows<R8>("SORR8", rows, rowWords, rowCount, key, beforeR8);
+  return sortRows<R8>("SORR8", rows, rowWords, rowCount, key, BeforeR8{});
 }
 
 I4 sori4(V rows, cI rowWords, cI rowCount, cI key, V) {
-  return sortRows<I4>("SORI4", rows, rowWords, rowCount, key, beforeI4);
+  return sortRows<I4>("SORI4", rows, rowWords, rowCount, key, BeforeI4{});
 }
 
 I4 kictri(I4* table, I count) {

@@ -27,6 +27,17 @@ I4 obtain(const char* routine, Use use, cV base, I4 kind, I4 count, I& position,
   const std::size_t s = itemSize(kind);
   if (s == 0 || count < 0) return 1;
   const auto b = reinterpret_cast<std::uintptr_t>(base);
+  const std::size_t bytes = s * static_cast<std::size_t>(count);
+  // A new table is asked for at once: the allocator refuses a base outside the window or
+  // misaligned for its items, and only then is the reason looked for.
+  if (handle == 0) {
+    std::byte* at = nullptr;
+    if (const I4 h = host::mem::allocate(use, b, s, bytes, &at); h != 0) {
+      handle = h;
+      position = host::mem::positionAt(at, b, s);
+      return 0;
+    }
+  }
   if (!host::mem::baseInWindow(b)) {
     hostlog::add(hostlog::Kind::Warning, routine, 0, 0,
                  "ALTES: BASE OUTSIDE THE ADDRESSABLE WINDOW " + std::to_string(b));
@@ -37,15 +48,7 @@ I4 obtain(const char* routine, Use use, cV base, I4 kind, I4 count, I& position,
                  "ALTES: BASE MISALIGNED FOR ITS ITEMS " + std::to_string(b));
     return 1;
   }
-  const std::size_t bytes = s * static_cast<std::size_t>(count);
-  if (handle == 0) {
-    std::byte* at = nullptr;
-    I4 h = host::mem::allocate(use, b, s, bytes, &at);
-    if (h == 0) return 1;
-    handle = h;
-    position = host::mem::positionAt(at, b, s);
-    return 0;
-  }
+  if (handle == 0) return 1;  // no room
   if (!host::mem::live(handle) || host::mem::use(handle) != use) {
     hostlog::add(hostlog::Kind::Warning, routine, handle, 0, "unknown table handle");
     return 1;

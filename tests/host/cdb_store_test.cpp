@@ -277,3 +277,60 @@ TEST_F(CdbStore, RecordListsKeepEveryEntryPastTheirFewInPlace) {
 }
 
 }  // namespace
+
+// Many elements, an erased one among them, and numbers past the last one are looked up
+// right, before and after a reset that starts the numbering again and keeps the records' room.
+TEST_F(CdbStore, ManyElementsAreFoundByNumberAcrossAReset) {
+  auto defineMany = [](int n) {
+    std::vector<I4> made;
+    for (int k = 0; k < n; ++k) {
+      cdb::NewElement e;
+      e.type = 20;
+      e.subtype = k % 97;
+      e.zones.push_back({2, {std::uint64_t(k) + 1}});
+      made.push_back(make(e));
+    }
+    return made;
+  };
+  auto expectMade = [](const std::vector<I4>& made, I4 erasedAt) {
+    for (std::size_t k = 0; k < made.size(); ++k) {
+      SCOPED_TRACE(k);
+      I4 type = -1, subtype = -1, pointer = 0, ier = -1;
+      lectyp(made[k], type, subtype);
+      const I4 number = made[k] - 1000000;
+      if (I4(k) == erasedAt) {
+        EXPECT_EQ(type, 0);
+        EXPECT_EQ(giucnz(number, pointer, ier), 1);
+        EXPECT_EQ(ier, 3);
+        continue;
+      }
+      EXPECT_EQ(type, 20);
+      EXPECT_EQ(subtype, I4(k) % 97);
+      EXPECT_EQ(giucnz(number, pointer, ier), 0);
+      EXPECT_EQ(pointer, made[k]);
+      I4 length = 0;
+      const std::byte* at = zoneAt(made[k], 2, &length);
+      ASSERT_NE(at, nullptr);
+      std::uint64_t w = 0;
+      std::memcpy(&w, at, 8);
+      EXPECT_EQ(w, std::uint64_t(k) + 1);
+    }
+    for (I4 past : {made.back() + 1, made.back() + 129, made.back() + 100000}) {
+      I4 type = -1, subtype = -1, pointer = 0, ier = -1;
+      lectyp(past, type, subtype);
+      EXPECT_EQ(type, 0) << past;
+      EXPECT_EQ(giucnz(past - 1000000, pointer, ier), 1) << past;
+      EXPECT_EQ(ier, 27) << past;
+    }
+  };
+  std::vector<I4> made = defineMany(300);
+  ASSERT_EQ(made.back() - made.front(), 299);
+  const I4 erasedAt = 128 - (made.front() - 1000000);  // element number 128
+  ASSERT_EQ(supele(made[std::size_t(erasedAt)]), 0);
+  expectMade(made, erasedAt);
+  const I4 first = made.front();
+  host::reset();
+  made = defineMany(20);
+  EXPECT_EQ(made.front(), first);
+  expectMade(made, -1);
+}

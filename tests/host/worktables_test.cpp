@@ -75,6 +75,54 @@ TEST_F(WorkTable, ItemJLiesAtBasePlusPositionPlusJMinusTwoItems) {
   }
 }
 
+// A table of any item size on any base that fits its items lies at the first place the
+// plain rule gives past the table before it: the lowest first item at or above the free
+// space (past the guard word) and at or above the base, a whole number of items from the
+// base, 8-aligned where one of the next few items is.
+TEST_F(WorkTable, TablesOfEveryItemSizeTakeTheFirstPlaceTheRuleGives) {
+  auto plainPlace = [](std::uintptr_t lo, std::uintptr_t base, std::size_t s) {
+    const std::uintptr_t m = lo > base ? (lo - base + s - 1) / s : 0;
+    std::size_t period = 8;
+    while (period > 1 && s % (8 / period * 2) == 0) period /= 2;  // 8 / gcd(s, 8)
+    for (std::size_t t = 0; t < period; ++t)
+      if ((base + (m + t) * s) % 8 == 0) return base + (m + t) * s;
+    return base + m * s;
+  };
+  const std::vector<I4> kinds = {0, 1, 2, 3, -1, -2, -3, -4, -5, -6, -8, -12, -16, -20, -24, -32, -40, -64, -100};
+  for (const bool aboveTheFloor : {false, true}) {
+    for (std::size_t offset = 0; offset < 16; ++offset) {
+      for (const I4 kind : kinds) {
+        const std::size_t s = kind >= 0 ? std::size_t{1} << kind : std::size_t(-kind);
+        SCOPED_TRACE(testing::Message() << (aboveTheFloor ? "base above the floor" : "base below the heap")
+                                        << ", offset " << offset << ", item " << s);
+        host::reset();
+        I4 floorHandle = 0, floorPosition = 0;
+        ASSERT_EQ(altes(blk::data().base, 3, 1, floorPosition, floorHandle), 0);
+        const std::uintptr_t floor = addr(blk::data().base) + (std::uintptr_t(floorPosition) - 1) * 8;
+        std::byte* base = (aboveTheFloor ? reinterpret_cast<std::byte*>(floor) + 4096 : blk::data().base) + offset;
+        const std::size_t fits = std::min<std::size_t>(s & (~s + 1), 8);  // gcd(s, 8)
+        I4 handle = 0, position = 0;
+        hostlog::clear();
+        const I4 answer = altes(base, kind, 7, position, handle);
+        if (addr(base) % fits != 0) {
+          EXPECT_EQ(answer, 1);
+          EXPECT_EQ(hosttest::liveTableCount(), 1u);
+          continue;
+        }
+        ASSERT_EQ(answer, 0);
+        // The floor table's extent ends past its word and its trailing guard word.
+        const std::uintptr_t expected = plainPlace(floor + 16 + 8, addr(base), s);
+        EXPECT_EQ(addr(base) + (std::uintptr_t(position) - 1) * s, expected);
+        const auto live = hosttest::liveTables();
+        ASSERT_EQ(live.size(), 2u);
+        EXPECT_EQ(live[1].address, expected);
+        EXPECT_EQ(detes(handle), 0);
+        EXPECT_EQ(detes(floorHandle), 0);
+      }
+    }
+  }
+}
+
 TEST_F(WorkTable, ABaseThatLeavesEveryItemMisalignedIsRefused) {
   std::byte* const word = reinterpret_cast<std::byte*>(hosttest::area<std::uint64_t>(4));  // 8-aligned
   struct Case {
