@@ -306,11 +306,11 @@ I4 isblvoc(cI volume, I domain, I face, I loop, cI cursor, I next) {
 [[gnu::flatten]] I4 isblvk(cI mode, cI volume, I domain, I face, I loop, cI cursor, I next, I ier) {
   ier = 0;
   const I4 m = mode;
-  // 90 and 91, the walks of the toolkit, without the divisions.
-  const bool checked = m == 90 || m == 91;
-  const I4 tens = checked ? 9 : (m / 10) % 10;
+  // 90 and 91, the walks of the toolkit, without the divisions and with their checks known.
+  if (m == 90 || m == 91) return volumeEdges(m == 91, Check::All, volume, domain, face, loop, cursor, next, ier);
+  const I4 tens = (m / 10) % 10;
   const Check check = tens == 9 ? Check::All : tens == 1 ? Check::Inputs : Check::None;
-  return volumeEdges(checked ? m == 91 : m % 10 == 1, check, volume, domain, face, loop, cursor, next, ier);
+  return volumeEdges(m % 10 == 1, check, volume, domain, face, loop, cursor, next, ier);
 }
 
 }  // extern "C"
