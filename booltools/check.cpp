@@ -6,6 +6,7 @@
 #include "booltools/booltools.h"
 #include "booltools/walks.h"
 #include "shared/trace.h"
+#include "workbase/heldtable.h"
 #include "workbase/records.h"
 #include "workbase/workbase.h"
 
@@ -17,17 +18,7 @@ enum class Checks {
   Listing,  // trace every fault and go on
 };
 
-// The vertex an edge arrives at, and the one it leaves, in its loop's direction.
-I4 endOf(I4 e) {
-  const AreRecord& a = wb::are(e);
-  return a.I2ASNS >= 1 ? a.I4AEX2 : a.I4AEX1;
-}
-I4 startOf(I4 e) {
-  const AreRecord& a = wb::are(e);
-  return a.I2ASNS >= 1 ? a.I4AEX1 : a.I4AEX2;
-}
 bool isVirtual(I4 e) { return wb::are(e).I4AS1 == -1; }
-bool isEdge(I4 e) { return wb::exists(Entity::ARE, e); }
 bool isPoint(I4 p) { return wb::exists(Entity::PNT, p); }
 
 class Rings {
@@ -83,45 +74,49 @@ class Rings {
 
   // Links the points about the vertex at the end of e into one ring.
   Turn turnAbout(I4 e) {
-    const I4 edges = wb::areTable().NBX;
+    const wb::HeldTable<AreRecord> are;
+    const wb::HeldTable<PntRecord> pnt;
+    // The vertex an edge arrives at, and the one it leaves, in its loop's direction.
+    auto endOf = [&](I4 x) { return are[x].I2ASNS >= 1 ? are[x].I4AEX2 : are[x].I4AEX1; };
+    auto startOf = [&](I4 x) { return are[x].I2ASNS >= 1 ? are[x].I4AEX1 : are[x].I4AEX2; };
     I4 c = e;
-    for (I4 turns = 0; turns <= edges; ++turns) {
+    for (I4 turns = 0; turns <= are.count; ++turns) {
       const I4 p = endOf(c);
-      if (!isPoint(p)) return Turn::OutOfRange;
-      if (wb::pnt(p).I4PEQU != 0) return Turn::Left;
-      const I4 n = wb::are(c).I4ASUI;
-      if (!isEdge(n)) return Turn::OutOfRange;
+      if (!pnt.has(p)) return Turn::OutOfRange;
+      if (pnt[p].I4PEQU != 0) return Turn::Left;
+      const I4 n = are[c].I4ASUI;
+      if (!are.has(n)) return Turn::OutOfRange;
       const I4 q = startOf(n);
-      if (!isPoint(q)) return Turn::OutOfRange;
-      wb::pnt(p).I4PEQU = q;
-      I4 t = wb::are(n).I4AJUM;
-      if (!isEdge(t)) {
-        wb::are(n).I4AJUM = 0;  // a free edge for the consolidation
-        trace::failure(wb::are(n).IAJELO, "ARETE SANS JUMELLE");
+      if (!pnt.has(q)) return Turn::OutOfRange;
+      pnt[p].I4PEQU = q;
+      I4 t = are[n].I4AJUM;
+      if (!are.has(t)) {
+        are[n].I4AJUM = 0;  // a free edge for the consolidation
+        trace::failure(are[n].IAJELO, "ARETE SANS JUMELLE");
         return Turn::Fault;
       }
-      if (checks_ == Checks::Senses && wb::are(n).I2ASNS * wb::are(t).I2ASNS > 0) {
-        const I4 model = wb::are(n).IAJELO;
+      if (checks_ == Checks::Senses && are[n].I2ASNS * are[t].I2ASNS > 0) {
+        const I4 model = are[n].IAJELO;
         trace::failure(model, "ISENS KO");
         I4 ier = 0;
         istrcw(model, ier);
         return Turn::Fault;
       }
       if (isVirtual(t)) {
-        const I4 s = wb::are(t).I4ASUI;  // the next virtual twin along the open boundary
-        if (!isEdge(s)) {
+        const I4 s = are[t].I4ASUI;  // the next virtual twin along the open boundary
+        if (!are.has(s)) {
           trace::failure(-n, "SUI(JUM) ZARBI;");
           return Turn::Fault;
         }
-        t = wb::are(s).I4AJUM;
-        if (!isEdge(t)) {
+        t = are[s].I4AJUM;
+        if (!are.has(t)) {
           trace::failure(-s, "JUM(SUI(JUM)) ZARBI;");
           return Turn::Fault;
         }
       }
       const I4 r = endOf(t);
-      if (!isPoint(r)) return Turn::OutOfRange;
-      wb::pnt(q).I4PEQU = r;
+      if (!pnt.has(r)) return Turn::OutOfRange;
+      pnt[q].I4PEQU = r;
       c = t;
       if (c == e) return Turn::Closed;
     }

@@ -14,6 +14,7 @@
 #include "platform/rt.h"
 #include "shared/blocks.h"
 #include "shared/trace.h"
+#include "workbase/heldtable.h"
 #include "workbase/records.h"
 
 namespace {
@@ -263,26 +264,27 @@ class Deletion {
   // I4AEQU references to the deleted edge.  A link outside the table closes the ring on the
   // last sound member, traced with `note`.
   void forgetAround(I4 v, const char* note) {
-    if (!isPoint(v)) return;
-    const I4 points = wb::pntTable().NBX;
+    const wb::HeldTable<PntRecord> pnt;
+    const wb::HeldTable<AreRecord> are;
+    if (!pnt.has(v)) return;
     I4 last = v;
-    I4 m = wb::pnt(v).I4PEQU;
+    I4 m = pnt[v].I4PEQU;
     if (m == v || m == 0) return;
     for (I4 steps = 0; m != v; ++steps) {
-      if (!isPoint(m) || steps >= points) {
+      if (!pnt.has(m) || steps >= pnt.count) {
         trace::failure(-1, note);
         if (isPoint(m)) return;  // a ring that does not come back to v: left as it is
         wb::pnt(last).I4PEQU = v;
         return;
       }
-      const I4 k = wb::pnt(m).I4PARE;
-      if (isEdge(k)) {
-        AreRecord& x = wb::are(k);
+      const I4 k = pnt[m].I4PARE;
+      if (are.has(k)) {
+        AreRecord& x = are[k];
         if (x.IAZT == e_) x.IAZT = 0;
         if (x.I4AEQU == e_) x.I4AEQU = 0;
       }
       last = m;
-      m = wb::pnt(m).I4PEQU;
+      m = pnt[m].I4PEQU;
     }
   }
 
@@ -436,9 +438,7 @@ extern "C" {
 
 I4 istdas(cI edge, I ier) {
   const I4 e = edge;
-  I4 level = 0, switchIer = 0;
-  toudiss(0, 1, level, switchIer);
-  const bool verbose = level == 2;
+  const bool verbose = bt::debugSwitch(1) == 2;
   if (verbose) {
     rt::write(6, "(A)", {std::string(39, '*')});
     rt::writeFree(6, {" ENTREE ISTDAS: INDARE,NBXARE= ", e, wb::areTable().NBX});

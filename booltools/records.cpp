@@ -276,10 +276,9 @@ I4 istdps(cI point, I follow, I ier) {
       }
       const PntRecord& member = wb::pnt(m);
       const I4 memberEdge = member.I4PARE;
-      const bool end = isEndOf(m, memberEdge);
       // A member that ends an edge keeps the point in use, wherever it stands in the ring.
       if (!spoilt) {
-        if (end) {
+        if (isEndOf(m, memberEdge)) {
           spoilt = true;
         } else if (candidate == 0) {
           candidate = m;

@@ -85,10 +85,22 @@ I4 curveBody(bool alwaysTestClosed, I4 piece, I4 start, I4 end, I& position, Edg
   const I4 curveWord = wb::curvePosition(z);
   position = curveWord;
   support = 0;
-  const std::byte* supportRecord = nullptr;
-  if (kind == 1 || kind == 5) {
+  if (kind == 3) {
+    ParameterRange range{};
+    range.start = start >= 1 ? wb::ext(start).EWPARM : -blk::TOL(3);
+    range.end = end >= 1 ? wb::ext(end).EWPARM : blk::TOL(3);
+    std::memcpy(&stretch, &range, sizeof range);
+    return 0;
+  }
+  if (kind != 1 && kind != 4 && kind != 5) {
+    ier = ier::kMissingOrWrongType;
+    trace::failure(trace::ierHundred(ier, 10), "ISGLCZ  ");
+    return 1;
+  }
+  I4 supportAddress = 0;  // the support's zone 2, turned into a record only for the closure test
+  if (kind != 4) {
     support = z.IZFON;
-    I4 pointer = 0, hostIer = 0, address = 0, length = 0;
+    I4 pointer, hostIer, address, length;  // read only where the host answers 0
     if (giucnz(support, pointer, hostIer) != 0) {
       ier = ier::kReadFailed;
       stage = 7;
@@ -96,20 +108,13 @@ I4 curveBody(bool alwaysTestClosed, I4 piece, I4 start, I4 end, I& position, Edg
       ier = ier::kAddressNotFound;
       stage = 8;
     } else {
-      supportRecord = blk::zoneStart(address);
+      supportAddress = address;
       if (zone != nullptr) *zone = wb::CurveSupport{true, pointer, address, length};
+      if (kind == 5) return 0;
     }
   }
 
-  if (stage == 0 && kind == 3) {
-    ParameterRange range{};
-    range.start = start >= 1 ? wb::ext(start).EWPARM : -blk::TOL(3);
-    range.end = end >= 1 ? wb::ext(end).EWPARM : blk::TOL(3);
-    std::memcpy(&stretch, &range, sizeof range);
-    return 0;
-  }
-
-  if (stage == 0 && (kind == 1 || kind == 4)) {
+  if (stage == 0) {  // kind 1 or 4
     const std::byte* curve = blk::dataWord(curveWord);
     const I4 arcs = rec::load<rec::CurveHead>(curve).arcs;
     if (arcs < 1) {
@@ -144,7 +149,7 @@ I4 curveBody(bool alwaysTestClosed, I4 piece, I4 start, I4 end, I& position, Edg
           const EdgeArcRange whole{1, static_cast<I2>(arcs), 0, 0.0, 1.0};
           const I4 one = 1;
           const R8 distance = blk::TOL(1);
-          isClosed = kind == 1 ? itoclo(distance, kUvCurveType, curve, supportRecord, one, &whole) == 1
+          isClosed = kind == 1 ? itoclo(distance, kUvCurveType, curve, blk::zoneStart(supportAddress), one, &whole) == 1
                                : ifermt(distance, kSpaceCurveType, curve, one, &whole) == 1;
         }
         if (isClosed) {
@@ -162,9 +167,6 @@ I4 curveBody(bool alwaysTestClosed, I4 piece, I4 start, I4 end, I& position, Edg
         stretch = EdgeArcRange{static_cast<I2>(firstArc), static_cast<I2>(lastArc), 0, first, last};
       }
     }
-  } else if (stage == 0 && kind != 5) {
-    ier = ier::kMissingOrWrongType;
-    stage = 10;
   }
 
   if (stage != 0) {

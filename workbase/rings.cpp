@@ -14,11 +14,12 @@ namespace {
 class FaceWalk {
  public:
   FaceWalk(bool cuttingFirst, I4 face, I& loop, I& next)
-      : cuttingFirst_(cuttingFirst), face_(wb::fac(face)), loop_(loop), next_(next) {}
+      : cuttingFirst_(cuttingFirst), face_(face), loop_(loop), next_(next) {}
 
   I4 step(I4 cursor) {
     if (cursor == 0) {
-      const I4 start = cuttingFirst_ && face_.I4FCOU != 0 ? face_.I4FCOU : face_.I4FLPR;
+      const FacRecord& f = wb::fac(face_);
+      const I4 start = cuttingFirst_ && f.I4FCOU != 0 ? f.I4FCOU : f.I4FLPR;
       return enter(start);
     }
     const I4 n = wb::are(cursor).I4ASUI;
@@ -36,7 +37,7 @@ class FaceWalk {
 
  private:
   I4 following(I4 loop) const {
-    return cuttingFirst_ && loop == face_.I4FCOU ? face_.I4FLPR : wb::loo(loop).I4LSUI;
+    return cuttingFirst_ && loop == wb::fac(face_).I4FCOU ? wb::fac(face_).I4FLPR : wb::loo(loop).I4LSUI;
   }
 
   // Enters the first loop from `loop` on that has an edge.
@@ -55,7 +56,7 @@ class FaceWalk {
   }
 
   bool cuttingFirst_;
-  const FacRecord& face_;
+  I4 face_;
   I& loop_;
   I& next_;
 };
@@ -158,11 +159,10 @@ class VolumeWalk {
 
   I4 advance(I4 cursor) {
     const I4 n = wb::are(cursor).I4ASUI;
-    const FacRecord& f = wb::fac(face_);
     bool finished = n == 0 || n == wb::loo(loop_).I4LAPR;
     I4 cutting = 0;
     if (cuttingFirst_) {
-      cutting = f.I4FCOU;
+      cutting = wb::fac(face_).I4FCOU;
       if (walkOutside(cutting, 0, wb::looTable().NBX)) return fail(12);
       if (cutting > 0 && cutting <= wb::looTable().NBX && n == wb::loo(cutting).I4LAPR) finished = true;
     }
@@ -174,6 +174,7 @@ class VolumeWalk {
     }
 
     // The next loop of the face.
+    const FacRecord& f = wb::fac(face_);
     I4 loop;
     if (cutting != 0 && loop_ == cutting) {
       loop = f.I4FLPR;
@@ -305,11 +306,11 @@ I4 isblvoc(cI volume, I domain, I face, I loop, cI cursor, I next) {
 [[gnu::flatten]] I4 isblvk(cI mode, cI volume, I domain, I face, I loop, cI cursor, I next, I ier) {
   ier = 0;
   const I4 m = mode;
-  // 90 and 91, the walks of the toolkit, without the divisions.
-  const bool checked = m == 90 || m == 91;
-  const I4 tens = checked ? 9 : (m / 10) % 10;
+  // 90 and 91, the walks of the toolkit, without the divisions and with their checks known.
+  if (m == 90 || m == 91) return volumeEdges(m == 91, Check::All, volume, domain, face, loop, cursor, next, ier);
+  const I4 tens = (m / 10) % 10;
   const Check check = tens == 9 ? Check::All : tens == 1 ? Check::Inputs : Check::None;
-  return volumeEdges(checked ? m == 91 : m % 10 == 1, check, volume, domain, face, loop, cursor, next, ier);
+  return volumeEdges(m % 10 == 1, check, volume, domain, face, loop, cursor, next, ier);
 }
 
 }  // extern "C"

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
 
 #include "support/refusal.h"
 #include "workbase/boxfixture.h"
+#include "workbase/heldtable.h"
 
 namespace {
 
@@ -290,3 +292,33 @@ TEST_F(WorkBase, IstrcwRefusedKeepsTheList) {
 }
 
 }  // namespace
+
+// A held table names the records the accessors name, in every table (DOM and VOL inline
+// and grown out), and holds a record number exactly as the table's count does.
+TEST_F(Box, AHeldTableIsTheTableItWasMadeFrom) {
+  auto check = [](auto held, Entity e, const char* name) {
+    using Record = std::remove_reference_t<decltype(held[1])>;
+    SCOPED_TRACE(name);
+    const I4 n = wb::table(e).NBX;
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(held.count, n);
+    for (I4 i = 1; i <= n; ++i) EXPECT_EQ(&held[i], &wb::record<Record>(i)) << i;
+    for (const I4 i : {-1, 0, 1, n, n + 1}) EXPECT_EQ(held.has(i), wb::exists(e, i)) << i;
+  };
+  auto all = [&]() {
+    check(wb::HeldTable<FonRecord>{}, Entity::FON, "FON");
+    check(wb::HeldTable<AreRecord>{}, Entity::ARE, "ARE");
+    check(wb::HeldTable<PntRecord>{}, Entity::PNT, "PNT");
+    check(wb::HeldTable<FacRecord>{}, Entity::FAC, "FAC");
+    check(wb::HeldTable<LooRecord>{}, Entity::LOO, "LOO");
+    check(wb::HeldTable<DomRecord>{}, Entity::DOM, "DOM");
+    check(wb::HeldTable<VolRecord>{}, Entity::VOL, "VOL");
+  };
+  all();
+  // Grown (DOM and VOL out of their inline room): a table made afterwards holds the new place.
+  for (I4 t = 1; t <= kEntityCount; ++t) {
+    const Entity e = static_cast<Entity>(t);
+    ASSERT_TRUE(bt::growTable(e, I8(wb::table(e).ILM) + 20)) << t;
+  }
+  all();
+}
