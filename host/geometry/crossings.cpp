@@ -345,16 +345,16 @@ using StartJets = std::array<std::array<Point3, 2>, 2>;
 // not evaluated again.
 std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta, std::size_t j, R8 tb,
                            R8* gap = nullptr, const StartJets* first = nullptr) {
-  // the parameters of the last jets and their points
+  // the parameters of the last jets and the jets
   R8 lastA = std::numeric_limits<R8>::quiet_NaN(), lastB = lastA;
-  Point3 atA{}, atB{};
+  std::array<Point3, 2> jetA{}, jetB{};
   for (int it = 0; it < 40; ++it) {
     const auto [pa, da] = it == 0 && first ? (*first)[0] : a.jet(i, ta);
     const auto [pb, db] = it == 0 && first ? (*first)[1] : b.jet(j, tb);
     lastA = ta;
     lastB = tb;
-    atA = pa;
-    atB = pb;
+    jetA = {pa, da};
+    jetB = {pb, db};
     const Point3 r = geo::sub(pa, pb);
     R8 m00 = geo::dot(da, da), m01 = -geo::dot(da, db), m11 = geo::dot(db, db);
     const R8 g0 = -geo::dot(da, r), g1 = geo::dot(db, r);
@@ -374,12 +374,12 @@ std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta,
   // move, barely move the other one where the curves run together (the step along their
   // common tangent is spent on the held one), so the other is refined alone to the foot of
   // the held point; kept when it brings the two points closer.
-  // Its point at the parameter kept.
-  auto alone = [](const Curve& c, std::size_t k, R8& t, const Point3& p) {
+  // Its point at the parameter kept.  `start`: the jet at t when already taken.
+  auto alone = [](const Curve& c, std::size_t k, R8& t, const Point3& p, const std::array<Point3, 2>* start) {
     R8 s = t;
     Point3 was{};  // the point at t
     for (int it = 0; it < 30; ++it) {
-      const auto [x, d] = c.jet(k, s);
+      const auto [x, d] = it == 0 && start ? *start : c.jet(k, s);
       if (it == 0) was = x;
       const Point3 r = geo::sub(x, p);
       const R8 dd = geo::dot(d, d);
@@ -394,16 +394,16 @@ std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta,
     t = s;
     return at;
   };
-  auto pointA = [&] { return ta == lastA ? atA : a.point(i, ta); };
-  auto pointB = [&] { return tb == lastB ? atB : b.point(j, tb); };
+  auto pointA = [&] { return ta == lastA ? jetA[0] : a.point(i, ta); };
+  auto pointB = [&] { return tb == lastB ? jetB[0] : b.point(j, tb); };
   const bool heldA = ta == a.lo(i) || ta == a.hi(i), heldB = tb == b.lo(j) || tb == b.hi(j);
   Point3 pa, pb;
   if (heldB && !heldA) {
     pb = pointB();
-    pa = alone(a, i, ta, pb);
+    pa = alone(a, i, ta, pb, ta == lastA ? &jetA : nullptr);
   } else if (heldA && !heldB) {
     pa = pointA();
-    pb = alone(b, j, tb, pa);
+    pb = alone(b, j, tb, pa, tb == lastB ? &jetB : nullptr);
   } else {
     pa = pointA();
     pb = pointB();
