@@ -333,7 +333,8 @@ struct Root {
   std::size_t k1, k2;
   R8 t1, t2;
   Point3 p;
-  R8 s1;  // stretch position on the first curve
+  R8 s1;                     // stretch position on the first curve
+  std::optional<Point3> d1;  // the first curve's derivative at t1, where the refinement took it
 };
 
 // The points and derivatives of both curves at a start, (ta, tb).
@@ -410,7 +411,13 @@ std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta,
   }
   if (!std::isfinite(pa[0]) || !std::isfinite(pb[0])) return std::nullopt;
   if (gap) *gap = geo::distance(pa, pb);
-  return Root{i, j, ta, tb, geo::scale(geo::add(pa, pb), 0.5), a.position(i, ta)};
+  return Root{i,
+              j,
+              ta,
+              tb,
+              geo::scale(geo::add(pa, pb), 0.5),
+              a.position(i, ta),
+              ta == lastA ? std::optional<Point3>(jetA[1]) : std::nullopt};
 }
 
 // Two straight arcs over their used ranges as segments pa + s d and pb + t e (s, t in
@@ -1118,8 +1125,8 @@ struct Runs {
 template <class A, class B>
 Runs runsFrom(const A& a, const B& b, const Root& r, R8 before, R8 after, R8 tol) {
   const auto& used = a.used(r.k1);
-  const R8 probe =
-      std::max(tol, 1e-9) / std::max(1e-12, geo::norm(a.derivative(r.k1, r.t1)) * std::fabs(used.t1 - used.t0));
+  const Point3 d = r.d1 ? *r.d1 : a.derivative(r.k1, r.t1);
+  const R8 probe = std::max(tol, 1e-9) / std::max(1e-12, geo::norm(d) * std::fabs(used.t1 - used.t0));
   const bool back = r.s1 - before > probe && within(a, b, std::max(before, r.s1 - 4 * probe), tol) &&
                     within(a, b, std::max(before, r.s1 - 2 * probe), tol);
   const bool on = after - r.s1 > probe && within(a, b, std::min(after, r.s1 + 4 * probe), tol) &&
@@ -1174,7 +1181,7 @@ Answer classify(const Curve& a, const Curve& b, std::vector<Root> roots, R8 tol)
       f = {geo::distance(p, e), kb, tb};
       lo = s;
     }
-    return {k1, f.k, t1, f.t, p, lo};
+    return {k1, f.k, t1, f.t, p, lo, std::nullopt};
   };
   Answer out;
   std::size_t i = 0;
@@ -1246,7 +1253,7 @@ std::optional<Answer> straightCrossing(const LineStretch& a, const LineStretch& 
   const R8 ta = a.lo(0) + s * (a.hi(0) - a.lo(0)), tb = b.lo(0) + t * (b.hi(0) - b.lo(0));
   const Point3 pa = a.point(0, ta), pb = b.point(0, tb);
   if (!(geo::distance(pa, pb) <= tol)) return out;
-  const Root r{0, 0, ta, tb, geo::scale(geo::add(pa, pb), 0.5), a.position(0, ta)};
+  const Root r{0, 0, ta, tb, geo::scale(geo::add(pa, pb), 0.5), a.position(0, ta), std::nullopt};
   const Runs runs = runsFrom(a, b, r, 0.0, 1.0, tol);
   if (runs.back || runs.on) return std::nullopt;
   out->single.push_back(entryOf(a, b, r));
