@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <span>
 
 #include "geometry/eval.h"
 #include "geometry/intersect.h"
@@ -380,6 +381,10 @@ I4& generalMethodDepth() {
 }
 
 I4 writeSet(const SupportSet& set, const std::vector<Words>& curves) {
+  return writeSet(set, std::span<const Words>(curves));
+}
+
+I4 writeSet(const SupportSet& set, std::span<const Words> curves) {
   I4 words = 0;
   for (const auto& c : curves) words += I4(c.size()) + 3;
   if (curves.empty()) {

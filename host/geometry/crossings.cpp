@@ -83,6 +83,7 @@ struct Curve {
   }
   R8 lo(std::size_t k) const { return std::min(st.used[k].t0, st.used[k].t1); }
   R8 hi(std::size_t k) const { return std::max(st.used[k].t0, st.used[k].t1); }
+  const geo::StretchArc& used(std::size_t k) const { return st.used[k]; }
   R8 position(std::size_t k, R8 t) const {
     const auto& u = st.used[k];
     return R8(k) + (u.t1 != u.t0 ? (t - u.t0) / (u.t1 - u.t0) : 0.0);
@@ -176,6 +177,56 @@ std::optional<Curve> curveOf(const void* support, I4 type, const void* curve, co
   return c;
 }
 
+// A stretch of one arc straight on a plane, read from its records without a Curve (no
+// stretch lists, no samples): the arc's line as Curve reads it, the used range (t0 to t1 in
+// the stretch's direction) and the arc's number.  It answers what the closed form of two
+// straight stretches asks of a curve as a Curve of that one straight arc answers it.
+struct LineStretch {
+  Curve::Line l;
+  R8 t0, t1;
+  I4 firstArc;
+
+  static constexpr std::size_t arcs() { return 1; }
+  static constexpr bool space() { return false; }
+  R8 lo(std::size_t) const { return std::min(t0, t1); }
+  R8 hi(std::size_t) const { return std::max(t0, t1); }
+  geo::StretchArc used(std::size_t) const { return {0, t0, t1}; }
+  const Curve::Line* line(std::size_t) const { return &l; }
+  Point3 point(std::size_t k, R8 t) const { return geo::add(l.o, geo::scale(l.v, t - lo(k))); }
+  Point3 derivative(std::size_t, R8) const { return l.v; }
+  R8 position(std::size_t k, R8 t) const { return R8(k) + (t1 != t0 ? (t - t0) / (t1 - t0) : 0.0); }
+  std::pair<std::size_t, R8> at(R8 s) const {
+    const R8 c = std::clamp(s, 0.0, 1.0);
+    return {0, t0 + c * (t1 - t0)};
+  }
+  Point3 pointAt(R8 s) const {
+    const auto [k, t] = at(s);
+    return point(k, t);
+  }
+  I4 arcNumber(std::size_t k) const { return firstArc + I4(k); }
+};
+
+// The stretch of a curve on a plane (its record read) where curveOf would make a Curve of
+// one straight arc of it; nullopt for any other stretch.
+std::optional<LineStretch> lineStretch(const geo::Support& support, const rec::PlaneRecord& plane, const void* curve,
+                                       const void* limits) {
+  if (!curve || !limits || !support.record) return std::nullopt;
+  const auto l = rec::load<rec::EdgeLimits>(limits);
+  if (l.firstArc != l.lastArc) return std::nullopt;
+  geo::ArcRefs arcs;
+  if (!geo::arcList(curve, arcs) || arcs.empty()) return std::nullopt;
+  for (const auto& a : arcs)
+    if (!geo::uvArcReadable(a.arc)) return std::nullopt;
+  if (!geo::limitsFit(l, I4(arcs.size()))) return std::nullopt;
+  const std::byte* arc = arcs[std::size_t((l.firstArc - 1) % I4(arcs.size()))].arc;
+  if (!geo::uvArcStraight(support, arc)) return std::nullopt;
+  std::optional<LineStretch> s(std::in_place, LineStretch{{true, {}, {}}, l.t1, l.t2, l.firstArc});
+  const auto j = geo::planeArcJet(plane, arc, s->lo(0), 1);
+  s->l.o = j[0];
+  s->l.v = j[1];
+  return s;
+}
+
 // A stretch of a space curve; nullopt for an unusable record or no arc.
 std::optional<Curve> spaceCurveOf(const void* curve, const void* limits) {
   auto st = geo::spaceStretch(curve, limits);
@@ -199,6 +250,14 @@ struct Foot {
   std::size_t k;
   R8 t;
 };
+// The foot on a straight image from a to b over [t0, t1] (at t0 where it has no length):
+// its parameter, kept in the range.
+R8 segmentFoot(const Point3& a, const Point3& b, R8 t0, R8 t1, const Point3& p) {
+  const Point3 d = geo::sub(b, a);
+  const R8 dd = geo::dot(d, d);
+  const R8 s = dd > 1e-300 ? std::clamp(geo::dot(geo::sub(p, a), d) / dd, 0.0, 1.0) : 0.0;
+  return t0 + s * (t1 - t0);
+}
 Foot footOn(const Curve& c, const Point3& p) {
   struct Start {
     Foot sample;
@@ -222,10 +281,7 @@ Foot footOn(const Curve& c, const Point3& p) {
     const Curve::Samples& sampled = c.samples(k);
     if (sampled.segment) {
       // A segment: the projection, kept in the used range.
-      const Point3 a = sampled.points[0], d = geo::sub(sampled.points[1], a);
-      const R8 dd = geo::dot(d, d);
-      const R8 s = dd > 1e-300 ? std::clamp(geo::dot(geo::sub(p, a), d) / dd, 0.0, 1.0) : 0.0;
-      const R8 t = t0 + s * (t1 - t0);
+      const R8 t = segmentFoot(sampled.points[0], sampled.points[1], t0, t1, p);
       const R8 gap = geo::distance(c.point(k, t), p);
       push({{gap, k, t}, -1});
       nearest = std::min(nearest, gap);
@@ -263,13 +319,22 @@ Foot footOn(const Curve& c, const Point3& p) {
   }
   return best;
 }
+// The same on a stretch of one straight arc (as the segment's foot above; a distance that is
+// not a number found nowhere).
+Foot footOn(const LineStretch& c, const Point3& p) {
+  const R8 t = segmentFoot(c.point(0, c.lo(0)), c.point(0, c.hi(0)), c.lo(0), c.hi(0), p);
+  const R8 gap = geo::distance(c.point(0, t), p);
+  if (!(gap < std::numeric_limits<R8>::infinity())) return {std::numeric_limits<R8>::infinity(), 0, 0};
+  return {gap, 0, t};
+}
 
 // A point common to both curves: the place on each, and the point.
 struct Root {
   std::size_t k1, k2;
   R8 t1, t2;
   Point3 p;
-  R8 s1;  // stretch position on the first curve
+  R8 s1;                     // stretch position on the first curve
+  std::optional<Point3> d1;  // the first curve's derivative at t1, where the refinement took it
 };
 
 // The points and derivatives of both curves at a start, (ta, tb).
@@ -281,16 +346,16 @@ using StartJets = std::array<std::array<Point3, 2>, 2>;
 // not evaluated again.
 std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta, std::size_t j, R8 tb,
                            R8* gap = nullptr, const StartJets* first = nullptr) {
-  // the parameters of the last jets and their points
+  // the parameters of the last jets and the jets
   R8 lastA = std::numeric_limits<R8>::quiet_NaN(), lastB = lastA;
-  Point3 atA{}, atB{};
+  std::array<Point3, 2> jetA{}, jetB{};
   for (int it = 0; it < 40; ++it) {
     const auto [pa, da] = it == 0 && first ? (*first)[0] : a.jet(i, ta);
     const auto [pb, db] = it == 0 && first ? (*first)[1] : b.jet(j, tb);
     lastA = ta;
     lastB = tb;
-    atA = pa;
-    atB = pb;
+    jetA = {pa, da};
+    jetB = {pb, db};
     const Point3 r = geo::sub(pa, pb);
     R8 m00 = geo::dot(da, da), m01 = -geo::dot(da, db), m11 = geo::dot(db, db);
     const R8 g0 = -geo::dot(da, r), g1 = geo::dot(db, r);
@@ -310,12 +375,12 @@ std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta,
   // move, barely move the other one where the curves run together (the step along their
   // common tangent is spent on the held one), so the other is refined alone to the foot of
   // the held point; kept when it brings the two points closer.
-  // Its point at the parameter kept.
-  auto alone = [](const Curve& c, std::size_t k, R8& t, const Point3& p) {
+  // Its point at the parameter kept.  `start`: the jet at t when already taken.
+  auto alone = [](const Curve& c, std::size_t k, R8& t, const Point3& p, const std::array<Point3, 2>* start) {
     R8 s = t;
     Point3 was{};  // the point at t
     for (int it = 0; it < 30; ++it) {
-      const auto [x, d] = c.jet(k, s);
+      const auto [x, d] = it == 0 && start ? *start : c.jet(k, s);
       if (it == 0) was = x;
       const Point3 r = geo::sub(x, p);
       const R8 dd = geo::dot(d, d);
@@ -330,23 +395,29 @@ std::optional<Root> refine(const Curve& a, const Curve& b, std::size_t i, R8 ta,
     t = s;
     return at;
   };
-  auto pointA = [&] { return ta == lastA ? atA : a.point(i, ta); };
-  auto pointB = [&] { return tb == lastB ? atB : b.point(j, tb); };
+  auto pointA = [&] { return ta == lastA ? jetA[0] : a.point(i, ta); };
+  auto pointB = [&] { return tb == lastB ? jetB[0] : b.point(j, tb); };
   const bool heldA = ta == a.lo(i) || ta == a.hi(i), heldB = tb == b.lo(j) || tb == b.hi(j);
   Point3 pa, pb;
   if (heldB && !heldA) {
     pb = pointB();
-    pa = alone(a, i, ta, pb);
+    pa = alone(a, i, ta, pb, ta == lastA ? &jetA : nullptr);
   } else if (heldA && !heldB) {
     pa = pointA();
-    pb = alone(b, j, tb, pa);
+    pb = alone(b, j, tb, pa, tb == lastB ? &jetB : nullptr);
   } else {
     pa = pointA();
     pb = pointB();
   }
   if (!std::isfinite(pa[0]) || !std::isfinite(pb[0])) return std::nullopt;
   if (gap) *gap = geo::distance(pa, pb);
-  return Root{i, j, ta, tb, geo::scale(geo::add(pa, pb), 0.5), a.position(i, ta)};
+  return Root{i,
+              j,
+              ta,
+              tb,
+              geo::scale(geo::add(pa, pb), 0.5),
+              a.position(i, ta),
+              ta == lastA ? std::optional<Point3>(jetA[1]) : std::nullopt};
 }
 
 // Two straight arcs over their used ranges as segments pa + s d and pb + t e (s, t in
@@ -355,8 +426,8 @@ struct SegmentPair {
   Point3 pa, pb, d, e, r;
   R8 aa, bb, cc, denom;
 
-  SegmentPair(const Curve& a, std::size_t i, const Curve& b, std::size_t j)
-      : pa(a.point(i, a.lo(i))), pb(b.point(j, b.lo(j))) {
+  template <class A, class B>
+  SegmentPair(const A& a, std::size_t i, const B& b, std::size_t j) : pa(a.point(i, a.lo(i))), pb(b.point(j, b.lo(j))) {
     d = geo::sub(a.point(i, a.hi(i)), pa);
     e = geo::sub(b.point(j, b.hi(j)), pb);
     r = geo::sub(pa, pb);
@@ -1000,7 +1071,8 @@ struct Entry {
   Point3 p;
 };
 
-Entry entryOf(const Curve& a, const Curve& b, const Root& r) {
+template <class A, class B>
+Entry entryOf(const A& a, const B& b, const Root& r) {
   return {a.arcNumber(r.k1), b.arcNumber(r.k2), r.t1, r.t2, r.p};
 }
 
@@ -1011,21 +1083,36 @@ struct Answer {
   geo::SmallList<Entry, 4> single, pieces;  // pieces: start, end pairs
 };
 
+// Whether p lies farther than the tolerance (and a rounding margin) from the line through
+// o along v (false where v has no length).
+bool offLine(const Point3& o, const Point3& v, const Point3& p, R8 tol) {
+  const R8 vv = geo::dot(v, v);
+  if (!(vv > 1e-300)) return false;
+  const Point3 w = geo::sub(p, o);
+  const R8 along = geo::dot(w, v);
+  const R8 off2 = geo::dot(w, w) - along * along / vv;  // squared distance from the line
+  const R8 lim = tol * (1 + 1e-6);
+  return off2 > lim * lim + 1e-9 * geo::dot(w, w);
+}
+
+// Whether p lies off the line of a stretch of one arc whose image is a segment: a straight
+// arc's line, or the line through the ends footOn samples of an arc straight on its grid.
+bool offSegmentLine(const Curve& b, const Point3& p, R8 tol) {
+  if (b.arcs() != 1) return false;
+  if (const Curve::Line* l = b.line(0)) return offLine(l->o, l->v, p, tol);
+  const Curve::Samples& ends = b.samples(0);
+  return ends.segment && offLine(ends.points[0], geo::sub(ends.points[1], ends.points[0]), p, tol);
+}
+bool offSegmentLine(const LineStretch& b, const Point3& p, R8 tol) { return offLine(b.l.o, b.l.v, p, tol); }
+
 // Whether the first curve stays within the tolerance of the second at position s.  Off a
-// second curve of one straight arc by more than the tolerance (and a rounding margin) from
-// its line, the point is no nearer its segment, which the foot would find.
-bool within(const Curve& a, const Curve& b, R8 s, R8 tol) {
+// second curve of one arc whose image is a segment by more than the tolerance (and a
+// rounding margin) from its line, the point is no nearer the segment, which the foot would
+// find (an arc straight on its grid lies on its line within the rounding of its points).
+template <class A, class B>
+bool within(const A& a, const B& b, R8 s, R8 tol) {
   const Point3 p = a.pointAt(s);
-  if (const Curve::Line* l = b.arcs() == 1 ? b.line(0) : nullptr) {
-    const R8 vv = geo::dot(l->v, l->v);
-    if (vv > 1e-300) {
-      const Point3 w = geo::sub(p, l->o);
-      const R8 along = geo::dot(w, l->v);
-      const R8 off2 = geo::dot(w, w) - along * along / vv;  // squared distance from the line
-      const R8 lim = tol * (1 + 1e-6);
-      if (off2 > lim * lim + 1e-9 * geo::dot(w, w)) return false;
-    }
-  }
+  if (offSegmentLine(b, p, tol)) return false;
   return footOn(b, p).distance <= tol;
 }
 
@@ -1035,10 +1122,11 @@ bool within(const Curve& a, const Curve& b, R8 s, R8 tol) {
 struct Runs {
   bool back, on;
 };
-Runs runsFrom(const Curve& a, const Curve& b, const Root& r, R8 before, R8 after, R8 tol) {
-  const auto& used = a.st.used[r.k1];
-  const R8 probe =
-      std::max(tol, 1e-9) / std::max(1e-12, geo::norm(a.derivative(r.k1, r.t1)) * std::fabs(used.t1 - used.t0));
+template <class A, class B>
+Runs runsFrom(const A& a, const B& b, const Root& r, R8 before, R8 after, R8 tol) {
+  const auto& used = a.used(r.k1);
+  const Point3 d = r.d1 ? *r.d1 : a.derivative(r.k1, r.t1);
+  const R8 probe = std::max(tol, 1e-9) / std::max(1e-12, geo::norm(d) * std::fabs(used.t1 - used.t0));
   const bool back = r.s1 - before > probe && within(a, b, std::max(before, r.s1 - 4 * probe), tol) &&
                     within(a, b, std::max(before, r.s1 - 2 * probe), tol);
   const bool on = after - r.s1 > probe && within(a, b, std::min(after, r.s1 + 4 * probe), tol) &&
@@ -1093,7 +1181,7 @@ Answer classify(const Curve& a, const Curve& b, std::vector<Root> roots, R8 tol)
       f = {geo::distance(p, e), kb, tb};
       lo = s;
     }
-    return {k1, f.k, t1, f.t, p, lo};
+    return {k1, f.k, t1, f.t, p, lo, std::nullopt};
   };
   Answer out;
   std::size_t i = 0;
@@ -1145,8 +1233,7 @@ Answer classify(const Curve& a, const Curve& b, std::vector<Root> roots, R8 tol)
 // degenerate or collinear pair, a parallel one not apart, one at an angle below about half
 // a degree, or a crossing the curves run along from on either side.
 constexpr R8 kSteep = 1e-4;  // least squared sine of the angle
-std::optional<Answer> straightCrossing(const Curve& a, const Curve& b, R8 tol) {
-  if (a.space() || a.arcs() != 1 || b.arcs() != 1 || !a.line(0) || !b.line(0)) return std::nullopt;
+std::optional<Answer> straightCrossing(const LineStretch& a, const LineStretch& b, R8 tol) {
   const SegmentPair g(a, 0, b, 0);
   if (g.degenerate() || g.collinear(tol)) return std::nullopt;
   std::optional<Answer> out(std::in_place);
@@ -1166,7 +1253,7 @@ std::optional<Answer> straightCrossing(const Curve& a, const Curve& b, R8 tol) {
   const R8 ta = a.lo(0) + s * (a.hi(0) - a.lo(0)), tb = b.lo(0) + t * (b.hi(0) - b.lo(0));
   const Point3 pa = a.point(0, ta), pb = b.point(0, tb);
   if (!(geo::distance(pa, pb) <= tol)) return out;
-  const Root r{0, 0, ta, tb, geo::scale(geo::add(pa, pb), 0.5), a.position(0, ta)};
+  const Root r{0, 0, ta, tb, geo::scale(geo::add(pa, pb), 0.5), a.position(0, ta), std::nullopt};
   const Runs runs = runsFrom(a, b, r, 0.0, 1.0, tol);
   if (runs.back || runs.on) return std::nullopt;
   out->single.push_back(entryOf(a, b, r));
@@ -1205,17 +1292,24 @@ I4 run(I4 type, cV support, cV curve1, cV limits1, cV curve2, cV limits2, R8 tol
   host::ensureInit();
   ier = 0;
   count = 0;
+  const R8 tol = std::max(tolerance, 1e-12);
+  const bool columns = arcs1 && arcs2 && params1 && params2 && points;
+  // Two stretches of one straight arc each on a plane: the closed form, before any Curve.
+  if (!handle && type == geo::kPlane && columns && support) {
+    const geo::Support s{support, type};
+    const rec::PlaneRecord plane = geo::plane(support);
+    if (const auto la = lineStretch(s, plane, curve1, limits1))
+      if (const auto lb = lineStretch(s, plane, curve2, limits2))
+        if (const auto plain = straightCrossing(*la, *lb, tol)) {
+          ier = deliver(*plain, arcs1, arcs2, params1, params2, points, count, capacity);
+          return ier == 0 ? 0 : 1;
+        }
+  }
   const auto a = curveOf(support, type, curve1, limits1), b = curveOf(support, type, curve2, limits2);
-  if (!a || !b || !arcs1 || !arcs2 || !params1 || !params2 || !points) {
+  if (!a || !b || !columns) {
     ier = kIerKind;
     return 1;
   }
-  const R8 tol = std::max(tolerance, 1e-12);
-  if (!handle)
-    if (const auto plain = straightCrossing(*a, *b, tol)) {
-      ier = deliver(*plain, arcs1, arcs2, params1, params2, points, count, capacity);
-      return ier == 0 ? 0 : 1;
-    }
   std::vector<geo::Extent> boxes;
   if (handle) {
     // Reuse the cached boxes when they belong to this curve and stretch.

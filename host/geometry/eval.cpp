@@ -332,9 +332,17 @@ bool spaceArcReadable(const void* arc) {
 }
 
 std::array<R8, 2> uvArcEval(const void* arc, R8 t, I4 order) {
-  // the point: both polynomials in one pass, the same sums
-  if (order == 0) return uvArcJet(arc, t, 0)[0];
   const I4 n = std::clamp<I4>(load<rec::ArcHeader>(arc).order, 1, rec::kMaxArcOrder);
+  if (order == 0) {
+    // the point: both polynomials in one pass
+    R8 u = 0.0, v = 0.0;
+    const RecordWords cu{rec::word(arc, rec::UvArc::uWord(1))}, cv{rec::word(arc, rec::UvArc::vWord(n, 1))};
+    withCount(n, [&](auto count) {
+      hornerOrders<0, 0>(cu, count, t, &u);
+      hornerOrders<0, 0>(cv, count, t, &v);
+    });
+    return {u, v};
+  }
   if (order == 1 || order == 2) {
     // both derivatives with one choice of the count, as polyAt takes each
     R8 du = 0.0, dv = 0.0;
@@ -357,12 +365,10 @@ std::array<std::array<R8, 2>, 3> uvArcJet(const void* arc, R8 t, I4 order) {
   const I4 n = std::clamp<I4>(load<rec::ArcHeader>(arc).order, 1, rec::kMaxArcOrder);
   const I4 m = std::clamp<I4>(order, 0, 2);
   R8 du[3] = {}, dv[3] = {};
+  if (m == 0) return {uvArcEval(arc, t, 0), {0.0, 0.0}, {0.0, 0.0}};
   const RecordWords u{rec::word(arc, rec::UvArc::uWord(1))}, v{rec::word(arc, rec::UvArc::vWord(n, 1))};
   withCount(n, [&](auto count) {
-    if (m == 0) {
-      hornerOrders<0, 0>(u, count, t, du);
-      hornerOrders<0, 0>(v, count, t, dv);
-    } else if (m == 1) {
+    if (m == 1) {
       hornerOrders<0, 1>(u, count, t, du);
       hornerOrders<0, 1>(v, count, t, dv);
     } else {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "feet.h"
@@ -213,6 +214,7 @@ struct PlaneSet {
   I4& capacity;
 };
 // Writes the curves into the set with their whole-curve CurveLimits; 0 or 36.
+I4 writeSet(const SupportSet& set, std::span<const Words> curves);
 I4 writeSet(const SupportSet& set, const std::vector<Words>& curves);
 // Writes the 9-word PlaneSectionRecords; 0 or 36.
 I4 writePlaneSet(const PlaneSet& set, const std::vector<std::array<R8, 9>>& records);

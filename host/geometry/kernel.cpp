@@ -182,10 +182,8 @@ bool fillArcList(const void* curve, List& arcs) {
 template <class List>
 bool fillStretchArcs(const rec::EdgeLimits& l, I4 arcs, List& out) {
   out.clear();
-  if (arcs < 1 || !std::isfinite(l.t1) || !std::isfinite(l.t2)) return false;
+  if (!limitsFit(l, arcs)) return false;
   const I4 a1 = l.firstArc, a2 = l.lastArc;
-  if (a1 < 1 || a2 < a1 || a2 > 2 * arcs || a2 - a1 > arcs) return false;
-  if (a1 == a2 && l.t1 > l.t2 + 1e-12) return false;
   out.reserve(std::size_t(a2 - a1 + 1));
   for (I4 k = a1; k <= a2; ++k)
     out.push_back({std::size_t((k - 1) % arcs), k == a1 ? l.t1 : 0.0, k == a2 ? l.t2 : 1.0});
@@ -274,8 +272,11 @@ Point3 imageOnPlane(const rec::PlaneRecord& p, const void* arc, R8 t, I4 order) 
     const auto d = uvArcEval(arc, t, order);
     return add(scale(p.u(), d[0]), scale(p.v(), d[1]));
   }
+  if (order == 0) {
+    const auto a = uvArcEval(arc, t, 0);
+    return planePoint(p, a[0], a[1]);
+  }
   const auto a = uvArcJet(arc, t, order);
-  if (order == 0) return planePoint(p, a[0][0], a[0][1]);
   const auto& d = a[std::size_t(order)];
   return add(scale(p.u(), d[0]), scale(p.v(), d[1]));
 }
@@ -286,14 +287,6 @@ Point3 imageOnCell(const void* patch, const void* arc, R8 t, I4 order) {
   if (order == 0) return j.p;
   if (order == 1) return imageFirst(j, a[1]);
   return imageSecond(j, a[1], a[2]);
-}
-
-std::array<Point3, 3> jetOnPlane(const rec::PlaneRecord& p, const void* arc, R8 t, I4 order) {
-  const auto a = uvArcJet(arc, t, order);
-  // as imageOnPlane takes each: the point, and the derivatives carried by the plane's axes
-  std::array<Point3, 3> out{planePoint(p, a[0][0], a[0][1]), Point3{}, Point3{}};
-  for (std::size_t d = 1; d <= std::size_t(order); ++d) out[d] = add(scale(p.u(), a[d][0]), scale(p.v(), a[d][1]));
-  return out;
 }
 
 std::array<Point3, 3> jetOnCell(const void* patch, const void* arc, R8 t, I4 order) {
@@ -312,6 +305,14 @@ const void* cellOf(const Support& s, const void* arc) {
 
 }  // namespace
 
+std::array<Point3, 3> planeArcJet(const rec::PlaneRecord& p, const void* arc, R8 t, I4 order) {
+  const auto a = uvArcJet(arc, t, order);
+  // as imageOnPlane takes each: the point, and the derivatives carried by the plane's axes
+  std::array<Point3, 3> out{planePoint(p, a[0][0], a[0][1]), Point3{}, Point3{}};
+  for (std::size_t d = 1; d <= std::size_t(order); ++d) out[d] = add(scale(p.u(), a[d][0]), scale(p.v(), a[d][1]));
+  return out;
+}
+
 std::optional<Point3> uvImage(const Support& s, const void* arc, R8 t, I4 order) {
   if (order < 0 || order > 2) return std::nullopt;
   if (s.type == kPlane) return imageOnPlane(plane(s.record), arc, t, order);
@@ -322,7 +323,7 @@ std::optional<Point3> uvImage(const Support& s, const void* arc, R8 t, I4 order)
 
 std::optional<std::array<Point3, 3>> uvImageJet(const Support& s, const void* arc, R8 t, I4 order) {
   if (order < 0 || order > 2) return std::nullopt;
-  if (s.type == kPlane) return jetOnPlane(plane(s.record), arc, t, order);
+  if (s.type == kPlane) return planeArcJet(plane(s.record), arc, t, order);
   const void* patch = cellOf(s, arc);
   if (!patch) return std::nullopt;
   return jetOnCell(patch, arc, t, order);
@@ -342,7 +343,7 @@ std::optional<Point3> UvArcImage::at(R8 t, I4 order) const {
 
 std::optional<std::array<Point3, 3>> UvArcImage::jet(R8 t, I4 order) const {
   if (order < 0 || order > 2) return std::nullopt;
-  if (plane_) return jetOnPlane(planeRecord_, arc_, t, order);
+  if (plane_) return planeArcJet(planeRecord_, arc_, t, order);
   if (!patch_) return std::nullopt;
   return jetOnCell(patch_, arc_, t, order);
 }

@@ -173,6 +173,13 @@ using StretchArcs = SmallList<StretchArc, 8>;
 std::optional<std::vector<StretchArc>> stretchArcs(const rec::EdgeLimits& limits, I4 arcs);
 // The same into `out` (cleared first); false where the other gives nullopt.
 bool stretchArcs(const rec::EdgeLimits& limits, I4 arcs, StretchArcs& out);
+// True when the limits fit an A-arc curve: where stretchArcs gives a list.
+inline bool limitsFit(const rec::EdgeLimits& l, I4 arcs) {
+  if (arcs < 1 || !std::isfinite(l.t1) || !std::isfinite(l.t2)) return false;
+  const I4 a1 = l.firstArc, a2 = l.lastArc;
+  if (a1 < 1 || a2 < a1 || a2 > 2 * arcs || a2 - a1 > arcs) return false;
+  return !(a1 == a2 && l.t1 > l.t2 + 1e-12);
+}
 
 // The arcs of a curve record with the used part of each for its limits.
 struct Stretch {
@@ -201,6 +208,8 @@ std::optional<Point3> uvImage(const Support& s, const void* arc, R8 t, I4 order)
 // The image's point and its derivatives up to `order` (0..2) in one pass: [d] equals
 // uvImage(s, arc, t, d) to the bit, the higher ones zero; nullopt as uvImage.
 std::optional<std::array<Point3, 3>> uvImageJet(const Support& s, const void* arc, R8 t, I4 order);
+// The same on a plane whose record is already read: uvImageJet on that plane, always found.
+std::array<Point3, 3> planeArcJet(const rec::PlaneRecord& p, const void* arc, R8 t, I4 order);
 // A UvArc's image on its support, the support read once (the plane, or the arc's cell):
 // at(t, d) equals uvImage(s, arc, t, d) and jet(t, order) uvImageJet(s, arc, t, order) to
 // the bit.  Neither the support nor the arc may move while it is used.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "core/state.h"
@@ -138,8 +139,8 @@ I4 wxplpl(cV plane1, cV plane2, V base1, I handle1, I position1, I end1, I capac
   const auto [a2u, a2v] = onPlane(p2, a);
   const auto [b2u, b2v] = onPlane(p2, b);
   const ix::SupportSet s1{base1, handle1, position1, end1, capacity1}, s2{base2, handle2, position2, end2, capacity2};
-  if (ix::writeSet(s1, {geomrec::uvSegment(a1u, a1v, b1u, b1v)}) != 0 ||
-      ix::writeSet(s2, {geomrec::uvSegment(a2u, a2v, b2u, b2v)}) != 0) {
+  const Words on1 = geomrec::uvSegment(a1u, a1v, b1u, b1v), on2 = geomrec::uvSegment(a2u, a2v, b2u, b2v);
+  if (ix::writeSet(s1, std::span(&on1, 1)) != 0 || ix::writeSet(s2, std::span(&on2, 1)) != 0) {
     ier = kIerMemory;
     return 1;
   }

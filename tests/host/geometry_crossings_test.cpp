@@ -550,6 +550,9 @@ TEST_F(GeometryCrossings, IsoLineFeetAgreeWithTheGeneralSearch) {
       {"end on end", {1, 1, {0.5, 0.4}, {1, 0}}, 0.5, 0, 0.5, 1, 0, 1, 1},
       {"along it, 0.5 TOL(1) off", {1, 1, {0.5 + 0.5 * du, 0}, {0.2, 0.6}}, 0.5, 0, 0.5, 1, 0, 1, 200},
       {"along it, 2 TOL(1) off", {1, 1, {0.5 + 2 * du, 0}, {0.2, 0.6}}, 0.5, 0, 0.5, 1, 0, 1, 0},
+      {"along it, 0.99 TOL(1) off", {1, 1, {0.5 + 0.99 * du, 0}, {0.2, 0.6}}, 0.5, 0, 0.5, 1, 0, 1, 200},
+      {"along it, 1.01 TOL(1) off", {1, 1, {0.5 + 1.01 * du, 0}, {0.2, 0.6}}, 0.5, 0, 0.5, 1, 0, 1, 0},
+      {"a crossing on the seam", {1, 1, {0, 1}, {0.5, 0}}, 0, 0, 0, 1, 0, 1, 1},
       {"overlapping past its end", {1, 1, {0.5, 0}, {0.5, 0.5}}, 0.5, 0, 0.5, 0.7, 0, 1, 200},
       {"crossing at a small angle", {1, 1, {0.495, 0.01}, {0, 1}}, 0.5, 0, 0.5, 1, 0, 1, 200},
       {"touching tangentially", {1, 1, {1, -2, 2}, {0, 1, 0}}, 0.5, 0, 0.5, 1, 0, 1, 1},
@@ -765,6 +768,102 @@ TEST_F(GeometryCrossings, StraightPairsAgreeWithTheGeneralSearchOnATiltedPlane) 
       EXPECT_EQ(x.count, c.count);
       expectSameAsBent(x, y, swapped);
       for (int k = 0; k < x.count % 100 + x.count / 100; ++k) EXPECT_EQ((swapped ? x.arcs2 : x.arcs1)[k], 2) << k;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Two stretches of one straight arc each on a plane, answered by xararp in closed form,
+// against the general search and classification of the same records (xarapf, which keeps
+// its first curve's boxes in a table and takes no closed form): the same count, the same
+// entries in the same order, the parameters and points to the bit where the search settles
+// them exactly and within TOL(2)/100 elsewhere.  The records as phase 1 writes them and
+// others: a stretch over part of its arc, the second arc of a curve, an arc number past the
+// last (a closed curve's wrap), an order-3 arc of no t^2 term, a tilted plane off the origin.
+TEST_F(GeometryCrossings, StraightStretchesInClosedFormAgreeWithTheGeneralPath) {
+  const R8 tol = geo::tol(1);
+  const Words tilted = geomrec::planeRecord({3, -2, 5}, {0.6, 0.8, 0}, {0, 0, 1});
+  struct Case {
+    const char* what;
+    const Words* plane;
+    Words c1, l1, c2, l2;
+    I4 count;    // singles + 100 x pieces
+    bool exact;  // the general path's parameters and points are exact
+  };
+  const Words whole = kWhole;
+  const Words twoArcs = geomrec::uvCurve({{1, 1, {5, 1}, {5, 0}}, {1, 1, {0, 2}, {0, 2}}});  // the second: (0,0)-(2,2)
+  const Words cubic = geomrec::uvCurve({{1, 1, {0, 0.5, 0}, {2, -0.5, 0}}});              // (0,2)-(0.5,1.5)
+  const std::vector<Case> cases{
+      {"crossing", &kPlane, geomrec::uvSegment(0, 0, 2, 2), whole, geomrec::uvSegment(0, 2, 2, 0), whole, 1, true},
+      {"crossing, tilted plane", &tilted, geomrec::uvSegment(0, 0, 2, 2), whole, geomrec::uvSegment(0, 2, 2, 0), whole,
+       1, false},
+      {"crossing off the middles", &kPlane, geomrec::uvSegment(0, 0, 3, 1), whole, geomrec::uvSegment(1, -1, 0.5, 2),
+       whole, 1, false},
+      {"an end on the other's inside", &kPlane, geomrec::uvSegment(0, 0, 2, 0), whole, geomrec::uvSegment(1, 0, 1, 3),
+       whole, 1, true},
+      {"ends touching at an angle", &kPlane, geomrec::uvSegment(0, 0, 1, 0), whole, geomrec::uvSegment(1, 0, 2, 1),
+       whole, 1, true},
+      {"ends touching, tilted plane", &tilted, geomrec::uvSegment(0, 0, 1, 0), whole, geomrec::uvSegment(1, 0, 2, 1),
+       whole, 1, false},
+      {"parallel, apart by twice the tolerance", &kPlane, geomrec::uvSegment(0, 0, 2, 0), whole,
+       geomrec::uvSegment(0, 2 * tol, 2, 2 * tol), whole, 0, true},
+      {"parallel within the tolerance", &kPlane, geomrec::uvSegment(0, 0, 2, 0), whole,
+       geomrec::uvSegment(0.5, tol / 2, 1.5, tol / 2), whole, 200, false},
+      {"collinear overlapping", &kPlane, geomrec::uvSegment(0, 0, 4, 0), whole, geomrec::uvSegment(3, 0, 1, 0), whole,
+       200, true},
+      {"collinear apart", &kPlane, geomrec::uvSegment(0, 0, 1, 0), whole, geomrec::uvSegment(1 + 2 * tol, 0, 3, 0),
+       whole, 0, true},
+      {"an end 0.9 TOL(1) short of the other", &kPlane, geomrec::uvSegment(0, 0, 2, 0), whole,
+       geomrec::uvSegment(1, 0.9 * tol, 1, 3), whole, 1, false},
+      {"an end 1.1 TOL(1) short of the other", &kPlane, geomrec::uvSegment(0, 0, 2, 0), whole,
+       geomrec::uvSegment(1, 1.1 * tol, 1, 3), whole, 0, true},
+      {"nearest within twice the tolerance, apart", &kPlane, geomrec::uvSegment(0, 0, 2, 0), whole,
+       geomrec::uvSegment(1, 1.5 * tol, 1, 3), whole, 0, true},
+      {"the lines cross beyond the ends", &kPlane, geomrec::uvSegment(0, 0, 1, 0), whole,
+       geomrec::uvSegment(2, -1, 2, 1), whole, 0, true},
+      {"far apart", &kPlane, geomrec::uvSegment(0, 0, 1, 1), whole, geomrec::uvSegment(5, 0, 6, 1), whole, 0, true},
+      {"shallow, below half a degree", &kPlane, geomrec::uvSegment(0, 0, 4, 0), whole,
+       geomrec::uvSegment(0, -0.01, 4, 0.01), whole, 200, false},
+      {"part of each arc", &kPlane, geomrec::uvSegment(0, 0, 4, 4), geomrec::edgeLimits(1, 1, 0.125, 0.75),
+       geomrec::uvSegment(0, 4, 4, 0), geomrec::edgeLimits(1, 1, 0.25, 0.5), 1, true},
+      {"part of an arc that stops short", &kPlane, geomrec::uvSegment(0, 0, 4, 4), geomrec::edgeLimits(1, 1, 0.0, 0.25),
+       geomrec::uvSegment(0, 4, 4, 0), whole, 0, true},
+      {"the second arc of a curve", &kPlane, twoArcs, geomrec::edgeLimits(2, 2, 0.0, 1.0),
+       geomrec::uvSegment(0, 2, 2, 0), whole, 1, true},
+      {"an arc number past the last", &kPlane, twoArcs, geomrec::edgeLimits(3, 3, 0.0, 1.0),
+       geomrec::uvSegment(5.5, 4, 5.5, 6), whole, 1, true},
+      {"an order-3 arc of no t^2 term", &kPlane, cubic, whole, geomrec::uvSegment(0, 1, 1, 2), whole, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const void* plane = c.plane->data();
+    Columns closed(10), general(10);
+    ASSERT_EQ(closed.run(plane, c.c1, c.l1, c.c2, c.l2, tol, true), 0);
+    I4 handle = 0, position = 0, size = 0;
+    ASSERT_EQ(xarapf(plane, c.c1.data(), c.l1.data(), c.c2.data(), c.l2.data(), tol, general.arcs1.data(),
+                     general.arcs2.data(), general.t1.data(), general.t2.data(), general.points.data(), general.count,
+                     general.ier, 10, handle, position, size),
+              0);
+    if (handle != 0) detes(handle);
+    EXPECT_EQ(closed.ier, 0);
+    ASSERT_EQ(general.count, c.count);
+    ASSERT_EQ(closed.count, general.count);
+    const R8 close = geo::tol(2) / 100;
+    for (int k = 0; k < c.count % 100 + c.count / 100; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(closed.arcs1[k], general.arcs1[k]);
+      EXPECT_EQ(closed.arcs2[k], general.arcs2[k]);
+      if (c.exact) {
+        EXPECT_EQ(closed.t1[k], general.t1[k]);
+        EXPECT_EQ(closed.t2[k], general.t2[k]);
+        for (int d = 0; d < 3; ++d) EXPECT_EQ(closed.points[3 * k + d], general.points[3 * k + d]);
+      } else {
+        EXPECT_NEAR(closed.t1[k], general.t1[k], close);
+        EXPECT_NEAR(closed.t2[k], general.t2[k], close);
+        EXPECT_NEAR(dist(closed.point(k), general.point(k)), 0, close);
+      }
     }
   }
 }
