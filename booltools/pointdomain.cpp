@@ -232,6 +232,14 @@ I4 pointInDomain(WorkAreaDescriptor* area, R8 tolerance, const R8* point, const 
   return 0;
 }
 
+// The support element is a plane with its zone 2, as istping's loop test reads it.
+bool isPlane(I4 support) {
+  I4 pointer = 0, ier = 0, address = 0, length = 0, type = 0, subtype = 0;
+  if (giucnz(support, pointer, ier) != 0 || adres1(pointer, 2, address, length) != 0) return false;
+  lectyp(pointer, type, subtype);
+  return type == kPlane;
+}
+
 }  // namespace
 
 namespace bt {
@@ -267,13 +275,15 @@ bool FacePolygons::addEdge(const AreRecord& a, I4& support) {
   const I4 piece = a.I4AZM;
   const IsgLists& l = wb::isgLists;
   if (!wb::listHas(l.ZBL, piece) || wb::zbl(piece).I2ZTYP != kUvCurve) return false;
+  const ZblRecord& z = wb::zbl(piece);
+  if (support != 0 && z.IZFON != support) return false;  // the loop on one support
+  support = z.IZFON;
   const I4 first = wb::pnt(a.I4AEX1).I4PEXT, second = wb::pnt(a.I4AEX2).I4PEXT;
   if (!wb::listHas(l.EXT, first) || !wb::listHas(l.EXT, second)) return false;
   const ExtRecord& s = wb::ext(first);
   const ExtRecord& e = wb::ext(second);
   // one arc, run from the first end to the second: the stretch the edge's curve reader gives
   if (s.I4ENZ != piece || e.I4ENZ != piece || s.I2EARC != 1 || e.I2EARC != 1 || !(s.EWPARM < e.EWPARM)) return false;
-  const ZblRecord& z = wb::zbl(piece);
   const std::byte* curve = wb::curveRecord(z);
   if (rec::load<rec::CurveHead>(curve).arcs != 1) return false;
   const I4 w = rec::arcWord(curve, 1);
@@ -289,12 +299,12 @@ bool FacePolygons::addEdge(const AreRecord& a, I4& support) {
   for (int k = 0; k < 2; ++k) {
     const R8 at = t[backwards ? 1 - k : k];
     const R8 u = at == 0 ? u0 : at == 1 ? u0 + u1 : u0 + at * u1, v = at == 0 ? v0 : at == 1 ? v0 + v1 : v0 + at * v1;
+    if (!std::isfinite(u) || !std::isfinite(v)) return false;
     const std::size_t n = corners_.size();
-    if (n >= 2 && corners_[n - 2] == u && corners_[n - 1] == v) continue;  // the last corner again
+    if (n >= first_ + 2 && corners_[n - 2] == u && corners_[n - 1] == v) continue;  // the last corner again
     corners_.push_back(u);
     corners_.push_back(v);
   }
-  support = z.IZFON;
   return true;
 }
 
@@ -307,10 +317,10 @@ bool FacePolygons::read(I4 face) {
   const I4 nLoo = wb::looTable().NBX, nAre = wb::areTable().NBX;
   I4 loop = wb::fac(face).I4FLPR;
   if (loop < 1) return false;
-  I4 plane = 0;  // a support found to be a plane
+  I4 plane = 0;  // the support found to be a plane (the loops' edges', and so their last edge's)
   for (I4 k = 1; loop > 0; ++k) {
     if (loop > nLoo || k > nLoo) return false;
-    const std::size_t from = corners_.size();
+    first_ = corners_.size();
     I4 n = 0, support = 0;
     const I4 first = wb::loo(loop).I4LAPR;
     // the loop's edges as istping walks them, from its first until it comes back or ends
@@ -319,21 +329,15 @@ bool FacePolygons::read(I4 face) {
       const AreRecord& a = wb::are(e);
       if (!wb::exists(Entity::PNT, a.I4AEX1) || !wb::exists(Entity::PNT, a.I4AEX2) || !addEdge(a, support))
         return false;
+      if (support != plane && !isPlane(support)) return false;  // known at the loop's first edge
+      plane = support;
       e = a.I4ASUI;
     }
     if (n == 0) return false;
-    // the loop's support, its last edge's, a plane
-    if (support != plane) {
-      I4 pointer = 0, ier = 0, address = 0, length = 0, type = 0, subtype = 0;
-      if (giucnz(support, pointer, ier) != 0 || adres1(pointer, 2, address, length) != 0) return false;
-      lectyp(pointer, type, subtype);
-      if (type != kPlane) return false;
-      plane = support;
-    }
-    std::size_t corners = (corners_.size() - from) / 2;
+    std::size_t corners = (corners_.size() - first_) / 2;
     // the last corner the first again: the polygon closes by itself
-    if (corners > 1 && corners_[from] == corners_[corners_.size() - 2] &&
-        corners_[from + 1] == corners_[corners_.size() - 1]) {
+    if (corners > 1 && corners_[first_] == corners_[corners_.size() - 2] &&
+        corners_[first_ + 1] == corners_[corners_.size() - 1]) {
       corners_.resize(corners_.size() - 2);
       --corners;
     }

@@ -33,12 +33,14 @@ class FacePolygons {
   void forget() { state_ = State::Unread; }  // for another face
 
  private:
-  // The corners of a straight edge as the loop runs it, and its piece's support.
+  // The corners of a straight edge as the loop runs it.  support: the loop's so far (0 at
+  // its first edge), then the edge's piece's.
   bool addEdge(const AreRecord& a, I4& support);
 
   State state_ = State::Unread;
   std::vector<R8> corners_;  // (u, v) of every loop's corners, loop after loop
   std::vector<I4> counts_;   // corners per loop
+  std::size_t first_ = 0;    // the loop being read: its first corner in corners_
 };
 
 // A face with the boxes istxpf tests a line against, and its loops as polygons once a hit

@@ -477,7 +477,7 @@ TEST_F(PlaneFacePolygons, BoxFacesWithEdgesRunBackwards) {
   expectAgreement(3, {{"inside", 1, 1, -1, true}, {"beyond", -1, 1, 1, true}, {"on a side", 1, 0, 0, false}});
 }
 
-// Faces with a circle edge, or on a patch surface, are left to istping whole: of the box
+// Faces with a curved edge, or on a patch surface, are left to istping whole: of the box
 // with a hole, the four sides have polygons; the bottom and top (a loop of two half
 // circles) and the hole's two halves (a patch surface) none.
 TEST_F(PointInDomain, FacesOfOtherEdgesOrSupportsHaveNoPolygons) {
@@ -499,76 +499,99 @@ TEST_F(PointInDomain, FacesOfOtherEdgesOrSupportsHaveNoPolygons) {
 }
 
 // istxpf against the general path (every hit of the line placed by istping) on rays through
-// the faces, their sides, corners, the notch and the hole: the same crossings.
-TEST_F(PointInDomain, RayCrossingsOfPlaneFacesAsTheFaceTestGivesThem) {
-  const I4 domain = domainOf(lAndTriangle().skin);
-  const std::vector<I4> faces = domainFaces(domain);
-  ASSERT_EQ(faces.size(), 2u);
-  struct Ray {
-    const char* name;
-    std::array<R8, 3> p;
-    std::array<R8, 3> d;
-  };
-  // the triangle's point (a, b) is (1, 2, 3) + a (0.6, 0.8, 0) + b (0, 0, 1)
-  const Ray rays[] = {
-      {"through the long arm", {1, 3, 1}, {0, 0, -1}},
-      {"through the notch", {3, 3, 1}, {0.1, 0, -1}},
-      {"through the hole", {1, 1, -2}, {0, 0.05, 1}},
-      {"through the notch's side", {2, 3, 1}, {0, 0, -1}},
-      {"through the reflex corner", {1, 1, 1}, {1, 1, -1}},
-      {"through an outer corner", {4, 0, 2}, {0, 0, -1}},
-      {"through the hole's corner", {0.5, 1.5, 5}, {0, 0, -1}},
-      {"along the plane", {-1, 1, 0}, {1, 0, 0}},
-      {"through the triangle", {1 + 0.6 * 0.5 - 0.8, 2 + 0.8 * 0.5 + 0.6, 3.5}, {0.8, -0.6, 0}},
-      {"through the triangle's corner", {1 + 0.8, 2 - 0.6, 5}, {-0.8, 0.6, 0}},
-      {"through the triangle's long side", {1 + 0.6 * 1.5 - 0.8, 2 + 0.8 * 1.5 + 0.6, 4}, {0.8, -0.6, 0}},
-      {"beside the triangle", {1 + 0.6 * 2 - 0.8, 2 + 0.8 * 2 + 0.6, 4.5}, {0.8, -0.6, 0}},
-  };
-  for (const Ray& ray : rays) {
-    SCOPED_TRACE(ray.name);
-    R8 d[3] = {ray.d[0], ray.d[1], ray.d[2]};
-    devor(d);
-    for (const I4 face : faces) {
-      SCOPED_TRACE(face);
-      // the general path
-      I4 descriptor[4] = {}, degenerate = -1, ier = -1;
-      ASSERT_EQ(isgxlf(ray.p.data(), d, bt::faceSupport(face), blk::data().base, descriptor, degenerate, ier), 0);
-      std::vector<std::pair<rec::LineHitRecord, I4>> expected;
-      for (I4 k = 1; degenerate == 0 && k <= descriptor[3]; ++k) {
-        const auto h =
-            rec::load<rec::LineHitRecord>(blk::dataWord(I8(descriptor[1]) + I8(rec::LineHitRecord::kWords) * (k - 1)));
-        const I4 cells[2] = {h.iu, h.iv};
-        const R8 fractions[2] = {h.u, h.v};
-        I4 r = 0;
-        ASSERT_EQ(istping(-1, face, r, cells, fractions, area, ier), 0);
-        if (r <= 0) expected.emplace_back(h, r);
-      }
-      if (descriptor[0] != 0) detes(descriptor[0]);
-      // istxpf
-      WorkAreaDescriptor crossings{};
-      I4 got = -1, boundary = -1;
-      ASSERT_EQ(istxpf(area, ray.p.data(), d, face, blk::data().base, crossings, got, boundary, ier), 0);
-      EXPECT_EQ(got, degenerate);
-      if (degenerate == 0) {
-        ASSERT_EQ(crossings.count, I4(expected.size()));
-        bool on = false;
-        for (I4 k = 1; k <= crossings.count; ++k) {
-          const RayCrossing& c = *reinterpret_cast<const RayCrossing*>(
-              blk::data().base + (I8(crossings.start) + k - 2) * I8(sizeof(RayCrossing)));
-          const auto& [h, r] = expected[std::size_t(k - 1)];
-          EXPECT_EQ(c.iu, h.iu);
-          EXPECT_EQ(c.iv, h.iv);
-          EXPECT_EQ(c.u, h.u);
-          EXPECT_EQ(c.v, h.v);
-          EXPECT_EQ(c.t, h.t);
-          EXPECT_EQ(c.onBoundary, r == 0 ? 1 : 0);
-          on = on || r == 0;
+// the faces, their sides, corners, notches and holes: the same crossings.
+struct RayCase {
+  const char* name;
+  std::array<R8, 3> p;
+  std::array<R8, 3> d;
+};
+
+class RayCrossingsOfPlaneFaces : public PointInDomain {
+ protected:
+  void expectGeneralPath(const std::vector<I4>& faces, const std::vector<RayCase>& rays) {
+    for (const RayCase& ray : rays) {
+      SCOPED_TRACE(ray.name);
+      R8 d[3] = {ray.d[0], ray.d[1], ray.d[2]};
+      devor(d);
+      for (const I4 face : faces) {
+        SCOPED_TRACE(face);
+        // the general path
+        I4 descriptor[4] = {}, degenerate = -1, ier = -1;
+        ASSERT_EQ(isgxlf(ray.p.data(), d, bt::faceSupport(face), blk::data().base, descriptor, degenerate, ier), 0);
+        std::vector<std::pair<rec::LineHitRecord, I4>> expected;
+        for (I4 k = 1; degenerate == 0 && k <= descriptor[3]; ++k) {
+          const auto h = rec::load<rec::LineHitRecord>(
+              blk::dataWord(I8(descriptor[1]) + I8(rec::LineHitRecord::kWords) * (k - 1)));
+          const I4 cells[2] = {h.iu, h.iv};
+          const R8 fractions[2] = {h.u, h.v};
+          I4 r = 0;
+          ASSERT_EQ(istping(-1, face, r, cells, fractions, area, ier), 0);
+          if (r <= 0) expected.emplace_back(h, r);
         }
-        EXPECT_EQ(boundary, on ? 1 : 0);
+        if (descriptor[0] != 0) detes(descriptor[0]);
+        // istxpf
+        WorkAreaDescriptor crossings{};
+        I4 got = -1, boundary = -1;
+        ASSERT_EQ(istxpf(area, ray.p.data(), d, face, blk::data().base, crossings, got, boundary, ier), 0);
+        EXPECT_EQ(got, degenerate);
+        if (degenerate == 0) {
+          EXPECT_EQ(crossings.count, I4(expected.size()));
+          bool on = false;
+          for (I4 k = 1; k <= crossings.count && k <= I4(expected.size()); ++k) {
+            const RayCrossing& c = *reinterpret_cast<const RayCrossing*>(
+                blk::data().base + (I8(crossings.start) + k - 2) * I8(sizeof(RayCrossing)));
+            const auto& [h, r] = expected[std::size_t(k - 1)];
+            EXPECT_EQ(c.iu, h.iu);
+            EXPECT_EQ(c.iv, h.iv);
+            EXPECT_EQ(c.u, h.u);
+            EXPECT_EQ(c.v, h.v);
+            EXPECT_EQ(c.t, h.t);
+            EXPECT_EQ(c.onBoundary, r == 0 ? 1 : 0);
+            on = on || r == 0;
+          }
+          EXPECT_EQ(boundary, on ? 1 : 0);
+        }
+        if (crossings.handle != 0) detes(crossings.handle);
       }
-      if (crossings.handle != 0) detes(crossings.handle);
     }
   }
+};
+
+TEST_F(RayCrossingsOfPlaneFaces, AnLWithAHoleAndAnObliqueTriangle) {
+  const std::vector<I4> faces = domainFaces(domainOf(lAndTriangle().skin));
+  ASSERT_EQ(faces.size(), 2u);
+  // the triangle's point (a, b) is (1, 2, 3) + a (0.6, 0.8, 0) + b (0, 0, 1)
+  expectGeneralPath(
+      faces, {
+                 {"through the long arm", {1, 3, 1}, {0, 0, -1}},
+                 {"through the notch", {3, 3, 1}, {0.1, 0, -1}},
+                 {"through the hole", {1, 1, -2}, {0, 0.05, 1}},
+                 {"through the notch's side", {2, 3, 1}, {0, 0, -1}},
+                 {"through the reflex corner", {1, 1, 1}, {1, 1, -1}},
+                 {"through an outer corner", {4, 0, 2}, {0, 0, -1}},
+                 {"through the hole's corner", {0.5, 1.5, 5}, {0, 0, -1}},
+                 {"along the plane", {-1, 1, 0}, {1, 0, 0}},
+                 {"through the triangle", {1 + 0.6 * 0.5 - 0.8, 2 + 0.8 * 0.5 + 0.6, 3.5}, {0.8, -0.6, 0}},
+                 {"through the triangle's corner", {1 + 0.8, 2 - 0.6, 5}, {-0.8, 0.6, 0}},
+                 {"through the triangle's long side", {1 + 0.6 * 1.5 - 0.8, 2 + 0.8 * 1.5 + 0.6, 4}, {0.8, -0.6, 0}},
+                 {"beside the triangle", {1 + 0.6 * 2 - 0.8, 2 + 0.8 * 2 + 0.6, 4.5}, {0.8, -0.6, 0}},
+             });
+}
+
+TEST_F(RayCrossingsOfPlaneFaces, ABoxWithACircularHole) {
+  domainOf(hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0).volume);
+  std::vector<I4> faces;
+  for (I4 f = 1; f <= wb::facTable().NBX; ++f) faces.push_back(f);
+  expectGeneralPath(faces, {
+                               {"through the material", {3.5, 2.5, -1}, {0, 0, 1}},
+                               {"through the hole's axis", {1.5, 1.25, -1}, {0, 0, 1}},
+                               {"through the circle", {2.5, 1.25, -1}, {0, 0, 1}},
+                               {"by the circle, in the material", {2.5 + 3e-4, 1.25, -1}, {0, 0, 1}},
+                               {"by the circle, in the hole", {1.5, 2.25 - 3e-4, -1}, {0, 0, 1}},
+                               {"oblique through the hole", {1.5, 1.25, 1}, {0.2, 0.1, 0.9}},
+                               {"oblique, the fixed direction", {3.5, 2.5, 1}, {1, 2, 3}},
+                               {"along x through the hole", {-1, 1.25, 1}, {1, 0.01, 0.02}},
+                           });
 }
 
 TEST_F(PointInDomain, Refusals) {
