@@ -98,36 +98,32 @@ TEST_F(Walks, FaceEdgeLinks) {
   std::vector<I4> seen;
   ASSERT_EQ(walk(seen), bt::WalkEnd::Done);
   ASSERT_EQ(seen.size(), 4u);
+  // one link set in turn to each value: the walk's end and the edges it visits
   struct Case {
     const char* name;
     I4 link;
     bt::WalkEnd end;
     std::size_t visited;
   };
-  // the second edge's next edge
-  const Case nexts[] = {{"0: an open loop", 0, bt::WalkEnd::Done, 2},
-                        {"negative", -5, bt::WalkEnd::Broken, 2},
-                        {"beyond ARE", nAre + 1, bt::WalkEnd::Broken, 2},
-                        {"the first again", first, bt::WalkEnd::Done, 2}};
-  const I4 kept = wb::are(second).I4ASUI;
-  for (const Case& c : nexts) {
-    SCOPED_TRACE(c.name);
-    wb::are(second).I4ASUI = c.link;
-    EXPECT_EQ(walk(seen), c.end);
-    EXPECT_EQ(seen.size(), c.visited);
-  }
-  wb::are(second).I4ASUI = kept;
-  // the loop's first edge
-  const Case firsts[] = {{"negative", -1, bt::WalkEnd::Broken, 0},
-                         {"beyond ARE", nAre + 1, bt::WalkEnd::Broken, 0},
-                         {"0: no edge", 0, bt::WalkEnd::Done, 0}};
-  for (const Case& c : firsts) {
-    SCOPED_TRACE(c.name);
-    wb::loo(loop).I4LAPR = c.link;
-    EXPECT_EQ(walk(seen), c.end);
-    EXPECT_EQ(seen.size(), c.visited);
-  }
-  wb::loo(loop).I4LAPR = first;
+  auto expectEnds = [&](I4& link, const std::vector<Case>& cases) {
+    const I4 kept = link;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      link = c.link;
+      EXPECT_EQ(walk(seen), c.end);
+      EXPECT_EQ(seen.size(), c.visited);
+    }
+    link = kept;
+  };
+  // the second edge's next edge, the loop's first edge
+  expectEnds(wb::are(second).I4ASUI, {{"0: an open loop", 0, bt::WalkEnd::Done, 2},
+                                      {"negative", -5, bt::WalkEnd::Broken, 2},
+                                      {"beyond ARE", nAre + 1, bt::WalkEnd::Broken, 2},
+                                      {"the first again", first, bt::WalkEnd::Done, 2}});
+  expectEnds(wb::loo(loop).I4LAPR, {{"negative", -1, bt::WalkEnd::Broken, 0},
+                                    {"beyond ARE", nAre + 1, bt::WalkEnd::Broken, 0},
+                                    {"0: no edge", 0, bt::WalkEnd::Done, 0}});
+  EXPECT_EQ(wb::loo(loop).I4LAPR, first);
 }
 
 }  // namespace
