@@ -80,11 +80,12 @@ class FaceLines {
 };
 
 // While one is alive, a ray test keeps each face of a domain as it first meets it along the
-// domain's chain, with its boxes.  A later ray skips a face whose xyz box a separating axis
-// shows it surely misses (istxpf would answer no crossing) and takes the boxes of the others
-// from here.  The faces of a domain stay in the chain's order; where the chain no longer
-// matches, the rest is met afresh.  The faces' boxes must not change meanwhile.  The rays'
-// line-hit and crossing tables are kept here too, from one point to the next.
+// domain's chain, with its boxes (and its polygons once read).  A later ray skips a face
+// whose xyz box a separating axis shows it surely misses (istxpf would answer no crossing)
+// and takes the boxes of the others from here.  The faces of a domain stay in the chain's
+// order; where the chain no longer matches, the rest is met afresh.  The faces' boxes and
+// loops must not change meanwhile.  The rays' line-hit and crossing tables are kept here
+// too, from one point to the next.
 class RayFaces : public work::ScopedCurrent<RayFaces> {
  public:
   using Face = RayFace;
