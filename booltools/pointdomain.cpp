@@ -13,6 +13,7 @@
 #include "booltools/faces.h"
 #include "booltools/rayfaces.h"
 #include "intersect/intersect.h"
+#include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/maths.h"
 #include "platform/records.h"
@@ -21,6 +22,8 @@
 #include "shared/trace.h"
 #include "shared/types.h"
 #include "workbase/records.h"
+#include "workbase/state.h"
+#include "workbase/workbase.h"
 
 namespace {
 
@@ -31,6 +34,8 @@ constexpr I4 kNear = 88;
 constexpr R8 kTiny = 1e-15;
 constexpr R8 kShortSquared = 0.25;  // a direction shorter than 0.5 before normalisation
 constexpr I4 kCrossingKind = -40;   // 40-byte entries
+constexpr I4 kPlane = 4;            // support type
+constexpr I4 kUvCurve = 1;          // piece kind: a curve in its support's parameters
 
 // The fixed directions, single-precision constants widened.
 constexpr R4 kDirections[4][3] = {{0.9f, 0.1f, 0.1f}, {0.1f, 0.9f, 0.1f}, {0.1f, 0.1f, 0.9f}, {1.0f, 2.0f, 3.0f}};
@@ -103,7 +108,7 @@ class RayCaster {
     std::size_t index = 0;  // of the face in the kept ones
     I4 f = wb::dom(domain_).I4DFPR;
     for (I4 steps = 0; f >= 1 && f <= nFac && steps < nFac; ++steps, f = wb::fac(f).I4FSUI, ++index) {
-      const bt::RayFaces::Face* known = nullptr;
+      bt::RayFaces::Face* known = nullptr;
       if (kept != nullptr) {
         if (index < kept->size() && (*kept)[index].face == f)
           known = &(*kept)[index];
@@ -227,6 +232,14 @@ I4 pointInDomain(WorkAreaDescriptor* area, R8 tolerance, const R8* point, const 
   return 0;
 }
 
+// The support element is a plane with its zone 2, as istping's loop test reads it.
+bool isPlane(I4 support) {
+  I4 pointer = 0, ier = 0, address = 0, length = 0, type = 0, subtype = 0;
+  if (giucnz(support, pointer, ier) != 0 || adres1(pointer, 2, address, length) != 0) return false;
+  lectyp(pointer, type, subtype);
+  return type == kPlane;
+}
+
 }  // namespace
 
 namespace bt {
@@ -258,8 +271,104 @@ RayFaces::Line::Line(const R8* point, const R8* direction) {
   margin = 1e-9 * sum;
 }
 
+bool FacePolygons::addEdge(const AreRecord& a, I4& support) {
+  const I4 piece = a.I4AZM;
+  const IsgLists& l = wb::isgLists;
+  if (!wb::listHas(l.ZBL, piece) || wb::zbl(piece).I2ZTYP != kUvCurve) return false;
+  const ZblRecord& z = wb::zbl(piece);
+  if (support != 0 && z.IZFON != support) return false;  // the loop on one support
+  support = z.IZFON;
+  const I4 first = wb::pnt(a.I4AEX1).I4PEXT, second = wb::pnt(a.I4AEX2).I4PEXT;
+  if (!wb::listHas(l.EXT, first) || !wb::listHas(l.EXT, second)) return false;
+  const ExtRecord& s = wb::ext(first);
+  const ExtRecord& e = wb::ext(second);
+  // one arc, run from the first end to the second: the stretch the edge's curve reader gives
+  if (s.I4ENZ != piece || e.I4ENZ != piece || s.I2EARC != 1 || e.I2EARC != 1 || !(s.EWPARM < e.EWPARM)) return false;
+  const std::byte* curve = wb::curveRecord(z);
+  if (rec::load<rec::CurveHead>(curve).arcs != 1) return false;
+  const I4 w = rec::arcWord(curve, 1);
+  if (w == 0) return false;
+  const std::byte* arc = rec::word(curve, w);
+  const auto head = rec::load<rec::UvArc>(arc);
+  if (head.header.order != 2 || head.header.length < rec::UvArc::words(2) || head.iu != 1 || head.iv != 1)
+    return false;
+  const R8 u0 = rec::f64w(arc, rec::UvArc::uWord(1)), u1 = rec::f64w(arc, rec::UvArc::uWord(2));
+  const R8 v0 = rec::f64w(arc, rec::UvArc::vWord(2, 1)), v1 = rec::f64w(arc, rec::UvArc::vWord(2, 2));
+  const R8 t[2] = {s.EWPARM, e.EWPARM};
+  const bool backwards = a.I2ASNS == -1;
+  for (int k = 0; k < 2; ++k) {
+    const R8 at = t[backwards ? 1 - k : k];
+    const R8 u = at == 0 ? u0 : at == 1 ? u0 + u1 : u0 + at * u1, v = at == 0 ? v0 : at == 1 ? v0 + v1 : v0 + at * v1;
+    if (!std::isfinite(u) || !std::isfinite(v)) return false;
+    const std::size_t n = corners_.size();
+    if (n >= first_ + 2 && corners_[n - 2] == u && corners_[n - 1] == v) continue;  // the last corner again
+    corners_.push_back(u);
+    corners_.push_back(v);
+  }
+  return true;
+}
+
+bool FacePolygons::read(I4 face) {
+  state_ = State::Other;
+  corners_.clear();
+  counts_.clear();
+  corners_.reserve(32);  // a face of a few loops of a few edges at one taking
+  if (!wb::exists(Entity::FAC, face)) return false;
+  const I4 nLoo = wb::looTable().NBX, nAre = wb::areTable().NBX;
+  I4 loop = wb::fac(face).I4FLPR;
+  if (loop < 1) return false;
+  I4 plane = 0;  // the support found to be a plane (the loops' edges', and so their last edge's)
+  for (I4 k = 1; loop > 0; ++k) {
+    if (loop > nLoo || k > nLoo) return false;
+    first_ = corners_.size();
+    I4 n = 0, support = 0;
+    const I4 first = wb::loo(loop).I4LAPR;
+    // the loop's edges as istping walks them, from its first until it comes back or ends
+    for (I4 e = first; e >= 1 && (n == 0 || e != first); ++n) {
+      if (e > nAre || n >= nAre) return false;
+      const AreRecord& a = wb::are(e);
+      if (!wb::exists(Entity::PNT, a.I4AEX1) || !wb::exists(Entity::PNT, a.I4AEX2) || !addEdge(a, support))
+        return false;
+      if (support != plane && !isPlane(support)) return false;  // known at the loop's first edge
+      plane = support;
+      e = a.I4ASUI;
+    }
+    if (n == 0) return false;
+    std::size_t corners = (corners_.size() - first_) / 2;
+    // the last corner the first again: the polygon closes by itself
+    if (corners > 1 && corners_[first_] == corners_[corners_.size() - 2] &&
+        corners_[first_ + 1] == corners_[corners_.size() - 1]) {
+      corners_.resize(corners_.size() - 2);
+      --corners;
+    }
+    counts_.push_back(I4(corners));
+    loop = wb::loo(loop).I4LSUI;
+  }
+  state_ = State::Polygons;
+  return true;
+}
+
+I4 FacePolygons::place(R8 u, R8 v) const {
+  if (state_ != State::Polygons) return 0;
+  const R8 at[2] = {u, v};
+  const R8 margin = 2 * blk::TOL(2) + 1e-9 * (std::fabs(u) + std::fabs(v));
+  std::size_t from = 0;
+  I4 answer = 1;
+  for (std::size_t k = 0; k < counts_.size(); ++k) {
+    I4 found[2] = {0, 0};
+    const I4 side = kpolpt(at, corners_.data() + from, 2, 2, counts_[k], found, margin);
+    if (side == 0) return 0;  // near a side: istping's own walk decides
+    from += 2 * std::size_t(counts_[k]);
+    const bool enclosed = found[0] != 0;
+    if (k == 0 && !enclosed) return 1;  // outside the outer loop
+    if (k == 0) answer = -1;
+    else if (enclosed) return 1;  // in a hole
+  }
+  return answer;
+}
+
 I4 FaceLines::cross(WorkAreaDescriptor* area, const R8* point, const R8* direction, I4 face, V crossingArea,
-                    WorkAreaDescriptor& crossings, I4& degenerate, I4& boundary, const RayFaces::Face* known,
+                    WorkAreaDescriptor& crossings, I4& degenerate, I4& boundary, RayFaces::Face* known,
                     std::vector<RayFaces::Face>* keep, I4& ier) {
   ier = 0;
   degenerate = boundary = 0;
@@ -279,7 +388,10 @@ I4 FaceLines::cross(WorkAreaDescriptor* area, const R8* point, const R8* directi
     uv = known->uv;
   } else {
     if (faceBoxes(face, xyz, uv, ier) != 0) return failed(6);
-    if (keep != nullptr) keep->push_back(RayFaces::make(face, xyz, uv));
+    if (keep != nullptr) {
+      keep->push_back(RayFaces::make(face, xyz, uv));
+      known = &keep->back();
+    }
   }
   I4 meets = 0;
   isglnv(point, direction, &xyz, meets, ier);
@@ -292,6 +404,9 @@ I4 FaceLines::cross(WorkAreaDescriptor* area, const R8* point, const R8* directi
   // The hits in the face's uv box and in the face, with their answers, in isgxlf's order.
   const I4 n = descriptor_[3];
   kept_.clear();
+  // the face's polygons, kept with the face or read for this call
+  FacePolygons& polygons = known != nullptr ? known->polygons : polygons_;
+  if (known == nullptr) polygons_.forget();
   for (I4 k = 1; k <= n; ++k) {
     const rec::LineHitRecord h = lineHit(descriptor_, k);
     const I4 cells[2] = {h.iu, h.iv};
@@ -300,7 +415,11 @@ I4 FaceLines::cross(WorkAreaDescriptor* area, const R8* point, const R8* directi
     if (isgptv(cells, fractions, uv, inBox, ier) != 0) return failed(5);
     if (inBox > 0) continue;
     I4 r = 0;
-    if (istping(-1, face, r, cells, fractions, area, ier) != 0) return failed(2);
+    if (h.iu == 1 && h.iv == 1) {
+      if (polygons.state() == FacePolygons::State::Unread) polygons.read(face);
+      r = polygons.place(h.u, h.v);
+    }
+    if (r == 0 && istping(-1, face, r, cells, fractions, area, ier) != 0) return failed(2);
     if (r <= 0) kept_.emplace_back(k, r);
   }
   const I4 count = I4(kept_.size());

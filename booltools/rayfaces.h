@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,37 @@
 
 namespace bt {
 
-// A face with the boxes istxpf tests a line against.
+// The loops of a plane face whose edges all run along straight arcs of the plane's one
+// cell, as the closed polygons of their arcs' ends in the plane's parameters, each loop as
+// istping walks it.  A point farther than twice TOL(2) from every side is placed by the
+// polygons' winding numbers (kpolpt), the answer istping gives it; a nearer point is left
+// to istping.
+class FacePolygons {
+ public:
+  enum class State : std::int8_t { Unread, Polygons, Other };
+
+  // Reads the face's loops: false (Other) where one is empty or not of straight arcs in
+  // cell (1, 1) of a plane, or a record does not read (istping then answers, and traces).
+  bool read(I4 face);
+  // istping's answer for the point (u, v) of cell (1, 1): -1 inside, 1 outside, 0 within
+  // the margin of a side (istping decides).  Read polygons only.
+  I4 place(R8 u, R8 v) const;
+  State state() const { return state_; }
+  void forget() { state_ = State::Unread; }  // for another face
+
+ private:
+  // The corners of a straight edge as the loop runs it.  support: the loop's so far (0 at
+  // its first edge), then the edge's piece's.
+  bool addEdge(const AreRecord& a, I4& support);
+
+  State state_ = State::Unread;
+  std::vector<R8> corners_;  // (u, v) of every loop's corners, loop after loop
+  std::vector<I4> counts_;   // corners per loop
+  std::size_t first_ = 0;    // the loop being read: its first corner in corners_
+};
+
+// A face with the boxes istxpf tests a line against, and its loops as polygons once a hit
+// needs them.
 struct RayFace {
   I4 face = 0;
   XyzRecord xyz{};
@@ -21,6 +52,7 @@ struct RayFace {
   R8 centre[3] = {0.0, 0.0, 0.0};  // of the xyz box
   R8 half[3] = {0.0, 0.0, 0.0};    // its half extents
   R8 size = 0.0;                   // the sum of the centre's and half extents' magnitudes
+  FacePolygons polygons;
 };
 
 // istxpf for one face after another: the same crossings, degenerate and boundary answers and
@@ -35,23 +67,25 @@ class FaceLines {
   I4 cross(WorkAreaDescriptor* area, const R8* point, const R8* direction, I4 face, V crossingArea,
            WorkAreaDescriptor& crossings, I4& degenerate, I4& boundary, I4& ier);
 
-  // As cross, with the face's boxes from `known` (nullptr: read, and appended to `keep` when
-  // given).
+  // As cross, with the face's boxes and loops from `known` (nullptr: read, and appended to
+  // `keep` when given).
   I4 cross(WorkAreaDescriptor* area, const R8* point, const R8* direction, I4 face, V crossingArea,
-           WorkAreaDescriptor& crossings, I4& degenerate, I4& boundary, const RayFace* known,
-           std::vector<RayFace>* keep, I4& ier);
+           WorkAreaDescriptor& crossings, I4& degenerate, I4& boundary, RayFace* known, std::vector<RayFace>* keep,
+           I4& ier);
 
  private:
   I4 descriptor_[4] = {};               // isgxlf's table: handle, start, capacity, count
   std::vector<std::pair<I4, I4>> kept_;  // the hits kept of it: (hit, answer)
+  FacePolygons polygons_;               // of a face not kept
 };
 
 // While one is alive, a ray test keeps each face of a domain as it first meets it along the
-// domain's chain, with its boxes.  A later ray skips a face whose xyz box a separating axis
-// shows it surely misses (istxpf would answer no crossing) and takes the boxes of the others
-// from here.  The faces of a domain stay in the chain's order; where the chain no longer
-// matches, the rest is met afresh.  The faces' boxes must not change meanwhile.  The rays'
-// line-hit and crossing tables are kept here too, from one point to the next.
+// domain's chain, with its boxes (and its polygons once read).  A later ray skips a face
+// whose xyz box a separating axis shows it surely misses (istxpf would answer no crossing)
+// and takes the boxes of the others from here.  The faces of a domain stay in the chain's
+// order; where the chain no longer matches, the rest is met afresh.  The faces' boxes and
+// loops must not change meanwhile.  The rays' line-hit and crossing tables are kept here
+// too, from one point to the next.
 class RayFaces : public work::ScopedCurrent<RayFaces> {
  public:
   using Face = RayFace;

@@ -3,6 +3,8 @@
 // stops after as many steps as its table has records and checks each link it follows.
 #pragma once
 
+#include <cstdint>
+
 #include "workbase/records.h"
 #include "workbase/workbase.h"
 
@@ -30,13 +32,13 @@ WalkEnd walkFaceEdges(I4 face, bool cuttingFirst, Visit&& visit) {
     if (loop > nLoo || loops >= nLoo) return WalkEnd::Broken;
     const I4 first = wb::loo(loop).I4LAPR;
     const I4 nextLoop = loop == cutting ? wb::fac(face).I4FLPR : wb::loo(loop).I4LSUI;
-    if (first < 0 || first > nAre) return WalkEnd::Broken;
+    if (std::uint32_t(first) > std::uint32_t(nAre)) return WalkEnd::Broken;  // below 0 or beyond ARE
     for (I4 edge = first, steps = 0; edge != 0; ++steps) {
       if (steps >= nAre) return WalkEnd::Broken;
       const I4 next = wb::are(edge).I4ASUI;
       if (!visit(edge, loop)) return WalkEnd::Stopped;
       if (next == first || next == 0) break;
-      if (next < 0 || next > nAre) return WalkEnd::Broken;
+      if (std::uint32_t(next) > std::uint32_t(nAre)) return WalkEnd::Broken;
       edge = next;
     }
     loop = nextLoop;  // 0 or a negative link (a deleted loop) ends the chain
@@ -55,7 +57,8 @@ WalkEnd walkRing(I4 point, Visit&& visit) {
   I4 m = wb::pnt(point).I4PEQU;
   for (I4 steps = 0; m != point; ++steps) {
     if (m == 0) return WalkEnd::Open;
-    if (m < 0 || m > nPnt || steps >= nPnt) return WalkEnd::Broken;
+    // m below 0 or beyond PNT (nPnt is a count, never negative), or too many members
+    if (std::uint32_t(m) > std::uint32_t(nPnt) || steps >= nPnt) return WalkEnd::Broken;
     const I4 next = wb::pnt(m).I4PEQU;
     if (!visit(m)) return WalkEnd::Stopped;
     m = next;

@@ -89,6 +89,8 @@ class SkinBuilder {
         continue;
       }
       for (I4 faces = 0; face >= 1 && face <= nFac && faces < nFac; ++faces, face = wb::fac(face).I4FSUI) {
+        // a face flooded into a skin had every edge of its loops walked and given that skin
+        if (t_.face(face).skin != 0) continue;
         bool broken = false;
         const bool whole = faceEdges(face, [&](I4 a) {
           if (!broken && t_.edge(a).skin == 0 && !seed(a, sign)) broken = true;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "booltools/faces.h"
 #include "booltools/fixture.h"
 #include "booltools/rayfaces.h"
 #include "platform/maths.h"
@@ -368,6 +369,229 @@ TEST_F(RayFacesKept, CavityAndAChainChangedMeanwhile) {
     EXPECT_EQ(inside[i].result, a.result);
     EXPECT_EQ(inside[i].face, a.face);
   }
+}
+
+// Faces of straight edges on planes, their points in the plane's parameters: an L of six
+// sides with a square hole on z = 0, a triangle on an oblique plane off the origin.
+struct PlaneFaces {
+  I4 skin = 0;
+};
+PlaneFaces lAndTriangle() {
+  using hostmodel::UV;
+  const I4 flat = hostmodel::plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  auto loop = [](I4 plane, const std::vector<UV>& corners) {
+    std::vector<I4> edges;
+    for (std::size_t k = 0; k < corners.size(); ++k)
+      edges.push_back(hostmodel::segment(plane, corners[k], corners[(k + 1) % corners.size()]));
+    return edges;
+  };
+  const I4 l = hostmodel::face({loop(flat, {{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}}),
+                                loop(flat, {{0.5, 0.5}, {0.5, 1.5}, {1.5, 1.5}, {1.5, 0.5}})});
+  const I4 oblique = hostmodel::plane({1, 2, 3}, {0.6, 0.8, 0}, {0, 0, 1});
+  const I4 triangle = hostmodel::face({loop(oblique, {{0, 0}, {3, 0}, {0, 2}})});
+  return {hostmodel::skin({l, triangle}, {1, 1})};
+}
+
+std::vector<I4> domainFaces(I4 domain) {
+  std::vector<I4> faces;
+  for (I4 f = wb::dom(domain).I4DFPR; f >= 1 && faces.size() < 100; f = wb::fac(f).I4FSUI) faces.push_back(f);
+  return faces;
+}
+
+// A point of a plane face's parameters: istping's side (-1 inside, 0 on the boundary, 1
+// outside) and whether the face's polygons answer it.
+struct PlanePoint {
+  const char* name;
+  R8 u, v;
+  I4 side;
+  bool decided;
+};
+
+class PlaneFacePolygons : public PointInDomain {
+ protected:
+  // The polygons' answer against istping's on each point: where they answer, the same side;
+  // near a side they leave the point to istping; clear of every side they answer.
+  void expectAgreement(I4 face, const std::vector<PlanePoint>& points) {
+    SCOPED_TRACE(face);
+    bt::FacePolygons polygons;
+    ASSERT_TRUE(polygons.read(face));
+    EXPECT_EQ(polygons.state(), bt::FacePolygons::State::Polygons);
+    for (const PlanePoint& c : points) {
+      SCOPED_TRACE(c.name);
+      const I4 cells[2] = {1, 1};
+      const R8 fractions[2] = {c.u, c.v};
+      I4 r = 0, ier = -1;
+      ASSERT_EQ(istping(-1, face, r, cells, fractions, area, ier), 0);
+      EXPECT_EQ(r < 0 ? -1 : r > 0 ? 1 : 0, c.side);
+      const I4 placed = polygons.place(c.u, c.v);
+      EXPECT_EQ(placed != 0, c.decided);
+      if (placed != 0) {
+        EXPECT_EQ(placed, r < 0 ? -1 : 1);
+      }
+    }
+  }
+};
+
+TEST_F(PlaneFacePolygons, AnLWithAHoleAndAnObliqueTriangle) {
+  const R8 t2 = blk::TOL(2);
+  const std::vector<PlanePoint> l = {
+      {"inside, in the long arm", 1, 3, -1, true},
+      {"inside, in the short arm", 3, 1, -1, true},
+      {"in the notch", 3, 3, 1, true},
+      {"in the hole", 1, 1, 1, true},
+      {"beyond, far", -5, -5, 1, true},
+      {"on the notch's side", 2, 3, 0, false},
+      {"on the reflex corner", 2, 2, 0, false},
+      {"on an outer corner", 4, 0, 0, false},
+      {"on the hole's side", 0.5, 1, 0, false},
+      {"half TOL(2) inside the hole", 0.5 + 0.5 * t2, 1, 0, false},
+      {"1.5 TOL(2) beyond a side: within the margin", 4 + 1.5 * t2, 1, 1, false},
+      {"3 TOL(2) beyond a side", 4 + 3 * t2, 1, 1, true},
+      {"3 TOL(2) inside the notch's side", 2 - 3 * t2, 3, -1, true},
+      {"3 TOL(2) into the notch", 2 + 3 * t2, 3, 1, true},
+      {"3 TOL(2) off the hole's side, in the material", 0.5 - 3 * t2, 1, -1, true},
+  };
+  const std::vector<PlanePoint> triangle = {
+      {"inside", 0.5, 0.5, -1, true},
+      {"beyond the long side", 2, 1.5, 1, true},
+      {"on the long side", 1.5, 1, 0, false},
+      {"on a corner", 0, 2, 0, false},
+      {"below", 1, -1, 1, true},
+  };
+  const std::vector<I4> faces = domainFaces(domainOf(lAndTriangle().skin));
+  ASSERT_EQ(faces.size(), 2u);
+  expectAgreement(faces[0], l);
+  expectAgreement(faces[1], triangle);
+}
+
+TEST_F(PlaneFacePolygons, BoxFacesWithEdgesRunBackwards) {
+  // each box edge runs forwards on one face and backwards on the other; FAC 2 is x = 2
+  // (axes y and z), FAC 3 y = 0
+  domainOf(hostmodel::box({0, 0, 0}, {2, 3, 4}).volume);
+  const R8 t2 = blk::TOL(2);
+  expectAgreement(2, {{"inside", 1.5, 2.5, -1, true},
+                      {"beyond", 3.5, 1, 1, true},
+                      {"on a corner", 0, 0, 0, false},
+                      {"on a side", 3, 2, 0, false},
+                      {"3 TOL(2) in", 3 - 3 * t2, 2, -1, true}});
+  expectAgreement(3, {{"inside", 1, 1, -1, true}, {"beyond", -1, 1, 1, true}, {"on a side", 1, 0, 0, false}});
+}
+
+// Faces with a curved edge, or on a patch surface, are left to istping whole: of the box
+// with a hole, the four sides have polygons; the bottom and top (a loop of two half
+// circles) and the hole's two halves (a patch surface) none.
+TEST_F(PointInDomain, FacesOfOtherEdgesOrSupportsHaveNoPolygons) {
+  domainOf(hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0).volume);
+  const bool polygons[8] = {true, true, true, true, false, false, false, false};
+  ASSERT_EQ(wb::facTable().NBX, 8);
+  for (I4 f = 1; f <= 8; ++f) {
+    SCOPED_TRACE(f);
+    bt::FacePolygons p;
+    EXPECT_EQ(p.read(f), polygons[f - 1]);
+    EXPECT_EQ(p.state(), polygons[f - 1] ? bt::FacePolygons::State::Polygons : bt::FacePolygons::State::Other);
+    if (!polygons[f - 1]) {
+      EXPECT_EQ(p.place(1.5, 1.25), 0);
+    }
+  }
+  bt::FacePolygons none;
+  EXPECT_FALSE(none.read(9));  // no such face
+  EXPECT_EQ(none.place(0, 0), 0);
+}
+
+// istxpf against the general path (every hit of the line placed by istping) on rays through
+// the faces, their sides, corners, notches and holes: the same crossings.
+struct RayCase {
+  const char* name;
+  std::array<R8, 3> p;
+  std::array<R8, 3> d;
+};
+
+class RayCrossingsOfPlaneFaces : public PointInDomain {
+ protected:
+  void expectGeneralPath(const std::vector<I4>& faces, const std::vector<RayCase>& rays) {
+    for (const RayCase& ray : rays) {
+      SCOPED_TRACE(ray.name);
+      R8 d[3] = {ray.d[0], ray.d[1], ray.d[2]};
+      devor(d);
+      for (const I4 face : faces) {
+        SCOPED_TRACE(face);
+        // the general path
+        I4 descriptor[4] = {}, degenerate = -1, ier = -1;
+        ASSERT_EQ(isgxlf(ray.p.data(), d, bt::faceSupport(face), blk::data().base, descriptor, degenerate, ier), 0);
+        std::vector<std::pair<rec::LineHitRecord, I4>> expected;
+        for (I4 k = 1; degenerate == 0 && k <= descriptor[3]; ++k) {
+          const auto h = rec::load<rec::LineHitRecord>(
+              blk::dataWord(I8(descriptor[1]) + I8(rec::LineHitRecord::kWords) * (k - 1)));
+          const I4 cells[2] = {h.iu, h.iv};
+          const R8 fractions[2] = {h.u, h.v};
+          I4 r = 0;
+          ASSERT_EQ(istping(-1, face, r, cells, fractions, area, ier), 0);
+          if (r <= 0) expected.emplace_back(h, r);
+        }
+        if (descriptor[0] != 0) detes(descriptor[0]);
+        // istxpf
+        WorkAreaDescriptor crossings{};
+        I4 got = -1, boundary = -1;
+        ASSERT_EQ(istxpf(area, ray.p.data(), d, face, blk::data().base, crossings, got, boundary, ier), 0);
+        EXPECT_EQ(got, degenerate);
+        if (degenerate == 0) {
+          EXPECT_EQ(crossings.count, I4(expected.size()));
+          bool on = false;
+          for (I4 k = 1; k <= crossings.count && k <= I4(expected.size()); ++k) {
+            const RayCrossing& c = *reinterpret_cast<const RayCrossing*>(
+                blk::data().base + (I8(crossings.start) + k - 2) * I8(sizeof(RayCrossing)));
+            const auto& [h, r] = expected[std::size_t(k - 1)];
+            EXPECT_EQ(c.iu, h.iu);
+            EXPECT_EQ(c.iv, h.iv);
+            EXPECT_EQ(c.u, h.u);
+            EXPECT_EQ(c.v, h.v);
+            EXPECT_EQ(c.t, h.t);
+            EXPECT_EQ(c.onBoundary, r == 0 ? 1 : 0);
+            on = on || r == 0;
+          }
+          EXPECT_EQ(boundary, on ? 1 : 0);
+        }
+        if (crossings.handle != 0) detes(crossings.handle);
+      }
+    }
+  }
+};
+
+TEST_F(RayCrossingsOfPlaneFaces, AnLWithAHoleAndAnObliqueTriangle) {
+  const std::vector<I4> faces = domainFaces(domainOf(lAndTriangle().skin));
+  ASSERT_EQ(faces.size(), 2u);
+  // the triangle's point (a, b) is (1, 2, 3) + a (0.6, 0.8, 0) + b (0, 0, 1)
+  expectGeneralPath(
+      faces, {
+                 {"through the long arm", {1, 3, 1}, {0, 0, -1}},
+                 {"through the notch", {3, 3, 1}, {0.1, 0, -1}},
+                 {"through the hole", {1, 1, -2}, {0, 0.05, 1}},
+                 {"through the notch's side", {2, 3, 1}, {0, 0, -1}},
+                 {"through the reflex corner", {1, 1, 1}, {1, 1, -1}},
+                 {"through an outer corner", {4, 0, 2}, {0, 0, -1}},
+                 {"through the hole's corner", {0.5, 1.5, 5}, {0, 0, -1}},
+                 {"along the plane", {-1, 1, 0}, {1, 0, 0}},
+                 {"through the triangle", {1 + 0.6 * 0.5 - 0.8, 2 + 0.8 * 0.5 + 0.6, 3.5}, {0.8, -0.6, 0}},
+                 {"through the triangle's corner", {1 + 0.8, 2 - 0.6, 5}, {-0.8, 0.6, 0}},
+                 {"through the triangle's long side", {1 + 0.6 * 1.5 - 0.8, 2 + 0.8 * 1.5 + 0.6, 4}, {0.8, -0.6, 0}},
+                 {"beside the triangle", {1 + 0.6 * 2 - 0.8, 2 + 0.8 * 2 + 0.6, 4.5}, {0.8, -0.6, 0}},
+             });
+}
+
+TEST_F(RayCrossingsOfPlaneFaces, ABoxWithACircularHole) {
+  domainOf(hostmodel::boxWithHole({0, 0, 0}, {4, 3, 2}, {1.5, 1.25}, 1.0).volume);
+  std::vector<I4> faces;
+  for (I4 f = 1; f <= wb::facTable().NBX; ++f) faces.push_back(f);
+  expectGeneralPath(faces, {
+                               {"through the material", {3.5, 2.5, -1}, {0, 0, 1}},
+                               {"through the hole's axis", {1.5, 1.25, -1}, {0, 0, 1}},
+                               {"through the circle", {2.5, 1.25, -1}, {0, 0, 1}},
+                               {"by the circle, in the material", {2.5 + 3e-4, 1.25, -1}, {0, 0, 1}},
+                               {"by the circle, in the hole", {1.5, 2.25 - 3e-4, -1}, {0, 0, 1}},
+                               {"oblique through the hole", {1.5, 1.25, 1}, {0.2, 0.1, 0.9}},
+                               {"oblique, the fixed direction", {3.5, 2.5, 1}, {1, 2, 3}},
+                               {"along x through the hole", {-1, 1.25, 1}, {1, 0.01, 0.02}},
+                           });
 }
 
 TEST_F(PointInDomain, Refusals) {
