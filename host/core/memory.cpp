@@ -92,6 +92,7 @@ class BlockTable {
     count_ = 0;
   }
   std::size_t size() const { return count_; }
+  std::size_t capacity() const { return slots_.size(); }
   template <class F>
   void forEach(F f) const {
     for (const Slot& s : slots_)
@@ -139,6 +140,9 @@ struct ByStart {
 };
 
 using FreeSet = std::set<FreeExtent, ByStart, host::Recycler<FreeExtent>>;
+
+// Slots the block table keeps through a release of every block.
+constexpr std::size_t kKeptBlockSlots = 16384;
 
 struct Heap {
   std::uintptr_t start = 0, end = 0;
@@ -252,23 +256,8 @@ std::uintptr_t dirtyEnd(std::uintptr_t lo, std::uintptr_t hi) {
 // Freed extents up to this size are cleared whole: faster than finding where they were written.
 constexpr std::uintptr_t kClearWhole = 1024;
 
-// Clears [lo, hi).  From 2 KiB on, 16-byte stores: about as fast as the C library's
-// `rep stosb` there, which instruction counts take a byte at a time.
-void clearSpan(std::uintptr_t lo, std::uintptr_t hi) {
-  constexpr std::uintptr_t kStores = 2048;
-  if (hi - lo < kStores) {
-    std::memset(reinterpret_cast<void*>(lo), 0, hi - lo);
-    return;
-  }
-  using Lanes = std::uint64_t __attribute__((vector_size(16), aligned(1), may_alias));  // lo: any byte
-  std::uintptr_t at = lo;
-  for (; hi - at >= 8 * sizeof(Lanes); at += 8 * sizeof(Lanes)) {
-    auto* v = reinterpret_cast<Lanes*>(at);
-    v[0] = v[1] = v[2] = v[3] = v[4] = v[5] = v[6] = v[7] = Lanes{};
-    asm("" : "+r"(at));  // stores, not a call of memset
-  }
-  std::memset(reinterpret_cast<void*>(at), 0, hi - at);
-}
+// Clears [lo, hi).
+void clearSpan(std::uintptr_t lo, std::uintptr_t hi) { std::memset(reinterpret_cast<void*>(lo), 0, hi - lo); }
 
 // [lo, hi) becomes free; its last word is the trailing guard of the block it belonged to.
 // Filled with 0xFF where the freed fill is on; otherwise cleared as far as it was written,
@@ -607,6 +596,9 @@ void releaseAll() {
   std::sort(handles.begin(), handles.end());
   for (I4 handle : handles) release(handle);
   releaseQuarantine(h);
+  // A table grown by one large run would otherwise stay that wide, and every later walk
+  // over the live blocks (the tests' counts and checks) would scan all of it.
+  if (h.blocks.capacity() > kKeptBlockSlots) h.blocks.clear();
 }
 
 }  // namespace host::mem
