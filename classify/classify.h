@@ -4,6 +4,7 @@
 // C linkage, every argument by reference, IER last; no function value except tofaed's status.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory_resource>
 #include <vector>
@@ -52,6 +53,9 @@ bool walkStart(const void* curve, const void* limits, StraightLoop& loop);
 // tolerance, its tolerance words and edge flags left as the walk leaves them: false where
 // the walk of the loop's records decides.
 bool straightPosition(R8 u, R8 v, const StraightLoop& loop, R8 t, I4& position);
+// The point of an edge (its zone-2 curve record and zone-3 limits) at edge parameter t:
+// its cell and local (u, v); false where the curve does not hold the arc.
+bool edgePlace(const std::byte* curve, const std::byte* limits, R8 t, I4& iu, I4& iv, R8& u, R8& v);
 }  // namespace cls
 
 extern "C" {

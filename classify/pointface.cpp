@@ -23,6 +23,21 @@
 #include "platform/records.h"
 #include "shared/blocks.h"
 
+bool cls::edgePlace(const std::byte* curve, const std::byte* limits, R8 t, I4& iu, I4& iv, R8& u, R8& v) {
+  I4 arc = 0, position = 0;
+  R8 s = 0;
+  propan(limits, t, arc, s);
+  if (adrarc(curve, arc, position) != 0) return false;
+  const std::byte* record = rec::word(curve, position);
+  const auto head = rec::load<rec::UvArc>(record);
+  const I4 n = head.header.order;
+  cor2d(reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::uWord(1))),
+        reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::vWord(n, 1))), n, n, s, u, v);
+  iu = head.iu;
+  iv = head.iv;
+  return true;
+}
+
 namespace {
 
 using cls::Offset;
@@ -34,21 +49,8 @@ struct Place {
   R8 u = 0, v = 0;
 };
 
-// The point of an edge (its zone-2 and zone-3 records) at edge parameter t: false where
-// the curve does not hold the arc.
 bool placeAt(const std::byte* curve, const std::byte* limits, R8 t, Place& p) {
-  I4 arc = 0, position = 0;
-  R8 s = 0;
-  propan(limits, t, arc, s);
-  if (adrarc(curve, arc, position) != 0) return false;
-  const std::byte* record = rec::word(curve, position);
-  const auto head = rec::load<rec::UvArc>(record);
-  const I4 n = head.header.order;
-  cor2d(reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::uWord(1))),
-        reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::vWord(n, 1))), n, n, s, p.u, p.v);
-  p.iu = head.iu;
-  p.iv = head.iv;
-  return true;
+  return cls::edgePlace(curve, limits, t, p.iu, p.iv, p.u, p.v);
 }
 
 // What an entry point hands the body.

@@ -6,8 +6,6 @@
 #include "construct/construct.h"
 #include "platform/geometry.h"
 #include "platform/gutil.h"
-#include "platform/maths.h"
-#include "platform/records.h"
 #include "shared/blocks.h"
 #include "shared/trace.h"
 #include "shared/types.h"
@@ -16,23 +14,6 @@ namespace {
 
 constexpr I4 kAllOnBoundary = 8;
 constexpr I4 kFound = 1;
-
-// The point of the uv arc list `curve` at fraction f of the limits: its cell and its local
-// (u, v); false when the arc is not found.
-bool edgePoint(const std::byte* curve, const std::byte* limits, R8 f, I4& iu, I4& iv, R8& u, R8& v) {
-  I4 arc = 0, position = 0;
-  R8 t = 0;
-  propan(limits, f, arc, t);
-  if (adrarc(curve, arc, position) != 0) return false;
-  const std::byte* record = rec::word(curve, position);
-  const auto head = rec::load<rec::UvArc>(record);
-  const I4 n = head.header.order;
-  u = cor(reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::uWord(1))), n, t);
-  v = cor(reinterpret_cast<const R8*>(rec::word(record, rec::UvArc::vWord(n, 1))), n, t);
-  iu = head.iu;
-  iv = head.iv;
-  return true;
-}
 
 }  // namespace
 
@@ -53,7 +34,7 @@ void coninc(const I4* edges, cI n, const I4* refEdges, cI refN, I result, I ier)
     for (I4 k = 1; k <= 3; ++k) {
       I4 iu = 1, iv = 1;
       R8 u = 0, v = 0;
-      if (!edgePoint(c, l, 0.25 * k, iu, iv, u, v)) return fail(ier::kMissingOrWrongType);
+      if (!cls::edgePlace(c, l, 0.25 * k, iu, iv, u, v)) return fail(ier::kMissingOrWrongType);
       pptfam(iu, iv, u, v, refN, refEdges, blk::TOL(1), result, ier);
       if (ier != 0) return fail(ier);
       if (result != 0) {
