@@ -43,9 +43,12 @@ using bt::place;
 bool released(I4 p) { return !isPoint(p) || wb::pnt(p).I4PARE == -1; }
 bool verbose() { return bt::debugSwitch(1) == 2; }
 
-// Whether q lies in the ring of p (p itself included).
+// Whether q lies in the ring of p (p itself included); what the inline walk cannot settle
+// goes to istequ, which reports it.
 bool sameRing(I4 p, I4 q) {
   if (p == q) return true;
+  bool held = false;
+  if (bt::ringHolds(p, q, held)) return held;
   I4 answer = 0, ier = 0;
   return istequ(2, 1, p, q, answer, ier) == 0 && answer == 1;
 }
@@ -282,17 +285,17 @@ I4 merge(I4 a, I4 b, I4 mode, I4 face, R8 tol, I4& ier) {
 
 // ---- the side of a stretch against a face ----
 
-// isttr2's body: 0, or the failing stage.
-I4 sideOf(I4 p1, I4 p2, I4 face, I4 previous, I4& side, R8 tol, WorkArea* area, I4& ier) {
-  if (!isPoint(p1) || !isPoint(p2) || !isEdge(wb::pnt(p1).I4PARE)) {
-    ier = ier::kIndexOutOfRange;
-    return 1;
-  }
-  const I4 e = wb::pnt(p1).I4PARE;
-  // The rings: a member on an edge equivalent to e marks its vertex; a member on the face is
-  // the vertex's stray partner.
+// What the rings of a stretch's ends tell its side: a member on an edge equivalent to e
+// marks its vertex (matched: p1's at that edge's start or p2's at its end); the last
+// member of p1's ring on the face is p1's stray partner.
+struct Rings {
   bool marked1 = false, marked2 = false, matched = false;
   I4 stray1 = 0;
+  bool sideZero() const { return matched || (marked1 && marked2); }
+};
+
+Rings ringsOf(I4 p1, I4 p2, I4 e, I4 face) {
+  Rings r;
   for (const I4 which : {1, 2}) {
     const I4 v = which == 1 ? p1 : p2;
     bt::walkRing(v, [&](I4 q) {
@@ -300,23 +303,25 @@ I4 sideOf(I4 p1, I4 p2, I4 face, I4 previous, I4& side, R8 tol, WorkArea* area, 
       if (!isEdge(k)) return true;
       const AreRecord& a = wb::are(k);
       if (a.I4AEQU == e) {
-        (which == 1 ? marked1 : marked2) = true;
+        (which == 1 ? r.marked1 : r.marked2) = true;
         if ((which == 1 && a.I4AEX1 == q) || (which == 2 && a.I4AEX2 == q)) {
-          matched = true;
+          r.matched = true;
           return false;
         }
       } else if (a.I4ANF == face && which == 1) {
-        stray1 = q;
+        r.stray1 = q;
       }
       return true;
     });
-    if (matched) break;
+    if (r.matched) break;
   }
-  if (matched || (marked1 && marked2)) {
-    side = 0;
-    return 0;
-  }
-  const I4 piece = wb::are(e).I4AZM, x1 = extOf(p1), x2 = extOf(p2);
+  return r;
+}
+
+// The side against the face of the piece's stretch between EXT points x1 and x2: the first
+// nonzero answer of istping at its middle, then at 0.5, 0.25, 0.75, 0 and 1 of its length
+// (a short stretch evaluated at that share): 0, or the failing stage.
+I4 stretchSide(I4 piece, I4 x1, I4 x2, I4 face, R8 tol, WorkArea* area, I4& side, I4& ier) {
   static constexpr R8 kTries[6] = {-1.0, 0.5, 0.25, 0.75, 0.0, 1.0};
   I4 answer = 0;
   for (const R8 t : kTries) {
@@ -341,27 +346,88 @@ I4 sideOf(I4 p1, I4 p2, I4 face, I4 previous, I4& side, R8 tol, WorkArea* area, 
     if (answer != 0) break;
   }
   side = answer;
-  const bool sameSide = (previous == 0 && side == 0) || (previous != 0 && side != 0 && (previous > 0) == (side > 0));
-  if (stray1 == 0 || previous == kNoSide || marked1 || !sameSide) return 0;
+  return 0;
+}
+
+bool sameSide(I4 previous, I4 side) {
+  return (previous == 0 && side == 0) || (previous != 0 && side != 0 && (previous > 0) == (side > 0));
+}
+
+// A stretch's side, told when first asked: a known value, or the stretch it is taken on.
+// The vertex sort changes no piece, EXT point or loop of the face, so a side told late is
+// the side told at once.
+class Side {
+ public:
+  static Side known(I4 value) { return Side(value); }
+  static Side of(I4 piece, I4 x1, I4 x2) {
+    Side s(kNoSide);
+    s.known_ = false;
+    s.piece_ = piece, s.x1_ = x1, s.x2_ = x2;
+    return s;
+  }
+  bool none() const { return known_ && value_ == kNoSide; }
+  // 0, or stretchSide's failing stage.
+  I4 value(I4 face, R8 tol, WorkArea* area, I4& side, I4& ier) {
+    if (!known_) {
+      if (const I4 stage = stretchSide(piece_, x1_, x2_, face, tol, area, value_, ier); stage != 0) return stage;
+      known_ = true;
+    }
+    side = value_;
+    return 0;
+  }
+
+ private:
+  explicit Side(I4 value) : value_(value) {}
+  bool known_ = true;
+  I4 value_;
+  I4 piece_ = 0, x1_ = 0, x2_ = 0;
+};
+
+// The stray partner of p1 (see sideOf) erased with p1 when its edge's twin has a piece and
+// they lie apart by more than the tolerance and less than TOL(1), and `same` answers that
+// the stretch's side and the one before agree; same(stage) sets stage on a failure.  0, or
+// the failing stage.
+template <class Same>
+I4 eraseStray(I4 p1, I4 stray1, R8 tol, Same&& same, I4& ier) {
   const I4 k = wb::pnt(stray1).I4PARE;
   const I4 t = wb::are(k).I4AJUM;
   if (!isEdge(t) || wb::are(t).I4AZM <= 0) return 0;
+  I4 stage = 0;
   R8 a[3] = {}, b[3] = {};
-  if (!place(p1, a)) {
+  for (const I4 p : {p1, stray1}) {
+    if (place(p, p == p1 ? a : b)) continue;
+    if (!same(stage)) return stage;
     if (ier == 0) ier = -1;
-    return 4;
-  }
-  if (!place(stray1, b)) {
-    if (ier == 0) ier = -1;
-    return 5;
+    return p == p1 ? 4 : 5;
   }
   const R8 d = std::sqrt(cadis(a, b, 3));
   if (d > tol && d < blk::TOL(1)) {
+    if (!same(stage)) return stage;
     if (!erase(p1, ier)) return 6;
     if (!erase(stray1, ier)) return 7;
     if (verbose()) rt::writeFree(6, {" ISTTR2 EFFACEMENT DE ", p1, " ET ", stray1});
   }
   return 0;
+}
+
+// isttr2's body: the side of the stretch from p1 to p2 of p1's edge e against the face,
+// and p1 erased with its stray partner (a vertex of the face in p1's ring, not marked) when
+// the side and the previous one agree.  0, or the failing stage.
+I4 sideOf(I4 p1, I4 p2, I4 face, I4 previous, I4& side, R8 tol, WorkArea* area, I4& ier) {
+  if (!isPoint(p1) || !isPoint(p2) || !isEdge(wb::pnt(p1).I4PARE)) {
+    ier = ier::kIndexOutOfRange;
+    return 1;
+  }
+  const I4 e = wb::pnt(p1).I4PARE;
+  const Rings r = ringsOf(p1, p2, e, face);
+  if (r.sideZero()) {
+    side = 0;
+    return 0;
+  }
+  if (const I4 stage = stretchSide(wb::are(e).I4AZM, extOf(p1), extOf(p2), face, tol, area, side, ier); stage != 0)
+    return stage;
+  if (r.stray1 == 0 || previous == kNoSide || r.marked1 || !sameSide(previous, side)) return 0;
+  return eraseStray(p1, r.stray1, tol, [](I4&) { return true; }, ier);
 }
 
 // ---- the sort ----
@@ -411,7 +477,10 @@ class Sorter {
     });
     wb::are(e_).I4APPR = 0;
     I4* t3 = entries(work_[2]);
-    if (isgtri(n_, t1, piece_, t3, ier) != 0) return 3;
+    if (bt::orderAlong(n_, t1, t3))
+      ier = 0;  // as isgtri leaves it
+    else if (isgtri(n_, t1, piece_, t3, ier) != 0)
+      return 3;
     // isgtri may take tables of its own: the entries are read afresh.
     auto vertexAt = [&](I4 position) { return entries(work_[1])[entries(work_[2])[position - 1] - 1]; };
     auto extAt = [&](I4 position) { return entries(work_[0])[entries(work_[2])[position - 1] - 1]; };
@@ -483,8 +552,7 @@ class Sorter {
       // changed the list.
       if (face_ > 0 || (tail != 0 && released(tail))) tail = lastOfList(e_);
       if (face_ > 0) {
-        if (sideOf(last, c, face_, previousSide_, side_, tol_, area_, ier) != 0) return 10;
-        previousSide_ = side_;
+        if (side(last, c, ier) != 0) return 10;
         tail = lastOfList(e_);
         if (released(last) && tail != 0) last = tail;
       }
@@ -499,8 +567,7 @@ class Sorter {
     }
     if (face_ > 0) {
       if (released(last)) last = lastOfList(e_);
-      if (last != 0 && !released(last) && sideOf(last, end_, face_, previousSide_, side_, tol_, area_, ier) != 0)
-        return 10;
+      if (last != 0 && !released(last) && side(last, end_, ier) != 0) return 10;
     }
     if (const I4 stage = fold(ier); stage != 0) return stage;
     if (degen_ != 0 && wb::are(e_).I4APPR == 0) {
@@ -514,6 +581,36 @@ class Sorter {
   void dump() const;
 
  private:
+  // sideOf's cleaning of the stretch from p1 to p2, each stretch's side told only where the
+  // cleaning compares it with the one before (the stray partner's erasure): 0, or the
+  // failing stage.
+  I4 side(I4 p1, I4 p2, I4& ier) {
+    if (!isPoint(p1) || !isPoint(p2) || !isEdge(wb::pnt(p1).I4PARE)) {
+      ier = ier::kIndexOutOfRange;
+      return 1;
+    }
+    const I4 e = wb::pnt(p1).I4PARE;
+    const Rings r = ringsOf(p1, p2, e, face_);
+    if (r.sideZero()) {
+      previous_ = Side::known(0);
+      return 0;
+    }
+    Side current = Side::of(wb::are(e).I4AZM, extOf(p1), extOf(p2));
+    ier = 0;  // as a side told leaves it
+    I4 stage = 0;
+    if (r.stray1 != 0 && !previous_.none() && !r.marked1) {
+      auto same = [&](I4& failed) {
+        I4 before = 0, now = 0;
+        failed = current.value(face_, tol_, area_, now, ier);
+        if (failed == 0) failed = previous_.value(face_, tol_, area_, before, ier);
+        return failed == 0 && sameSide(before, now);
+      };
+      stage = eraseStray(p1, r.stray1, tol_, same, ier);
+    }
+    previous_ = current;
+    return stage;
+  }
+
   static I4 stop(I4 value, I4 stage, I4& ier) {
     ier = value;
     return stage;
@@ -602,7 +699,7 @@ class Sorter {
   WorkArea* work_;
   std::int8_t& degen_;
   I4 piece_ = 0, start_ = 0, end_ = 0, n_ = 0;
-  I4 previousSide_ = kNoSide, side_ = kNoSide;
+  Side previous_ = Side::known(kNoSide);
   WorkArea area_[2] = {};
 };
 

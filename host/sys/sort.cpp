@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "host.h"
@@ -69,7 +70,18 @@ I4 sortRows(const char* routine, V rows, I4 rowWords, I4 rowCount, I4 key, Befor
     large.resize(n * rowBytes);
     sorted = large.data();
   }
-  for (std::size_t i = 0; i < n; ++i) std::memcpy(sorted + i * rowBytes, bytes + entries[i].row * rowBytes, rowBytes);
+  // Rows of one to four values are copied at a size known here (inline moves, no calls).
+  auto gather = [&]<std::size_t kBytes>(std::integral_constant<std::size_t, kBytes>) {
+    for (std::size_t i = 0; i < n; ++i) std::memcpy(sorted + i * kBytes, bytes + entries[i].row * kBytes, kBytes);
+  };
+  switch (rowBytes) {
+    case sizeof(T): gather(std::integral_constant<std::size_t, sizeof(T)>{}); break;
+    case 2 * sizeof(T): gather(std::integral_constant<std::size_t, 2 * sizeof(T)>{}); break;
+    case 3 * sizeof(T): gather(std::integral_constant<std::size_t, 3 * sizeof(T)>{}); break;
+    case 4 * sizeof(T): gather(std::integral_constant<std::size_t, 4 * sizeof(T)>{}); break;
+    default:
+      for (std::size_t i = 0; i < n; ++i) std::memcpy(sorted + i * rowBytes, bytes + entries[i].row * rowBytes, rowBytes);
+  }
   std::memcpy(bytes, sorted, n * rowBytes);
   return 0;
 }

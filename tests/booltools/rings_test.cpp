@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "booltools/edgework.h"
 #include "booltools/fixture.h"
 
 namespace {
@@ -265,6 +266,44 @@ TEST_F(RingOps, Membership) {
     ASSERT_NE(lastTrace(), nullptr);
     EXPECT_EQ(lastTrace()->text, "ISTEQU;");
     EXPECT_EQ(lastTrace()->code, c.code);
+  }
+}
+
+
+// The sort's inline ring walk against istequ (submode 2, kind 1) for every pair of vertices
+// on rings, open chains and broken links: where it settles, istequ answers alike; where it
+// does not, istequ fails.
+TEST_F(RingOps, InlineWalkAgreesWithIstequ) {
+  struct Layout {
+    const char* name;
+    std::vector<I4> links;  // I4PEQU of vertices 1 to 8
+  };
+  const Layout layouts[] = {
+      {"rings of three, two and one", {3, 1, 5, 4, 1, 7, 6, 0}},
+      {"an open chain", {2, 3, 0, 4, 0, 0, 0, 0}},
+      {"a member linked to itself", {2, 2, 0, 0, 0, 0, 0, 0}},
+      {"a link out of the table", {2, 44, 0, 0, 0, 0, 0, 0}},
+      {"a negative link", {2, -3, 0, 0, 0, 0, 0, 0}},
+      {"a tail into a ring", {2, 3, 4, 2, 0, 0, 0, 0}},
+      {"one ring of all", {2, 3, 4, 5, 6, 7, 8, 1}},
+  };
+  edges(4);
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.name);
+    for (I4 p = 1; p <= 8; ++p) wb::pnt(p).I4PEQU = l.links[std::size_t(p - 1)];
+    for (I4 p = -1; p <= 10; ++p) {
+      for (I4 q = 0; q <= 9; ++q) {
+        SCOPED_TRACE(testing::Message() << p << " " << q);
+        bool held = false;
+        const bool settled = bt::ringHolds(p, q, held);
+        I4 result = -1, ier = 0;
+        const I4 failed = istequ(2, 1, p, q, result, ier);
+        EXPECT_EQ(failed, settled ? 0 : 1);
+        if (settled) {
+          EXPECT_EQ(result, held ? 1 : 0);
+        }
+      }
+    }
   }
 }
 

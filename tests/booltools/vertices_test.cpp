@@ -3,11 +3,13 @@
 // or a ring, on closed edges, in numbers that grow the caller's tables, and cleaned against
 // the box's top face.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "booltools/edgework.h"
 #include "booltools/repair_fixture.h"
 #include "platform/sysserv.h"
 #include "support/refusal.h"
@@ -326,6 +328,145 @@ TEST_F(Stray, RefusedTables) {
         return ier;
       },
       ier::kAllocationRefused);
+}
+
+
+// The sort tells a stretch's side only where the stray partner's erasure compares it with
+// the one before: its cleaning against a table of edges through p1 (in and out of the top
+// face, p1 near to and far from its partner q, q's edge with and without a twin) against
+// isttr2 asked of the two stretches in turn, as the sort asked it of every stretch.
+class StraySides : public Vertices {
+ protected:
+  struct Layout {
+    const char* name;
+    R8 from[2], corner[2], to[2];  // the edge's uv points on the top face, p1 at the corner
+    bool twin;                     // q's edge keeps its twin
+    bool erased;                   // p1 and q go
+  };
+  // The edge from `from` through `corner` to `to` on the top face's plane, p1 at the corner
+  // and q, on the face's edge y = 0 at x = 1, in p1's ring.
+  void lay(const Layout& l) {
+    const I4 support = wb::are(wb::loo(wb::fac(kTop).I4FLPR).I4LAPR).I4AS1;
+    const I4 plane = hostmodel::ptr(wb::fon(support).ISJEL);
+    const I4 model = hostmodel::edge(
+        plane,
+        geomrec::uvCurve({{1, 1, {l.from[0], l.corner[0] - l.from[0]}, {l.from[1], l.corner[1] - l.from[1]}},
+                          {1, 1, {l.corner[0], l.to[0] - l.corner[0]}, {l.corner[1], l.to[1] - l.corner[1]}}}),
+        geomrec::edgeLimits(1, 2, 0.0, 1.0));
+    I4 piece = 0, first = 0, last = 0, ier = 0;
+    ASSERT_EQ(isgjar(model, num(plane), piece, first, last, ier), 0);
+    ASSERT_EQ(istnar(piece, support, e, ier), 0);
+    I4 corner = 0;
+    ASSERT_EQ(isgwre(piece, 2, 0.0, corner, ier), 0);
+    p1 = hang(e, corner);
+    I4 k = 0;
+    for (const I4 x : loopEdges(wb::fac(kTop).I4FLPR)) {
+      const rec::Point3 s = at(startOf(x)), f = at(endOf(x));
+      if (s[1] == 0.0 && f[1] == 0.0) k = x;
+    }
+    ASSERT_NE(k, 0);
+    q = hang(k, pointOn(k, 0.5));
+    ASSERT_EQ(isbchs(p1, q, ier), 0);
+    if (!l.twin) wb::are(k).I4AJUM = 0;
+  }
+  void relay(const Layout& l) {
+    releaseWork();
+    TearDown();
+    SetUp();
+    lay(l);
+  }
+  static constexpr I4 kTop = 6;
+  static constexpr R8 kTol = 1e-4;
+  I4 e = 0, p1 = 0, q = 0;
+};
+
+TEST_F(StraySides, ToldOnlyWhereTheErasureAsks) {
+  const Layout layouts[] = {
+      {"in and in, 0.0005 apart", {0.5, 0.5}, {1.0, 0.0005}, {1.5, 0.5}, true, true},
+      {"in and out", {0.5, 0.5}, {1.0, 0.0005}, {1.5, -0.5}, true, false},
+      {"out and in", {0.5, -0.5}, {1.0, 0.0005}, {1.5, 0.5}, true, false},
+      {"out and out", {0.5, -0.5}, {1.0, 0.0005}, {1.5, -0.5}, true, true},
+      {"within the tolerance", {0.5, 0.5}, {1.0, 0.00005}, {1.5, 0.5}, true, false},
+      {"beyond TOL(1)", {0.5, 0.5}, {1.0, 0.5}, {1.5, 0.5}, true, false},
+      {"q's edge without its twin", {0.5, 0.5}, {1.0, 0.0005}, {1.5, 0.5}, false, false},
+  };
+  ASSERT_LT(0.0005, tol1());
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.name);
+    relay(l);
+    EXPECT_EQ(sort(e, kTol, kTop), 0);
+    const bool sortedP1 = released(p1), sortedQ = released(q);
+    EXPECT_EQ(sortedP1, l.erased);
+    EXPECT_EQ(sortedQ, l.erased);
+    EXPECT_EQ(listOf(e), l.erased ? std::vector<I4>{} : std::vector<I4>{p1});
+    // The sort's stretches: start to p1, then p1 to the end.
+    relay(l);
+    const I4 start = wb::are(e).I4AEX1, end = wb::are(e).I4AEX2;
+    I4 first = 0, second = 0, ier = -1;
+    ASSERT_EQ(isttr2(start, p1, kTop, 999, first, kTol, work, ier), 0);
+    ASSERT_EQ(isttr2(p1, end, kTop, first, second, kTol, work, ier), 0);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(released(p1), sortedP1);
+    EXPECT_EQ(released(q), sortedQ);
+  }
+}
+
+
+// The sort's order of up to ten EXT points against isgtri's: on the two-arc piece of the
+// stray edge, in and out of order, at the arcs' meeting, repeated and at one place through
+// two records, with a NaN parameter, the piece's start, every order of four; more than ten
+// points, the piece's end, a number outside EXT and a point of another piece are left to
+// isgtri, which refuses the last two.
+TEST_F(StraySides, OrderAlongAPieceAsIsgtriSorts) {
+  lay({"", {0.5, 0.5}, {1.0, 0.0005}, {1.5, 0.5}, true, true});
+  const I4 piece = wb::are(e).I4AZM;
+  auto ext = [&](I4 arc, R8 t) {
+    I4 x = 0, ier = 0;
+    EXPECT_EQ(isgwre(piece, arc, t, x, ier), 0);
+    return x;
+  };
+  const I4 a = ext(1, 0.2), b = ext(1, 0.7), c = ext(1, 1.0), d = ext(2, 0.0), f = ext(2, 0.5), g = ext(2, 1.0);
+  const I4 twin = ext(1, 0.7);
+  // The edge's ends stand for the piece's (-1 and -2).
+  const I4 start = wb::pnt(wb::are(e).I4AEX1).I4PEXT, end = wb::pnt(wb::are(e).I4AEX2).I4PEXT;
+  ASSERT_EQ(start, -1);
+  ASSERT_EQ(end, -2);
+  const I4 nan = ext(2, 0.25);
+  wb::ext(nan).EWPARM = std::nan("");
+  auto same = [&](const std::vector<I4>& points) {
+    SCOPED_TRACE(testing::PrintToString(points));
+    const I4 n = I4(points.size());
+    std::vector<I4> fast(points.size() + 1, -7), general(points.size() + 1, -7);
+    ASSERT_TRUE(bt::orderAlong(n, points.data(), fast.data()));
+    I4 ier = -1;
+    ASSERT_EQ(isgtri(n, points.data(), piece, general.data(), ier), 0);
+    EXPECT_EQ(fast, general);
+  };
+  const std::vector<std::vector<I4>> lists = {
+      {start, g, a},       {start, g, f, b, a},     {g, f, d, c, b, a},   {c, d, b, c},
+      {start, g, b, twin}, {start, g, twin, b, b}, {a, nan, g, nan, b}, {start, g, nan},
+      {a},                 {start, a, b, c, d, f, g, twin, nan, start},
+  };
+  for (const std::vector<I4>& l : lists) same(l);
+  std::vector<I4> four = {b, twin, d, start};
+  std::sort(four.begin(), four.end());
+  do same(four);
+  while (std::next_permutation(four.begin(), four.end()));
+
+  // Left to isgtri.
+  const std::vector<I4> eleven = {start, a, b, c, d, f, g, twin, nan, end, a};
+  I4 order[12] = {};
+  EXPECT_FALSE(bt::orderAlong(11, eleven.data(), order));
+  const I4 beyond[] = {a, wb::isgLists.EXT.count + 1}, atEnd[] = {start, end, a};
+  EXPECT_FALSE(bt::orderAlong(2, beyond, order));
+  EXPECT_FALSE(bt::orderAlong(3, atEnd, order));
+  const I4 other[] = {a, wb::pnt(wb::are(1).I4AEX1).I4PEXT};
+  ASSERT_NE(wb::ext(other[1]).I4ENZ, wb::ext(a).I4ENZ);
+  EXPECT_FALSE(bt::orderAlong(2, other, order));
+  EXPECT_EQ(order[0], 0);
+  I4 ier = 0;
+  EXPECT_EQ(isgtri(2, beyond, piece, order, ier), 1);
+  EXPECT_EQ(isgtri(2, other, piece, order, ier), 1);
 }
 
 }  // namespace
