@@ -774,6 +774,10 @@ I4 sortVertices(I4 e, I4 face, R8 tol, WorkArea* work, std::int8_t& degen, I4& i
     rt::write(6, "(A)", {std::string(39, '*')});
   }
   if (!isEdge(e)) return fail(ier, ier::kIndexOutOfRange, trace::stepHundred(11, ier::kIndexOutOfRange), "ISTTRS;");
+  if (wb::are(e).I4APPR == 0 && !verbose()) {
+    wb::are(e).I2AZT = 0;  // all a sort of an edge without vertices does
+    return 0;
+  }
   // The sort changes no piece, curve or EXT point, nor the face's loops: the stretches it
   // measures and the face its stretches' sides are taken against are read once.
   bt::KeptStretches stretches;

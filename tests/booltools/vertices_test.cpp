@@ -84,6 +84,15 @@ TEST_F(Vertices, AnEdgeWithoutVerticesReturnsAtOnce) {
   EXPECT_EQ(sort(1, tol1()), 0);
   EXPECT_EQ(wb::are(1).I2AZT, 0);
   for (const WorkArea& d : work) EXPECT_EQ(d.handle, 0);
+  // At debug level 2 it is still dumped.
+  wb::are(1).I2AZT = 3;
+  setDebugLevel(2);
+  rt::capture(6);
+  EXPECT_EQ(sort(1, tol1()), 0);
+  const std::string out = rt::captured(6);
+  EXPECT_NE(out.find(" DUMP SORTIE DE TRI 1\n"), std::string::npos) << out;
+  EXPECT_EQ(wb::are(1).I2AZT, 0);
+  for (const WorkArea& d : work) EXPECT_EQ(d.handle, 0);
 }
 
 TEST_F(Vertices, ShuffledVerticesComeOutSorted) {
