@@ -92,7 +92,7 @@ class Splitter {
 
   // 0, or the failing stage with IER set.
   I4 volume(I4 v, I4& ier) {
-    std::vector<I4> faces;
+    p1::ShortList<16> faces;
     I4 domain = 0, f = 0;
     for (I4 steps = 0; steps <= wb::facTable().NBX; ++steps) {
       I4 next = 0;
@@ -212,7 +212,8 @@ class Splitter {
     const bool twinReversed = twinEdge && ((wb::are(t).I2ASNS <= 0) != !oppositeSenses);
     Placement pt(twinEdge ? t : a, twinReversed, twin);
 
-    std::vector<I4> points{ar.I4AEX1};
+    p1::ShortList<16> points;
+    points.push_back(ar.I4AEX1);
     for (I4 p = ar.I4APPR, k = 0; isPoint(p) && k < wb::pntTable().NBX; p = wb::pnt(p).I4PSUI, ++k)
       points.push_back(p);
     points.push_back(ar.I4AEX2);

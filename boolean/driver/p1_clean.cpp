@@ -135,7 +135,7 @@ class Cleaner {
     AreRecord& a = wb::are(c);
     if (a.I4AJUM == 0) return;
     if (a.I4AEQU == 0) a.I4AEQU = c;
-    std::vector<I4> twins;
+    p1::ShortList<16> twins;
     twinsOf(c, twins);
     for (const I4 x : twins) {
       AreRecord& r = wb::are(x);

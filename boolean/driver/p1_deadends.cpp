@@ -50,18 +50,17 @@ class Marks {
   bool refreshed_ = false;
 };
 
-// The members of p's ring, p first, at most the PNT count; empty past a broken link.
-std::vector<I4> ringMembers(I4 p) {
-  constexpr std::size_t kMostRings = 16;  // room for the rings met most, taken at once
-  std::vector<I4> ring;
-  ring.reserve(kMostRings);
+// A vertex ring's members, held in place for the rings met most.
+using Ring = p1::ShortList<16>;
+
+// The members of p's ring, p first, at most the PNT count; p alone past a broken link.
+void ringMembers(I4 p, Ring& ring) {
   ring.push_back(p);
   const bt::WalkEnd end = bt::walkRing(p, [&](I4 m) {
     ring.push_back(m);
     return true;
   });
-  if (end == bt::WalkEnd::Broken) ring.resize(1);
-  return ring;
+  if (end == bt::WalkEnd::Broken) ring.shrink(1);
 }
 
 I4 levelOf(I4 status) {
@@ -74,36 +73,78 @@ I4 levelOf(I4 status) {
   }
 }
 
+// What the classification reads of the edge of a ring member; none of it changes while
+// it runs (the marks are read through Marks, which may refresh them).
+struct Member {
+  I4 edge;            // I4PARE
+  bool isEdge;        // the edge lies in ARE; the fields below are 0 or false otherwise
+  bool cutting;       // isCuttingEdge
+  I4 face, equ, twin, piece;  // I4ANF, I4AEQU, I4AJUM, I4AZM
+};
+
+// The members' edges of a ring, in ring order, held in place for the rings met most.
+class Members {
+ public:
+  explicit Members(const Ring& ring) : n_(ring.size()) {
+    if (n_ > fixed_.size()) {
+      more_.resize(n_);
+      at_ = more_.data();
+    }
+    for (std::size_t r = 0; r < n_; ++r) {
+      Member& m = at_[r];
+      m = Member{wb::pnt(ring[r]).I4PARE, false, false, 0, 0, 0, 0};
+      if (!isEdge(m.edge)) continue;
+      const AreRecord& a = wb::are(m.edge);
+      m.isEdge = true;
+      m.face = a.I4ANF;
+      m.equ = a.I4AEQU;
+      m.twin = a.I4AJUM;
+      m.piece = a.I4AZM;
+      m.cutting = isCuttingEdge(m.edge);
+    }
+  }
+  Members(const Members&) = delete;
+  Members& operator=(const Members&) = delete;
+  const Member& operator[](std::size_t r) const { return at_[r]; }
+  std::size_t size() const { return n_; }
+
+ private:
+  std::size_t n_;
+  std::array<Member, 16> fixed_;  // the first n_ written by the constructor
+  std::vector<Member> more_;
+  Member* at_ = fixed_.data();
+};
+
 // A face's cutting-edge status at q (q's edge e on face f of operand k), from the other
 // records of the ring (in ring order after q).
-I4 cuttingStatus(const std::vector<I4>& ring, std::size_t at, I4 e, I4 f, I4 k, I4 state[2], I4 candidate[2],
-                 Marks& marks) {
+I4 cuttingStatus(const Ring& ring, const Members& members, std::size_t at, I4 e, I4 f, I4 k, I4 state[2],
+                 I4 candidate[2], Marks& marks) {
   I4 status = 1, twinFace = 0;
   const std::size_t n = ring.size();
   for (std::size_t step = 1; step < n; ++step) {
-    const I4 e2 = wb::pnt(ring[(at + step) % n]).I4PARE;
-    if (!isEdge(e2) || wb::are(e2).I4ANF != f) continue;
-    if (isCuttingEdge(e2)) {
-      if (inEquivalenceRingOf(e, e2))
+    const Member& m2 = members[(at + step) % n];
+    if (!m2.isEdge || m2.face != f) continue;
+    if (m2.cutting) {
+      if (inEquivalenceRingOf(e, m2.edge))
         status = 3;
       else if (status == 1)
         status = 2;
       state[k - 1] = 1;
-    } else if (wb::are(e2).I4AEQU < 1) {
+    } else if (m2.equ < 1) {
       if (status == 1) {
         status = 5;
         candidate[k - 1] = ring[at];
       }
-      const I4 twin = wb::are(e2).I4AJUM;
+      const I4 twin = m2.twin;
       if (!isEdge(twin)) continue;
       if (twinFace == 0) {
         twinFace = wb::are(twin).I4ANF;
       } else if (wb::are(twin).I4ANF == twinFace) {
         // The seam goes on across the boundary when a cutting edge of that face meets here.
         for (std::size_t s = 1; s < n; ++s) {
-          const I4 x = wb::pnt(ring[(at + s) % n]).I4PARE;
-          if (!isEdge(x)) break;
-          if (wb::are(x).I4ANF == twinFace && isCuttingEdge(x)) {
+          const Member& x = members[(at + s) % n];
+          if (!x.isEdge) break;
+          if (x.face == twinFace && x.cutting) {
             status = 6;
             break;
           }
@@ -115,9 +156,9 @@ I4 cuttingStatus(const std::vector<I4>& ring, std::size_t at, I4 e, I4 f, I4 k, 
   }
   if (status == 1) {
     for (std::size_t s = 1; s < n; ++s) {
-      const I4 x = wb::pnt(ring[(at + s) % n]).I4PARE;
-      if (!isEdge(x)) break;
-      if (wb::are(x).I4AZM < 0 && marks.of(wb::are(x).I4AJUM) == 3 - k) {
+      const Member& x = members[(at + s) % n];
+      if (!x.isEdge) break;
+      if (x.piece < 0 && marks.of(x.twin) == 3 - k) {
         status = 7;
         break;
       }
@@ -128,15 +169,15 @@ I4 cuttingStatus(const std::vector<I4>& ring, std::size_t at, I4 e, I4 f, I4 k, 
 
 // Some record's edge of operand k has an equivalent whose ring does not hold another such
 // record's edge: operand k's seam is whole at the point.
-bool equivalencesContinue(const std::vector<I4>& ring, I4 k, Marks& marks) {
-  for (std::size_t r = 0; r < ring.size(); ++r) {
-    const I4 e = wb::pnt(ring[r]).I4PARE;
-    if (!isEdge(e) || marks.of(e) != k || wb::are(e).I4AEQU < 1) continue;
-    for (std::size_t s = 0; s < ring.size(); ++s) {
+bool equivalencesContinue(const Members& members, I4 k, Marks& marks) {
+  for (std::size_t r = 0; r < members.size(); ++r) {
+    const Member& m = members[r];
+    if (!m.isEdge || marks.of(m.edge) != k || m.equ < 1) continue;
+    for (std::size_t s = 0; s < members.size(); ++s) {
       if (s == r) continue;
-      const I4 e2 = wb::pnt(ring[s]).I4PARE;
-      if (!isEdge(e2) || marks.of(e2) != k || wb::are(e2).I4AEQU < 1) continue;
-      if (!inEquivalenceRingOf(e, e2)) return true;
+      const Member& m2 = members[s];
+      if (!m2.isEdge || marks.of(m2.edge) != k || m2.equ < 1) continue;
+      if (!inEquivalenceRingOf(m.edge, m2.edge)) return true;
     }
   }
   return false;
@@ -167,19 +208,20 @@ void iss163(cI vertex, I4* state, I4* which, I ier) {
   if (!isEdge(e0)) return;
   Marks marks;
   const I4 m0 = marks.of(e0);
-  const std::vector<I4> ring = ringMembers(p);
+  Ring ring;
+  ringMembers(p, ring);
   if (ring.size() < 2) return;
   bool oneOperand = true;
   for (std::size_t r = 1; r < ring.size() && oneOperand; ++r) oneOperand = marks.of(wb::pnt(ring[r]).I4PARE) == m0;
   if (oneOperand) return;
+  const Members members(ring);
   I4 candidate[2] = {};
   for (std::size_t at = 0; at < ring.size(); ++at) {
-    const I4 e = wb::pnt(ring[at]).I4PARE;
-    if (!isEdge(e) || !isFace(wb::are(e).I4ANF)) continue;
-    const I4 k = marks.of(e);
+    const Member& m = members[at];
+    if (!m.isEdge || !isFace(m.face)) continue;
+    const I4 k = marks.of(m.edge);
     if (k != 1 && k != 2) continue;
-    const I4 f = wb::are(e).I4ANF;
-    const I4 status = isCuttingEdge(e) ? cuttingStatus(ring, at, e, f, k, state, candidate, marks) : 0;
+    const I4 status = m.cutting ? cuttingStatus(ring, members, at, m.edge, m.face, k, state, candidate, marks) : 0;
     const I4 level = levelOf(status);
     if (level > state[k - 1]) {
       state[k - 1] = level;
@@ -189,13 +231,10 @@ void iss163(cI vertex, I4* state, I4* which, I ier) {
   for (I4 k = 1; k <= 2; ++k) {
     I4& s = state[k - 1];
     if (s == 0) {
-      if (equivalencesContinue(ring, k, marks)) s = 1;
+      if (equivalencesContinue(members, k, marks)) s = 1;
     } else if (s == 2) {
       bool deletedFace = false;
-      for (std::size_t r = 1; r < ring.size() && !deletedFace; ++r) {
-        const I4 x = wb::pnt(ring[r]).I4PARE;
-        deletedFace = isEdge(x) && wb::are(x).I4ANF < 0;
-      }
+      for (std::size_t r = 1; r < ring.size() && !deletedFace; ++r) deletedFace = members[r].isEdge && members[r].face < 0;
       if (state[2 - k] == 0 && deletedFace) {
         s = 5;
         state[2 - k] = 1;
@@ -295,6 +334,11 @@ void closing::buildDeadEndList(const I4* list1, I4 count1, const I4* list2, I4 c
   for (I4 e = 1; e <= nAre; ++e) wb::are(e).I2AZT = 0;
   const I4* lists[2] = {list1, list2};
   const I4 counts[2] = {count1, count2};
+  // The marking walk keeps the edges in the order the classification takes them (at each
+  // new face its cutting edges, then the edge): the classification changes no loop, so
+  // it walks this list instead of the volumes again.
+  std::vector<I4> order;
+  order.reserve(std::size_t(std::max(nAre, 0)));
   for (I4 k = 1; k <= 2; ++k) {
     for (I4 v = 0; v < counts[k - 1]; ++v) {
       I4 previous = 0;
@@ -305,32 +349,17 @@ void closing::buildDeadEndList(const I4* list1, I4 count1, const I4* list2, I4 c
           wb::fac(face).I2FZT = I2(k);
           forCuttingEdges(face, [&](I4 x) {
             wb::are(x).I2AZT = I2(k);
+            order.push_back(x);
             return true;
           });
         }
         wb::are(e).I2AZT = I2(k);
+        order.push_back(e);
         return true;
       });
     }
   }
-  for (I4 k = 1; k <= 2 && ier == 0; ++k) {
-    for (I4 v = 0; v < counts[k - 1] && ier == 0; ++v) {
-      I4 previous = 0;
-      forVolumeEdges(lists[k - 1][v], [&](I4 e, I4 face) {
-        if (!isFace(face)) return true;
-        if (face != previous) {
-          previous = face;
-          forCuttingEdges(face, [&](I4 x) {
-            iss165(x, flags, code, list, ier);
-            return ier == 0;
-          });
-          if (ier != 0) return false;
-        }
-        iss165(e, flags, code, list, ier);
-        return ier == 0;
-      });
-    }
-  }
+  for (std::size_t n = 0; n < order.size() && ier == 0; ++n) iss165(order[n], flags, code, list, ier);
   if (ier != 0) {
     trace::failure(trace::stepHundred(2, ier), "ISS164;");
     return;

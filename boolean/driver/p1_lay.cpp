@@ -129,7 +129,7 @@ class Lay {
   I4 mirror(I4& ier) {
     for (int side = 0; side < 2; ++side) {
       const I4 from = carrier(side), to = carrier(1 - side);
-      std::vector<I4> points;
+      p1::ShortList<16> points;
       for (I4 p = wb::are(from).I4APPR, k = 0; isPoint(p) && k < wb::pntTable().NBX; p = wb::pnt(p).I4PSUI, ++k)
         points.push_back(p);
       bool changed = false;
@@ -189,7 +189,7 @@ class Lay {
       if (!deleteWithTwins(found, ier)) return kStageDelete;
     }
     for (const I4 e : {a_, b_}) {
-      std::vector<I4> points;
+      p1::ShortList<16> points;
       for (I4 p = wb::are(e).I4APPR, k = 0; isPoint(p) && k < wb::pntTable().NBX; p = wb::pnt(p).I4PSUI, ++k)
         points.push_back(p);
       for (const I4 p : points)
@@ -451,7 +451,7 @@ class Lay {
       } else {
         const I4 c = p.confusion[side];
         if (verbose_) rt::writeFree(kOut, {" CONFUSION SUR LA FACE ", f_[side], " AVEC L ARETE ", c});
-        std::vector<I4> ring;
+        p1::ShortList<16> ring;
         twinsOf(c, ring);
         I4 kept = 0;
         for (const I4 x : ring) {

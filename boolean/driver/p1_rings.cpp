@@ -109,8 +109,6 @@ class Rings {
       if (x == first) break;
     }
     if (!list_.addNew(p_, false)) return refused(ier);
-    const AreRecord& a = wb::are(a_);
-    closed_ = inRing(a.I4AEX1, a.I4AEX2);
     if (const I4 s = scans(ier); s != 0) return s;
     return cleanUp(ier);
   }
@@ -132,8 +130,10 @@ class Rings {
       I4 visits = 0;
       for (I4 q = wb::pnt(v0).I4PEQU; q != v0 && isPoint(q) && !restart;) {
         if (++visits > limit) return refused(ier);
-        const I4 next = wb::pnt(q).I4PEQU;
-        if (const I4 s = member(q, merged, restart, ier); s != 0) return s;
+        const PntRecord& qr = wb::pnt(q);
+        const I4 next = qr.I4PEQU;
+        if (candidate(qr.I4PARE))
+          if (const I4 s = member(q, merged, restart, ier); s != 0) return s;
         q = next;
       }
       if (!merged && !restart) return 0;
@@ -141,12 +141,29 @@ class Rings {
     return refused(ier);
   }
 
-  // One member q of V0's ring.
+  // The edge c of a member of V0's ring is live, outside the collection, and the member
+  // after it in its ring is in the collection.  Every entry is an edge: an edge without a
+  // ring link stands for none of them.
+  bool candidate(I4 c) const {
+    if (!isEdge(c)) return false;
+    const AreRecord& r = wb::are(c);
+    const I4 link = r.I4AEQU;
+    return r.I4ASUI != -1 && link != 0 && list_.has(link) && !list_.has(c);
+  }
+
+  // A's ends lie in one ring, as the scans found the rings: read at the first member that
+  // asks, or before the first deletion.
+  bool closed() {
+    if (closed_ < 0) {
+      const AreRecord& a = wb::are(a_);
+      closed_ = inRing(a.I4AEX1, a.I4AEX2) ? 1 : 0;
+    }
+    return closed_ == 1;
+  }
+
+  // One member q of V0's ring, its edge a candidate.
   I4 member(I4 q, bool& merged, bool& restart, I4& ier) {
     const I4 c = edgeOf(q);
-    if (!isEdge(c) || wb::are(c).I4ASUI == -1) return 0;
-    // Every entry is an edge: a member without a ring link stands for none of them.
-    if (ringLink(c) == 0 || list_.has(c) || !list_.has(ringLink(c))) return 0;
     const I4 o = otherEnd(c, q);
     if (o == 0) return 0;
     if (!isPoint(o) || wb::pnt(o).I4PEQU == 0) {
@@ -155,7 +172,7 @@ class Rings {
     }
     const AreRecord& pr = wb::are(p_);
     if (inRing(o, pr.I4AEX2)) {
-      if (closed_) {
+      if (closed()) {
         const AreRecord& cr = wb::are(c);
         I4 code = 0;
         if (isgcaa(pr.I4AZM, extOf(pr.I4AEX1), extOf(pr.I4AEX2), cr.I4AZM, extOf(cr.I4AEX1), extOf(cr.I4AEX2), code,
@@ -172,6 +189,7 @@ class Rings {
     if (istdgn(c, wb::are(c).I4AEX1, wb::are(c).I4AEX2, blk::TOL(1), 0, degenerate, ier) != 0)
       return kStageDegenerate;
     if (degenerate == 0) return 0;
+    closed();  // read before a deletion changes the rings
     if (!deleteWithTwins(c, ier)) return kStageDelete;
     restart = true;
     return 0;
@@ -241,7 +259,7 @@ class Rings {
   I4 p_, a_;
   Collection list_;
   bool verbose_;
-  bool closed_ = false;
+  I4 closed_ = -1;  // -1 until closed() reads it
 };
 
 }  // namespace

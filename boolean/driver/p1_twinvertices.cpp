@@ -120,14 +120,24 @@ class Match {
       for (I4 steps = 0; steps <= wb::pntTable().NBX + 1; ++steps) {
         const I4 n = nextOnCarrier(a_, v);
         if (!isPoint(n)) return 0;
-        if (inRing(v, n)) {
+        // One walk of V's ring: N in it, or a confusion edge that the scan would settle
+        // (without one the scan changes nothing and is not made).
+        bool inV = v == n, confusion = confusionAt(v);
+        if (!inV)
+          forRing(v, false, [&](I4 m) {
+            inV = m == n;
+            confusion = confusion || confusionAt(m);
+            return !inV;
+          });
+        if (inV) {
           if (!sort(a_, ier) || (usable_ && !sort(t_, ier))) return kStageSort;
           if (verbose_) rt::writeFree(kOut, {" ISS111 TRONCON DEGENERE: TRI DE INDARE"});
           if (n == wb::are(a_).I4AEX2) return 0;
           again = true;
           break;
         }
-        if (const I4 s = confusions(v, n, ier); s != 0) return s;
+        if (confusion)
+          if (const I4 s = confusions(v, n, ier); s != 0) return s;
         if (const I4 s = carry(n, ier); s != 0) return s;
         if (n == wb::are(a_).I4AEX2) return 0;
         v = n;
@@ -135,6 +145,12 @@ class Match {
       if (!again) return 0;
     }
     return 0;
+  }
+
+  // A confusion edge of A starts at ring member q.
+  bool confusionAt(I4 q) const {
+    const I4 c = edgeOf(q);
+    return isEdge(c) && c != a_ && wb::are(c).I4AEQU == a_ && wb::are(c).I4AEX1 == q;
   }
 
   // Step 3.2: the confusion edges of A starting in V's ring, V first.
@@ -146,7 +162,7 @@ class Match {
       for (I4 steps = 0; steps <= np && isPoint(q); ++steps) {
         const I4 c = edgeOf(q);
         I4 after = wb::pnt(q).I4PEQU;
-        if (isEdge(c) && c != a_ && wb::are(c).I4AEQU == a_ && wb::are(c).I4AEX1 == q) {
+        if (confusionAt(q)) {
           I4 settled = c;
           ier = 0;
           if (iss109(a_, v, n, settled, *list_, ier) != 0 || ier != 0) {

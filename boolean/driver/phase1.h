@@ -3,7 +3,10 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "shared/facelists.h"
 #include "booltools/booltools.h"
@@ -25,6 +28,46 @@ inline I4 debugLevel() {
 
 inline void stars(int n = 39) { rt::write(kOut, "A", {std::string(std::size_t(n), '*')}); }
 inline void rule(int n = 51) { rt::write(kOut, "A", {std::string(std::size_t(n), '=')}); }
+
+// A list of record numbers held in place while it has at most N members and in a vector
+// beyond, so the short lists of a ring or an edge's vertices take no memory of their own.
+template <std::size_t N>
+class ShortList {
+ public:
+  ShortList() = default;
+  ShortList(const ShortList&) = delete;
+  ShortList& operator=(const ShortList&) = delete;
+
+  void push_back(I4 v) {
+    if (size_ < N) {
+      fixed_[size_] = v;
+    } else {
+      if (size_ == N) more_.assign(fixed_.begin(), fixed_.end());
+      more_.push_back(v);
+    }
+    ++size_;
+  }
+  // Keeps the first n members (n at most size()).
+  void shrink(std::size_t n) {
+    if (n >= size_) return;
+    if (size_ > N) {
+      more_.resize(n);
+      if (n <= N) std::copy(more_.begin(), more_.end(), fixed_.begin());
+    }
+    size_ = n;
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const I4* data() const { return size_ > N ? more_.data() : fixed_.data(); }
+  const I4* begin() const { return data(); }
+  const I4* end() const { return data() + size_; }
+  I4 operator[](std::size_t k) const { return data()[k]; }
+
+ private:
+  std::array<I4, N> fixed_{};
+  std::vector<I4> more_;
+  std::size_t size_ = 0;
+};
 
 // ---- lists of 32-bit edge numbers, two to an 8-byte word (count: entries) ----
 inline I4* entries(const WorkArea& list) { return &work::entryI4(list.table(), 1); }

@@ -271,6 +271,89 @@ TEST_F(Seam, TheListGrowsKeepingItsEntries) {
     if (a->handle != 0) detes(a->handle);
 }
 
+// The list as the classification made it when it walked the volumes a second time: the
+// marks, then at each new face its cutting edges and at each edge its ends (iss165).
+std::vector<closing::DeadEnd> deadEndsByTwoWalks(const I4* volumes1, const I4* volumes2) {
+  const I4 nPnt = wb::pntTable().NBX;
+  WorkArea flags{}, list{};
+  EXPECT_TRUE(work::allocateWords(flags.table(), std::max(nPnt, 1)));
+  std::memset(work::word(flags.table(), 1), 0, std::size_t(flags.capacity) * 8);
+  for (I4 e = 1; e <= wb::areTable().NBX; ++e) wb::are(e).I2AZT = 0;
+  const I4* volumes[2] = {volumes1, volumes2};
+  for (I4 k = 1; k <= 2; ++k) {
+    I4 previous = 0;
+    closing::forVolumeEdges(*volumes[k - 1], [&](I4 e, I4 face) {
+      if (!wb::exists(Entity::FAC, face)) return true;
+      if (face != previous) {
+        previous = face;
+        wb::fac(face).I2FZT = I2(k);
+        closing::forCuttingEdges(face, [&](I4 x) {
+          wb::are(x).I2AZT = I2(k);
+          return true;
+        });
+      }
+      wb::are(e).I2AZT = I2(k);
+      return true;
+    });
+  }
+  I4 ier = 0;
+  for (I4 k = 1; k <= 2; ++k) {
+    I4 previous = 0;
+    closing::forVolumeEdges(*volumes[k - 1], [&](I4 e, I4 face) {
+      if (!wb::exists(Entity::FAC, face)) return true;
+      if (face != previous) {
+        previous = face;
+        closing::forCuttingEdges(face, [&](I4 x) {
+          iss165(x, flags, 1, list, ier);
+          return ier == 0;
+        });
+      }
+      iss165(e, flags, 1, list, ier);
+      return ier == 0;
+    });
+  }
+  EXPECT_EQ(ier, 0);
+  std::vector<closing::DeadEnd> entries;
+  for (I4 k = 1; k <= list.count; ++k) entries.push_back(closing::deadEnd(list, k));
+  for (WorkArea* a : {&flags, &list})
+    if (a->handle != 0) detes(a->handle);
+  return entries;
+}
+
+// The classification takes the edges in the order the marking walk met them: its list, entry
+// by entry, against the one of two walks, on seams with dead ends of either type or none.
+TEST_F(Seam, TheDeadEndListFollowsTheMarkingWalk) {
+  using Segments = std::vector<std::pair<XY, XY>>;
+  const Segments cases[] = {
+      {{{1, 1}, {3, 1}}},
+      {{{1, 1}, {3, 1}}, {{3, 1}, {3, 3}}},
+      {{{1, 1}, {3, 1}}, {{3, 1}, {2, 3}}, {{2, 3}, {1, 1}}},
+      {{{0, 2}, {2, 2}}, {{2.5, 0.5}, {3.5, 0.5}}, {{2.5, 1}, {2.5, 3.5}}},
+      {{{0.5, 0.5}, {1.5, 0.5}}, {{1.5, 0.5}, {1.5, 1.5}}, {{2, 2}, {3, 3}}, {{3, 3}, {4, 3}}},
+  };
+  std::size_t withEntries = 0;
+  for (const Segments& segments : cases) {
+    SetUp();
+    for (const auto& [a, b] : segments) segment(a, b);
+    joinRings();
+    makeCells();
+    const std::vector<closing::DeadEnd> expected = deadEndsByTwoWalks(&op1->vol, &op2->vol);
+    WorkArea flags{}, list{};
+    I4 ier = -7;
+    iss164(&op1->vol, 1, &op2->vol, 1, 1, edgeCells.data(), vertexCells.data(), flags, list, ier);
+    EXPECT_EQ(ier, 0);
+    ASSERT_EQ(list.count, I4(expected.size())) << segments.size();
+    for (I4 k = 1; k <= list.count; ++k) {
+      EXPECT_EQ(closing::deadEnd(list, k).vertex, expected[std::size_t(k - 1)].vertex) << k;
+      EXPECT_EQ(closing::deadEnd(list, k).type, expected[std::size_t(k - 1)].type) << k;
+    }
+    if (list.count > 0) ++withEntries;
+    for (WorkArea* a : {&flags, &list})
+      if (a->handle != 0) detes(a->handle);
+  }
+  EXPECT_GE(withEntries, 3u);
+}
+
 TEST(DeadEndEntries, RemovalByKey) {
   struct Case {
     std::vector<I4> keys;

@@ -652,6 +652,41 @@ void refuseEachAllocation(Phase1Refusal& f, bool intersect) {
 }
 
 
+// The short list against a vector given the same appends and shrinks: in place up to its
+// room, in the vector beyond, and back in place after a shrink.
+TEST(ShortList, FollowsAVectorAcrossItsRoom) {
+  struct Case {
+    std::size_t appends;
+    std::size_t keep;  // then shrunk to this many, then two more appended
+  };
+  const Case cases[] = {{0, 0}, {1, 1}, {1, 0}, {3, 1}, {4, 4}, {4, 2}, {5, 5}, {5, 4}, {5, 1}, {12, 6}, {12, 3}, {12, 0}};
+  for (const Case& c : cases) {
+    p1::ShortList<4> list;
+    std::vector<I4> expected;
+    auto check = [&](const char* when) {
+      ASSERT_EQ(list.size(), expected.size()) << c.appends << " " << c.keep << " " << when;
+      EXPECT_EQ(list.empty(), expected.empty());
+      EXPECT_EQ(std::vector<I4>(list.begin(), list.end()), expected) << c.appends << " " << c.keep << " " << when;
+      for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(list[k], expected[k]);
+    };
+    for (std::size_t k = 0; k < c.appends; ++k) {
+      list.push_back(I4(10 + k));
+      expected.push_back(I4(10 + k));
+    }
+    check("appended");
+    list.shrink(c.keep);
+    expected.resize(c.keep);
+    check("shrunk");
+    list.shrink(c.keep + 3);  // beyond its size: nothing changes
+    check("shrunk beyond");
+    for (const I4 v : {-1, -2}) {
+      list.push_back(v);
+      expected.push_back(v);
+    }
+    check("appended again");
+  }
+}
+
 TEST_F(Phase1Refusal, EachRefusedAllocationOfThePhase) { refuseEachAllocation(*this, false); }
 
 TEST_F(Phase1Refusal, EachRefusedAllocationWithTheSupportIntersections) { refuseEachAllocation(*this, true); }

@@ -161,6 +161,38 @@ TEST_F(Rings, ADegenerateCandidateIsDeletedWithItsTwins) {
   EXPECT_EQ(ring(p), (std::set<I4>{p, t}));
 }
 
+TEST_F(Rings, WhetherPIsClosedIsReadAsTheScanFoundTheRings) {
+  // A degenerate candidate at P's start, deleted during the scan, and candidates from P's
+  // start to its end, one along P and one across: made in either order, with P open or
+  // closed.  The deletion never changes which of the others join.
+  struct Case {
+    bool closed, degenerateFirst;
+  };
+  for (const Case c : {Case{false, true}, Case{false, false}, Case{true, true}, Case{true, false}}) {
+    SetUp();
+    I4 ier = 0;
+    if (c.closed) {
+      ASSERT_EQ(isbchs(start(), end(), ier), 0);
+    }
+    I4 tiny = 0, along = 0, across = 0;
+    auto degenerate = [&] { tiny = candidate({0, 0}, {1e-9, 0}, start(), start()); };
+    if (c.degenerateFirst) degenerate();
+    along = candidate({0, 0}, {2, 0}, start(), end());
+    across = candidate({0, 0}, {0, 2}, start(), end());
+    if (!c.degenerateFirst) degenerate();
+    for (const I4 e : {tiny, along, across}) {
+      onFace(e);
+      wb::are(e).I4AEQU = p;
+    }
+    ASSERT_EQ(run(p, p), 0) << c.closed << c.degenerateFirst;
+    // Closed: only the edge along P joins; the one across stays out.  Open: both run from
+    // P's start to its end and join.  The degenerate one goes when P is open.
+    const std::set<I4> joined = c.closed ? std::set<I4>{p, t, along} : std::set<I4>{p, t, along, across};
+    EXPECT_EQ(ring(p), joined) << c.closed << c.degenerateFirst;
+    EXPECT_EQ(live(tiny), c.closed) << c.closed << c.degenerateFirst;
+  }
+}
+
 TEST_F(Rings, FloatingCopiesOfTheEdgeOrItsTwinAreDeletedAtTheEnd) {
   // P cut from A (twin At, neither floating... both floating: they are never deleted).
   // P's ring: P -> x -> y -> z -> P; x and y float and came from A and At, z floats but

@@ -73,6 +73,53 @@ TEST_F(TwinVertices, AVertexMissingOnTheTwinIsCarriedOver) {
   }
 }
 
+TEST_F(TwinVertices, ConfusionEdgesInAPiecesStartRingAreSettled) {
+  // A confusion edge of the side (standing for it) starting in the ring of its start or of
+  // its pending vertex (2, 1): one that shrank to nothing goes with its twin, one running
+  // to the next vertex stays; with none or one elsewhere the walk only carries the vertex.
+  struct Case {
+    const char* what;
+    bool atStart;    // in the ring of the side's start, else of the pending vertex
+    bool shrunk;     // shrunk to nothing, else running to the next vertex
+    bool elsewhere;  // standing for another edge: not a confusion edge of the side
+  };
+  const Case cases[] = {{"shrunk at the pending vertex", false, true, false},
+                        {"running on from the pending vertex", false, false, false},
+                        {"shrunk at the start", true, true, false},
+                        {"running on from the start", true, false, false},
+                        {"standing for another edge", false, true, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SetUp();
+    const I4 v = pending(side, 0.5);  // (2, 1)
+    const I4 from = k.atStart ? wb::are(side).I4AEX1 : v;
+    const XY start = k.atStart ? XY{2, 0} : XY{2, 1};
+    const XY end = k.shrunk ? XY{start[0], start[1] + 1e-9} : (k.atStart ? XY{2, 1} : XY{2, 2});
+    const I4 c = carrier(start, end);
+    wb::are(c).I4AEQU = k.elsewhere ? twin : side;
+    join(wb::are(c).I4AEX1, from);
+    join(wb::are(c).I4AEX2, k.shrunk ? from : (k.atStart ? v : wb::are(side).I4AEX2));
+    I4 t = 0;
+    if (k.shrunk) {
+      t = carrier(end, start);
+      wb::are(c).I4AJUM = t;
+      wb::are(t).I4AJUM = c;
+    }
+    I4 e = side;
+    ASSERT_EQ(run(e), 0);
+    EXPECT_EQ(e, side);
+    const bool settledAway = k.shrunk && !k.elsewhere;
+    EXPECT_EQ(live(c), !settledAway);
+    if (t != 0) {
+      EXPECT_EQ(live(t), !settledAway);
+    }
+    const std::vector<XY> got = points(twin);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_LT(gap(got[0], {2, 1}), 1e-9);
+    EXPECT_TRUE(together(v, wb::are(twin).I4APPR));
+  }
+}
+
 TEST_F(TwinVertices, TheVertexGoesOnToTheEdgeTheTwinStandsFor) {
   // The twin stands for Q, another edge along x = 2 with its ends in the same rings.
   const I4 q = carrier({2, 2}, {2, 0});
