@@ -68,10 +68,8 @@ struct Stretch {
   // The squared length estimate of arc k's part: first derivative at its middle times its
   // parameter span.
   R8 squaredLength(I4 k) const {
-    I4 w = 1;
-    adrarc(curve, k, w);
     R8 d[3] = {0, 0, 0};
-    const std::byte* arc = rec::word(curve, w);
+    const std::byte* arc = rec::word(curve, bt::arcPosition(curve, k));
     if (plane && seg::isSegment(arc))
       seg::derivative(arc, support, d);  // appas's, in closed form
     else if (plane)
@@ -79,7 +77,7 @@ struct Stretch {
     else
       appar(arc, support, middle(k), d, 1);
     const R8 span = to(k) - from(k);
-    return vor(d, 3) * span * span;
+    return bt::squaredNorm(d) * span * span;
   }
   R8 length(I4 k) const { return std::sqrt(squaredLength(k)); }
 };
@@ -106,7 +104,8 @@ I4 stretchOf(I4 piece, I4 first, I4 second, bool senseTested, Stretch& s, I4& ie
   I4 a = first, b = second;
   if (senseTested && first != 0 && second != 0) {
     I4 sense = 1, e = 0;
-    if (isgsns(piece, first, second, sense, e) == 0 && sense == -1) {
+    const bool answered = bt::senseOfPoints(piece, first, second, sense) || isgsns(piece, first, second, sense, e) == 0;
+    if (answered && sense == -1) {
       a = second;
       b = first;
     }

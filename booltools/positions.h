@@ -1,10 +1,51 @@
 // The stretches isgmpp looks up kept for a caller's many asks (C++, internal to the toolkit).
 #pragma once
 
+#include <cstddef>
+
+#include "platform/records.h"
 #include "shared/scoped.h"
 #include "workbase/records.h"
+#include "workbase/state.h"
 
 namespace bt {
+
+// adrarc's answer inline: the word (from 1) where arc k of a curve record begins, arcs past
+// the last wrapping to the first; 1 where adrarc finds none.
+inline I4 arcPosition(const std::byte* curve, I4 k) {
+  const I4 arcs = rec::load<rec::CurveHead>(curve).arcs;
+  if (arcs < 1 || k < 1) return 1;
+  const I8 rank = k <= arcs ? I8(k) - 1 : (I8(k) - 1) % arcs;
+  I8 w = 2;
+  for (I8 m = 0; m < rank; ++m) {
+    const I2 length = rec::load<rec::ArcHeader>(curve, w).length;
+    if (length < 2) return 1;
+    w += length;
+  }
+  return I4(w);
+}
+
+// vor(v, 3) inline, summed in its order.
+inline R8 squaredNorm(const R8* v) {
+  R8 s = 0.0;
+  for (int k = 0; k < 3; ++k) s += v[k] * v[k];
+  return s;
+}
+
+// isgsns's sense of two EXT points of a piece where it answers from their records alone
+// (two points, both of the piece, itself of kind 1): true with `sense` set; false, `sense`
+// untouched, where isgsns must be asked.
+inline bool senseOfPoints(I4 piece, I4 first, I4 second, I4& sense) {
+  const IsgLists& l = wb::isgLists;
+  if (first == second || first < 1 || second < 1 || !wb::listHas(l.ZBL, piece) || !wb::listHas(l.EXT, first) ||
+      !wb::listHas(l.EXT, second))
+    return false;
+  const ExtRecord& a = wb::ext(first);
+  const ExtRecord& b = wb::ext(second);
+  if (wb::zbl(piece).I2ZTYP != 1 || a.I4ENZ != piece || b.I4ENZ != piece) return false;
+  sense = a.I2EARC > b.I2EARC || (a.I2EARC == b.I2EARC && a.EWPARM > b.EWPARM) ? -1 : 1;
+  return true;
+}
 
 // The stretches isgmpp finds (a piece's curve between two EXT points in the run's order,
 // with its support's record), the last two kept by piece and ends while one lives, for a
