@@ -137,28 +137,6 @@ I4 stretchOf(I4 piece, I4 first, I4 second, bool senseTested, Stretch& s, I4& ie
   return 0;
 }
 
-}  // namespace
-
-bool bt::KeptStretches::ordered(I4 piece, I4 first, I4 second, Stretch& s) const {
-  if (piece < 1 || piece != piece_.piece || first == second) return false;
-  const IsgLists& lists = wb::isgLists;
-  if (!wb::listHas(lists.EXT, first) || !wb::listHas(lists.EXT, second)) return false;
-  const ExtRecord& a = wb::ext(first);
-  const ExtRecord& b = wb::ext(second);
-  if (a.I4ENZ != piece || b.I4ENZ != piece) return false;
-  // isgsns's order of the two, then the reader's stretch of two points in order
-  const bool backwards = a.I2EARC > b.I2EARC || (a.I2EARC == b.I2EARC && a.EWPARM > b.EWPARM);
-  const ExtRecord& from = backwards ? b : a;
-  const ExtRecord& to = backwards ? a : b;
-  if (from.I2EARC > piece_.arcs || to.I2EARC > piece_.arcs) return false;
-  if (!(from.I2EARC < to.I2EARC || (from.I2EARC == to.I2EARC && from.EWPARM < to.EWPARM))) return false;
-  s = {piece, first, second, piece_.curve, EdgeArcRange{from.I2EARC, to.I2EARC, 0, from.EWPARM, to.EWPARM},
-       piece_.support, piece_.plane};
-  return true;
-}
-
-namespace {
-
 // isgmpp's body: 0, or the failing stage.
 I4 position(I4 piece, I4 first, I4 second, I4 mode, R8 t, R8 tol, I4* ints, R8* doubles, std::int8_t& isShort,
             I4& ier) {
@@ -190,7 +168,7 @@ I4 position(I4 piece, I4 first, I4 second, I4 mode, R8 t, R8 tol, I4* ints, R8* 
   R8 p = 0.0;
   if (t < 0.0) {
     R8 unused = 0.0;
-    propan(&l, 0.5, arc, unused);
+    wb::stretchPosition(l, 0.5, arc, unused);
     if (s.squaredLength(arc) < 100 * tol * tol) {
       isShort = -1;
       return 0;

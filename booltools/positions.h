@@ -86,7 +86,23 @@ class KeptStretches : public work::ScopedCurrent<KeptStretches> {
   // The stretch of the kept piece between two of its EXT points, first and second, in the
   // run's order, where the curve's reader answers it from their arcs and parameters alone
   // (both within its arcs, apart once ordered): false otherwise.
-  bool ordered(I4 piece, I4 first, I4 second, Stretch& s) const;
+  bool ordered(I4 piece, I4 first, I4 second, Stretch& s) const {
+    if (piece < 1 || piece != piece_.piece || first == second) return false;
+    const IsgLists& lists = wb::isgLists;
+    if (!wb::listHas(lists.EXT, first) || !wb::listHas(lists.EXT, second)) return false;
+    const ExtRecord& a = wb::ext(first);
+    const ExtRecord& b = wb::ext(second);
+    if (a.I4ENZ != piece || b.I4ENZ != piece) return false;
+    // isgsns's order of the two, then the reader's stretch of two points in order
+    const bool backwards = a.I2EARC > b.I2EARC || (a.I2EARC == b.I2EARC && a.EWPARM > b.EWPARM);
+    const ExtRecord& from = backwards ? b : a;
+    const ExtRecord& to = backwards ? a : b;
+    if (from.I2EARC > piece_.arcs || to.I2EARC > piece_.arcs) return false;
+    if (!(from.I2EARC < to.I2EARC || (from.I2EARC == to.I2EARC && from.EWPARM < to.EWPARM))) return false;
+    s = {piece, first, second, piece_.curve, EdgeArcRange{from.I2EARC, to.I2EARC, 0, from.EWPARM, to.EWPARM},
+         piece_.support, piece_.plane};
+    return true;
+  }
 
  private:
   Stretch held_[2];  // piece 0: none yet

@@ -112,7 +112,7 @@ I4 locate(const Request& q, Site& s, I& ier) {
     s.arc = limits.firstArc;
     s.t = limits.firstParameter;
   } else {
-    propan(&limits, q.position, s.arc, s.t);
+    wb::stretchPosition(limits, q.position, s.arc, s.t);
   }
   s.t = isg::clamp01(s.t);
   // Arcs above the arc count stand for the arcs of a closed curve passed once more; any
