@@ -218,7 +218,11 @@ I4 position(I4 piece, I4 first, I4 second, I4 mode, R8 t, R8 tol, I4* ints, R8* 
     ints[0] = arc;
     doubles[0] = p;
   } else if (mode == 2 || mode == 4) {
-    uvare(s.curve, p, arc, doubles[0], doubles[1], ints[0], ints[1]);
+    const I4 w = rec::arcWord(s.curve, arc);
+    if (w != 0 && seg::isSegment(rec::word(s.curve, w)))
+      bt::segmentUv(rec::word(s.curve, w), p, doubles[0], doubles[1], ints[0], ints[1]);
+    else
+      uvare(s.curve, p, arc, doubles[0], doubles[1], ints[0], ints[1]);
     if (mode == 4) doubles[2] = relative;
   } else if (mode == 3) {
     doubles[0] = relative;

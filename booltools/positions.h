@@ -32,6 +32,18 @@ inline R8 squaredNorm(const R8* v) {
   return s;
 }
 
+// uvare's answer inline on a straight segment's arc (seg::isSegment): (u, v) at t, to the
+// bit (its Horner sums of two terms), and the arc's cells.
+inline void segmentUv(const std::byte* arc, R8 t, R8& u, R8& v, I4& iu, I4& iv) {
+  const R8 su = 0.0 * t + rec::f64w(arc, rec::UvArc::uWord(2));
+  const R8 sv = 0.0 * t + rec::f64w(arc, rec::UvArc::vWord(2, 2));
+  u = su * t + rec::f64w(arc, rec::UvArc::uWord(1));
+  v = sv * t + rec::f64w(arc, rec::UvArc::vWord(2, 1));
+  const auto head = rec::load<rec::UvArc>(arc);
+  iu = head.iu;
+  iv = head.iv;
+}
+
 // isgsns's sense of two EXT points of a piece where it answers from their records alone
 // (two points, both of the piece, itself of kind 1): true with `sense` set; false, `sense`
 // untouched, where isgsns must be asked.

@@ -2,6 +2,7 @@
 // test of a stretch, the equation of a plane.
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "booltools/positions.h"
 #include "intersect/intersect.h"
 #include "intersect/listfixture.h"
+#include "platform/geometry.h"
 #include "platform/maths.h"
+#include "shared/segments.h"
 #include "support/refusal.h"
 
 namespace {
@@ -373,6 +376,36 @@ TEST_F(Positions, TheInlineReadersAnswerAsAdrarcVorAndIsgsns) {
     }
   }
   EXPECT_EQ(answered, 5);  // the two points of z in either order, and apart
+}
+
+// A segment's (u, v) and cells as uvare gives them, to the bit: coefficients of both signs,
+// zeros of both signs, far from the origin, in other cells; parameters at, inside and
+// outside the arc.
+TEST(SegmentUv, IsUvaresAnswerOnEverySegment) {
+  struct Arc {
+    R8 u0, du, v0, dv;
+    I4 iu, iv;
+  };
+  const Arc arcs[] = {{0, 1, 0, 0.5, 1, 1},   {-0.0, -0.0, 0.0, -0.0, 2, 3},  {1e6, -3e-7, -2.5, 1e-300, 1, 4},
+                      {0.3, 0.1, 0.7, -0.7, 5, 1}, {-0.0, 1.0, -0.0, -1.0, 1, 1}};
+  const R8 ts[] = {0.0, -0.0, 1.0, 0.5, 1.0 / 3.0, 0.999999, -0.25, 1.75};
+  for (const Arc& a : arcs) {
+    const Words curve = geomrec::uvCurve({{a.iu, a.iv, {a.u0, a.du}, {a.v0, a.dv}}});
+    const auto* record = reinterpret_cast<const std::byte*>(curve.data());
+    const std::byte* arc = rec::word(record, rec::arcWord(record, 1));
+    ASSERT_TRUE(seg::isSegment(arc));
+    for (const R8 t : ts) {
+      SCOPED_TRACE(::testing::Message() << a.u0 << " " << a.du << " " << a.v0 << " " << a.dv << " at " << t);
+      R8 u = 7, v = 7, expectedU = 9, expectedV = 9;
+      I4 iu = 0, iv = 0, expectedIu = -1, expectedIv = -1;
+      ASSERT_EQ(uvare(record, t, 1, expectedU, expectedV, expectedIu, expectedIv), 0);
+      bt::segmentUv(arc, t, u, v, iu, iv);
+      EXPECT_EQ(std::memcmp(&u, &expectedU, sizeof u), 0) << u << " " << expectedU;
+      EXPECT_EQ(std::memcmp(&v, &expectedV, sizeof v), 0) << v << " " << expectedV;
+      EXPECT_EQ(iu, expectedIu);
+      EXPECT_EQ(iv, expectedIv);
+    }
+  }
 }
 
 }  // namespace
