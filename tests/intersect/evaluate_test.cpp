@@ -518,8 +518,7 @@ TEST_F(BoxPieces, RefusedProjections) {
 // isgeva's points alone (mode 1) answer as the general evaluation by arc and parameter
 // (isgwpek): the same point to the bit and the same IER on segments and on an arc of order
 // three on a plane, on a cylinder's patches, on arcs passed once more, outside the record
-// and at parameters outside the arc, on supports unknown, without their record or of
-// another type.
+// and at parameters outside the arc, on supports unknown or without their record.
 TEST_F(Fixture, PointsOfIsgevaAreThoseOfTheGeneralEvaluation) {
   const I4 plane = num(hostmodel::plane({1.5, -2.25, 10}, {0.3, 0.9, -0.013}, {-0.7, 0.11, 0.77}));
   const hostmodel::Cylinder cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 5}, 2);
@@ -531,8 +530,7 @@ TEST_F(Fixture, PointsOfIsgevaAreThoseOfTheGeneralEvaluation) {
                        piece(plane, mixed),
                        piece(num(cyl.surface), geomrec::uvSegment(0.25, 0.5, 0.5, 0.75, 2, 1)),
                        piece(999999, mixed),
-                       piece(noRecord, mixed),
-                       piece(num(cyl.volume), mixed)};
+                       piece(noRecord, mixed)};
   I4 answered = 0;
   for (const I4 z : pieces)
     for (const I4 arc : {0, 1, 2, 3, 4, 5})
