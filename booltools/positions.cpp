@@ -68,10 +68,8 @@ struct Stretch {
   // The squared length estimate of arc k's part: first derivative at its middle times its
   // parameter span.
   R8 squaredLength(I4 k) const {
-    I4 w = 1;
-    adrarc(curve, k, w);
     R8 d[3] = {0, 0, 0};
-    const std::byte* arc = rec::word(curve, w);
+    const std::byte* arc = rec::word(curve, bt::arcPosition(curve, k));
     if (plane && seg::isSegment(arc))
       seg::derivative(arc, support, d);  // appas's, in closed form
     else if (plane)
@@ -79,7 +77,7 @@ struct Stretch {
     else
       appar(arc, support, middle(k), d, 1);
     const R8 span = to(k) - from(k);
-    return vor(d, 3) * span * span;
+    return bt::squaredNorm(d) * span * span;
   }
   R8 length(I4 k) const { return std::sqrt(squaredLength(k)); }
 };
@@ -106,7 +104,8 @@ I4 stretchOf(I4 piece, I4 first, I4 second, bool senseTested, Stretch& s, I4& ie
   I4 a = first, b = second;
   if (senseTested && first != 0 && second != 0) {
     I4 sense = 1, e = 0;
-    if (isgsns(piece, first, second, sense, e) == 0 && sense == -1) {
+    const bool answered = bt::senseOfPoints(piece, first, second, sense) || isgsns(piece, first, second, sense, e) == 0;
+    if (answered && sense == -1) {
       a = second;
       b = first;
     }
@@ -137,28 +136,6 @@ I4 stretchOf(I4 piece, I4 first, I4 second, bool senseTested, Stretch& s, I4& ie
   }
   return 0;
 }
-
-}  // namespace
-
-bool bt::KeptStretches::ordered(I4 piece, I4 first, I4 second, Stretch& s) const {
-  if (piece < 1 || piece != piece_.piece || first == second) return false;
-  const IsgLists& lists = wb::isgLists;
-  if (!wb::listHas(lists.EXT, first) || !wb::listHas(lists.EXT, second)) return false;
-  const ExtRecord& a = wb::ext(first);
-  const ExtRecord& b = wb::ext(second);
-  if (a.I4ENZ != piece || b.I4ENZ != piece) return false;
-  // isgsns's order of the two, then the reader's stretch of two points in order
-  const bool backwards = a.I2EARC > b.I2EARC || (a.I2EARC == b.I2EARC && a.EWPARM > b.EWPARM);
-  const ExtRecord& from = backwards ? b : a;
-  const ExtRecord& to = backwards ? a : b;
-  if (from.I2EARC > piece_.arcs || to.I2EARC > piece_.arcs) return false;
-  if (!(from.I2EARC < to.I2EARC || (from.I2EARC == to.I2EARC && from.EWPARM < to.EWPARM))) return false;
-  s = {piece, first, second, piece_.curve, EdgeArcRange{from.I2EARC, to.I2EARC, 0, from.EWPARM, to.EWPARM},
-       piece_.support, piece_.plane};
-  return true;
-}
-
-namespace {
 
 // isgmpp's body: 0, or the failing stage.
 I4 position(I4 piece, I4 first, I4 second, I4 mode, R8 t, R8 tol, I4* ints, R8* doubles, std::int8_t& isShort,
@@ -191,7 +168,7 @@ I4 position(I4 piece, I4 first, I4 second, I4 mode, R8 t, R8 tol, I4* ints, R8* 
   R8 p = 0.0;
   if (t < 0.0) {
     R8 unused = 0.0;
-    propan(&l, 0.5, arc, unused);
+    wb::stretchPosition(l, 0.5, arc, unused);
     if (s.squaredLength(arc) < 100 * tol * tol) {
       isShort = -1;
       return 0;
@@ -241,7 +218,11 @@ I4 position(I4 piece, I4 first, I4 second, I4 mode, R8 t, R8 tol, I4* ints, R8* 
     ints[0] = arc;
     doubles[0] = p;
   } else if (mode == 2 || mode == 4) {
-    uvare(s.curve, p, arc, doubles[0], doubles[1], ints[0], ints[1]);
+    const I4 w = rec::arcWord(s.curve, arc);
+    if (w != 0 && seg::isSegment(rec::word(s.curve, w)))
+      bt::segmentUv(rec::word(s.curve, w), p, doubles[0], doubles[1], ints[0], ints[1]);
+    else
+      uvare(s.curve, p, arc, doubles[0], doubles[1], ints[0], ints[1]);
     if (mode == 4) doubles[2] = relative;
   } else if (mode == 3) {
     doubles[0] = relative;

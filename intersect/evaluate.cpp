@@ -112,7 +112,7 @@ I4 locate(const Request& q, Site& s, I& ier) {
     s.arc = limits.firstArc;
     s.t = limits.firstParameter;
   } else {
-    propan(&limits, q.position, s.arc, s.t);
+    wb::stretchPosition(limits, q.position, s.arc, s.t);
   }
   s.t = isg::clamp01(s.t);
   // Arcs above the arc count stand for the arcs of a closed curve passed once more; any
@@ -208,6 +208,56 @@ void evaluateBody(const Request& q, I4 mode, R8* point, R8* tangent, R8* normal,
   if (stage != 0) trace::failure(stage, kWpeName);
 }
 
+// evaluateBody's point of a piece (from 1) at (arc, parameter) alone (mode kEvalPoint), with its
+// reads, stages and refusals: an arc on a plane as evaluate takes it (a straight segment in
+// closed form), one on a surface through evaluate with the support's zone as read here.
+void pointOfPiece(I4 piece, I4 arc, R8 parameter, R8* point, R8* tangent, R8* normal, I ier) {
+  ier = 0;
+  I4 stage = 0;
+  Site s;
+  I4 hostIer = 0;
+  if (!isg::pieceExists(piece)) {
+    ier = ier::kMissingOrWrongType;
+    stage = 5;
+  } else {
+    const ZblRecord& z = wb::zbl(piece);
+    s.curve = wb::curveRecord(z);
+    if (giucnz(z.IZFON, s.supportPointer, hostIer) != 0) {
+      ier = hostIer;
+      stage = 6;
+    }
+  }
+  if (stage == 0) {
+    s.supportType = elemtype::resolvedType(s.supportPointer);
+    s.arc = arc;
+    s.t = isg::clamp01(parameter);
+    const I4 arcs = isg::arcCount(s.curve);
+    I4 address = 0, length = 0;
+    if (s.arc < 1 || s.arc > 2 * arcs) {
+      ier = ier::kMissingOrWrongType;
+      stage = 9;
+    } else if (adres1(s.supportPointer, isg::kRecordZone, address, length) != 0) {
+      ier = ier::kMissingOrWrongType;
+      stage = 4;
+    } else if (s.supportType == elemtype::kSurface) {
+      s.zone = wb::CurveSupport{true, s.supportPointer, address, length};
+      stage = evaluate(s, kEvalPoint, point, tangent, normal, ier);
+    } else {
+      const I4 w = rec::arcWord(s.curve, s.arc);
+      const std::byte* support = blk::zoneStart(address);
+      if (w == 0) {
+        stage = 9;
+      } else if (const std::byte* a = rec::word(s.curve, w); seg::isSegment(a)) {
+        seg::point(a, support, s.t, point);
+      } else if (appas(a, support, s.t, point, 0) != 0) {
+        stage = 9;
+      }
+      if (stage != 0) ier = ier::kMissingOrWrongType;
+    }
+  }
+  if (stage != 0) trace::failure(stage, kWpeName);
+}
+
 // isgeva's modes: the evaluation mode passed on and the vectors appended.
 struct EvaMode {
   I4 evaluation;
@@ -279,7 +329,10 @@ I4 isgeva(cI piece, cI count, const I4* points, cI mode, R8* values, I ier) {
       if (!isg::pointExists(e)) return fail(4818, 3);
       const ExtRecord& x = wb::ext(e);
       if (x.I4ENZ != piece) return fail(4818, 6);
-      evaluateBody({false, piece, x.I2EARC, x.EWPARM, 0, 0, 0.0}, m.evaluation, point, tangent, normal, ier);
+      if (m.evaluation == kEvalPoint && piece > 0)
+        pointOfPiece(piece, x.I2EARC, x.EWPARM, point, tangent, normal, ier);
+      else
+        evaluateBody({false, piece, x.I2EARC, x.EWPARM, 0, 0, 0.0}, m.evaluation, point, tangent, normal, ier);
     } else if (e == kStart || e == kEnd) {
       const R8 position = e == kStart ? 0.0 : 1.0;
       evaluateBody({true, piece, 0, 0.0, kStart, kEnd, position}, m.evaluation, point, tangent, normal, ier);

@@ -143,7 +143,7 @@ I4 isgmto(cI piece1, cI first1, cI second1, cI piece2, cI first2, cI second2, cI
     arc1 = wb::ext(start).I2EARC;
     t1 = wb::ext(start).EWPARM;
   } else {
-    propan(&s[0].limits, position, arc1, t1);
+    wb::stretchPosition(s[0].limits, position, arc1, t1);
   }
   const I4 arcs1 = isg::arcCount(s[0].curve());
   if (arc1 > arcs1) arc1 -= arcs1;

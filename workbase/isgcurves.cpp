@@ -56,11 +56,49 @@ bool before(I4 arcA, R8 parameterA, I4 arcB, R8 parameterB) {
   return arcA < arcB || (arcA == arcB && parameterA < parameterB);
 }
 
+// The usual read: a piece of kind 1 between two of its own points, in order within its arcs,
+// whose stretch the points give alone (as curveBody answers it, with the same refusals of
+// the support).  -1, nothing written, where curveBody's general path must answer.
+I4 orderedStretch(I4 piece, I4 start, I4 end, I& position, EdgeArcRange& stretch, I& support, wb::CurveSupport* zone,
+                  I ier) {
+  const IsgLists& l = wb::isgLists;
+  if (!wb::listHas(l.ZBL, piece) || !wb::listHas(l.EXT, start) || !wb::listHas(l.EXT, end)) return -1;
+  const ZblRecord& z = wb::zbl(piece);
+  const ExtRecord& s = wb::ext(start);
+  const ExtRecord& e = wb::ext(end);
+  if (z.I2ZTYP != 1 || s.I4ENZ != piece || e.I4ENZ != piece) return -1;
+  const I4 curveWord = wb::curvePosition(z);
+  const I4 arcs = rec::load<rec::CurveHead>(blk::dataWord(curveWord)).arcs;
+  if (arcs < 1 || s.I2EARC > arcs || e.I2EARC > arcs || !before(s.I2EARC, s.EWPARM, e.I2EARC, e.EWPARM)) return -1;
+  position = curveWord;
+  support = z.IZFON;
+  I4 pointer, hostIer, address, length;  // read only where the host answers 0
+  I4 stage = 0;
+  if (giucnz(support, pointer, hostIer) != 0) {
+    ier = ier::kReadFailed;
+    stage = 7;
+  } else if (adres1(pointer, kGeometricRecordZone, address, length) != 0) {
+    ier = ier::kAddressNotFound;
+    stage = 8;
+  }
+  if (stage != 0) {
+    trace::failure(trace::ierHundred(ier, stage), "ISGLCZ  ");
+    return 1;
+  }
+  if (zone != nullptr) *zone = wb::CurveSupport{true, pointer, address, length};
+  stretch = EdgeArcRange{s.I2EARC, e.I2EARC, 0, s.EWPARM, e.EWPARM};
+  ier = 0;
+  return 0;
+}
+
 // The curve of a piece between two points.  `alwaysTestClosed`: isglczf.  `zone`, when
 // given, receives the support's zone 2 read.  Inlined with its readers into each entry
 // (flatten), which then tests only what its own arguments leave open.
 I4 curveBody(bool alwaysTestClosed, I4 piece, I4 start, I4 end, I& position, EdgeArcRange& stretch,
              I& support, I4* closed, wb::CurveSupport* zone, I ier) {
+  if (!alwaysTestClosed)
+    if (const I4 answer = orderedStretch(piece, start, end, position, stretch, support, zone, ier); answer >= 0)
+      return answer;
   ier = 0;
   I4 stage = 0;
   if (closed != nullptr) *closed = 0;

@@ -47,6 +47,23 @@ struct SortRow {
 };
 static_assert(sizeof(SortRow) == 16 && offsetof(SortRow, key) == 0 && offsetof(SortRow, position) == 8);
 
+// sorr8's order of the rows by key (stable, every NaN after every number), by insertion for
+// the few rows that fit the routine's own words; more go to sorr8.
+void sortRows(SortRow* rows, I4 n) {
+  if (n > kOwnWorkPoints) {
+    SortRow scratch{};
+    sorr8(rows, 2, n, 1, &scratch);
+    return;
+  }
+  const auto before = [](R8 a, R8 b) { return !std::isnan(a) && (std::isnan(b) || a < b); };
+  for (I4 i = 1; i < n; ++i) {
+    const SortRow r = rows[i];
+    I4 j = i;
+    for (; j > 0 && before(r.key, rows[j - 1].key); --j) rows[j] = rows[j - 1];
+    rows[j] = r;
+  }
+}
+
 I4 sortBody(I4 n, const I4* points, I4 piece, I4* order, const I4* reference, I4* answer, I ier) {
   ier = 0;
   if (answer != nullptr) *answer = 0;
@@ -96,8 +113,7 @@ I4 sortBody(I4 n, const I4* points, I4 piece, I4* order, const I4* reference, I4
   if (stage == 0) {
     const bool referenced = reference != nullptr && *reference >= 1 && *reference <= n;
     const R8 referenceKey = referenced ? rows[*reference - 1].key : 0.0;
-    SortRow scratch{};
-    sorr8(rows, 2, n, 1, &scratch);
+    sortRows(rows, n);
     for (I4 k = 0; k < n; ++k) order[k] = static_cast<I4>(rows[k].position);
     if (referenced) {
       if (std::fabs(referenceKey - rows[0].key) <= 1e-9) *answer += 1;

@@ -6,6 +6,8 @@
 // 1 on failure unless said.  Arguments named `unused` are not read.
 #pragma once
 
+#include <cmath>
+
 #include "platform/types.h"
 #include "shared/growlist.h"
 #include "workbase/records.h"
@@ -108,5 +110,26 @@ struct CurveSupport {
 // isglcz, handing back the support's zone 2 it read so that the caller need not read it again.
 I4 curveWithSupport(I4 piece, I4 start, I4 end, I4& position, EdgeArcRange& stretch, I4& support, CurveSupport& zone,
                     I4& ier);
+
+// propan's answer inline: the arc and parameter at `fraction` of a stretch's global
+// parameter (arc - 1 + parameter) from its first point to its second.
+inline void stretchPosition(const EdgeArcRange& l, R8 fraction, I4& arc, R8& t) {
+  if (fraction == 0.0) {
+    arc = l.firstArc;
+    t = l.firstParameter;
+    return;
+  }
+  if (fraction == 1.0) {
+    arc = l.secondArc;
+    t = l.secondParameter;
+    return;
+  }
+  const R8 s0 = R8(l.firstArc - 1) + l.firstParameter, s1 = R8(l.secondArc - 1) + l.secondParameter;
+  const R8 s = s0 + fraction * (s1 - s0);
+  const R8 up = std::ceil(s);
+  const I4 k = I4(up) > 1 ? I4(up) : 1;
+  arc = k;
+  t = s - R8(k - 1);
+}
 
 }  // namespace wb

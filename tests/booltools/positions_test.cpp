@@ -2,12 +2,17 @@
 // test of a stretch, the equation of a plane.
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "booltools/booltools.h"
 #include "booltools/positions.h"
+#include "intersect/intersect.h"
 #include "intersect/listfixture.h"
+#include "platform/geometry.h"
+#include "platform/maths.h"
+#include "shared/segments.h"
 #include "support/refusal.h"
 
 namespace {
@@ -316,6 +321,91 @@ TEST_F(Positions, ThePlaneEquation) {
   EXPECT_EQ(ier, 14);
   EXPECT_EQ(lastTraceCode(), 1402);
   EXPECT_EQ(lastTraceText(), "ISGEQP;");
+}
+
+// The inline readers isgmpp measures with answer as the routines they stand for: the arc's
+// word as adrarc (every arc of one, two and three arcs, numbers past the last wrapping,
+// none, a damaged length), the squared norm as vor to the bit, the sense of two points as
+// isgsns wherever it answers from their records.
+TEST_F(Positions, TheInlineReadersAnswerAsAdrarcVorAndIsgsns) {
+  Words damaged = uvPolyline({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+  rec::store(damaged.data() + 1, rec::ArcHeader{1, 2, 2, 0});  // the first arc's length too short
+  const std::vector<Words> curves = {uvPolyline({{0, 0}, {1, 0}}), uvPolyline({{0, 0}, {1, 0}, {1, 2}}),
+                                     uvPolyline({{0, 0}, {1, 0}, {1, 2}, {0, 5}}), damaged, Words(2, 0)};
+  for (const Words& c : curves) {
+    const auto* curve = reinterpret_cast<const std::byte*>(c.data());
+    for (I4 k = -1; k <= 8; ++k) {
+      SCOPED_TRACE(::testing::Message() << "arcs " << rec::load<rec::CurveHead>(curve).arcs << " arc " << k);
+      I4 word = -5;
+      adrarc(curve, k, word);
+      EXPECT_EQ(bt::arcPosition(curve, k), word);
+    }
+  }
+
+  const std::vector<std::array<R8, 3>> vectors = {{0, 0, 0},       {-0.0, 0, -0.0},     {1, 2, 3},
+                                                  {0.1, 0.2, 0.3}, {1e-200, 3e-170, 1}, {-7.25, 1e15, 3e-9},
+                                                  {1e300, 1e300, 1}};
+  for (const auto& v : vectors) {
+    const R8 expected = vor(v.data(), 3);
+    const R8 got = bt::squaredNorm(v.data());
+    EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << v[0] << " " << v[1] << " " << v[2];
+  }
+
+  const I4 z = twoArcs(), other = twoArcs();
+  const I4 space = piece(spacePolyline({{0, 0, 0}, {1, 0, 0}}), 0, 0, 4);
+  const I4 p = point(z, 1, 0.5), q = point(z, 2, 0.25), r = point(z, 2, 0.75), same = point(z, 2, 0.25);
+  const I4 foreign = point(other, 1, 0.5), onSpace = point(space, 1, 0.5);
+  struct Case {
+    I4 piece, first, second;
+  };
+  const Case cases[] = {{z, p, q},   {z, q, p},       {z, q, r},       {z, r, q},       {z, q, same},    {z, p, p},
+                        {z, -1, q},  {z, q, -2},      {z, 0, q},       {z, p, foreign}, {z, foreign, p}, {z, p, 999},
+                        {0, p, q},   {99, p, q},      {space, onSpace, onSpace}, {z, p, onSpace}};
+  I4 answered = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.piece << " " << c.first << " " << c.second);
+    I4 sense = 0, ier = 0;
+    const I4 result = isgsns(c.piece, c.first, c.second, sense, ier);
+    I4 quick = 7;
+    if (bt::senseOfPoints(c.piece, c.first, c.second, quick)) {
+      ++answered;
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(quick, sense);
+    } else {
+      EXPECT_EQ(quick, 7);
+    }
+  }
+  EXPECT_EQ(answered, 5);  // the two points of z in either order, and apart
+}
+
+// A segment's (u, v) and cells as uvare gives them, to the bit: coefficients of both signs,
+// zeros of both signs, far from the origin, in other cells; parameters at, inside and
+// outside the arc.
+TEST(SegmentUv, IsUvaresAnswerOnEverySegment) {
+  struct Arc {
+    R8 u0, du, v0, dv;
+    I4 iu, iv;
+  };
+  const Arc arcs[] = {{0, 1, 0, 0.5, 1, 1},   {-0.0, -0.0, 0.0, -0.0, 2, 3},  {1e6, -3e-7, -2.5, 1e-300, 1, 4},
+                      {0.3, 0.1, 0.7, -0.7, 5, 1}, {-0.0, 1.0, -0.0, -1.0, 1, 1}};
+  const R8 ts[] = {0.0, -0.0, 1.0, 0.5, 1.0 / 3.0, 0.999999, -0.25, 1.75};
+  for (const Arc& a : arcs) {
+    const Words curve = geomrec::uvCurve({{a.iu, a.iv, {a.u0, a.du}, {a.v0, a.dv}}});
+    const auto* record = reinterpret_cast<const std::byte*>(curve.data());
+    const std::byte* arc = rec::word(record, rec::arcWord(record, 1));
+    ASSERT_TRUE(seg::isSegment(arc));
+    for (const R8 t : ts) {
+      SCOPED_TRACE(::testing::Message() << a.u0 << " " << a.du << " " << a.v0 << " " << a.dv << " at " << t);
+      R8 u = 7, v = 7, expectedU = 9, expectedV = 9;
+      I4 iu = 0, iv = 0, expectedIu = -1, expectedIv = -1;
+      ASSERT_EQ(uvare(record, t, 1, expectedU, expectedV, expectedIu, expectedIv), 0);
+      bt::segmentUv(arc, t, u, v, iu, iv);
+      EXPECT_EQ(std::memcmp(&u, &expectedU, sizeof u), 0) << u << " " << expectedU;
+      EXPECT_EQ(std::memcmp(&v, &expectedV, sizeof v), 0) << v << " " << expectedV;
+      EXPECT_EQ(iu, expectedIu);
+      EXPECT_EQ(iv, expectedIv);
+    }
+  }
 }
 
 }  // namespace

@@ -515,4 +515,41 @@ TEST_F(BoxPieces, RefusedProjections) {
   EXPECT_EQ(wb::isgLists.EXT.count, before);
 }
 
+// isgeva's points alone (mode 1) answer as the general evaluation by arc and parameter
+// (isgwpek): the same point to the bit and the same IER on segments and on an arc of order
+// three on a plane, on a cylinder's patches, on arcs passed once more, outside the record
+// and at parameters outside the arc, on supports unknown or without their record.
+TEST_F(Fixture, PointsOfIsgevaAreThoseOfTheGeneralEvaluation) {
+  const I4 plane = num(hostmodel::plane({1.5, -2.25, 10}, {0.3, 0.9, -0.013}, {-0.7, 0.11, 0.77}));
+  const hostmodel::Cylinder cyl = hostmodel::cylinder({0, 0, 0}, {0, 0, 5}, 2);
+  cdb::NewElement bare;
+  bare.type = 4;  // a plane without its geometric record
+  const I4 noRecord = num(hostmodel::raw(bare));
+  const Words mixed = geomrec::uvCurve({{1, 1, {0, 1}, {0, 0.5}}, {1, 1, {1, 0.5, -0.2}, {0.5, 1, 0}}});
+  const I4 pieces[] = {piece(plane, testsupport::uvPolyline({{0.1, 0.2}, {1.3, -0.7}, {2.9, 0.4}})),
+                       piece(plane, mixed),
+                       piece(num(cyl.surface), geomrec::uvSegment(0.25, 0.5, 0.5, 0.75, 2, 1)),
+                       piece(999999, mixed),
+                       piece(noRecord, mixed)};
+  I4 answered = 0;
+  for (const I4 z : pieces)
+    for (const I4 arc : {0, 1, 2, 3, 4, 5})
+      for (const R8 t : {-0.5, 0.0, 1.0 / 3.0, 1.0, 1.5}) {
+        SCOPED_TRACE(::testing::Message() << z << " " << arc << " " << t);
+        const I4 e = point(z, arc, t);
+        R8 expected[3] = {7, 7, 7}, tangent[3], normal[3];
+        I4 expectedIer = -1;
+        isgwpek(z, arc, wb::ext(e).EWPARM, kEvalPoint, expected, tangent, normal, expectedIer);
+        R8 got[3] = {7, 7, 7};
+        I4 ier = -1;
+        const I4 result = isgeva(z, 1, &e, 1, got, ier);
+        EXPECT_EQ(result, expectedIer == 0 ? 0 : 1);
+        EXPECT_EQ(ier, expectedIer);
+        if (expectedIer != 0) continue;
+        ++answered;
+        EXPECT_EQ(std::memcmp(got, expected, sizeof got), 0);
+      }
+  EXPECT_GT(answered, 20);
+}
+
 }  // namespace

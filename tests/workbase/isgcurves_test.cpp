@@ -13,7 +13,9 @@
 #include "host/testmodel.h"
 #include "intersect/intersect.h"
 #include "platform/cdb.h"
+#include "platform/geometry.h"
 #include "platform/records.h"
+#include "workbase/workbase.h"
 #include "support/curverecords.h"
 #include "workbase/boxfixture.h"
 
@@ -440,6 +442,92 @@ TEST_F(Curves, TheMainPieceOfABlockIsItsNewestOfKindThreeFourOrFive) {
   rec::store(wb::curveRecord(wb::zbl(space)), rec::CurveHead{0, rec::CurveHead::kFormat, 0, 0});
   EXPECT_EQ(isglzb(first, kind, position, stretch, support, ier), 1);
   EXPECT_EQ(ier, 27);
+}
+
+// The usual read (a piece of kind 1 between two of its points in order) answers first; it
+// answers as the general path isglczf takes: the same result, IER, trace, position,
+// support and stretch on every kind, pair of points and support (known, unknown, without
+// its record), the closed flag aside.
+TEST_F(Curves, TheUsualReadAnswersAsTheGeneralPath) {
+  const I4 square = piece(1, closedSquare()), line = piece(1, openLine());
+  const I4 space = piece(4, spacePolyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}));
+  const I4 three = piece(3, Words(6, 0));
+  const I4 unknownSupport = piece(1, openLine(), 999999);
+  cdb::NewElement bare;
+  bare.type = 4;
+  const I4 noRecord = piece(1, openLine(), hostmodel::num(hostmodel::raw(bare)));
+  const I4 deleted = piece(1, openLine());
+  const I4 deletedPoint = point(deleted, 1, 0.5), deletedLater = point(deleted, 2, 0.5);
+  wb::zbl(deleted).I2ZTYP = 0;
+  struct Case {
+    I4 piece, start, end;
+  };
+  std::vector<Case> cases = {{deleted, deletedPoint, deletedLater}, {line, point(square, 1, 0.5), point(line, 2, 0.5)}};
+  for (const I4 z : {square, line, space, three, unknownSupport, noRecord}) {
+    const I4 inside = point(z, 1, 0.25), same = point(z, 1, 0.25), later = point(z, 2, 0.5), last = point(z, 4, 1.0),
+             beyond = point(z, 5, 0.5);
+    for (const I4 a : {inside, same, later, last, beyond})
+      for (const I4 b : {inside, same, later, last, beyond, -2}) cases.push_back({z, a, b});
+  }
+  I4 answered = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.piece << " " << c.start << " " << c.end);
+    constexpr I4 kUntouched = -77;
+    Answer general;
+    general.position = general.support = kUntouched;
+    general.stretch = EdgeArcRange{7, 8, 9, 7.5, 8.5};
+    Answer usual = general, withZone = general;
+    hostlog::clear();
+    general.result = isglczf(c.piece, c.start, c.end, general.position, general.stretch, general.support,
+                             general.closed, general.ier);
+    const I4 generalTrace = wbtest::lastTraceCode();
+    hostlog::clear();
+    usual.result = isglcz(c.piece, c.start, c.end, usual.position, usual.stretch, usual.support, usual.ier);
+    EXPECT_EQ(wbtest::lastTraceCode(), general.result == 0 ? 0 : generalTrace);
+    wb::CurveSupport zone{true, -5, -5, -5};
+    withZone.result =
+        wb::curveWithSupport(c.piece, c.start, c.end, withZone.position, withZone.stretch, withZone.support, zone,
+                             withZone.ier);
+    for (const Answer* a : {&usual, &withZone}) {
+      EXPECT_EQ(a->result, general.result);
+      EXPECT_EQ(a->ier, general.ier);
+      EXPECT_EQ(a->position, general.position);
+      EXPECT_EQ(a->support, general.support);
+      EXPECT_EQ(std::memcmp(&a->stretch, &general.stretch, sizeof a->stretch), 0);
+    }
+    if (general.result == 0 && general.support != 0) {
+      I4 pointer = 0, ier = 0, address = 0, length = 0;
+      ASSERT_EQ(giucnz(general.support, pointer, ier), 0);
+      ASSERT_EQ(adres1(pointer, 2, address, length), 0);
+      EXPECT_TRUE(zone.read);
+      EXPECT_EQ(zone.pointer, pointer);
+      EXPECT_EQ(zone.address, address);
+      EXPECT_EQ(zone.length, length);
+    }
+    answered += general.result == 0;
+  }
+  EXPECT_GT(answered, 40);
+}
+
+// The position at a fraction of a stretch as propan gives it, to the bit: both ends, the
+// middle, fractions that fall on an arc's end, stretches within one arc and over several,
+// over the closing point and backwards.
+TEST(StretchPosition, TheArcAndParameterAtAFractionAreThoseOfPropan) {
+  const EdgeArcRange stretches[] = {{1, 1, 0, 0.0, 1.0}, {1, 1, 0, 0.25, 0.75}, {1, 3, 0, 0.5, 0.5},
+                                    {2, 5, 0, 0.0, 1.0}, {3, 6, 0, 0.75, 0.125}, {4, 2, 0, 0.5, 0.25},
+                                    {1, 2, 0, 1.0, 0.0}, {7, 7, 0, 0.3, 0.3}};
+  const R8 fractions[] = {0.0, 1.0, 0.5, 0.25, 1.0 / 3.0, 0.999999999, 1e-17, -0.5, 1.5};
+  for (const EdgeArcRange& l : stretches)
+    for (const R8 f : fractions) {
+      SCOPED_TRACE(::testing::Message() << l.firstArc << " " << l.firstParameter << " " << l.secondArc << " "
+                                        << l.secondParameter << " at " << f);
+      I4 arc = -1, expectedArc = -1;
+      R8 t = -1, expectedT = -1;
+      ASSERT_EQ(propan(&l, f, expectedArc, expectedT), 0);
+      wb::stretchPosition(l, f, arc, t);
+      EXPECT_EQ(arc, expectedArc);
+      EXPECT_EQ(std::memcmp(&t, &expectedT, sizeof t), 0) << t << " " << expectedT;
+    }
 }
 
 }  // namespace

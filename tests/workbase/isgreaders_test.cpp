@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/records.h"
 #include "support/refusal.h"
@@ -226,6 +230,41 @@ TEST_F(Readers, IsgdezDeletesEveryPieceOfAnotherKindInTheBlock) {
   EXPECT_EQ(wb::zbl(3).IZTYP, 3);
   EXPECT_EQ(isgdez(4, 1, ier), 1);
   EXPECT_EQ(ier, 27);
+}
+
+// The few points sorted in the routine's own words are ordered as sorr8 orders their keys
+// (2 arc + parameter, the start 0, the end past the last arc): stably, ties keeping their
+// input order, a point at a NaN parameter after every other; lists of one to twelve points,
+// the longer ones through sorr8 itself, each also reversed.
+TEST_F(Readers, TheFewPointsSortAsSorr8OrdersTheirKeys) {
+  I4 ier = 0, index = 0;
+  std::vector<I4> extra;
+  for (const auto& [arc, t] : std::vector<std::pair<I4, R8>>{
+           {1, 0.3}, {2, 0.3}, {1, std::nan("")}, {3, 0.0}, {2, 1.0}, {1, 0.1}, {4, 0.999}, {3, 0.0}}) {
+    ASSERT_EQ(isgwre(1, arc, t, index, ier), 0);
+    extra.push_back(index);
+  }
+  std::vector<I4> pool = {extra[0], 3, -2, extra[1], extra[2], 1, -1, extra[3], 7, extra[4], extra[5], extra[6],
+                          extra[7], 2};
+  const auto keyOf = [&](I4 p) {
+    if (p == -1) return 0.0;
+    if (p == -2) return 2.0 * (4 + 1) + 1.0;
+    return 2.0 * wb::ext(p).I2EARC + wb::ext(p).EWPARM;
+  };
+  for (I4 n = 1; n <= 12; ++n)
+    for (const bool reversed : {false, true}) {
+      std::vector<I4> points(pool.begin(), pool.begin() + n);
+      if (reversed) std::reverse(points.begin(), points.end());
+      SCOPED_TRACE(::testing::Message() << n << (reversed ? " reversed" : ""));
+      std::vector<R8> rows;
+      for (I4 k = 0; k < n; ++k) rows.insert(rows.end(), {keyOf(points[std::size_t(k)]), R8(k + 1)});
+      R8 scratch[2] = {};
+      ASSERT_EQ(sorr8(rows.data(), 2, n, 1, scratch), 0);
+      std::vector<I4> expected, order(std::size_t(n), 0);
+      for (I4 k = 0; k < n; ++k) expected.push_back(I4(rows[2 * std::size_t(k) + 1]));
+      ASSERT_EQ(isgtri(n, points.data(), 1, order.data(), ier), 0);
+      EXPECT_EQ(order, expected);
+    }
 }
 
 }  // namespace
