@@ -137,6 +137,11 @@ inline void linePoint(const rec::LineRecord& l, R8 t, R8* p) {
   for (int k = 0; k < 3; ++k) p[k] = l.origin[k] + t * l.direction[k];
 }
 
+// tovare's parameter box on a plane (mode 1, widening `box`) where the stretch lies in arc 1
+// of order 2 and that arc is read by Horner's sums from its first sample on; false (box
+// unchanged) elsewhere, where tovare itself is asked.
+bool planeSegmentUv(const void* curve, const void* limits, rec::UvBox& box);
+
 // The parameter box volfa2 gives in mode 3 and the model-space box volfac gives, in one
 // walk, for a face on a plane whose outer loop's edges all lie on lines; false (nothing
 // written) where either routine would take another path or fail.  `plane`, when not 0, is
