@@ -75,8 +75,7 @@ I4 wtapsg(cV plane, cV curve, cV limits, V arc) {
   if (rec::load<rec::CurveHead>(curve).arcs == 1 && range.firstArc == 1 && range.lastArc == 1 && range.t1 == 0.0 &&
       range.t2 == 1.0) {
     // one arc over its whole range: the relimited record would be its words as they are
-    geo::StretchArcs used;
-    if (!plane || !arc || !geo::arcList(curve, arcs) || arcs.size() != 1 || !geo::stretchArcs(range, 1, used) ||
+    if (!plane || !arc || !geo::arcList(curve, arcs) || arcs.size() != 1 || !geo::limitsFit(range, 1) ||
         geo::arcKind(arcs.front().arc) != geo::ArcKind::Uv || arcs.front().order != 2)
       return 1;
     std::memset(arc, 0, std::size_t(rec::SpaceArc::words(2)) * 8);
