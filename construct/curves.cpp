@@ -74,6 +74,15 @@ bool oneSegment(const void* arcs, const R8* limits) {
   return w != 0 && rec::load<rec::ArcHeader>(arcs, w).order == 2;
 }
 
+// A record of one arc of order 2 used over [t1, t2] within [0, 1] (t1 < t2): where wtapsg
+// carries that arc, elicou keeps it as it is unless it is shorter than TOL(2), and its copy
+// carries to the same segment.
+bool oneArcWithin(const void* arcs, const R8* limits) {
+  const auto l = rec::load<rec::EdgeLimits>(limits);
+  return rec::load<rec::CurveHead>(arcs).arcs == 1 && l.firstArc == 1 && l.lastArc == 1 && 0.0 <= l.t1 &&
+         l.t1 < l.t2 && l.t2 <= 1.0 && rec::arcWord(arcs, 1) == 2 && rec::load<rec::ArcHeader>(arcs, 2).order == 2;
+}
+
 // The body of dfcva1 and dfcva11 (switched: the arc switch set to 1 around the conversion).
 I4 curveOfArcs(bool switched, cI kind, cI mode, cI edge, cI words, cV arcs, cV limits, cV supportRecord, cV aux,
                I newCurve, I ier) {
@@ -85,6 +94,27 @@ I4 curveOfArcs(bool switched, cI kind, cI mode, cI edge, cI words, cV arcs, cV l
   const auto* support = static_cast<const std::byte*>(supportRecord);
   const bool surface = mode == 0;
   const R8 tol2 = blk::TOL(2);
+  const bool member = kind == 2 || kind == 4;
+  static const std::int8_t forward = 0;
+  std::uint64_t segment[rec::SpaceArc::words(2)] = {};
+  if (!surface && supportRecord && arcs && limits && oneArcWithin(arcs, static_cast<const R8*>(limits)) &&
+      wtapsg(support, arcs, limits, segment) == 0 && puces(segment, 3, 0.0, 1.0) >= 2.0 * tol2) {
+    // elicou's length of the arc is the segment's, at least TOL(2) whatever the rounding of
+    // either: the arcs as given stand for its copy, and the line runs through the ends
+    R8 p[3], q[3], line[6] = {}, lineLimits[3] = {};
+    I4 e = 0;
+    appor(segment, 0.0, p, 3, 0);
+    appor(segment, 1.0, q, 3, 0);
+    if (ptptln(p, q, lineLimits, line, e) != 0 || e != 0) return fail(5, e != 0 ? e : ier::kMissingOrWrongType);
+    I4 made = 0;
+    if (member) {
+      if (ccvln(0, 0, forward, line, lineLimits, edge, made, e) != 0) return fail(7, e);
+    } else if (defln(0, line, lineLimits, edge, made, e) != 0 || e != 0) {
+      return fail(8, e);
+    }
+    newCurve = made;
+    return 0;
+  }
   Cleaned c(words, arcs, limits, support, surface);
   if (!c.usable) return fail(1, ier::kOperandEmptied);
   I4 handle = 0, start = 0, count = 0, nw = 0;
@@ -117,7 +147,6 @@ I4 curveOfArcs(bool switched, cI kind, cI mode, cI edge, cI words, cV arcs, cV l
   bool straight = false;
   R8 line[6] = {}, lineLimits[3] = {};
   std::byte* space = nullptr;
-  std::uint64_t segment[rec::SpaceArc::words(2)] = {};
   if (!surface && oneSegment(c.arcs(), c.limits) && wtapsg(support, c.arcs(), c.limits, segment) == 0) {
     // One segment over its whole range as wtapcd carries it: elicou keeps it and vercou
     // finds nothing when its length reaches TOL(2); the line runs through its ends.
@@ -182,8 +211,6 @@ I4 curveOfArcs(bool switched, cI kind, cI mode, cI edge, cI words, cV arcs, cV l
       straight = cls == 1;
     }
   }
-  const bool member = kind == 2 || kind == 4;
-  static const std::int8_t forward = 0;
   I4 made = 0;
   if (straight && member) {
     if (ccvln(0, 0, forward, line, lineLimits, edge, made, e) != 0) return finish(7, e);

@@ -290,6 +290,43 @@ void volfaBody(Entry entry, I4 f, I4 mode, R4* box, void* uvWords, I4& ier) {
 
 namespace elem::box {
 
+bool planeSegmentUv(const void* curve, const void* limits, rec::UvBox& box) {
+  const auto lim = rec::load<rec::EdgeLimits>(limits);
+  if (lim.firstArc != 1 || lim.lastArc != 1) return false;
+  // arc 1 as both adrarc and the walk to it find it
+  const I4 w = rec::arcWord(curve, 1);
+  if (w != 2) return false;
+  const std::byte* arcp = wordOf(curve, w);
+  if (arcOrder(arcp) != 2 || rec::load<rec::ArcHeader>(arcp).length < rec::UvArc::words(2)) return false;
+  const R8* uc = uCoefficients(arcp);
+  const R8* vc = vCoefficients(arcp, 2);
+  if (!sameAsUvare(uc, 2) || !sameAsUvare(vc, 2)) return false;
+  const I4 iu = arcCellU(arcp), iv = arcCellV(arcp);
+  I4 cellOf[4] = {box.uCellMin, box.uCellMax, box.vCellMin, box.vCellMax};
+  R8 frac[4] = {box.uMin, box.uMax, box.vMin, box.vMax};
+  bool changed[4] = {false, false, false, false};
+  // tovare's two samples, ((m - 1 - i) t0 + i t1) / (m - 1) for m = 2
+  const R8 t0 = lim.t1, t1 = lim.t2;
+  const R8 ts[2] = {(1 * t0 + 0 * t1) / 1, (0 * t0 + 1 * t1) / 1};
+  for (const R8 t : ts) {
+    const R8 u = uc[1] * t + uc[0], v = vc[1] * t + vc[0];  // cor's Horner sums of order 2
+    auto take = [&](int k, I4 c, R8 value) {
+      cellOf[k] = c;
+      frac[k] = value;
+      changed[k] = true;
+    };
+    if (iu < cellOf[0] || (iu == cellOf[0] && u < frac[0])) take(0, iu, u);
+    if (iu > cellOf[1] || (iu == cellOf[1] && u > frac[1])) take(1, iu, u);
+    if (iv < cellOf[2] || (iv == cellOf[2] && v < frac[2])) take(2, iv, v);
+    if (iv > cellOf[3] || (iv == cellOf[3] && v > frac[3])) take(3, iv, v);
+  }
+  const R8 tol = blk::TOL(1);
+  for (int k = 0; k < 4; ++k)
+    if (changed[k]) frac[k] += (k % 2 == 0 ? -tol : tol);
+  box = {I2(cellOf[0]), I2(cellOf[1]), I2(cellOf[2]), I2(cellOf[3]), frac[0], frac[1], frac[2], frac[3]};
+  return true;
+}
+
 bool planeFaceBoxes(I4 f, rec::UvBoxWords& uv, R4* xyz, I4 plane) {
   I4 support = plane, supportType = kPlane;
   if (support == 0) recfon(f, support, supportType);
@@ -327,8 +364,10 @@ bool planeFaceBoxes(I4 f, rec::UvBoxWords& uv, R4* xyz, I4 plane) {
     widenPoint(ends, q, 0.0);
     widenBox(box, ends);
     // volfa2's parameter box of the edge
-    I4 unused = 0;
-    tovare(curve, limits, surface, supportType, 1, &acc, unused);
+    if (!planeSegmentUv(curve, limits, acc)) {
+      I4 unused = 0;
+      tovare(curve, limits, surface, supportType, 1, &acc, unused);
+    }
     return true;
   });
   if (!walked) return false;

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_map>
+#include <algorithm>
+#include <vector>
 
 #include "platform/cdb.h"
 #include "platform/maths.h"
@@ -137,6 +138,11 @@ inline void linePoint(const rec::LineRecord& l, R8 t, R8* p) {
   for (int k = 0; k < 3; ++k) p[k] = l.origin[k] + t * l.direction[k];
 }
 
+// tovare's parameter box on a plane (mode 1, widening `box`) where the stretch lies in arc 1
+// of order 2 and that arc is read by Horner's sums from its first sample on; false (box
+// unchanged) elsewhere, where tovare itself is asked.
+bool planeSegmentUv(const void* curve, const void* limits, rec::UvBox& box);
+
 // The parameter box volfa2 gives in mode 3 and the model-space box volfac gives, in one
 // walk, for a face on a plane whose outer loop's edges all lie on lines; false (nothing
 // written) where either routine would take another path or fail.  `plane`, when not 0, is
@@ -154,7 +160,9 @@ std::uint64_t memoEpoch();
 
 // Answers kept while the memo is open, by key, at most 4096; forgotten when the memo opens
 // or closes.  Builds with assertions compute every answer again and abort on a difference
-// (verify), so that a caller holding the memo open across a change is caught.
+// (verify), so that a caller holding the memo open across a change is caught.  The answers
+// lie in one table of slots stamped with the memo's count (forgetting them allocates and
+// clears nothing); it moves when it grows, so an answer found is read before the next keep.
 template <class Answer>
 class Kept {
  public:
@@ -169,13 +177,22 @@ class Kept {
   const Answer* find(std::uint64_t key) {
     if (!memoOpen()) return nullptr;
     sync();
-    const auto it = kept_.find(key);
-    return it != kept_.end() ? &it->second : nullptr;
+    if (size_ == 0) return nullptr;
+    const Slot& s = slotOf(key);
+    return s.epoch == epoch_ ? &s.answer : nullptr;
   }
   void keep(std::uint64_t key, const Answer& a) {
     if (!memoOpen()) return;
     sync();
-    if (kept_.size() < kMax || kept_.count(key) != 0) kept_[key] = a;
+    if (size_ > 0)
+      if (Slot& s = slotOf(key); s.epoch == epoch_) {
+        s.answer = a;
+        return;
+      }
+    if (size_ >= kMax) return;
+    if (2 * (size_ + 1) > slots_.size()) grow();
+    slotOf(key) = Slot{key, epoch_, a};
+    ++size_;
   }
   // Aborts when an answer computed again differs from the one kept.
   static void verify(bool same, const char* routine, I4 element) {
@@ -185,13 +202,32 @@ class Kept {
   }
 
  private:
+  struct Slot {
+    std::uint64_t key = 0, epoch = 0;  // epoch: the memo's count when kept (0: never)
+    Answer answer{};
+  };
   void sync() {
     if (epoch_ == memoEpoch()) return;
-    kept_.clear();
     epoch_ = memoEpoch();
+    size_ = 0;
+  }
+  // The slot holding key, else the free slot where it would go (with slots, some free).
+  Slot& slotOf(std::uint64_t key) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ULL) >> 32) & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.epoch != epoch_ || s.key == key) return s;
+    }
+  }
+  void grow() {
+    std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+    old.swap(slots_);
+    for (const Slot& s : old)
+      if (s.epoch == epoch_) slotOf(s.key) = s;
   }
   std::uint64_t epoch_ = 0;
-  std::unordered_map<std::uint64_t, Answer> kept_;
+  std::size_t size_ = 0;
+  std::vector<Slot> slots_;  // a power of two of them, at most half of them live
 };
 
 inline std::uint64_t memoKey(I4 a, I4 b) { return std::uint64_t(std::uint32_t(a)) << 32 | std::uint32_t(b); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "elements/boxes.h"
 #include "elements/boxutil.h"
@@ -232,6 +233,9 @@ I4 ytfbca(cI face, cI selector, I kind, I flag, V uvBox, I ier) {
     if (kind != 0) rec::store(uvBox, held->box);
     return 0;
   }
+  // checked against the answer computed again: a copy, as what is kept meanwhile may move it
+  std::optional<Rectangle> verified;
+  if (held) verified = *held;
   work::Words table;
 
   auto fail = [&](I4 s, I4 code) {
@@ -356,8 +360,8 @@ I4 ytfbca(cI face, cI selector, I kind, I flag, V uvBox, I ier) {
   }
   Rectangle answer{kind, flag, {}};
   if (kind != 0) answer.box = rec::load<rec::UvBox>(uvBox);
-  if (held)
-    Kept<Rectangle>::verify(answer == *held, "YTFBCA", f);
+  if (verified)
+    Kept<Rectangle>::verify(answer == *verified, "YTFBCA", f);
   else
     rectangles.keep(memoKey(f, loopSelector), answer);
   return 0;

@@ -45,6 +45,22 @@ I4 writeVels(const I4* volumes, I4 count, const ResultCounts& counts, I4 code, v
 // a gap; a face without one is left as it was.
 I4 closeGaps(I4 face, R8 tolerance, std::int8_t& ok, I4& ier, bool& gapFound);
 
+// The point of a piece at one of its EXT points where the piece runs on a plane support and
+// is one arc, a segment: isgeva's point (mode 1) there, the same values, with the
+// support's record (or that it is no plane) looked up once while its pieces follow one
+// another; false (nothing written) elsewhere, where isgeva is asked.  Kept only while the
+// store's zones stay put.
+class SegmentPoints {
+ public:
+  // The support (an element number) looked up ahead: whether it is a plane.
+  bool on(I4 support);
+  bool point(I4 piece, I4 ext, R8* p);
+
+ private:
+  I4 support_ = 0, address_ = 0;
+  bool plane_ = false;
+};
+
 // Left by each iss503: whether it may have changed the loops of a face (faces joined or
 // edges merged, or the call failed); when not, the gaps of its faces are as they were.
 extern bool RejoinChangedLoops;

@@ -23,6 +23,8 @@
 #include "intersect/intersect.h"
 #include "platform/maths.h"
 #include "shared/blocks.h"
+#include "shared/elemtypes.h"
+#include "shared/segments.h"
 #include "shared/trace.h"
 #include "shared/types.h"
 #include "workbase/records.h"
@@ -82,8 +84,10 @@ class Gaps : rs::Failure {
   bool point(I4 e, I4 vertex, R8* p) {
     if (!wb::exists(Entity::PNT, vertex)) return false;
     const I4 ext = wb::pnt(vertex).I4PEXT;
+    const I4 piece = wb::are(e).I4AZM;
+    if (planeFace_ && plane_.point(piece, ext, p)) return true;
     I4 ier = 0;
-    return isgeva(wb::are(e).I4AZM, 1, &ext, 1, p, ier) == 0 && ier == 0;
+    return isgeva(piece, 1, &ext, 1, p, ier) == 0 && ier == 0;
   }
   bool parameters(I4 e, I4 vertex, SupportPoint& s) {
     if (!wb::exists(Entity::PNT, vertex)) return false;
@@ -100,6 +104,15 @@ class Gaps : rs::Failure {
   I4 loops(std::int8_t& ok) {
     if (!wb::exists(Entity::FAC, face_)) return fail(kStageLoops, ier::kIndexOutOfRange);
     I4 loop = wb::fac(face_).I4FLPR;
+    // segments' points in closed form on a face of one loop on a plane, whose first edge's
+    // piece is one arc (elsewhere the test would cost more than it saves)
+    if (loop > 0 && loop <= wb::looTable().NBX && wb::loo(loop).I4LSUI <= 0 &&
+        wb::exists(Entity::ARE, wb::loo(loop).I4LAPR)) {
+      const AreRecord& a = wb::are(wb::loo(loop).I4LAPR);
+      planeFace_ = wb::listHas(wb::isgLists.ZBL, a.I4AZM) &&
+                   rec::load<rec::CurveHead>(wb::curveRecord(wb::zbl(a.I4AZM))).arcs == 1 &&
+                   wb::exists(Entity::FON, a.I4AS1) && plane_.on(wb::fon(a.I4AS1).ISJEL);
+    }
     for (I4 n = 0; loop > 0; ++n) {
       if (n >= wb::looTable().NBX || loop > wb::looTable().NBX) return fail(kStageLoops, ier::kIndexOutOfRange);
       const I4 first = wb::loo(loop).I4LAPR;
@@ -119,7 +132,9 @@ class Gaps : rs::Failure {
             ok = rs::kFalse;
             return 0;
           }
-          if (I4 f = close(e, nx, p, q, ok); f != 0) return f;
+          const I4 f = close(e, nx, p, q, ok);
+          planeFace_ = false;  // the capping may have moved the store's zones
+          if (f != 0) return f;
         }
         e = wb::are(e).I4ASUI;  // after a capping, the capping edge
         if (e == first) break;
@@ -411,11 +426,41 @@ class Gaps : rs::Failure {
 
   const I4 face_;
   const bool testOnly_;
+  rs::SegmentPoints plane_;
+  bool planeFace_ = false;
   bool gapFound_ = false;
   R8 t_ = 0, t2_ = 0;
 };
 
 }  // namespace
+
+bool rs::SegmentPoints::on(I4 support) {
+  support_ = support;
+  I4 pointer = 0, ier = 0, words = 0;
+  plane_ = support != 0 && giucnz(support, pointer, ier) == 0 && elemtype::resolvedType(pointer) == elemtype::kPlane &&
+           adres1(pointer, 2, address_, words) == 0;
+  return plane_;
+}
+
+bool rs::SegmentPoints::point(I4 piece, I4 ext, R8* p) {
+  if (!wb::listHas(wb::isgLists.EXT, ext) || !wb::listHas(wb::isgLists.ZBL, piece)) return false;
+  const ExtRecord& x = wb::ext(ext);
+  if (x.I4ENZ != piece) return false;
+  const ZblRecord& z = wb::zbl(piece);
+  if ((z.IZFON != support_ || z.IZFON == 0) && !on(z.IZFON)) return false;
+  if (!plane_) return false;
+  // pieces of one arc only (a segment piece is one): others are left to isgeva at once
+  const std::byte* curve = wb::curveRecord(z);
+  const I4 a = x.I2EARC;
+  if (rec::load<rec::CurveHead>(curve).arcs != 1 || a < 1 || a > 2) return false;
+  const I4 w = rec::arcWord(curve, a);
+  if (w == 0) return false;
+  const std::byte* arc = rec::word(curve, w);
+  if (!seg::isSegment(arc)) return false;
+  const R8 t = x.EWPARM < 0.0 ? 0.0 : (x.EWPARM > 1.0 ? 1.0 : x.EWPARM);
+  seg::point(arc, blk::zoneStart(address_), t, p);
+  return true;
+}
 
 I4 rs::closeGaps(I4 face, R8 tolerance, std::int8_t& ok, I4& ier, bool& gapFound) {
   const bool testOnly = ier == -1;

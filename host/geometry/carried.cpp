@@ -70,10 +70,21 @@ I4 wtapsg(cV plane, cV curve, cV limits, V arc) {
     std::memcpy(arc, a.data(), a.size() * 8);
     return 0;
   }
+  geo::ArcRefs arcs;
+  const auto range = rec::load<rec::EdgeLimits>(limits);
+  if (rec::load<rec::CurveHead>(curve).arcs == 1 && range.firstArc == 1 && range.lastArc == 1 && range.t1 == 0.0 &&
+      range.t2 == 1.0) {
+    // one arc over its whole range: the relimited record would be its words as they are
+    if (!plane || !arc || !geo::arcList(curve, arcs) || arcs.size() != 1 || !geo::limitsFit(range, 1) ||
+        geo::arcKind(arcs.front().arc) != geo::ArcKind::Uv || arcs.front().order != 2)
+      return 1;
+    std::memset(arc, 0, std::size_t(rec::SpaceArc::words(2)) * 8);
+    geo::uvArcOnPlane(plane, arcs.front(), arc);
+    return 0;
+  }
   std::uint64_t stretch[kHeld];
   std::memset(stretch, 0, std::size_t(length + kMargin) * 8);
   std::uint64_t l[3] = {};
-  geo::ArcRefs arcs;
   if (resaa1(curve, limits, stretch, l) != 0 || !plane || !geo::arcList(stretch, arcs) || arcs.size() != 1 ||
       geo::arcKind(arcs.front().arc) != geo::ArcKind::Uv || arcs.front().order != 2 || !arc)
     return 1;

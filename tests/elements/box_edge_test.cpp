@@ -150,6 +150,46 @@ TEST_F(EdgeBoxes, HornersSumIsUvaresUnlessTheLeadingCoefficientIsANegativeZero) 
   }
 }
 
+// The plane faces' shortcut against tovare itself (mode 1, the box words to the bit): one
+// order-2 arc 1 used whole, in part, backwards, from boxes fresh, holding it, touching its
+// extremes and in other cells; what it declines (a leading -0, order 3, arc 2, a stretch
+// over two arcs) is left unchanged for tovare.
+TEST_F(EdgeBoxes, PlaneSegmentBoxIsTovaresWhereItAnswers) {
+  const Words plane = geomrec::planeRecord({2, -1, 5}, {0.6, 0.8, 0}, {0, 0, 1});
+  const rec::UvBox held{1, 1, 1, 1, -5.0, 5.0, -5.0, 5.0};
+  const rec::UvBox touching{1, 1, 1, 1, 0.1, 0.35, -0.5, 0.4};  // u from 0.1 to 0.35, v from -0.5 to 0.4 below
+  const rec::UvBox otherCells{2, 3, 0, 1, 0.5, 0.5, 0.5, 0.5};
+  struct Case {
+    const char* name;
+    std::vector<UvPolyArc> arcs;
+    Words limits;
+    rec::UvBox start;
+    bool answered;
+  };
+  const UvPolyArc line{1, 1, {0.1, 0.5}, {0.4, -1.8}};
+  const std::vector<Case> cases = {
+      {"whole", {line}, geomrec::edgeLimits(1, 1, 0, 1), fresh(), true},
+      {"in part", {line}, geomrec::edgeLimits(1, 1, 0.2, 0.7), fresh(), true},
+      {"backwards", {line}, geomrec::edgeLimits(1, 1, 0.9, 0.15), fresh(), true},
+      {"inside a box", {line}, geomrec::edgeLimits(1, 1, 0, 1), held, true},
+      {"touching", {line}, geomrec::edgeLimits(1, 1, 0, 0.5), touching, true},
+      {"other cells", {{2, 1, {0.25, 0.5}, {0.9, -0.8}}}, geomrec::edgeLimits(1, 1, 0, 1), otherCells, true},
+      {"first of two", {line, {1, 1, {0.6, 0.2}, {-1.4, 0.3}}}, geomrec::edgeLimits(1, 1, 0.3, 1), fresh(), true},
+      {"a leading -0", {{1, 1, {0.0, -0.0}, {0.4, -1.8}}}, geomrec::edgeLimits(1, 1, 0, 1), fresh(), false},
+      {"order 3", {{1, 1, {0.1, 0.5, 0.2}, {0.4, -1.8, 0.3}}}, geomrec::edgeLimits(1, 1, 0, 1), fresh(), false},
+      {"arc 2", {line, {1, 1, {0.6, 0.2}, {-1.4, 0.3}}}, geomrec::edgeLimits(2, 2, 0, 1), fresh(), false},
+      {"two arcs", {line, {1, 1, {0.6, 0.2}, {-1.4, 0.3}}}, geomrec::edgeLimits(1, 2, 0.5, 0.5), fresh(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Words curve = geomrec::uvCurve(c.arcs, plane.data(), 4);
+    rec::UvBox got = c.start;
+    EXPECT_EQ(elem::box::planeSegmentUv(curve.data(), c.limits.data(), got), c.answered);
+    const rec::UvBox want = c.answered ? edgeBox(curve, c.limits, plane.data(), 4, 1, c.start) : c.start;
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0);
+  }
+}
+
 TEST_F(EdgeBoxes, ArcsInsideTheCellRangeAreNotSampled) {
   const I4 grid = boxfx::flatGrid(6, 5);
   const rec::UvBox start{2, 5, 1, 4, 0.5, 0.5, 0.5, 0.5};

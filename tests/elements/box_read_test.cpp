@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "box_fixture.h"
 #include "elements/boxes.h"
+#include "elements/boxutil.h"
 #include "host/cdb_internal.h"
 #include "host/host.h"
 #include "host/hostlog.h"
@@ -523,6 +525,60 @@ TEST_F(FaceBoxes, StoringModesStoreWhileTheMemoIsOpen) {
     ASSERT_TRUE(uvZone(face));
     EXPECT_EQ(xyzZone(face)->box.xmax, computed.xyz[1]);
     EXPECT_EQ(uvZone(face)->box.uMax, computed.uv.uMax);
+  }
+}
+
+// The kept answers against a map kept alongside (what they were held in before): every
+// find after a run of keeps and re-keeps over keys spread as face numbers and modes give
+// them, through the table's growths, up to its 4096 and beyond (new keys then refused, kept
+// ones still replaced), in three openings of the memo, nothing while it is closed.
+TEST_F(FaceBoxes, KeptAnswersAreThoseOfAMapWithinEachOpening) {
+  struct Answer {
+    I4 face = 0;
+    R8 value = 0;
+  };
+  elem::box::Kept<Answer> kept;
+  std::uint64_t seed = 12345;
+  const auto next = [&] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return seed >> 33;
+  };
+  const auto key = [](std::uint64_t n) { return (n / 6 + 1) << 8 | (n % 6); };
+  for (const std::size_t keys : {std::size_t(40), std::size_t(3000), std::size_t(9000)}) {
+    SCOPED_TRACE(keys);
+    EXPECT_EQ(kept.find(key(1)), nullptr);
+    kept.keep(key(1), {1, 1.0});  // while closed: nothing
+    elem::box::openMemo();
+    EXPECT_EQ(kept.find(key(1)), nullptr);
+    std::unordered_map<std::uint64_t, Answer> want;
+    for (std::size_t step = 0; step < 3 * keys; ++step) {
+      const std::uint64_t k = key(next() % keys);
+      if (next() % 3 != 0) {
+        const Answer a{I4(step), R8(next())};
+        kept.keep(k, a);
+        if (want.size() < elem::box::Kept<Answer>::kMax || want.count(k) != 0) want[k] = a;
+      }
+      const Answer* got = kept.find(k);
+      const auto it = want.find(k);
+      ASSERT_EQ(got != nullptr, it != want.end()) << step;
+      if (got) {
+        EXPECT_EQ(got->face, it->second.face);
+        EXPECT_EQ(got->value, it->second.value);
+      }
+    }
+    std::size_t found = 0;
+    for (std::size_t n = 0; n < keys; ++n) {
+      const Answer* got = kept.find(key(n));
+      const auto it = want.find(key(n));
+      ASSERT_EQ(got != nullptr, it != want.end()) << n;
+      if (got) {
+        ++found;
+        EXPECT_EQ(got->face, it->second.face);
+      }
+    }
+    EXPECT_EQ(found, want.size());
+    elem::box::closeMemo();
+    EXPECT_EQ(kept.find(key(0)), nullptr);
   }
 }
 

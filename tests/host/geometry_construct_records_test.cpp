@@ -452,6 +452,9 @@ TEST_F(GeometryConstructRecords, OneSegmentCarriedIntoSpaceAsWtapcdGivesIt) {
   const hostmodel::V3 far{1.0 / 3, -2.5, 7.0 / 3}, tiltU{0.6, 0.0, 0.8}, tiltV{0.0, 1.0, 0.0};
   const std::vector<Case> cases = {
       {"whole segment", o, x, y, geomrec::uvSegment(0.0, 0.0, 3.0, 4.0), geomrec::edgeLimits(1, 1, 0.0, 1.0), true},
+      {"whole segment, tilted plane", far, tiltU, tiltV, geomrec::uvSegment(1.0 / 3, 1.0 / 7, -2.0 / 3, 5.0 / 11),
+       geomrec::edgeLimits(1, 1, 0.0, 1.0), true},
+      {"whole first of two segments", far, tiltU, tiltV, twoSegments, geomrec::edgeLimits(1, 1, 0.0, 1.0), true},
       {"part of a segment, tilted plane", far, tiltU, tiltV, geomrec::uvSegment(1.0 / 3, 1.0 / 7, -2.0 / 3, 5.0 / 11),
        geomrec::edgeLimits(1, 1, 1.0 / 3, 0.9), true},
       {"part of the second of two segments", far, tiltU, tiltV, twoSegments, geomrec::edgeLimits(2, 2, 0.3, 0.6), true},

@@ -199,3 +199,77 @@ TEST_F(Result, GapThatCannotBeClosedFailsTheFaceLater) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace p5test;
+
+// The gap test's point of a piece at an EXT point against isgeva's (mode 1), bit for bit, at
+// every vertex of every edge of solids on planes, cylinders and a tilted plane, with the
+// EXT parameters also pushed beyond [0, 1] (both clamp them), the support found from the
+// piece, kept across edges and told ahead; the pieces answered must be the segments on
+// planes, and nothing else.
+TEST_F(Result, SegmentPointsEqualIsgevaAtEveryVertex) {
+  struct Case {
+    const char* name;
+    hostmodel::Ptr (*make)();
+    bool someSegments, someCurved;
+  };
+  const Case cases[] = {
+      {"box", [] { return hostmodel::box({1, -2, 3}, {11, 5, 7.5}).volume; }, true, false},
+      {"box with hole", [] { return hostmodel::boxWithHole({0, 0, 0}, {10, 10, 10}, {5, 5}, 3).volume; }, true, true},
+      {"cylinder", [] { return hostmodel::cylinder({0, 0, 0}, {0, 0, 4}, 2).volume; }, false, true},
+      {"tilted square", [] { return hostmodel::squareFace({1, 2, 3}, {0.6, 0.8, 0}, {0, 0.6, 0.8}, 3, 7); }, true,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::reset();
+    istini();
+    load(c.make());
+    I4 answered = 0, declined = 0;
+    for (const R8 push : {0.0, -0.25, 1.25}) {
+      rs::SegmentPoints kept;  // across the edges, as the gap test keeps it
+      for (I4 e = 1; e <= wb::areTable().NBX; ++e) {
+        const AreRecord& a = wb::are(e);
+        if (a.I4AZM <= 0) continue;
+        rs::SegmentPoints points, primed;  // found from the piece, and told the edge's support ahead
+        ASSERT_TRUE(wb::exists(Entity::FON, a.I4AS1));
+        primed.on(wb::fon(a.I4AS1).ISJEL);
+        for (const I4 v : {a.I4AEX1, a.I4AEX2}) {
+          if (!wb::exists(Entity::PNT, v)) continue;
+          const I4 ext = wb::pnt(v).I4PEXT;
+          ExtRecord& x = wb::ext(ext);
+          const R8 saved = x.EWPARM;
+          if (push != 0.0) x.EWPARM = push < 0 ? push : saved + push;
+          R8 want[3] = {}, got[3] = {-1, -1, -1}, again[3] = {-1, -1, -1};
+          I4 ier = 0;
+          ASSERT_EQ(isgeva(a.I4AZM, 1, &ext, 1, want, ier), 0);
+          R8 ahead[3] = {-1, -1, -1};
+          const bool fresh = points.point(a.I4AZM, ext, got), held = kept.point(a.I4AZM, ext, again);
+          EXPECT_EQ(fresh, held);
+          EXPECT_EQ(primed.point(a.I4AZM, ext, ahead), fresh);
+          if (fresh) {
+            EXPECT_EQ(std::memcmp(ahead, want, sizeof want), 0) << "edge " << e;
+          }
+          if (fresh) {
+            ++answered;
+            EXPECT_EQ(std::memcmp(got, want, sizeof want), 0) << "edge " << e;
+            EXPECT_EQ(std::memcmp(again, want, sizeof want), 0) << "edge " << e;
+          } else {
+            ++declined;
+          }
+          // another piece's EXT point, and none at all, are declined
+          EXPECT_FALSE(points.point(a.I4AZM + 1, ext, got));
+          EXPECT_FALSE(points.point(a.I4AZM, 0, got));
+          EXPECT_FALSE(points.point(a.I4AZM, wb::isgLists.EXT.count + 1, got));
+          x.EWPARM = saved;
+        }
+      }
+    }
+    EXPECT_EQ(answered > 0, c.someSegments);
+    EXPECT_EQ(declined > 0, c.someCurved);
+  }
+}
+
+}  // namespace
