@@ -69,16 +69,42 @@ WalkEnd walkRing(I4 point, Visit&& visit) {
 // Visits every edge of volume `vol` through the checked volume walk (isblvk), with the
 // cutting-edge loops first when `cuttingFirst`; at most as many edges as ARE has records.
 // visit(edge) answers false to stop.  A failed walk (a link out of its table) is Broken.
+// A step within a loop (the successor of the edge live in ARE, neither the loop's first edge
+// nor that of the face's cutting loop, every position inside its table) is taken here as
+// isblvk takes it; every other step, and the first, is isblvk's.
 template <class Visit>
 WalkEnd walkVolumeEdges(I4 vol, bool cuttingFirst, Visit&& visit) {
   if (!wb::exists(Entity::VOL, vol)) return WalkEnd::Broken;
   if (wb::vol(vol).I4VPR < 1) return WalkEnd::Done;
   const I4 mode = cuttingFirst ? 91 : 90;
   I4 domain = 0, face = 0, loop = 0, edge = 0, ier = 0;
+  // 1 <= value <= count, in one comparison (a count is never negative)
+  auto inside = [](I4 value, I4 count) { return std::uint32_t(value) - 1u < std::uint32_t(count); };
   for (I4 steps = 0;; ++steps) {
-    const I4 end = isblvk(mode, vol, domain, face, loop, edge, edge, ier);
-    if (ier != 0) return WalkEnd::Broken;
-    if (end != 0) return WalkEnd::Done;
+    I4 next = 0;
+    if (edge != 0) {
+      const TableDescriptor* tables = wb::topolo().table;
+      auto count = [&](Entity e) { return tables[static_cast<int>(e) - 1].NBX; };
+      const I4 nAre = count(Entity::ARE), nLoo = count(Entity::LOO);
+      if (inside(vol, count(Entity::VOL)) && inside(domain, count(Entity::DOM)) && inside(face, count(Entity::FAC)) &&
+          inside(loop, nLoo) && inside(edge, nAre)) {
+        const I4 n = wb::are(edge).I4ASUI;
+        if (inside(n, nAre) && n != wb::loo(loop).I4LAPR) {
+          next = n;
+          if (cuttingFirst) {
+            const I4 cutting = wb::fac(face).I4FCOU;
+            if (cutting != 0 && (!inside(cutting, nLoo) || n == wb::loo(cutting).I4LAPR)) next = 0;
+          }
+        }
+      }
+    }
+    if (next != 0) {
+      edge = next;
+    } else {
+      const I4 end = isblvk(mode, vol, domain, face, loop, edge, edge, ier);
+      if (ier != 0) return WalkEnd::Broken;
+      if (end != 0) return WalkEnd::Done;
+    }
     if (steps >= wb::areTable().NBX) return WalkEnd::Broken;
     if (!visit(edge)) return WalkEnd::Stopped;
   }
