@@ -4,6 +4,7 @@
 // unhooked; and the labels of the vertices by ring of coincident points.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "boolean/driver/calls.h"
 #include "booltools/booltools.h"
@@ -309,16 +310,23 @@ I4 istrsb(cI mode, I4* labels, cI element, I ier) {
     if (v > wb::pntTable().NBX) return false;
     if (labels[v - 1] != 0) return true;
     I4 label = 0, stop = v, smallest = v;
-    const bt::WalkEnd end = bt::walkRing(v, [&](I4 p) {
-      if (labels[p - 1] != 0) {
-        label = labels[p - 1];
-        stop = wb::pnt(p).I4PEQU;
-        return false;
+    // bt::walkRing's walk from v, its members read from the table's first record (the
+    // labels written on the way do not move PNT): Broken on a member outside PNT or more
+    // members than PNT has records, over at a link of 0 or back at v.
+    const I4 nPnt = wb::pntTable().NBX;
+    const PntRecord* const pnt = &wb::pnt(1);
+    I4 x = pnt[v - 1].I4PEQU;
+    for (I4 steps = 0; x != v && x != 0; ++steps) {
+      if (std::uint32_t(x) > std::uint32_t(nPnt) || steps >= nPnt) return false;
+      const I4 next = pnt[x - 1].I4PEQU;
+      if (labels[x - 1] != 0) {
+        label = labels[x - 1];
+        stop = next;
+        break;
       }
-      smallest = std::min(smallest, p);
-      return true;
-    });
-    if (end == bt::WalkEnd::Broken) return false;
+      smallest = std::min(smallest, x);
+      x = next;
+    }
     if (label == 0) label = smallest;
     labels[v - 1] = label;
     if (wb::exists(Entity::PNT, stop) && labels[stop - 1] == 0) labels[stop - 1] = label;

@@ -66,9 +66,59 @@ WalkEnd walkRing(I4 point, Visit&& visit) {
   return WalkEnd::Done;
 }
 
+namespace detail {
+
+// 1 <= value <= count, in one comparison (a count is never negative).
+inline bool inside(I4 value, I4 count) { return std::uint32_t(value) - 1u < std::uint32_t(count); }
+
+// The step of isblvk (mode 90, or 91 with `cuttingFirst`) after `edge` of `loop` of `face`
+// where it stays in the face or goes on to the next face of the domain and every position
+// and link it reads lies inside its table: the next edge, with face and loop moved along.
+// 0 where isblvk must take the step (a new domain, the end, or a link it fails on); face
+// and loop are then unchanged.
+inline I4 volumeStep(bool cuttingFirst, I4 vol, I4 domain, I4& face, I4& loop, I4 edge) {
+  const TableDescriptor* tables = wb::topolo().table;
+  auto count = [&](Entity e) { return tables[static_cast<int>(e) - 1].NBX; };
+  const I4 nAre = count(Entity::ARE), nLoo = count(Entity::LOO), nFac = count(Entity::FAC);
+  if (!inside(vol, count(Entity::VOL)) || !inside(domain, count(Entity::DOM)) || !inside(face, nFac) ||
+      !inside(loop, nLoo) || !inside(edge, nAre))
+    return 0;
+  const I4 n = wb::are(edge).I4ASUI;
+  const I4 cutting = cuttingFirst ? wb::fac(face).I4FCOU : 0;
+  if (cutting != 0 && !inside(cutting, nLoo)) return 0;
+  const bool finished = n == 0 || n == wb::loo(loop).I4LAPR || (cutting != 0 && n == wb::loo(cutting).I4LAPR);
+  if (!finished) return inside(n, nAre) ? n : 0;
+  // The next loop of the face: after the cutting loop its first loop.
+  const I4 nextLoop = cutting != 0 && loop == cutting ? wb::fac(face).I4FLPR : wb::loo(loop).I4LSUI;
+  if (nextLoop != 0) {
+    if (!inside(nextLoop, nLoo)) return 0;
+    const I4 first = wb::loo(nextLoop).I4LAPR;
+    if (!inside(first, nAre)) return 0;
+    loop = nextLoop;
+    return first;
+  }
+  // The next face of the domain, entered at its cutting loop when that has an edge.
+  const I4 nextFace = wb::fac(face).I4FSUI;
+  if (!inside(nextFace, nFac)) return 0;
+  const I4 c = cuttingFirst ? wb::fac(nextFace).I4FCOU : 0;
+  if (c != 0 && !inside(c, nLoo)) return 0;
+  const I4 entered = c != 0 && wb::loo(c).I4LAPR != 0 ? c : wb::fac(nextFace).I4FLPR;
+  if (!inside(entered, nLoo)) return 0;
+  const I4 first = wb::loo(entered).I4LAPR;
+  if (!inside(first, nAre)) return 0;
+  face = nextFace;
+  loop = entered;
+  return first;
+}
+
+}  // namespace detail
+
 // Visits every edge of volume `vol` through the checked volume walk (isblvk), with the
 // cutting-edge loops first when `cuttingFirst`; at most as many edges as ARE has records.
 // visit(edge) answers false to stop.  A failed walk (a link out of its table) is Broken.
+// The steps within a face and on to the next face of a domain are taken here as isblvk
+// takes them (detail::volumeStep); the first, those to a new domain, the end and every
+// step on a link out of its table are isblvk's.
 template <class Visit>
 WalkEnd walkVolumeEdges(I4 vol, bool cuttingFirst, Visit&& visit) {
   if (!wb::exists(Entity::VOL, vol)) return WalkEnd::Broken;
@@ -76,9 +126,14 @@ WalkEnd walkVolumeEdges(I4 vol, bool cuttingFirst, Visit&& visit) {
   const I4 mode = cuttingFirst ? 91 : 90;
   I4 domain = 0, face = 0, loop = 0, edge = 0, ier = 0;
   for (I4 steps = 0;; ++steps) {
-    const I4 end = isblvk(mode, vol, domain, face, loop, edge, edge, ier);
-    if (ier != 0) return WalkEnd::Broken;
-    if (end != 0) return WalkEnd::Done;
+    const I4 next = edge != 0 ? detail::volumeStep(cuttingFirst, vol, domain, face, loop, edge) : 0;
+    if (next != 0) {
+      edge = next;
+    } else {
+      const I4 end = isblvk(mode, vol, domain, face, loop, edge, edge, ier);
+      if (ier != 0) return WalkEnd::Broken;
+      if (end != 0) return WalkEnd::Done;
+    }
     if (steps >= wb::areTable().NBX) return WalkEnd::Broken;
     if (!visit(edge)) return WalkEnd::Stopped;
   }

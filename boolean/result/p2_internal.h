@@ -144,6 +144,28 @@ inline void deleteCuttingEdges(I4 face) {
 // The label of vertex p, 0 outside PNT.
 inline I4 labelOf(const I4* labels, I4 p) { return wb::exists(Entity::PNT, p) ? labels[p - 1] : 0; }
 
+// The edges and the vertex labels read from ARE's first record and PNT's count taken once,
+// for a query that takes, grows or frees no table: the labels of an edge's ends as labelOf
+// gives them.
+class EdgeLabels {
+ public:
+  explicit EdgeLabels(const I4* labels)
+      : labels_(labels),
+        are_(reinterpret_cast<const AreRecord*>(wb::recordAddress(Entity::ARE, 1))),
+        nPnt_(wb::pntTable().NBX) {}
+  I4 of(I4 p) const { return p >= 1 && p <= nPnt_ ? labels_[p - 1] : 0; }
+  const AreRecord& edge(I4 e) const { return are_[e - 1]; }
+  I4 first(I4 e) const { return of(edge(e).I4AEX1); }
+  I4 second(I4 e) const { return of(edge(e).I4AEX2); }
+  // of the far end of an edge run in direction d (1: I4AEX1 to I4AEX2)
+  I4 far(I4 e, I4 d) const { return d >= 0 ? second(e) : first(e); }
+
+ private:
+  const I4* labels_;
+  const AreRecord* are_;
+  I4 nPnt_;
+};
+
 // The near and far end vertex of an edge run in direction d (1: I4AEX1 to I4AEX2).
 inline I4 nearEnd(I4 edge, I4 d) { return d >= 0 ? wb::are(edge).I4AEX1 : wb::are(edge).I4AEX2; }
 inline I4 farEnd(I4 edge, I4 d) { return d >= 0 ? wb::are(edge).I4AEX2 : wb::are(edge).I4AEX1; }

@@ -120,7 +120,8 @@ I4 iss213(cI cur, cI walk, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, const 
   if (c < 1 || c > total) return p2::fail(ier, kBadArgument, 2301, kName);
   const SplitEdgeUse& u = at(useTable, c);
   if (u.direction == 0) return p2::fail(ier, kBadArgument, 2302, kName);
-  const I4 v = farLabel(u, labels);
+  const p2::EdgeLabels el(labels);  // nothing here takes a table
+  const I4 v = el.far(u.edge, u.direction);
   const I4 bound = wb::areTable().NBX;
   // 1 use m taken, 0 passed over, -1 a walk longer than ARE.
   auto take = [&](I4 m) -> I4 {
@@ -128,7 +129,7 @@ I4 iss213(cI cur, cI walk, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, const 
     if (w.face != u.face || w.component != u.component) return 0;
     if (walk == 1 && m > nLoopUses + nCut && w.kind == 1) return 0;
     if (w.state != 0 && w.state != 1) return 0;
-    const I4 l1 = p2::labelOf(labels, wb::are(w.edge).I4AEX1), l2 = p2::labelOf(labels, wb::are(w.edge).I4AEX2);
+    const I4 l1 = el.first(w.edge), l2 = el.second(w.edge);
     const bool closedAtV = l1 == v && l2 == v;
     const bool fits = closedAtV || (w.direction == 1 && l1 == v) || (w.direction == -1 && l2 == v) ||
                       (w.direction == 0 && (l1 == v || l2 == v));
@@ -139,7 +140,7 @@ I4 iss213(cI cur, cI walk, cI nLoopUses, cI nCut, SplitEdgeUse* useTable, const 
     I4 steps = 0;
     for (I4 p = u.walkPrevious; p != 0 && p != c; p = at(useTable, p).walkPrevious) {
       if (++steps > bound) return -1;
-      if (farLabel(at(useTable, p), labels) == far) return 0;
+      if (el.far(at(useTable, p).edge, at(useTable, p).direction) == far) return 0;
     }
     next = m;
     direction = d;

@@ -229,8 +229,9 @@ I4 iss211(cI k, cI nLoopUses, cI nCut, cI kPrev, SplitEdgeUse* useTable, const I
   if (use <= 0) return p2::fail(ier, kBadArgument, 2301, "ISS211;");
   const I4 total = nLoopUses + 2 * cut;
   SplitEdgeUse& u = at(useTable, use);
-  const I4 ends[2] = {wb::are(u.edge).I4AEX1, wb::are(u.edge).I4AEX2};
-  const I4 label[2] = {p2::labelOf(labels, ends[0]), p2::labelOf(labels, ends[1])};
+  const p2::EdgeLabels el(labels);  // nothing here takes a table
+  const I4 ends[2] = {el.edge(u.edge).I4AEX1, el.edge(u.edge).I4AEX2};
+  const I4 label[2] = {el.of(ends[0]), el.of(ends[1])};
   const bool firstUse = use > nLoopUses && use <= nLoopUses + cut;
   auto take = [&](I4 c) {
     u.component = c;
@@ -242,8 +243,7 @@ I4 iss211(cI k, cI nLoopUses, cI nCut, cI kPrev, SplitEdgeUse* useTable, const I
   auto meet = [&](I4 m) {
     const SplitEdgeUse& other = at(useTable, m);
     if (!(m <= kPrev || (other.kind == 0 && cut != 0)) || other.face != u.face) return true;
-    const I4 otherLabels[2] = {p2::labelOf(labels, wb::are(other.edge).I4AEX1),
-                               p2::labelOf(labels, wb::are(other.edge).I4AEX2)};
+    const I4 otherLabels[2] = {el.first(other.edge), el.second(other.edge)};
     for (I4 e = 0; e < 2 && !done; ++e) {
       if (s[e] != 0) continue;
       if (label[e] == 0) return false;

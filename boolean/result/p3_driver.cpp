@@ -52,9 +52,10 @@ class Pass {
         result_(result), produced_(produced), counts_(counts), save_(save) {}
 
   End run() {
-    for (I4 a = 1; a <= wb::areTable().NBX; ++a) {
-      wb::are(a).IAZT = 0;
-      wb::are(a).I2AZT = 0;
+    AreRecord* const edges = reinterpret_cast<AreRecord*>(wb::recordAddress(Entity::ARE, 1));
+    for (I4 a = 1, n = wb::areTable().NBX; a <= n; ++a) {
+      edges[a - 1].IAZT = 0;
+      edges[a - 1].I2AZT = 0;
     }
     if (!sizeTable(block_(kEdgeSkins), 2 * wb::areTable().NBX)) return {kStepEdgeSkins, ier::kAllocationRefused};
     if (!sizeTable(block_(kFaceSkins), 2 * wb::facTable().NBX)) return {kStepFaceSkins, ier::kAllocationRefused};

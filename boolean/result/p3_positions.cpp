@@ -148,28 +148,29 @@ class Consistency {
       : block_(block), t_(block), skins_(skins), l1_(l1), c1_(c1), l2_(l2), c2_(c2), options_(options) {}
 
   void firstSweep() {
-    for (I4 k = 1; k <= skins_; ++k) t_.skin(k).flag = 0;
+    const FixedTables t(t_);  // no table is taken meanwhile
+    for (I4 k = 1; k <= skins_; ++k) t.skin(k).flag = 0;
     for (I4 k = 1; k <= skins_; ++k) {
-      Skin& s = t_.skin(k);
+      Skin& s = t.skin(k);
       if (s.position == 0) {
         bool partner = false;
-        forEachSkinFace(t_, k, [&](I4 f) {
-          partner = t_.face(f).partner != 0;
+        forEachSkinFace(t, k, [&](I4 f) {
+          partner = t.face(f).partner != 0;
           return !partner;
         });
         s.flag = partner ? 1 : -1;
         continue;
       }
-      forEachBoundaryEdge(t_, k, [&](I4 e) {
+      forEachBoundaryEdge(t, k, [&](I4 e) {
         Vote v;
         v.add(s.position);
         forEachRingEdge(e, [&](I4 x) {
-          const I4 o = t_.edge(x).skin;
-          if (wb::are(x).I4AS1 < 0 || o < 1 || t_.skin(o).state == 0 || t_.skin(o).position == 0) {
+          const I4 o = t.edge(x).skin;
+          if (wb::are(x).I4AS1 < 0 || o < 1 || t.skin(o).state == 0 || t.skin(o).position == 0) {
             v.conclusive = false;
             return false;
           }
-          v.add(t_.skin(o).position);
+          v.add(t.skin(o).position);
           return true;
         });
         if (!v.conclusive) return true;
@@ -177,13 +178,13 @@ class Consistency {
         if (even) {
           s.flag = 1;
           forEachRingEdge(e, [&](I4 x) {
-            t_.skin(t_.edge(x).skin).flag = 1;
+            t.skin(t.edge(x).skin).flag = 1;
             return true;
           });
         } else {
           if (s.flag == 0) s.flag = -1;
           forEachRingEdge(e, [&](I4 x) {
-            Skin& o = t_.skin(t_.edge(x).skin);
+            Skin& o = t.skin(t.edge(x).skin);
             if (o.flag == 0) o.flag = -1;
             return true;
           });
@@ -404,7 +405,7 @@ I4 iss32a(WorkAreaBlock&, cI, I answer, I ier) {
 I4 iss322(WorkAreaBlock& block, cI mode, cI skinCount, cV, I ier) {
   ier = 0;
   (void)mode;
-  Tables t(block);
+  const FixedTables t{Tables(block)};  // no table is taken meanwhile
   const I4 nAre = wb::areTable().NBX;
   bool falseSeam = false;
   I4 step = 0;

@@ -70,8 +70,9 @@ class SkinBuilder {
   // 0, or the step of a failure with its IER.
   I4 run(I4& ier) {
     I4 edges = 0;
+    const FixedTables before(t_);  // the walk takes no table
     bt::walkVolumeEdges(volume_, false, [&](I4 a) {
-      t_.edge(a).cls = classOf(a);
+      before.edge(a).cls = classOf(a);
       ++edges;
       return true;
     });
@@ -79,6 +80,8 @@ class SkinBuilder {
       ier = kListRefused;
       return kStepList;
     }
+    // From here on no table is taken or grown.
+    const FixedTables f(t_);
     const I4 nDom = wb::domTable().NBX, nFac = wb::facTable().NBX;
     I4 sign = 1;
     I4 d = wb::vol(volume_).I4VPR;
@@ -90,10 +93,10 @@ class SkinBuilder {
       }
       for (I4 faces = 0; face >= 1 && face <= nFac && faces < nFac; ++faces, face = wb::fac(face).I4FSUI) {
         // a face flooded into a skin had every edge of its loops walked and given that skin
-        if (t_.face(face).skin != 0) continue;
+        if (f.face(face).skin != 0) continue;
         bool broken = false;
         const bool whole = faceEdges(face, [&](I4 a) {
-          if (!broken && t_.edge(a).skin == 0 && !seed(a, sign)) broken = true;
+          if (!broken && f.edge(a).skin == 0 && !seed(f, a, sign)) broken = true;
         });
         if (!whole || broken) {
           ier = kBrokenRing;
@@ -106,42 +109,42 @@ class SkinBuilder {
 
  private:
   // A new skin from edge a, flooded across the inner edges; false on a broken ring.
-  bool seed(I4 a, I4 sign) {
+  bool seed(const FixedTables& t, I4 a, I4 sign) {
     const I4 n = ++skins_;
     const I4 face = wb::are(a).I4ANF;
-    Skin& s = t_.skin(n);
+    Skin& s = t.skin(n);
     s.side = sign * std::abs(side_);
     s.firstFace = face;
     s.firstEdge = 0;
-    t_.face(face).skin = n;
+    t.face(face).skin = n;
     I4 listed = 0, lastFace = face, lastEdge = 0;
     auto list = [&](I4 x) {
-      if (listed >= t_.workRoom()) return false;
-      t_.edge(x).skin = n;
-      t_.work(++listed) = x;
+      if (listed >= t.workRoom()) return false;
+      t.edge(x).skin = n;
+      t.work(++listed) = x;
       return true;
     };
     bool ok = true;
     if (!faceEdges(face, [&](I4 x) { ok = ok && list(x); }) || !ok) return false;
     for (I4 i = 1; i <= listed; ++i) {
-      const I4 x = t_.work(i);
-      EdgeSkin& ex = t_.edge(x);
+      const I4 x = t.work(i);
+      EdgeSkin& ex = t.edge(x);
       if (ex.cls == kInnerEdge) {
         ex.cls = kCrossedEdge;
         const I4 twin = wb::are(x).I4AJUM;
         if (!liveEdge(twin)) continue;
-        t_.edge(twin).cls = kCrossedEdge;
+        t.edge(twin).cls = kCrossedEdge;
         const I4 g = wb::are(twin).I4ANF;
-        if (!wb::exists(Entity::FAC, g) || t_.face(g).skin != 0) continue;
-        t_.face(g).skin = n;
-        t_.face(lastFace).next = g;
+        if (!wb::exists(Entity::FAC, g) || t.face(g).skin != 0) continue;
+        t.face(g).skin = n;
+        t.face(lastFace).next = g;
         lastFace = g;
-        if (!faceEdges(g, [&](I4 y) { ok = ok && (t_.edge(y).skin != 0 || list(y)); }) || !ok) return false;
+        if (!faceEdges(g, [&](I4 y) { ok = ok && (t.edge(y).skin != 0 || list(y)); }) || !ok) return false;
       } else if (ex.cls == kFreeEdge || ex.cls == kSeamEdge) {
         if (lastEdge == 0)
           s.firstEdge = x;
         else
-          t_.edge(lastEdge).next = x;
+          t.edge(lastEdge).next = x;
         lastEdge = x;
       }
     }

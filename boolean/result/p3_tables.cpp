@@ -69,9 +69,11 @@ bool retake(WorkArea& area, I4 words) {
 }  // namespace
 
 bool sizeTable(WorkArea& area, I4 words, I4 read) {
-  if ((words > area.capacity || (words > 0 && area.handle == 0)) && !retake(area, words)) return false;
+  const bool taken = words > area.capacity || (words > 0 && area.handle == 0);
+  if (taken && !retake(area, words)) return false;
   area.count = words;
-  const I4 zeroed = read >= 0 && read < words ? read : words;
+  // A table taken anew comes zero-filled from the host; a kept one holds its last use.
+  const I4 zeroed = taken ? 0 : read >= 0 && read < words ? read : words;
   if (zeroed > 0) std::memset(blk::dataWord(area.start), 0, std::size_t(zeroed) * 8);
   return true;
 }

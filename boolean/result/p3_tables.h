@@ -184,6 +184,49 @@ class Tables {
   WorkAreaBlock& b_;
 };
 
+// The edge, face and skin tables and the SkinWorkList of a block addressed from their first
+// entries, with their rooms as they are when this is made: for a stretch of code that takes,
+// grows or frees no table (nothing that may allocate), where Tables would read the same
+// descriptors again at every entry.  An entry beyond its room is a blank one, as in Tables.
+class FixedTables {
+ public:
+  explicit FixedTables(const Tables& t)
+      : edges_(first<EdgeSkin>(t, kEdgeSkins)),
+        faces_(first<FaceSkin>(t, kFaceSkins)),
+        skins_(first<SkinRecord>(t, kSkins)),
+        work_(first<I4>(t, kWorkList)),
+        edgeRoom_(t.area(kEdgeSkins).count / 2),
+        faceRoom_(t.area(kFaceSkins).count / 2),
+        skinRoom_(t.area(kSkins).count / kSkinWords),
+        workRoom_(t.workRoom()) {}
+
+  EdgeSkin& edge(I4 a) const { return at(edges_, a, edgeRoom_); }
+  FaceSkin& face(I4 f) const { return at(faces_, f, faceRoom_); }
+  SkinRecord& skin(I4 k) const { return at(skins_, k, skinRoom_); }
+  I4& work(I8 k) const { return at(work_, k, workRoom_); }
+  I4 workRoom() const { return workRoom_; }
+
+ private:
+  template <class T>
+  static T* first(const Tables& t, int d) {
+    return reinterpret_cast<T*>(blk::dataWord(t.area(d).start));
+  }
+  template <class T>
+  static T& at(T* first, I8 k, I8 room) {
+    if (k < 1 || k > room) {
+      static T scratch;
+      std::memset(static_cast<void*>(&scratch), 0, sizeof scratch);
+      return scratch;
+    }
+    return first[k - 1];
+  }
+  EdgeSkin* edges_;
+  FaceSkin* faces_;
+  SkinRecord* skins_;
+  I4* work_;
+  I8 edgeRoom_, faceRoom_, skinRoom_, workRoom_;
+};
+
 // The sizing rule of the driver: a table with less room than `words` is freed and taken
 // again with exactly that room; its count becomes `words` and its first `words` words are
 // zeroed (only the first `read` words when given, the rest never being read).  false when
@@ -259,8 +302,8 @@ I4 elementType(I4 number);
 // ---- bounded walks ----
 // Faces of skin k along the FaceSkin chain; visit(face) answers false to stop.  false when
 // the chain is longer than FAC or leaves it.
-template <class Visit>
-bool forEachSkinFace(const Tables& t, I4 k, Visit&& visit) {
+template <class T, class Visit>  // T: Tables or FixedTables
+bool forEachSkinFace(const T& t, I4 k, Visit&& visit) {
   const I4 n = wb::facTable().NBX;
   I4 f = t.skin(k).firstFace;
   for (I4 steps = 0; f != 0; ++steps) {
@@ -274,8 +317,8 @@ bool forEachSkinFace(const Tables& t, I4 k, Visit&& visit) {
 
 // Boundary edges of skin k along the EdgeSkin chain; the successor is read before visit(e)
 // sees e.  false when the chain is longer than ARE or leaves it.
-template <class Visit>
-bool forEachBoundaryEdge(const Tables& t, I4 k, Visit&& visit) {
+template <class T, class Visit>  // T: Tables or FixedTables
+bool forEachBoundaryEdge(const T& t, I4 k, Visit&& visit) {
   const I4 n = wb::areTable().NBX;
   I4 e = t.skin(k).firstEdge;
   for (I4 steps = 0; e != 0; ++steps) {

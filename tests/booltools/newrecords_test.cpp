@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "booltools/fixture.h"
+#include "booltools/walks.h"
 #include "elements/growlist.h"
 #include "platform/sysserv.h"
 #include "support/moving.h"
@@ -564,6 +565,78 @@ TEST_F(NewRecords, VertexLabelsByRing) {
   std::fill(labels.begin(), labels.end(), 0);
   EXPECT_EQ(istrsb(3, labels.data(), vol, ier), 1);
   EXPECT_EQ(ier, 161);
+}
+
+// The labels of an edge's two ends against the ring walk they were written with
+// (bt::walkRing, the label of the first labelled member met, given also to the member after
+// it, else the ring's smallest record number): rings laid by hand over the ends and three
+// other points, closed, open, broken and endless, with labels set before.
+TEST_F(NewRecords, VertexLabelsAsThePlainRingWalk) {
+  load(hostmodel::box({0, 0, 0}, {1, 1, 1}).volume);
+  const I4 points = wb::pntTable().NBX, edge = 5;
+  const I4 a = wb::are(edge).I4AEX1, b = wb::are(edge).I4AEX2;
+  std::vector<I4> others;
+  for (I4 p = points; p >= 1 && others.size() < 3; --p)
+    if (p != a && p != b) others.push_back(p);
+  ASSERT_EQ(others.size(), 3u);
+  const I4 p1 = others[0], p2 = others[1], p3 = others[2];
+  // The old labelling of one vertex.
+  auto plainVertex = [&](std::vector<I4>& labels, I4 v) {
+    if (v <= 0) return true;
+    if (v > wb::pntTable().NBX) return false;
+    if (labels[std::size_t(v - 1)] != 0) return true;
+    I4 label = 0, stop = v, smallest = v;
+    const bt::WalkEnd end = bt::walkRing(v, [&](I4 p) {
+      if (labels[std::size_t(p - 1)] != 0) {
+        label = labels[std::size_t(p - 1)];
+        stop = wb::pnt(p).I4PEQU;
+        return false;
+      }
+      smallest = std::min(smallest, p);
+      return true;
+    });
+    if (end == bt::WalkEnd::Broken) return false;
+    if (label == 0) label = smallest;
+    labels[std::size_t(v - 1)] = label;
+    if (wb::exists(Entity::PNT, stop) && labels[std::size_t(stop - 1)] == 0) labels[std::size_t(stop - 1)] = label;
+    return true;
+  };
+  const I4 beyond = points + 1;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<I4, I4>> links;  // point, its I4PEQU; the others alone
+    std::vector<std::pair<I4, I4>> preset;  // point, its label before
+  };
+  const Case cases[] = {
+      {"a closed ring", {{a, p1}, {p1, p2}, {p2, p3}, {p3, a}}, {}},
+      {"a closed ring with a label", {{a, p1}, {p1, p2}, {p2, p3}, {p3, a}}, {{p2, 500}}},
+      {"two labels, the first met taken", {{a, p1}, {p1, p2}, {p2, p3}, {p3, a}}, {{p3, 9}, {p1, 7}}},
+      {"the member after the label labelled already", {{a, p1}, {p1, p2}, {p2, p3}, {p3, a}}, {{p1, 7}, {p2, 8}}},
+      {"an open chain", {{a, p1}, {p1, p2}, {p2, 0}}, {}},
+      {"an open chain ending at a label", {{a, p3}, {p3, p1}, {p1, 0}}, {{p1, 40}}},
+      {"open at once", {{a, 0}}, {}},
+      {"alone", {}, {}},
+      {"a negative link", {{a, p1}, {p1, -3}}, {}},
+      {"a link beyond PNT", {{a, p1}, {p1, beyond}}, {}},
+      {"a cycle that misses the start", {{a, p1}, {p1, p2}, {p2, p1}}, {}},
+      {"a label past a link beyond PNT", {{a, p1}, {p1, beyond}}, {{p2, 3}}},
+      {"both ends in one ring", {{a, p1}, {p1, b}, {b, p2}, {p2, a}}, {}},
+      {"both ends in one ring, a label between", {{a, p1}, {p1, b}, {b, p2}, {p2, a}}, {{p2, 61}}},
+      {"the second end's ring broken", {{a, p1}, {p1, a}, {b, p2}, {p2, -1}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (I4 p = 1; p <= points; ++p) wb::pnt(p).I4PEQU = p;
+    for (const auto& [p, link] : c.links) wb::pnt(p).I4PEQU = link;
+    std::vector<I4> want(std::size_t(points), 0);
+    for (const auto& [p, label] : c.preset) want[std::size_t(p - 1)] = label;
+    std::vector<I4> got = want;
+    const bool sound = plainVertex(want, a) && plainVertex(want, b);
+    I4 ier = -1;
+    EXPECT_EQ(istrsb(1, got.data(), edge, ier), sound ? 0 : 1);
+    EXPECT_EQ(ier, sound ? 0 : 161);
+    EXPECT_EQ(got, want);
+  }
 }
 
 }  // namespace

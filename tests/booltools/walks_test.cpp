@@ -1,6 +1,9 @@
 // The bounded walks of booltools/walks.h: how a ring of points and a face's loops end,
 // links out of their tables included.
 
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "booltools/fixture.h"
@@ -124,6 +127,134 @@ TEST_F(Walks, FaceEdgeLinks) {
                                     {"beyond ARE", nAre + 1, bt::WalkEnd::Broken, 0},
                                     {"0: no edge", 0, bt::WalkEnd::Done, 0}});
   EXPECT_EQ(wb::loo(loop).I4LAPR, first);
+}
+
+// The volume walk against the plain one it replaces (isblvk at every step, as it was
+// written before the steps within a domain were taken without it): the same edges, end and
+// traces on a box with cutting loops, holes and links spoiled one at a time, in both modes.
+TEST_F(Walks, VolumeEdgesAsThePlainCheckedWalk) {
+  struct Walked {
+    std::vector<I4> edges;
+    bt::WalkEnd end = bt::WalkEnd::Done;
+    std::vector<std::pair<I4, std::string>> traces;
+  };
+  auto traces = [] {
+    std::vector<std::pair<I4, std::string>> out;
+    for (const hostlog::Entry& e : hostlog::entries())
+      if (e.kind == hostlog::Kind::Trace) out.emplace_back(e.code, e.text);
+    return out;
+  };
+  auto plain = [&](I4 vol, bool cutting, std::size_t stopAt) {
+    hostlog::clear();
+    Walked w;
+    I4 domain = 0, face = 0, loop = 0, edge = 0, ier = 0;
+    for (I4 steps = 0;; ++steps) {
+      const I4 end = isblvk(cutting ? 91 : 90, vol, domain, face, loop, edge, edge, ier);
+      if (ier != 0) {
+        w.end = bt::WalkEnd::Broken;
+        break;
+      }
+      if (end != 0) break;
+      if (steps >= wb::areTable().NBX) {
+        w.end = bt::WalkEnd::Broken;
+        break;
+      }
+      w.edges.push_back(edge);
+      if (w.edges.size() == stopAt) {
+        w.end = bt::WalkEnd::Stopped;
+        break;
+      }
+    }
+    w.traces = traces();
+    return w;
+  };
+  auto walked = [&](I4 vol, bool cutting, std::size_t stopAt) {
+    hostlog::clear();
+    Walked w;
+    w.end = bt::walkVolumeEdges(vol, cutting, [&](I4 e) {
+      w.edges.push_back(e);
+      return w.edges.size() != stopAt;
+    });
+    w.traces = traces();
+    return w;
+  };
+  const I4 vol = 1;
+  ASSERT_TRUE(wb::exists(Entity::VOL, vol));
+  const I4 nAre = wb::areTable().NBX, nLoo = wb::looTable().NBX, nFac = wb::facTable().NBX;
+  ASSERT_GE(nFac, 6);
+  // Faces 2 and 4 take the loops of faces 5 and 6 as cutting loops; face 3 an empty one.
+  const I4 loop5 = wb::fac(5).I4FLPR, loop6 = wb::fac(6).I4FLPR, loop3 = wb::fac(3).I4FLPR;
+  const I4 edge1 = wb::loo(wb::fac(1).I4FLPR).I4LAPR, edge2 = wb::are(edge1).I4ASUI;
+  const I4 first2 = wb::loo(wb::fac(2).I4FLPR).I4LAPR;
+  auto cuttingLoops = [=] {
+    wb::fac(2).I4FCOU = loop5;
+    wb::fac(4).I4FCOU = loop6;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+  };
+  const Case cases[] = {
+      {"sound", [] {}},
+      {"cutting loops", cuttingLoops},
+      {"an empty cutting loop",
+       [=] {
+         cuttingLoops();
+         wb::fac(3).I4FCOU = wb::fac(6).I4FLPR;
+         wb::loo(loop6).I4LAPR = 0;
+       }},
+      {"a hole after the first loop", [=] { wb::loo(wb::fac(1).I4FLPR).I4LSUI = loop3; }},
+      {"a cutting loop and a hole", [=] {
+         cuttingLoops();
+         wb::loo(wb::fac(2).I4FLPR).I4LSUI = loop3;
+       }},
+      {"next edge 0", [=] { wb::are(edge2).I4ASUI = 0; }},
+      {"next edge negative", [=] { wb::are(edge2).I4ASUI = -3; }},
+      {"next edge beyond ARE", [=] { wb::are(edge2).I4ASUI = nAre + 1; }},
+      {"next edge the cutting loop's first", [=] {
+         cuttingLoops();
+         wb::are(wb::are(first2).I4ASUI).I4ASUI = wb::loo(loop5).I4LAPR;
+       }},
+      {"next loop negative", [=] { wb::loo(wb::fac(1).I4FLPR).I4LSUI = -2; }},
+      {"next loop beyond LOO", [=] { wb::loo(wb::fac(1).I4FLPR).I4LSUI = nLoo + 1; }},
+      {"a hole's first edge beyond ARE", [=] {
+         wb::loo(wb::fac(1).I4FLPR).I4LSUI = loop3;
+         wb::loo(loop3).I4LAPR = nAre + 2;
+       }},
+      {"the loop after the cutting loop beyond LOO", [=] {
+         cuttingLoops();
+         wb::fac(2).I4FLPR = nLoo + 1;
+       }},
+      {"next face negative", [] { wb::fac(1).I4FSUI = -1; }},
+      {"next face 0", [] { wb::fac(3).I4FSUI = 0; }},
+      {"next face beyond FAC", [=] { wb::fac(1).I4FSUI = nFac + 1; }},
+      {"next face's cutting loop negative", [] { wb::fac(2).I4FCOU = -3; }},
+      {"next face's cutting loop beyond LOO", [=] { wb::fac(2).I4FCOU = nLoo + 1; }},
+      {"next face's first loop beyond LOO", [=] { wb::fac(2).I4FLPR = nLoo + 1; }},
+      {"next face's first loop 0", [] { wb::fac(2).I4FLPR = 0; }},
+      {"next face's first edge negative", [] { wb::loo(wb::fac(2).I4FLPR).I4LAPR = -4; }},
+      {"next face's cutting loop's first edge negative", [=] {
+         cuttingLoops();
+         wb::loo(loop5).I4LAPR = -4;
+       }},
+      {"a ring of edges that never closes", [=] { wb::are(wb::are(edge2).I4ASUI).I4ASUI = edge2; }},
+  };
+  for (const Case& c : cases) {
+    for (const bool cutting : {false, true}) {
+      for (const std::size_t stopAt : {std::size_t(0), std::size_t(3), std::size_t(9)}) {
+        SCOPED_TRACE(testing::Message() << c.name << (cutting ? ", cutting loops first" : "") << ", stop at "
+                                        << stopAt);
+        TearDown();
+        SetUp();
+        c.spoil();
+        const Walked want = plain(vol, cutting, stopAt);
+        const Walked got = walked(vol, cutting, stopAt);
+        EXPECT_EQ(got.edges, want.edges);
+        EXPECT_EQ(got.end, want.end);
+        EXPECT_EQ(got.traces, want.traces);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -516,4 +516,31 @@ TEST_F(Phase2, ManyCuttingEdgesSplitAlike) {
   expectSoundAndClose();
 }
 
+// The labels read from ARE's first record (p2::EdgeLabels) against labelOf on each end:
+// points with labels, without, 0, negative and beyond PNT, ends of both directions.
+TEST_F(Lookups, EdgeLabelsAsLabelOf) {
+  const I4 a = vertex(7), b = vertex(3), blank = vertex(0);
+  const I4 beyond = wb::pntTable().NBX + 1;
+  const std::vector<std::pair<I4, I4>> ends = {{a, b}, {b, a}, {a, a}, {blank, b}, {0, a}, {b, -2}, {beyond, a}};
+  std::vector<I4> edges;
+  for (const auto& [p, q] : ends) {
+    const I4 e = edge(vertex(1), vertex(1));
+    wb::are(e).I4AEX1 = p;
+    wb::are(e).I4AEX2 = q;
+    edges.push_back(e);
+  }
+  const p2::EdgeLabels el(labels.data());
+  for (const I4 e : edges) {
+    SCOPED_TRACE(e);
+    EXPECT_EQ(&el.edge(e), &wb::are(e));
+    const I4 first = p2::labelOf(labels.data(), wb::are(e).I4AEX1), second = p2::labelOf(labels.data(), wb::are(e).I4AEX2);
+    EXPECT_EQ(el.first(e), first);
+    EXPECT_EQ(el.second(e), second);
+    EXPECT_EQ(el.far(e, 1), p2::labelOf(labels.data(), p2::farEnd(e, 1)));
+    EXPECT_EQ(el.far(e, -1), p2::labelOf(labels.data(), p2::farEnd(e, -1)));
+    EXPECT_EQ(el.far(e, 0), second);
+  }
+  for (const I4 p : {a, b, blank, 0, -2, beyond}) EXPECT_EQ(el.of(p), p2::labelOf(labels.data(), p)) << p;
+}
+
 }  // namespace

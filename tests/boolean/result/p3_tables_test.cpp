@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "p3_fixture.h"
 
@@ -175,6 +176,65 @@ TEST_F(BoxTest, EntriesWithinTheRoom) {
     detes(area.handle);
     area = WorkArea{};
   }
+}
+
+// The fixed view of the tables against Tables: the same entries within each room (the
+// edge, face and skin tables and the SkinWorkList, whole, part and negative counts, a work
+// list not taken), a blank scratch reading zero beyond it.
+TEST_F(BoxTest, FixedTablesAsTables) {
+  WorkAreaBlock tables3{};
+  p3::Tables t(tables3);
+  for (const int d : {p3::kEdgeSkins, p3::kFaceSkins, p3::kSkins}) ASSERT_TRUE(p3::sizeTable(tables3(d), 35));
+  ASSERT_TRUE(p3::growWorkList(tables3, 9));
+  struct Entry {
+    const char* name;
+    int descriptor;
+    std::function<std::byte*(I4)> table, fixed;
+    std::size_t size;
+    I4 room;
+  };
+  for (const I4 count : {35, 14, 13, 1, 0, -3}) {
+    for (const int d : {p3::kEdgeSkins, p3::kFaceSkins, p3::kSkins}) tables3(d).count = count;
+    for (const bool listTaken : {true, false}) {
+      WorkArea& list = tables3(p3::kWorkList);
+      const WorkArea kept = list;
+      if (!listTaken) list.handle = 0;
+      const p3::FixedTables f(t);
+      const I4 rooms = count > 0 ? count : 0;  // the plain rules: count / words, twice the list's capacity
+      const Entry entries[] = {
+          {"edges", p3::kEdgeSkins, [&](I4 k) { return reinterpret_cast<std::byte*>(&t.edge(k)); },
+           [&](I4 k) { return reinterpret_cast<std::byte*>(&f.edge(k)); }, sizeof(p3::EdgeSkin), rooms / 2},
+          {"faces", p3::kFaceSkins, [&](I4 k) { return reinterpret_cast<std::byte*>(&t.face(k)); },
+           [&](I4 k) { return reinterpret_cast<std::byte*>(&f.face(k)); }, sizeof(p3::FaceSkin), rooms / 2},
+          {"skins", p3::kSkins, [&](I4 k) { return reinterpret_cast<std::byte*>(&t.skin(k)); },
+           [&](I4 k) { return reinterpret_cast<std::byte*>(&f.skin(k)); }, sizeof(p3::SkinRecord),
+           rooms / p3::kSkinWords},
+          {"work list", p3::kWorkList, [&](I4 k) { return reinterpret_cast<std::byte*>(&t.work(k)); },
+           [&](I4 k) { return reinterpret_cast<std::byte*>(&f.work(k)); }, sizeof(I4),
+           listTaken ? 2 * list.capacity : 0},
+      };
+      EXPECT_EQ(f.workRoom(), t.workRoom());
+      for (const Entry& e : entries) {
+        SCOPED_TRACE(testing::Message() << e.name << " " << count << (listTaken ? "" : ", no work list"));
+        std::byte* const own = blk::dataWord(tables3(e.descriptor).start);
+        for (I4 k = -1; k <= 40; ++k) {
+          std::byte* const got = e.fixed(k);
+          if (k >= 1 && k <= e.room) {
+            EXPECT_EQ(got, own + std::size_t(k - 1) * e.size) << k;
+            EXPECT_EQ(got, e.table(k)) << k;
+          } else {
+            EXPECT_NE(e.table(k), own + std::size_t(k - 1) * e.size) << k;
+            EXPECT_FALSE(got >= own && got < own + 35 * 8) << k;
+            std::memset(got, 0x5a, e.size);
+            EXPECT_EQ(e.fixed(k), got) << k;  // a blank is zero again at each call
+            EXPECT_EQ(std::vector<std::byte>(got, got + e.size), std::vector<std::byte>(e.size)) << k;
+          }
+        }
+      }
+      list = kept;
+    }
+  }
+  for (const int d : {p3::kEdgeSkins, p3::kFaceSkins, p3::kSkins, p3::kWorkList}) detes(tables3(d).handle);
 }
 
 }  // namespace
