@@ -505,10 +505,7 @@ void bt::FaceLoops::dropFrom(I4 k, I4 next) {
       arcCount_.resize(edges);
       break;
     }
-  if (marks_.size() > first) {
-    curveBytes_.resize(std::size_t(marks_[first].bytes));
-    marks_.resize(first);
-  }
+  if (marks_.size() > first) marks_.resize(first);
   loops_.resize(std::size_t(k));
   spans_.resize(first);
   curves_.resize(first);
@@ -547,10 +544,10 @@ void bt::FaceLoops::markLoop(Loop& l) {
     m.secondEnd = e;
     m.words = loncrb(curve);
     if (m.words < 1) return;
-    m.bytes = I4(curveBytes_.size());
-    if (i == l.first)
-      curveBytes_.reserve(std::max(curveBytes_.size() + 8 * std::size_t(m.words) * std::size_t(l.n), std::size_t(1024)));
-    curveBytes_.insert(curveBytes_.end(), curve, curve + 8 * std::size_t(m.words));
+    const std::size_t bytes = 8 * std::size_t(m.words);
+    void* copy = pool_->allocate(bytes, 8);
+    std::memcpy(copy, curve, bytes);
+    m.copy = static_cast<const std::byte*>(copy);
   }
   l.checkable = true;
 }
@@ -583,7 +580,7 @@ bool bt::FaceLoops::holds(I4 k, I4 record) const {
     if (std::memcmp(&exts[m.first - 1], &m.firstEnd, sizeof(ExtRecord)) != 0 ||
         std::memcmp(&exts[m.second - 1], &m.secondEnd, sizeof(ExtRecord)) != 0)
       return false;
-    if (std::memcmp(data + 8 * (I8(m.curve) - 1), curveBytes_.data() + m.bytes, 8 * std::size_t(m.words)) != 0)
+    if (std::memcmp(data + 8 * (I8(m.curve) - 1), m.copy, 8 * std::size_t(m.words)) != 0)
       return false;
     e = a.I4ASUI;
   }

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <memory>
+#include <cstdint>
+#include <new>
 #include <memory_resource>
 #include <vector>
 
@@ -21,7 +22,19 @@ namespace bt {
 // kept loop still holds (holds()).
 class FaceLoops {
  public:
-  explicit FaceLoops(I4 face) : face_(face) {}
+  // Its lists taken from `pool`, which outlives it.
+  FaceLoops(I4 face, std::pmr::memory_resource* pool)
+      : face_(face),
+        pool_(pool),
+        loops_(pool),
+        spans_(pool),
+        curves_(pool),
+        limits_(pool),
+        senses_(pool),
+        arcs_(pool),
+        arcFirst_(pool),
+        arcCount_(pool),
+        marks_(pool) {}
   FaceLoops(const FaceLoops&) = delete;
   FaceLoops& operator=(const FaceLoops&) = delete;
 
@@ -115,7 +128,8 @@ class FaceLoops {
     I4 edge = 0;
     I4 piece = 0, first = 0, second = 0, sense = 0;  // the edge's record
     I4 curve = 0, support = 0;                       // its piece's curve record and support
-    I4 bytes = 0, words = 0;                         // the curve record's copy in curveBytes_
+    const std::byte* copy = nullptr;                 // the curve record's copy, of so many words
+    I4 words = 0;
     ExtRecord firstEnd{}, secondEnd{};               // its end points' records
   };
   // The new loop's straight arcs, on a plane whose arcs are all segments.
@@ -125,16 +139,13 @@ class FaceLoops {
   I4 face_;
   bool started_ = false;
   I4 next_ = 0;
-  // the usual few loops and edges in place, more on the heap
-  std::byte held_[4096];
-  std::pmr::monotonic_buffer_resource pool_{held_, sizeof held_};
-  std::pmr::vector<Loop> loops_{&pool_};
-  std::pmr::vector<EdgeArcRange> spans_{&pool_};
-  std::pmr::vector<I4> curves_{&pool_}, limits_{&pool_}, senses_{&pool_};
-  std::pmr::vector<cls::StraightArc> arcs_{&pool_};
-  std::pmr::vector<I4> arcFirst_{&pool_}, arcCount_{&pool_};  // the straight loops' edges' arcs
-  std::pmr::vector<Mark> marks_{&pool_};
-  std::vector<std::byte> curveBytes_;  // copied whole (a pool's allocator would copy byte by byte)
+  std::pmr::memory_resource* pool_;  // the lists' and the curve records' copies
+  std::pmr::vector<Loop> loops_;
+  std::pmr::vector<EdgeArcRange> spans_;
+  std::pmr::vector<I4> curves_, limits_, senses_;
+  std::pmr::vector<cls::StraightArc> arcs_;
+  std::pmr::vector<I4> arcFirst_, arcCount_;  // the straight loops' edges' arcs
+  std::pmr::vector<Mark> marks_;
 };
 
 // The loops of faces kept for the life of a caller (a Boolean) in which the faces may
@@ -143,20 +154,34 @@ class FaceLoops {
 // holds.  A vertex sort's KeptFaceLoops of a face then checks each kept loop once.
 class KeptFaces : public work::ScopedCurrent<KeptFaces> {
  public:
-  KeptFaces() = default;
+  KeptFaces() {}  // the room left as it is
+  ~KeptFaces() {
+    for (FaceLoops* f : faces_)
+      if (f != nullptr) f->~FaceLoops();
+  }
   // The face's kept loops, made empty when first asked.
   FaceLoops& of(I4 face) {
     const auto k = std::size_t(face);
-    if (k >= faces_.size()) faces_.resize(std::max(k, std::size_t(wb::facTable().NBX)) + 1);
-    if (faces_[k] == nullptr) faces_[k] = std::make_unique<FaceLoops>(face);
+    if (k >= faces_.size()) faces_.resize(std::max(k, std::size_t(wb::facTable().NBX)) + 1, nullptr);
+    if (faces_[k] == nullptr) faces_[k] = new (pool_.allocate(sizeof(FaceLoops), alignof(FaceLoops))) FaceLoops(face, &pool_);
     return *faces_[k];
   }
   // A new pass over unchanging faces (a vertex sort), from 1.
   unsigned newPass() { return ++passes_; }
 
  private:
-  std::vector<std::unique_ptr<FaceLoops>> faces_;
+  // every face's lists in one pool, the first faces' in place
+  std::byte held_[16384];
+  std::pmr::monotonic_buffer_resource pool_{held_, sizeof held_};
+  std::pmr::vector<FaceLoops*> faces_{&pool_};
   unsigned passes_ = 0;
+};
+
+// The room of a KeptFaceLoops' lists: the usual few loops and edges in place, more on the heap.
+struct HeldLists {
+  HeldLists() {}  // the room left as it is
+  std::byte held[4096];
+  std::pmr::monotonic_buffer_resource pool{held, sizeof held};
 };
 
 // What istping reads of a face's loops kept for a caller that asks about many points of one
@@ -165,10 +190,10 @@ class KeptFaces : public work::ScopedCurrent<KeptFaces> {
 // on its face takes the loops it holds from it and reads only the rest, which it adds; it
 // takes no work table for them, the stretches being kept here.  Where KeptFaces live, the
 // loops are theirs, checked once while this one lives.
-class KeptFaceLoops : public work::ScopedCurrent<KeptFaceLoops>, public FaceLoops {
+class KeptFaceLoops : public work::ScopedCurrent<KeptFaceLoops>, private HeldLists, public FaceLoops {
  public:
   explicit KeptFaceLoops(I4 face)
-      : FaceLoops(face), pass_(KeptFaces::current() != nullptr ? KeptFaces::current()->newPass() : 0) {}
+      : FaceLoops(face, &pool), pass_(KeptFaces::current() != nullptr ? KeptFaces::current()->newPass() : 0) {}
   // This one's pass over the KeptFaces' loops (0 without them).
   unsigned pass() const { return pass_; }
 
