@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <memory_resource>
+#include <new>
 #include <vector>
 
 #include "classify/classify.h"
