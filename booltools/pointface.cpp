@@ -5,8 +5,10 @@
 // (istppu).
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "booltools/booltools.h"
@@ -23,6 +25,7 @@
 #include "shared/workarea.h"
 #include "shared/worktable.h"
 #include "workbase/records.h"
+#include "workbase/state.h"
 #include "workbase/workbase.h"
 
 namespace {
@@ -209,7 +212,7 @@ I4 loopInTable(const I4* cells, const R8* fractions, const I4* pieces, const I4*
 
 // The same for a loop kept, from its stretches where they are kept, by the ends of its
 // segments where it is kept as straight arcs.
-I4 keptLoopTest(const bt::KeptFaceLoops& kept, const bt::KeptFaceLoops::Loop& loop, const I4* cells,
+I4 keptLoopTest(const bt::FaceLoops& kept, const bt::FaceLoops::Loop& loop, const I4* cells,
                 const R8* fractions, I4& result, I4& ier) {
   ier = 0;
   const R8 tolerance = toleranceFor(result);
@@ -314,15 +317,51 @@ I4 pointInFace(Lists& lists, WorkAreaDescriptor* area, I4 vertex, I4 face, I4& r
   };
   I4 k = 1;
   if constexpr (std::is_same_v<Lists, CallerLists>) {
-    // The loops kept for this face first, then those read after them, kept in turn.
-    bt::KeptFaceLoops* kept = bt::KeptFaceLoops::current();
-    if (kept != nullptr && kept->face() == face) {
+    // The loops kept for this face first, then those read after them, kept in turn: a
+    // vertex sort's, or those the KeptFaces keep, each checked before it answers (once in a
+    // sort).  A caller outside a sort takes its work tables as for loops read afresh.
+    bt::KeptFaceLoops* scope = bt::KeptFaceLoops::current();
+    bt::KeptFaces* store = bt::KeptFaces::current();
+    const bool sorting = scope != nullptr && scope->face() == face;
+    bt::FaceLoops* kept = store != nullptr ? &store->of(face) : sorting ? scope : nullptr;
+    if (kept != nullptr) {
+      const bool checks = store != nullptr;
+      const unsigned pass = sorting ? scope->pass() : 0;
+      if (!sorting && !lists.prepare()) {
+        ier = ier::kAllocationRefused;
+        return failed(kFirstListGrowth);
+      }
+      // the work tables of a loop of n edges read afresh: 0, or the failing stage
+      auto tables = [&](I4 n) -> I4 {
+        if (sorting) return 0;
+        if (const I4 room = lists.room(n, ier); room != 0) return room;
+        if (!sizeCurveTable(area[1], n)) {
+          ier = ier::kAllocationRefused;
+          loopTestFailed(1);
+          return kLoopTest;
+        }
+        return 0;
+      };
       if (!kept->started()) kept->start(loop);
+      I4 record = loop;  // the face's loop record for kept loop j
       for (I4 j = 0; j < kept->loopCount(); ++j, ++k) {
+        if (checks) {
+          const bt::FaceLoops::Loop& l = kept->loop(j);
+          if (pass == 0 || l.checked != pass) {
+            if (record < 1 || record > nLoo || k > nLoo || !kept->holds(j, record)) {
+              kept->dropFrom(j, record);
+              break;
+            }
+            kept->stamp(j, pass);
+          }
+        }
+        if (const I4 stage = tables(kept->loop(j).n); stage != 0) return failed(stage);
         I4 r = preset;
         if (keptLoopTest(*kept, kept->loop(j), pointCells, point, r, ier) != 0) return failed(kLoopTest);
         if (settles(k, r)) return 0;
+        if (checks) record = wb::loo(record).I4LSUI;
       }
+      if (checks) kept->dropFrom(kept->loopCount(), record);  // the loops after the kept ones as they are now
       for (loop = kept->next(); loop > 0; ++k) {
         if (loop > nLoo || k > nLoo) {
           ier = ier::kIndexOutOfRange;
@@ -335,6 +374,8 @@ I4 pointInFace(Lists& lists, WorkAreaDescriptor* area, I4 vertex, I4 face, I4& r
           return 0;
         });
         if (checked != 0) return failed(checked);
+        if (const I4 stage = tables(n); stage != 0) return failed(stage);
+        kept->reserve(n, checks);
         ier = 0;
         I4 e = wb::loo(loop).I4LAPR, sense = 0;
         LoopSupport found;
@@ -346,6 +387,7 @@ I4 pointInFace(Lists& lists, WorkAreaDescriptor* area, I4 vertex, I4 face, I4& r
               extPoint(a.I4AEX1, first);
               extPoint(a.I4AEX2, second);
               sense = a.I2ASNS;
+              if (checks) kept->markEdge(e, piece, first, second, sense);
               e = a.I4ASUI;
             },
             [&](I4, I4 curve, const EdgeArcRange& span) { kept->addEdge(span, curve, sense); }, found, ier);
@@ -354,7 +396,8 @@ I4 pointInFace(Lists& lists, WorkAreaDescriptor* area, I4 vertex, I4 face, I4& r
           loopTestFailed(stage);
           return failed(kLoopTest);
         }
-        kept->closeLoop(found.address, found.type, wb::loo(loop).I4LSUI);
+        kept->closeLoop(found.address, found.type, wb::loo(loop).I4LSUI, loop, checks);
+        kept->stamp(kept->loopCount() - 1, pass);
         I4 r = preset;
         if (keptLoopTest(*kept, kept->loop(kept->loopCount() - 1), pointCells, point, r, ier) != 0)
           return failed(kLoopTest);
@@ -450,7 +493,107 @@ I4 interiorFailed(I4 stage, I4 ier) {
 
 }  // namespace
 
-void bt::KeptFaceLoops::keepStraight(Loop& l) {
+void bt::FaceLoops::dropFrom(I4 k, I4 next) {
+  next_ = next;
+  if (k >= loopCount()) return;
+  const std::size_t first = std::size_t(loops_[std::size_t(k)].first);
+  for (std::size_t j = std::size_t(k); j < loops_.size(); ++j)
+    if (loops_[j].straight) {
+      const std::size_t edges = std::size_t(loops_[j].arcEdges);
+      arcs_.resize(std::size_t(arcFirst_[edges]));
+      arcFirst_.resize(edges);
+      arcCount_.resize(edges);
+      break;
+    }
+  if (marks_.size() > first) marks_.resize(first);
+  loops_.resize(std::size_t(k));
+  spans_.resize(first);
+  curves_.resize(first);
+  limits_.resize(first);
+  senses_.resize(first);
+}
+
+void bt::FaceLoops::markLoop(Loop& l) {
+  l.checkable = false;
+  if (I4(marks_.size()) != l.first + l.n || l.n < 1) return;
+  const IsgLists& lists = wb::isgLists;
+  I4 support = 0;
+  for (I4 i = l.first; i < l.first + l.n; ++i) {
+    Mark& m = marks_[std::size_t(i)];
+    // a piece of a curve in its support's parameters between two end points of its own,
+    // the stretch their arcs and parameters (the curve reader's answer without folding)
+    if (!wb::listHas(lists.ZBL, m.piece) || !wb::listHas(lists.EXT, m.first) || !wb::listHas(lists.EXT, m.second))
+      return;
+    const ZblRecord& z = wb::zbl(m.piece);
+    if (z.I2ZTYP != 1 || (support != 0 && z.IZFON != support)) return;
+    support = z.IZFON;
+    m.support = support;
+    m.curve = wb::curvePosition(z);
+    if (m.curve != curves_[std::size_t(i)]) return;
+    const ExtRecord& s = wb::ext(m.first);
+    const ExtRecord& e = wb::ext(m.second);
+    const std::byte* curve = blk::dataWord(m.curve);
+    const I4 arcs = rec::load<rec::CurveHead>(curve).arcs;
+    const EdgeArcRange& span = spans_[std::size_t(i)];
+    if (s.I4ENZ != m.piece || e.I4ENZ != m.piece || s.I2EARC > arcs || e.I2EARC > arcs ||
+        !(s.I2EARC < e.I2EARC || (s.I2EARC == e.I2EARC && s.EWPARM < e.EWPARM)) || span.firstArc != s.I2EARC ||
+        span.secondArc != e.I2EARC || std::bit_cast<std::uint64_t>(span.firstParameter) != std::bit_cast<std::uint64_t>(s.EWPARM) ||
+        std::bit_cast<std::uint64_t>(span.secondParameter) != std::bit_cast<std::uint64_t>(e.EWPARM))
+      return;
+    m.firstEnd = s;
+    m.secondEnd = e;
+    m.words = loncrb(curve);
+    if (m.words < 1) return;
+    const std::size_t bytes = 8 * std::size_t(m.words);
+    void* copy = pool_->allocate(bytes, 8);
+    std::memcpy(copy, curve, bytes);
+    m.copy = static_cast<const std::byte*>(copy);
+  }
+  l.checkable = true;
+}
+
+bool bt::FaceLoops::holds(I4 k, I4 record) const {
+  const Loop& l = loops_[std::size_t(k)];
+  if (!l.checkable || l.record != record) return false;
+  const I4 nAre = wb::areTable().NBX, nPnt = wb::pntTable().NBX;
+  const IsgLists& lists = wb::isgLists;
+  const I4 nZbl = lists.ZBL.count, nExt = lists.EXT.count;
+  // the records from 1 of each table, read in place (the walk makes none)
+  const AreRecord* const ares = &wb::are(1);
+  const PntRecord* const pnts = &wb::pnt(1);
+  const ZblRecord* const zbls = &wb::zbl(1);
+  const ExtRecord* const exts = &wb::ext(1);
+  const I4 shift = blk::elementRecordBase();
+  const std::byte* const data = blk::dataWord(1);
+  const I4 firstEdge = wb::loo(record).I4LAPR;
+  I4 e = firstEdge;
+  for (I4 i = l.first; i < l.first + l.n; ++i) {
+    const Mark& m = marks_[std::size_t(i)];
+    if (e != m.edge || e > nAre) return false;
+    const AreRecord& a = ares[e - 1];
+    if (a.I4AZM != m.piece || a.I2ASNS != m.sense || a.I4AEX1 < 1 || a.I4AEX1 > nPnt || a.I4AEX2 < 1 ||
+        a.I4AEX2 > nPnt || pnts[a.I4AEX1 - 1].I4PEXT != m.first || pnts[a.I4AEX2 - 1].I4PEXT != m.second)
+      return false;
+    if (m.piece > nZbl || m.first > nExt || m.second > nExt) return false;
+    const ZblRecord& z = zbls[m.piece - 1];
+    if (z.I2ZTYP != 1 || z.IZFON != m.support || (z.IZIR == 0 ? z.IZIADM + shift : z.IZIADM) != m.curve) return false;
+    if (std::memcmp(&exts[m.first - 1], &m.firstEnd, sizeof(ExtRecord)) != 0 ||
+        std::memcmp(&exts[m.second - 1], &m.secondEnd, sizeof(ExtRecord)) != 0)
+      return false;
+    if (std::memcmp(data + 8 * (I8(m.curve) - 1), m.copy, 8 * std::size_t(m.words)) != 0)
+      return false;
+    e = a.I4ASUI;
+  }
+  if (e >= 1 && e != firstEdge) return false;  // the loop goes on
+  // its support's record as the curves' reads found it
+  I4 pointer = 0, hostIer = 0, address = 0, length = 0, type = 0, subtype = 0;
+  if (giucnz(marks_[std::size_t(l.first)].support, pointer, hostIer) != 0 || adres1(pointer, 2, address, length) != 0)
+    return false;
+  lectyp(pointer, type, subtype);
+  return address == l.address && type == l.type;
+}
+
+void bt::FaceLoops::keepStraight(Loop& l) {
   if (l.type != kPlane || l.n < 1) return;
   const std::size_t arcsBefore = arcs_.size(), edgesBefore = arcFirst_.size();
   if (arcs_.capacity() == 0) {  // the first straight loop: an arc an edge, most often

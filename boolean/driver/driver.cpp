@@ -20,6 +20,7 @@
 #include "boolean/driver/driver.h"
 #include "boolean/driver/state.h"
 #include "booltools/booltools.h"
+#include "booltools/pointface.h"
 #include "elements/boxes.h"
 #include "elements/erasure.h"
 #include "elements/growlist.h"
@@ -86,6 +87,8 @@ class Driver {
   End steps() {
     // The face boxes computed are kept until phase 5 or 6 first writes the model.
     const elem::box::MemoScope boxes;
+    // The faces' loops the point tests read are kept for the run, checked at each use.
+    const bt::KeptFaces faceLoops;
     // 1, 2
     for (int k = 0; k < 2; ++k) {
       r_.gesFlags[k] = bd::gesFlag(k);

@@ -2,8 +2,11 @@
 // istppu, isgppu, isgvpu), on the box with a hole: its top face z = 2 has the plane
 // parameters (x, y), an outer loop 0..4 x 0..3 and a hole of radius 1 about (1.5, 1.25).
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -11,8 +14,11 @@
 
 #include "booltools/fixture.h"
 #include "booltools/pointface.h"
+#include "classify/workarea.h"
+#include "platform/records.h"
 #include "platform/sysserv.h"
 #include "support/refusal.h"
+#include "workbase/state.h"
 
 namespace {
 
@@ -463,6 +469,150 @@ TEST_F(PointInFace, KeptLoopsOfACellSurfaceAnswerAsLoopsReadAfresh) {
   }
 }
 
+TEST_F(PointInFace, FacesKeptForARunAnswerAsLoopsReadAfresh) {
+  // istping while KeptFaces live, on the top face (its straight outer loop and the hole's
+  // half circles) and the side face x = 0, against istping alone: before any change, after
+  // each change of a face's records between two asks (each kept loop is checked before it
+  // answers, the changed one read again), and once the change is undone.  The answers, IER
+  // and traces are those of loops read afresh, and so are the work tables' requests.
+  const I4 outer = wb::fac(kTop).I4FLPR, hole = wb::loo(outer).I4LSUI;
+  const I4 e = wb::loo(outer).I4LAPR, holeEdge = wb::loo(hole).I4LAPR;
+  const I4 sideEdge = wb::loo(wb::fac(kSide).I4FLPR).I4LAPR;
+  std::byte* const curve = wb::curveRecord(wb::zbl(wb::are(e).I4AZM));
+  const std::byte* const arc = rec::word(curve, rec::arcWord(curve, 1));
+  const I4 uWord = rec::arcWord(curve, 1) + rec::UvArc::uWord(1) - 1;  // the arc's first u coefficient
+  const I4 vWord = rec::arcWord(curve, 1) + rec::UvArc::vWord(2, 1) - 1;
+  // the first edge's line and ends, and points on it, beside it and beyond its start
+  const R8 u0 = rec::f64w(arc, rec::UvArc::uWord(1)), u1 = rec::f64w(arc, rec::UvArc::uWord(2));
+  const R8 v0 = rec::f64w(arc, rec::UvArc::vWord(2, 1)), v1 = rec::f64w(arc, rec::UvArc::vWord(2, 2));
+  const R8 s0 = wb::ext(wb::pnt(wb::are(e).I4AEX1).I4PEXT).EWPARM, s1 = wb::ext(wb::pnt(wb::are(e).I4AEX2).I4PEXT).EWPARM;
+  const auto along = [&](R8 s, R8 off) {
+    const R8 l = std::hypot(u1, v1);
+    return std::array<R8, 2>{u0 + s * u1 - off * v1 / l, v0 + s * v1 + off * u1 / l};
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool shows;  // in the answers of the points below
+  };
+  std::vector<std::pair<std::byte*, std::vector<std::byte>>> saved;
+  auto save = [&](void* at, std::size_t bytes) {
+    std::byte* p = static_cast<std::byte*>(at);
+    saved.push_back({p, std::vector<std::byte>(p, p + bytes)});
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"an edge's curve moved", [&] {
+         for (const I4 w : {uWord, vWord}) {
+           R8* c = reinterpret_cast<R8*>(rec::word(curve, w));
+           save(c, sizeof(R8));
+           *c += 0.5;
+         }
+       }, true},
+      {"an edge's end point's parameter", [&] {
+         ExtRecord& x = wb::ext(wb::pnt(wb::are(e).I4AEX1).I4PEXT);
+         save(&x, sizeof x);
+         x.EWPARM = s0 - 0.5 * (s1 - s0);
+       }, true},
+      {"an edge run the other way", [&] {
+         save(&wb::are(e), sizeof(AreRecord));
+         wb::are(e).I2ASNS = I2(-wb::are(e).I2ASNS);
+       }, true},
+      {"the hole taken out of the face", [&] {
+         save(&wb::loo(outer), sizeof(LooRecord));
+         wb::loo(outer).I4LSUI = 0;
+       }, true},
+      {"the hole's edge on the side face's piece", [&] {
+         save(&wb::are(holeEdge), sizeof(AreRecord));
+         wb::are(holeEdge).I4AZM = wb::are(sideEdge).I4AZM;
+       }, true},
+      {"a broken loop", [&] {
+         save(&wb::are(holeEdge), sizeof(AreRecord));
+         wb::are(holeEdge).I4ASUI = wb::areTable().NBX + 1;
+       }, true},
+      {"a piece that does not exist", [&] {
+         save(&wb::are(e), sizeof(AreRecord));
+         wb::are(e).I4AZM = 1000000;
+       }, true},
+  };
+  struct Answer {
+    I4 status, result, ier, code;
+    std::string text;
+    std::array<std::int8_t, 8> flags;  // the edge flags the walk leaves
+    bool operator==(const Answer&) const = default;
+  };
+  struct Point {
+    I4 face;
+    R8 x, y;
+  };
+  std::vector<Point> points = {{kTop, 5.0, 1.0}, {kTop, 3.5, 2.5},  {kTop, 1.5, 1.25},       {kTop, 2.5, 1.25},
+                               {kTop, 4.0, 1.5}, {kTop, 0.0, 0.0},  {kTop, 3.5, 3.0 - 5e-5}, {kSide, 1.0, 1.0},
+                               {kSide, 5.0, 5.0}};
+  for (const auto& [s, off] : {std::pair{0.5, 0.0}, {0.5, 0.3}, {0.5, -0.3}, {-0.2, 0.0}, {0.1, 0.0}}) {
+    const auto p = along(s0 + s * (s1 - s0), off);
+    points.push_back({kTop, p[0], p[1]});
+  }
+  auto askAll = [&](WorkAreaDescriptor* area, I4 preset) {
+    std::vector<Answer> answers;
+    for (const Point& p : points) {
+      const I4 cells[2] = {1, 1};
+      const R8 fractions[2] = {p.x, p.y};
+      Answer a{};
+      a.result = preset;
+      hostlog::clear();
+      std::fill(cls::edgeFlags(), cls::edgeFlags() + a.flags.size(), std::int8_t(5));
+      a.status = istping(-1, p.face, a.result, cells, fractions, area, a.ier);
+      const hostlog::Entry* t = lastTrace();
+      a.code = t != nullptr ? t->code : 0;
+      a.text = t != nullptr ? t->text : "";
+      std::copy(cls::edgeFlags(), cls::edgeFlags() + a.flags.size(), a.flags.begin());
+      answers.push_back(a);
+    }
+    return answers;
+  };
+  auto undo = [&] {
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) std::copy(it->second.begin(), it->second.end(), it->first);
+    saved.clear();
+  };
+  auto release = [](WorkAreaDescriptor* area) {
+    for (I4 k = 0; k < 2; ++k)
+      if (area[k].handle != 0) detes(area[k].handle);
+  };
+  for (const I4 preset : {5, -222}) {
+    WorkAreaDescriptor fresh[2] = {};
+    const I4 firstRequests = hosttest::allocationRequests();
+    const std::vector<Answer> before = askAll(fresh, preset);
+    const I4 freshRequests = hosttest::allocationRequests() - firstRequests;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", preset " << preset);
+      c.change();
+      const std::vector<Answer> changed = askAll(fresh, preset);
+      undo();
+      if (c.shows) {
+        EXPECT_NE(changed, before);
+      }
+      WorkAreaDescriptor area[2] = {};
+      {
+        const bt::KeptFaces kept;
+        const I4 requests = hosttest::allocationRequests();
+        EXPECT_EQ(askAll(area, preset), before);
+        EXPECT_EQ(hosttest::allocationRequests() - requests, freshRequests);  // the work tables, as afresh
+        EXPECT_EQ(bt::KeptFaces::current(), &kept);
+        EXPECT_EQ(bt::KeptFaces::current()->of(kTop).loopCount(), 2);
+        c.change();
+        EXPECT_EQ(askAll(area, preset), changed);
+        EXPECT_EQ(askAll(area, preset), changed);
+        undo();
+        EXPECT_EQ(askAll(area, preset), before);
+      }
+      EXPECT_EQ(area[0].capacity, fresh[0].capacity);
+      EXPECT_EQ(area[1].capacity, fresh[1].capacity);
+      release(area);
+    }
+    release(fresh);
+  }
+}
+
 TEST_F(PointInFace, PointsFoundInsideFaces) {
   for (const I4 face : {kTop, kSide, kHole, kHole + 1}) {
     SCOPED_TRACE(testing::Message() << "face " << face);
@@ -570,6 +720,38 @@ TEST_F(PointInFace, Refusals) {
     testsupport::refuseEachAllocationInTurn([] { hostlog::clear(); }, e.op, 36);
     EXPECT_EQ(codes, e.codes);
   }
+}
+
+TEST_F(PointInFace, RefusalsWithFacesKept) {
+  // The face's loops kept and holding: istping still takes its two work tables, and fails
+  // on their refusals with the codes of loops read afresh.
+  const bt::KeptFaces kept;
+  WorkAreaDescriptor area[2] = {};
+  auto freeArea = [&] {
+    for (WorkAreaDescriptor& d : area) {
+      if (d.handle != 0) detes(d.handle);
+      d = WorkAreaDescriptor{};
+    }
+  };
+  const I4 cells[2] = {1, 1};
+  const R8 between[2] = {3.5, 2.5};
+  I4 result = 0, ier = 0;
+  ASSERT_EQ(istping(-1, kTop, result, cells, between, area, ier), 0);
+  freeArea();
+  ASSERT_EQ(kept.current()->of(kTop).loopCount(), 2);
+  std::vector<I4> codes;
+  testsupport::refuseEachAllocationInTurn([] { hostlog::clear(); }, [&] {
+    I4 r = 0, e = 0;
+    istping(-1, kTop, r, cells, between, area, e);
+    if (e != 0) {
+      const hostlog::Entry* t = lastTrace();
+      codes.push_back(t != nullptr && t->text == "ISTPINF" ? t->code : 0);
+    }
+    freeArea();
+    return e;
+  }, 36);
+  EXPECT_EQ(codes, (std::vector<I4>{5036, 9036}));
+  EXPECT_EQ(kept.current()->of(kTop).loopCount(), 2);
 }
 
 }  // namespace
