@@ -41,7 +41,7 @@ enum class Mode { Plain = 0, Gap = 1, Tolerance = 2 };
 // are joined by their points alone.
 class End {
  public:
-  R8 xyz[3] = {0, 0, 0};
+  R8 xyz[3];  // set with the end (arcEnd); an end is read only once set
 
   const R8* uv() const {
     read();
@@ -79,10 +79,10 @@ class End {
     du_[1] = deriv(cv, n, t_);
   }
 
-  I4 curve_ = 0, arc_ = 0, word_ = 0;
-  R8 t_ = 0;
+  I4 curve_, arc_, word_;
+  R8 t_;
   mutable bool known_ = true;
-  mutable R8 uv_[2] = {0, 0}, du_[2] = {0, 0};
+  mutable R8 uv_[2], du_[2];
 };
 
 // An edge's start A and end B.
