@@ -21,6 +21,7 @@
 #include "booltools/booltools.h"
 #include "booltools/state.h"
 #include "classify/classify.h"
+#include "classify/senses.h"
 #include "elements/sharpness.h"
 #include "intersect/intersect.h"
 #include "platform/cdb.h"
@@ -30,6 +31,7 @@
 #include "shared/trace.h"
 #include "shared/types.h"
 #include "shared/worktable.h"
+#include "workbase/heldtable.h"
 #include "workbase/records.h"
 #include "workbase/workbase.h"
 
@@ -390,8 +392,10 @@ class Loader {
           return {};
         }
       } else {
-        sensfa(pointer, senses_.data(), e);
+        // Loops of straight edges get their flags from the same walk.
+        const bool flagged = cls::sensesAndFlags(pointer, senses_.data(), flags, e);
         if (e != 0) return {e, 5};
+        if (flagged) return {};
       }
     }
     for (I4 l = 1; l <= nl; ++l) flags[l - 1] = 0;
@@ -559,8 +563,10 @@ I4 load(Kind kind, I4 element, I4 nf, const I4* faces, I4& vol, I4 bits, R8 tole
   options.tangentToo = (bits & 8) != 0;
   Loader loader(kind, element, nf, faces, options, tolerance);
   const Failure f = loader.run(vol);
-  if (!options.angles)
-    for (I4 a = 1; a <= wb::areTable().NBX; ++a) wb::are(a).ANGVIF = 0.0;
+  if (!options.angles) {
+    const wb::HeldTable<AreRecord> edges;
+    for (I4 a = 1; a <= edges.count; ++a) edges[a].ANGVIF = 0.0;
+  }
   if (f.ier == 0) return 0;
   if (const I4 v = loader.created(); v != 0) wb::vol(v).IVJEL = 0;
   ier = f.ier;

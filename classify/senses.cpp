@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "classify/classify.h"
+#include "classify/senses.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
 #include "platform/gutil.h"
@@ -40,7 +41,7 @@ enum class Mode { Plain = 0, Gap = 1, Tolerance = 2 };
 // are joined by their points alone.
 class End {
  public:
-  R8 xyz[3] = {0, 0, 0};
+  R8 xyz[3];  // set with the end (arcEnd); an end is read only once set
 
   const R8* uv() const {
     read();
@@ -78,10 +79,10 @@ class End {
     du_[1] = deriv(cv, n, t_);
   }
 
-  I4 curve_ = 0, arc_ = 0, word_ = 0;
-  R8 t_ = 0;
+  I4 curve_, arc_, word_;
+  R8 t_;
   mutable bool known_ = true;
-  mutable R8 uv_[2] = {0, 0}, du_[2] = {0, 0};
+  mutable R8 uv_[2], du_[2];
 };
 
 // An edge's start A and end B.
@@ -104,12 +105,10 @@ R8 d2(const R8* p, const R8* q) {
   return x * x + y * y;
 }
 
-// The end of arc `arc` of the curve record at zone address `curveAddress` at parameter t.
-// Its parameters are read later by uvare, which fails here where it would fail then.
-bool arcEnd(I4 curveAddress, I4 arc, R8 t, const Support& s, End& e) {
-  const std::byte* curve = blk::zoneStart(curveAddress);
-  I4 position = 0;
-  if (adrarc(curve, arc, position) != 0) return false;
+// The end of arc `arc`, which begins at word `position` of the curve record at zone address
+// `curveAddress`, at parameter t.  Its parameters are read later by uvare, which fails
+// here where it would fail then.
+bool endOfArc(I4 curveAddress, const std::byte* curve, I4 arc, I4 position, R8 t, const Support& s, End& e) {
   const std::byte* record = rec::word(curve, position);
   bool ok = true;
   if (s.kind == kCellSurface)
@@ -123,14 +122,104 @@ bool arcEnd(I4 curveAddress, I4 arc, R8 t, const Support& s, End& e) {
   return true;
 }
 
+// The same for an arc found by its number.
+bool arcEnd(I4 curveAddress, I4 arc, R8 t, const Support& s, End& e) {
+  const std::byte* curve = blk::zoneStart(curveAddress);
+  I4 position = 0;
+  if (adrarc(curve, arc, position) != 0) return false;
+  return endOfArc(curveAddress, curve, arc, position, t, s, e);
+}
+
+// An edge of one straight arc in the support's parameters (a UvArc of two coefficients a
+// coordinate): what its loop's area reads of it, copied out of the curve record.
+// Left unset until read (a sense walk holds a few and mostly never asks for them).
+struct Stretch {
+  bool straight;
+  R8 cu[2], cv[2];     // u = cu[0] + cu[1] t in the arc's cell, v the same
+  R8 offsetU, offsetV;  // the cell
+  R8 t1, t2;
+};
+
 // The two ends of an edge element on the face's support; false when a zone is missing.
-bool readEdge(I4 edge, const Support& s, Edge& out) {
+// An edge of one arc finds it once.  `stretch`, when given, is the edge as a Stretch
+// (straight false for any other edge).
+bool readEdge(I4 edge, const Support& s, Edge& out, Stretch* stretch) {
   I4 curveAddress = 0, limitsAddress = 0, length = 0;
   if (adres1(edge, kCurveZone, curveAddress, length) != 0) return false;
   if (adres1(edge, kLimitsZone, limitsAddress, length) != 0) return false;
   const auto limits = rec::load<rec::EdgeLimits>(blk::zoneStart(limitsAddress));
-  return arcEnd(curveAddress, limits.firstArc, limits.t1, s, out.a) &&
-         arcEnd(curveAddress, limits.lastArc, limits.t2, s, out.b);
+  const std::byte* curve = blk::zoneStart(curveAddress);
+  I4 position = 0;
+  if (adrarc(curve, limits.firstArc, position) != 0 ||
+      !endOfArc(curveAddress, curve, limits.firstArc, position, limits.t1, s, out.a))
+    return false;
+  if (stretch != nullptr) {
+    const std::byte* arc = rec::word(curve, position);
+    stretch->straight = limits.lastArc == limits.firstArc && seg::isSegment(arc);
+    if (stretch->straight) {
+      const auto head = rec::load<rec::UvArc>(arc);
+      stretch->cu[0] = rec::f64w(arc, rec::UvArc::uWord(1));
+      stretch->cu[1] = rec::f64w(arc, rec::UvArc::uWord(2));
+      stretch->cv[0] = rec::f64w(arc, rec::UvArc::vWord(2, 1));
+      stretch->cv[1] = rec::f64w(arc, rec::UvArc::vWord(2, 2));
+      stretch->offsetU = head.iu;
+      stretch->offsetV = head.iv;
+      stretch->t1 = limits.t1;
+      stretch->t2 = limits.t2;
+    }
+  }
+  if (limits.lastArc != limits.firstArc && adrarc(curve, limits.lastArc, position) != 0) return false;
+  return endOfArc(curveAddress, curve, limits.lastArc, position, limits.t2, s, out.b);
+}
+
+// The doubled signed area in the parameters of a loop of n straight stretches run in the
+// senses given, as pptfaz sums it (classify/looparea.cpp): each arc's area from the loop's
+// first point by its polynomial of two coefficients, the chords between the edges, the
+// same operations in the same order, so the same sum to the bit.
+R8 straightLoopArea(const Stretch* stretches, const I4* senses, I4 n) {
+  struct Point {
+    R8 u, v;
+  };
+  R8 uR = 0, vR = 0;
+  auto at = [](const Stretch& x, R8 t) {  // cor2d's value of two coefficients, then the cell
+    return Point{(x.cu[1] * t + x.cu[0]) + x.offsetU, (x.cv[1] * t + x.cv[0]) + x.offsetV};
+  };
+  auto chord = [&](Point p, Point q) { return (p.u - uR) * (q.v - p.v) - (p.v - vR) * (q.u - p.u); };
+  R8 s = 0;
+  Point first{}, last{};
+  for (I4 j = 0; j < n; ++j) {
+    const Stretch& x = stretches[j];
+    const R8 ta = x.t1, tb = x.t2;
+    const Point qa = at(x, ta), qb = at(x, tb);
+    if (j == 0) {
+      uR = qa.u;
+      vR = qa.v;
+    }
+    // arcArea of two coefficients: the products' terms, then Horner from the highest
+    const R8 x0 = x.cu[0] + (x.offsetU - uR), y0 = x.cv[0] + (x.offsetV - vR), x1 = x.cu[1], y1 = x.cv[1];
+    R8 f0 = 0, f1 = 0;
+    f0 += R8(1) * (x0 * y1 - y0 * x1);
+    f1 += R8(1) * (x1 * y1 - y1 * x1);
+    R8 a = 0, b = 0;
+    const R8 c1 = f1 / R8(2);
+    a = a * ta + c1;
+    b = b * tb + c1;
+    const R8 c0 = f0 / R8(1);
+    a = a * ta + c0;
+    b = b * tb + c0;
+    R8 e = 0;
+    e += b * tb - a * ta;
+    const R8 sense = senses[j] == -1 ? -1.0 : 1.0;
+    s += e * sense;
+    const Point ts = sense > 0 ? qa : qb, te = sense > 0 ? qb : qa;
+    if (j == 0)
+      first = ts;
+    else
+      s += chord(last, ts);
+    last = te;
+  }
+  s += chord(last, first);
+  return s;
 }
 
 // Cosine of the angle between two parameter directions; -2 when one is null.
@@ -172,14 +261,28 @@ class SenseBody {
     const std::byte* loops = blk::zoneStart(record);
     const I4 nl = rec::FaceLoopTable::loops(loops);
     for (I4 l = 1; l <= nl; ++l) {
-      const I4 stage = loop(rec::FaceLoopTable::edges(loops, l));
+      const I4 n = rec::FaceLoopTable::edges(loops, l);
+      if (n > kMaxStretches) flagsKnown_ = false;
+      const I4 stage = loop(n);
       if (stage != 0) return stage;
-      if (finished_) return 0;
+      if (finished_) {
+        flagsKnown_ = false;
+        return 0;
+      }
+      if (flags_ != nullptr && flagsKnown_) {
+        const R8 area = n < 1 ? 0.0 : straightLoopArea(stretches_, senses_ + (k_ - n), n);
+        flags_[l - 1] = area > 0 ? std::int8_t(kLogicalTrue) : std::int8_t(kLogicalFalse);
+      }
     }
     return 0;
   }
 
   R8 largestGap() const { return dmax_; }
+
+  // The loops' flags wanted as well, written to `flags` while every loop read so far runs
+  // along straight stretches (flagsKnown).
+  void wantFlags(std::int8_t* flags) { flags_ = flags; }
+  bool flagsKnown() const { return flags_ != nullptr && flagsKnown_; }
 
  private:
   I4 failed(I4 code, I4 stage) {
@@ -189,7 +292,7 @@ class SenseBody {
 
   // The face's next edge, or false when the components run out (finished_) or its zones
   // are missing (ier_).
-  bool next(Edge& e) {
+  bool next(Edge& e, I4 j) {
     I4 flag = 0, edge = 0;
     do {
       if (lecpas(face_, cursor_, cursor_, flag, edge) != 0) {
@@ -197,10 +300,12 @@ class SenseBody {
         return false;
       }
     } while (flag != 0);
-    if (!readEdge(edge, support_, e)) {
+    Stretch* stretch = flags_ != nullptr && flagsKnown_ ? &stretches_[j - 1] : nullptr;
+    if (!readEdge(edge, support_, e, stretch)) {
       ier_ = ier::kAddressNotFound;
       return false;
     }
+    if (stretch != nullptr && !stretch->straight) flagsKnown_ = false;
     return true;
   }
 
@@ -211,19 +316,26 @@ class SenseBody {
 
   I4& sense(I4 k) { return senses_[k - 1]; }
 
-  // The senses of one loop of n edges; 0 or a failure stage.
+  // The senses of one loop of n edges; 0 or a failure stage.  The loop's first two edges
+  // keep slots of their own, the previous and the current edge take the other two in
+  // turn; the loop's start and the free end name ends in the slots.
   I4 loop(I4 n) {
     if (n < 1) return 0;
     bool revised = false, short2 = false, shortPrevious = false;
-    Edge first, second, previous, x;
-    End s, s1, p;  // start of the loop, saved start, free end
+    Edge slots[4];
+    Edge& first = slots[0];
+    Edge& second = slots[1];
+    const Edge* previous = &second;
+    const End* s = nullptr;   // start of the loop
+    const End* s1 = nullptr;  // the start before the revision
+    const End* p = nullptr;   // free end
     R8 arriving = 1.0;  // the sign of the free end's direction, along the loop
     for (I4 j = 1; j <= n; ++j) {
-      if (!next(x)) return finished_ ? 0 : 10;
+      Edge& x = j <= 2 ? slots[j - 1] : slots[2 + (j & 1)];
+      if (!next(x, j)) return finished_ ? 0 : 10;
       ++k_;
       if (j == 1) {
         sense(k_) = 1;
-        first = x;
         continue;
       }
       if (j == 2) {
@@ -231,12 +343,10 @@ class SenseBody {
         short2 = (d3(x.a.xyz, first.a.xyz) <= t_ && d3(x.b.xyz, first.a.xyz) <= t_) ||
                  (d3(x.a.xyz, first.b.xyz) <= t_ && d3(x.b.xyz, first.b.xyz) <= t_);
         shortPrevious = false;
-        second = x;
-        previous = x;
         continue;
       }
       bool useB = false, isShort = false;
-      R8 dm = join(x, p, arriving, useB, isShort);
+      R8 dm = join(x, *p, arriving, useB, isShort);
       if (!(dm < t_)) {
         if (!shortPrevious && j > 3) {
           if (mode_ != Mode::Tolerance) return failed(kJunctionOut, 1);
@@ -247,15 +357,15 @@ class SenseBody {
             sense(k_ - 1) = -sense(k_ - 1);
             revised = true;
             s1 = s;
-            s = first.end(sense(k_ - 2) != 1);
-            p = second.end(sense(k_ - 1) == 1);
+            s = &first.end(sense(k_ - 2) != 1);
+            p = &second.end(sense(k_ - 1) == 1);
             arriving = arrivalSign(sense(k_ - 1) == 1);
           } else {  // the previous, short edge turned round
             sense(k_ - 1) = -sense(k_ - 1);
-            p = previous.end(sense(k_ - 1) == 1);
+            p = &previous->end(sense(k_ - 1) == 1);
             arriving = arrivalSign(sense(k_ - 1) == 1);
           }
-          dm = join(x, p, arriving, useB, isShort);
+          dm = join(x, *p, arriving, useB, isShort);
           if (!(dm < t_)) {
             if (mode_ != Mode::Tolerance) return failed(kJunctionOut, 2);
             raise(dm);
@@ -263,11 +373,11 @@ class SenseBody {
         }
       }
       sense(k_) = useB ? -1 : 1;
-      p = x.end(!useB);
+      p = &x.end(!useB);
       arriving = arrivalSign(!useB);
       shortPrevious = isShort;
       dmax_ = std::max(dmax_, dm);
-      previous = x;
+      previous = &x;
     }
     // Closure.
     R8 g = 0;
@@ -276,10 +386,10 @@ class SenseBody {
       if (mode_ == Mode::Tolerance && g > t_) raise(g);
       if (g > t_) return failed(kJunctionOut, 3);
     } else {
-      g = d3(p.xyz, s.xyz);
+      g = d3(p->xyz, s->xyz);
       if (g > t_) {
         if (revised && short2) {
-          g = d3(p.xyz, s1.xyz);
+          g = d3(p->xyz, s1->xyz);
           if (mode_ == Mode::Tolerance && g > t_) raise(g);
           if (g > t_) return failed(kJunctionOut, 4);
           sense(k_ - n + 1) = -sense(k_ - n + 1);  // the first edge's revision undone
@@ -296,7 +406,7 @@ class SenseBody {
 
   // The first junction of a loop: the senses of its first two edges, the loop's start s,
   // the free end p and the sign of the direction arriving there.
-  void junction2(const Edge& f, const Edge& x, I4 n, End& s, End& p, R8& arriving) {
+  void junction2(const Edge& f, const Edge& x, I4 n, const End*& s, const End*& p, R8& arriving) {
     // Pairs in order (A1, A), (A1, B), (B1, A), (B1, B); the later pair wins a tie.
     const R8 d[4] = {d3(f.a.xyz, x.a.xyz), d3(f.a.xyz, x.b.xyz), d3(f.b.xyz, x.a.xyz), d3(f.b.xyz, x.b.xyz)};
     I4 best = 0;
@@ -321,8 +431,8 @@ class SenseBody {
     }
     sense(k_ - 1) = firstB ? 1 : -1;
     sense(k_) = secondB ? -1 : 1;
-    s = f.end(!firstB);
-    p = x.end(!secondB);
+    s = &f.end(!firstB);
+    p = &x.end(!secondB);
     arriving = arrivalSign(!secondB);
     dmax_ = std::max(dmax_, d[(firstB ? 2 : 0) + (secondB ? 1 : 0)]);
     if (n == 2 && sense(k_ - 1) == -1) {
@@ -351,6 +461,11 @@ class SenseBody {
   I4 cursor_ = 0, k_ = 0;
   R8 dmax_ = 0;
   bool finished_ = false;
+  // The loop flags: the current loop's stretches while every edge so far is one.
+  static constexpr I4 kMaxStretches = 16;
+  std::int8_t* flags_ = nullptr;
+  bool flagsKnown_ = true;
+  Stretch stretches_[kMaxStretches];
 };
 
 void senses(Mode mode, I4 face, I4* table, R8 tolerance, R8* tolsq, R8* gap, I4& ier) {
@@ -364,6 +479,21 @@ void senses(Mode mode, I4 face, I4* table, R8 tolerance, R8* tolsq, R8* gap, I4&
 }
 
 }  // namespace
+
+namespace cls {
+
+bool sensesAndFlags(I4 face, I4* senses, std::int8_t* flags, I4& ier) {
+  SenseBody body(Mode::Plain, face, senses, blk::TOL(1), nullptr, ier);
+  body.wantFlags(flags);
+  const I4 stage = body.run();
+  if (stage != 0 || ier != 0) {
+    trace::failure(trace::ierHundred(ier, stage), kName);
+    return false;
+  }
+  return body.flagsKnown();
+}
+
+}  // namespace cls
 
 extern "C" {
 

@@ -161,22 +161,35 @@ void clearWorkWords(I4 solid) {
     std::fill(mark.begin(), mark.end(), 0u);
     epoch = 1;
   }
-  if (mark.size() < state().elements.size()) mark.resize(state().elements.size(), 0u);
+  Store& s = state();
+  if (mark.size() < s.elements.size()) mark.resize(s.elements.size(), 0u);
+  // A part already seen is not stacked again (a face's edges share their support and ends).
+  auto seen = [&](I4 p) {
+    const std::size_t n = static_cast<std::uint32_t>(p) - static_cast<std::uint32_t>(kPointerBase);
+    return p > kPointerBase && n < mark.size() && mark[n] == epoch;
+  };
   static std::vector<I4> stack;
   stack.assign(1, solid);
-  auto clear = [&](I4 p) {
-    if (Element* e = live(p)) e->work = 0;
-  };
   while (!stack.empty()) {
     const I4 p = stack.back();
     stack.pop_back();
-    Element* e = live(p);
+    Element* e = live(s, p);
     if (!e || mark[static_cast<std::size_t>(e->number)] == epoch) continue;
     mark[static_cast<std::size_t>(e->number)] = epoch;
     e->work = 0;
-    for (I4 link : {122, 124})
-      forEachMember(link, p, clear);
-    for (const cdb::Part& q : e->parts) stack.push_back(q.pointer);
+    for (I4 link : {122, 124}) {
+      const RingLink* r = ringOf(*e, link);
+      if (!r) continue;
+      for (I4 c = r->next; c != p;) {  // a ring's members are live and on it
+        Element* m = live(s, c);
+        const RingLink* on = m ? ringOf(*m, link) : nullptr;
+        if (!on) break;
+        m->work = 0;
+        c = on->next;
+      }
+    }
+    for (const cdb::Part& q : e->parts)
+      if (!seen(q.pointer)) stack.push_back(q.pointer);
   }
 }
 

@@ -141,6 +141,9 @@ struct ByStart {
 
 using FreeSet = std::set<FreeExtent, ByStart, host::Recycler<FreeExtent>>;
 
+// Size classes of spans: 2^0 to 2^63 bytes.
+constexpr std::size_t kClasses = 64;
+
 // Slots the block table keeps through a release of every block.
 constexpr std::size_t kKeptBlockSlots = 16384;
 
@@ -153,7 +156,9 @@ struct Heap {
   FreeSet free;
   // By size class c: no free extent starting below wideFrom[c] spans 2^c bytes or more, so
   // a first fit for a block of at least 2^c bytes may start its walk there.  Rising with c.
-  std::array<std::uintptr_t, 64> wideFrom{};
+  // Entry kClasses is no class: the largest address, where the raise of the larger
+  // classes' hints stops.
+  std::array<std::uintptr_t, kClasses + 1> wideFrom{};
   BlockTable blocks;
   I4 nextHandle = 1;
   I4 refuseAt = 0;     // injector: refuse request number refuseAt (0: disarmed)
@@ -179,21 +184,33 @@ std::uintptr_t extentEnd(std::uintptr_t payload, std::size_t bytes) {
   return alignUp(payload + std::max<std::size_t>(bytes, 1)) + kGranule;
 }
 
-// Lowest payload address >= lo of the form base + m * itemSize (m >= 0), 8-aligned when the
-// base and the item size allow it.
-std::uintptr_t placeFrom(std::uintptr_t lo, std::uintptr_t base, std::size_t itemSize) {
-  if ((itemSize & (itemSize - 1)) == 0 && (base & (std::min<std::size_t>(itemSize, kGranule) - 1)) == 0) {
-    // Items of a power of two on a base that fits them: the first item place from lo, then
-    // the first 8-aligned one (the same where the items are 8 bytes or more).
-    const std::uintptr_t a = base + ((std::max(lo, base) - base + itemSize - 1) & ~(itemSize - 1));
-    return itemSize < kGranule ? alignUp(a) : a;
-  }
+// Items of a power of two on a base that fits them (the usual placement).
+bool simplePlacement(std::uintptr_t base, std::size_t itemSize) {
+  return (itemSize & (itemSize - 1)) == 0 && (base & (std::min<std::size_t>(itemSize, kGranule) - 1)) == 0;
+}
+
+// placeFrom for a simple placement: the first item place from lo, then the first 8-aligned
+// one (the same where the items are 8 bytes or more).
+std::uintptr_t placeSimply(std::uintptr_t lo, std::uintptr_t base, std::size_t itemSize) {
+  const std::uintptr_t a = base + ((std::max(lo, base) - base + itemSize - 1) & ~(itemSize - 1));
+  return itemSize < kGranule ? alignUp(a) : a;
+}
+
+// placeFrom for any other: out of line, so that a first fit's walk sets up nothing of it
+// for the usual placement.
+[[gnu::noinline]] std::uintptr_t placeOtherwise(std::uintptr_t lo, std::uintptr_t base, std::size_t itemSize) {
   std::uintptr_t m = lo > base ? (lo - base + itemSize - 1) / itemSize : 0;
   const std::size_t period = kGranule / std::gcd<std::size_t>(itemSize, kGranule);
   for (std::size_t t = 0; t < period; ++t) {
     if ((base + (m + t) * itemSize) % kGranule == 0) return base + (m + t) * itemSize;
   }
   return base + m * itemSize;  // alignment impossible for this base and item size
+}
+
+// Lowest payload address >= lo of the form base + m * itemSize (m >= 0), 8-aligned when the
+// base and the item size allow it.
+std::uintptr_t placeFrom(std::uintptr_t lo, std::uintptr_t base, std::size_t itemSize) {
+  return simplePlacement(base, itemSize) ? placeSimply(lo, base, itemSize) : placeOtherwise(lo, base, itemSize);
 }
 
 void writeGuards(const Block& b) {
@@ -388,7 +405,7 @@ Room findRoom(Heap& h, std::uintptr_t base, std::size_t itemSize, std::size_t by
   }
   if (covers) {
     from = firstWide;
-    for (std::size_t k = c + 1; k < h.wideFrom.size() && h.wideFrom[k] < firstWide; ++k) h.wideFrom[k] = firstWide;
+    for (std::size_t k = c + 1; h.wideFrom[k] < firstWide; ++k) h.wideFrom[k] = firstWide;
   }
   return found;
 }
@@ -581,6 +598,7 @@ void initHeap(std::uintptr_t heapStart, std::uintptr_t heapEnd) {
   h.blocks.clear();
   h.free.clear();
   h.wideFrom.fill(h.start);
+  h.wideFrom[kClasses] = std::numeric_limits<std::uintptr_t>::max();
   unpoison(h.start, h.end);
   h.quarantine.clear();
   h.quarantined = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "classify/classify.h"
+#include "classify/senses.h"
 #include "host/geomrec.h"
 #include "host/host.h"
 #include "host/hostlog.h"
@@ -349,6 +350,88 @@ TEST_F(Senses, LoopFlagsOfAFace) {
   I4 ier = -1;
   pptfaz(solid.faces[0], against, &flag, ier);
   EXPECT_EQ(flag, F);
+}
+
+// The loops' flags the sense walk gives where every edge is one straight arc, against
+// pptfaz with sensfa's senses (the same sum, so the same sign to the bit): squares both
+// ways, with edges run both ways or the first reversed, a hole, an L in another cell, far
+// from the origin, a near-flat sliver, a bow tie that encloses nothing, sixteen edges; the
+// faces it leaves to pptfaz (an arc in the first loop or a later one, seventeen edges)
+// answer false.  The senses are sensfa's in every case.
+TEST_F(Senses, LoopFlagsFromTheSenseWalk) {
+  auto polygon = [&](const std::vector<UV>& p, I4 cellU = 1, I4 cellV = 1) {
+    std::vector<I4> loop;
+    for (std::size_t i = 0; i < p.size(); ++i)
+      loop.push_back(hostmodel::segment(plane, p[i], p[(i + 1) % p.size()], 0, cellU, cellV));
+    return loop;
+  };
+  auto ring = [](I4 n, R8 cx, R8 cy, R8 r) {
+    std::vector<UV> p;
+    for (I4 i = 0; i < n; ++i) p.push_back({cx + r * std::cos(2 * kPi * i / n), cy + r * std::sin(2 * kPi * i / n)});
+    return p;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<I4>> loops;
+    bool walkGivesFlags;
+  };
+  const Case cases[] = {
+      {"a square counter-clockwise", {polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}})}, true},
+      {"a square clockwise", {polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}})}, true},
+      {"a square, edges run both ways",
+       {{seg({1, 0}, {0, 0}), seg({1, 0}, {1, 1}), seg({0, 1}, {1, 1}), seg({0, 1}, {0, 0})}}, true},
+      {"a square, its first edge reversed", {{seg({1, 0}, {0, 0}), seg({1, 0}, {1, 1}), seg({1, 1}, {0, 1}),
+                                               seg({0, 1}, {0, 0})}}, true},
+      {"a square with a hole",
+       {polygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}), polygon({{1, 1}, {1, 2}, {2, 2}, {2, 1}})}, true},
+      {"an L in cell (2, 3)", {polygon({{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 2}, {0, 2}}, 2, 3)}, true},
+      {"far from the origin", {polygon({{1e7 + 0.25, -3e6}, {1e7 + 0.5, -3e6}, {1e7 + 0.5, -3e6 + 0.125}})}, true},
+      {"a near-flat sliver", {polygon({{0.1, 0.7}, {3.7, 0.7 + 1e-13}, {7.3, 0.7 + 2.1e-13}})}, true},
+      {"the sliver the other way", {polygon({{7.3, 0.7 + 2.1e-13}, {3.7, 0.7 + 1e-13}, {0.1, 0.7}})}, true},
+      {"a bow tie", {polygon({{0, 0}, {2, 2}, {2, 0}, {0, 2}})}, true},
+      {"sixteen edges", {polygon(ring(16, 0.5, -0.25, 2))}, true},
+      {"seventeen edges", {polygon(ring(17, 0.5, -0.25, 2))}, false},
+      {"two half circles", {{arc(0, 0, 1, 0, kPi), arc(0, 0, 1, kPi, 2 * kPi)}}, false},
+      {"a square about a circle", {polygon({{-2, -2}, {2, -2}, {2, 2}, {-2, 2}}), {arc(0, 0, 1, 0, 2 * kPi, false)}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const I4 face = hostmodel::face(c.loops);
+    I4 n = 0;
+    lectp0(face, n);
+    const std::size_t loops = c.loops.size();
+    std::vector<I4> expected(std::size_t(n), 0), senses(std::size_t(n), 0);
+    std::vector<std::int8_t> expectedFlags(loops, 5), flags(loops, 5);
+    I4 ier = -1;
+    sensfa(face, expected.data(), ier);
+    ASSERT_EQ(ier, 0);
+    pptfaz(face, expected.data(), expectedFlags.data(), ier);
+    ASSERT_EQ(ier, 0);
+    ier = -1;
+    EXPECT_EQ(cls::sensesAndFlags(face, senses.data(), flags.data(), ier), c.walkGivesFlags);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(senses, expected);
+    if (c.walkGivesFlags) {
+      EXPECT_EQ(flags, expectedFlags);
+    }
+  }
+  // a loop whose last junction is out of tolerance fails as sensfa does, with its trace
+  const I4 open = hostmodel::face({{seg({0, 0}, {1, 0}), seg({1, 0}, {1, 1}), seg({1, 1}, {0, 1}), seg({0, 1.5}, {0, 0})}});
+  std::vector<I4> expected(4, 0), senses(4, 0);
+  std::int8_t flag = 5;
+  I4 ier = -1;
+  hostlog::clear();
+  sensfa(open, expected.data(), ier);
+  ASSERT_EQ(ier, 15);
+  ASSERT_NE(lastTrace(), nullptr);
+  const hostlog::Entry trace = *lastTrace();
+  hostlog::clear();
+  EXPECT_FALSE(cls::sensesAndFlags(open, senses.data(), &flag, ier));
+  EXPECT_EQ(ier, 15);
+  EXPECT_EQ(senses, expected);
+  ASSERT_NE(lastTrace(), nullptr);
+  EXPECT_EQ(lastTrace()->code, trace.code);
+  EXPECT_EQ(lastTrace()->text, trace.text);
 }
 
 TEST_F(Senses, LoopFlagFailures) {
