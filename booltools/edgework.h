@@ -3,8 +3,6 @@
 // face.
 #pragma once
 
-#include <cmath>
-
 #include "intersect/intersect.h"
 #include "platform/maths.h"
 #include "workbase/records.h"
@@ -77,38 +75,6 @@ inline bool ringHolds(I4 p, I4 q, bool& held) {
     if (x == first) break;
   }
   held = false;
-  return true;
-}
-
-// isgtri's order of n EXT points of one piece, -1 standing for its start (positions from 1,
-// by arc and parameter, equal places in their given order, a NaN parameter after every
-// number), told here for at most the ten points isgtri sorts in its own rows: false, with
-// `order` untouched, for more, for the piece's end (-2), a number outside EXT or points of
-// two pieces, which isgtri takes (and refuses the last two).
-inline bool orderAlong(I4 n, const I4* points, I4* order) {
-  constexpr I4 kMost = 10;
-  if (n < 1 || n > kMost) return false;
-  const I4 count = wb::isgLists.EXT.count;
-  R8 keys[kMost];
-  I4 owner = 0;
-  for (I4 k = 0; k < n; ++k) {
-    const I4 p = points[k];
-    if (p == -1) {  // the piece's start
-      keys[k] = 0.0;
-      continue;
-    }
-    if (p < 1 || p > count) return false;
-    const ExtRecord& e = wb::ext(p);
-    if (owner != 0 && e.I4ENZ != owner) return false;
-    owner = e.I4ENZ;
-    keys[k] = 2.0 * e.I2EARC + e.EWPARM;
-  }
-  auto before = [](R8 a, R8 b) { return !std::isnan(a) && (std::isnan(b) || a < b); };
-  for (I4 i = 0; i < n; ++i) {
-    I4 j = i;
-    for (; j > 0 && before(keys[i], keys[order[j - 1] - 1]); --j) order[j] = order[j - 1];
-    order[j] = i + 1;
-  }
   return true;
 }
 

@@ -477,10 +477,7 @@ class Sorter {
     });
     wb::are(e_).I4APPR = 0;
     I4* t3 = entries(work_[2]);
-    if (bt::orderAlong(n_, t1, t3))
-      ier = 0;  // as isgtri leaves it
-    else if (isgtri(n_, t1, piece_, t3, ier) != 0)
-      return 3;
+    if (isgtri(n_, t1, piece_, t3, ier) != 0) return 3;
     // isgtri may take tables of its own: the entries are read afresh.
     auto vertexAt = [&](I4 position) { return entries(work_[1])[entries(work_[2])[position - 1] - 1]; };
     auto extAt = [&](I4 position) { return entries(work_[0])[entries(work_[2])[position - 1] - 1]; };

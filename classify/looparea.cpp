@@ -9,6 +9,7 @@
 
 #include "analysis/analysis.h"
 #include "classify/classify.h"
+#include "classify/looparea.h"
 #include "platform/cdb.h"
 #include "platform/maths.h"
 #include "platform/records.h"
@@ -32,9 +33,7 @@ struct Integrand {
 };
 Integrand current;
 
-struct Point {
-  R8 u, v;
-};
+using Point = cls::area::Point;
 
 Point arcPoint(R8 t) {
   R8 u = 0, v = 0;
@@ -54,9 +53,10 @@ R8 arcArea(R8 ta, R8 tb) {
     x[k] = current.cu[k];
     y[k] = current.cv[k];
   }
-  std::fill_n(f, 2 * n - 2, 0.0);  // the terms the products reach
   x[0] += current.offsetU - current.uR;
   y[0] += current.offsetV - current.vR;
+  if (n == 2) return cls::area::lineArc(x[0], y[0], x[1], y[1], ta, tb);
+  std::fill_n(f, 2 * n - 2, 0.0);  // the terms the products reach
   // (x y' - y x') by coefficients, then divided by the powers' rise
   for (I4 i = 0; i < n; ++i)
     for (I4 j = 0; j + 1 < n; ++j) f[i + j] += R8(j + 1) * (x[i] * y[j + 1] - y[i] * x[j + 1]);
@@ -70,7 +70,7 @@ R8 arcArea(R8 ta, R8 tb) {
 }
 
 // Twice the area swept from R by the chord p -> q.
-R8 chord(Point p, Point q) { return (p.u - current.uR) * (q.v - p.v) - (p.v - current.vR) * (q.u - p.u); }
+R8 chord(Point p, Point q) { return cls::area::chord(p, q, current.uR, current.vR); }
 
 // One edge of a loop: its curve record, its limits and its sense.
 struct LoopEdge {
@@ -86,8 +86,7 @@ template <class EdgeOf>
 bool loopArea(I4 n, EdgeOf&& edge, R8& area) {
   area = 0;
   if (n < 1) return false;
-  R8 s = 0;
-  Point first{}, last{};
+  cls::area::LoopSum sum;
   for (I4 j = 0; j < n; ++j) {
     LoopEdge x{};
     if (!edge(j, x)) return false;
@@ -123,17 +122,9 @@ bool loopArea(I4 n, EdgeOf&& edge, R8& area) {
       previous = qb;
       e += arcArea(ta, tb);
     }
-    const R8 sense = x.sense == -1 ? -1.0 : 1.0;
-    s += e * sense;
-    const Point ts = sense > 0 ? start : previous, te = sense > 0 ? previous : start;
-    if (j == 0)
-      first = ts;
-    else
-      s += chord(last, ts);
-    last = te;
+    sum.edge(j == 0, e, x.sense, start, previous, current.uR, current.vR);
   }
-  s += chord(last, first);
-  area = s;
+  area = sum.closed(current.uR, current.vR);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "classify/classify.h"
+#include "classify/looparea.h"
 #include "classify/senses.h"
 #include "platform/cdb.h"
 #include "platform/geometry.h"
@@ -173,20 +174,15 @@ bool readEdge(I4 edge, const Support& s, Edge& out, Stretch* stretch) {
 }
 
 // The doubled signed area in the parameters of a loop of n straight stretches run in the
-// senses given, as pptfaz sums it (classify/looparea.cpp): each arc's area from the loop's
-// first point by its polynomial of two coefficients, the chords between the edges, the
-// same operations in the same order, so the same sum to the bit.
+// senses given, as pptfaz sums it (classify/looparea.cpp): the same pieces in the same order
+// from the loop's first point, so the same sum to the bit.
 R8 straightLoopArea(const Stretch* stretches, const I4* senses, I4 n) {
-  struct Point {
-    R8 u, v;
-  };
+  using cls::area::Point;
   R8 uR = 0, vR = 0;
   auto at = [](const Stretch& x, R8 t) {  // cor2d's value of two coefficients, then the cell
     return Point{(x.cu[1] * t + x.cu[0]) + x.offsetU, (x.cv[1] * t + x.cv[0]) + x.offsetV};
   };
-  auto chord = [&](Point p, Point q) { return (p.u - uR) * (q.v - p.v) - (p.v - vR) * (q.u - p.u); };
-  R8 s = 0;
-  Point first{}, last{};
+  cls::area::LoopSum sum;
   for (I4 j = 0; j < n; ++j) {
     const Stretch& x = stretches[j];
     const R8 ta = x.t1, tb = x.t2;
@@ -195,31 +191,12 @@ R8 straightLoopArea(const Stretch* stretches, const I4* senses, I4 n) {
       uR = qa.u;
       vR = qa.v;
     }
-    // arcArea of two coefficients: the products' terms, then Horner from the highest
-    const R8 x0 = x.cu[0] + (x.offsetU - uR), y0 = x.cv[0] + (x.offsetV - vR), x1 = x.cu[1], y1 = x.cv[1];
-    R8 f0 = 0, f1 = 0;
-    f0 += R8(1) * (x0 * y1 - y0 * x1);
-    f1 += R8(1) * (x1 * y1 - y1 * x1);
-    R8 a = 0, b = 0;
-    const R8 c1 = f1 / R8(2);
-    a = a * ta + c1;
-    b = b * tb + c1;
-    const R8 c0 = f0 / R8(1);
-    a = a * ta + c0;
-    b = b * tb + c0;
-    R8 e = 0;
-    e += b * tb - a * ta;
-    const R8 sense = senses[j] == -1 ? -1.0 : 1.0;
-    s += e * sense;
-    const Point ts = sense > 0 ? qa : qb, te = sense > 0 ? qb : qa;
-    if (j == 0)
-      first = ts;
-    else
-      s += chord(last, ts);
-    last = te;
+    const R8 x0 = x.cu[0] + (x.offsetU - uR), y0 = x.cv[0] + (x.offsetV - vR);
+    R8 e = 0;  // as pptfaz's sum over the arcs of one edge
+    e += cls::area::lineArc(x0, y0, x.cu[1], x.cv[1], ta, tb);
+    sum.edge(j == 0, e, senses[j], qa, qb, uR, vR);
   }
-  s += chord(last, first);
-  return s;
+  return sum.closed(uR, vR);
 }
 
 // Cosine of the angle between two parameter directions; -2 when one is null.

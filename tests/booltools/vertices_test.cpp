@@ -421,12 +421,12 @@ TEST_F(StraySides, ToldOnlyWhereTheErasureAsks) {
 }
 
 
-// The sort's order of up to ten EXT points against isgtri's: on the two-arc piece of the
-// stray edge, in and out of order, at the arcs' meeting, repeated and at one place through
-// two records, with a NaN parameter, the piece's start, every order of four; more than ten
-// points, the piece's end, a number outside EXT and a point of another piece are left to
-// isgtri, which refuses the last two.
-TEST_F(StraySides, OrderAlongAPieceAsIsgtriSorts) {
+// isgtri's order of up to ten EXT points (the vertex sort's usual few, sorted in its own
+// rows) against a plain stable sort by 2 x arc + parameter, the start first and every NaN
+// last: on the two-arc piece of the stray edge, in and out of order, at the arcs' meeting,
+// repeated and at one place through two records, with a NaN parameter, the piece's start,
+// every order of four; a number outside EXT and a point of another piece refused.
+TEST_F(StraySides, IsgtriOrdersAFewPointsAsAStableSort) {
   lay({"", {0.5, 0.5}, {1.0, 0.0005}, {1.5, 0.5}, true, true});
   const I4 piece = wb::are(e).I4AZM;
   auto ext = [&](I4 arc, R8 t) {
@@ -445,11 +445,18 @@ TEST_F(StraySides, OrderAlongAPieceAsIsgtriSorts) {
   auto same = [&](const std::vector<I4>& points) {
     SCOPED_TRACE(testing::PrintToString(points));
     const I4 n = I4(points.size());
-    std::vector<I4> fast(points.size() + 1, -7), general(points.size() + 1, -7);
-    ASSERT_TRUE(bt::orderAlong(n, points.data(), fast.data()));
+    std::vector<R8> keys;
+    for (I4 p : points) keys.push_back(p == -1 ? 0.0 : 2.0 * wb::ext(p).I2EARC + wb::ext(p).EWPARM);
+    std::vector<I4> plain(points.size() + 1, -7), general(points.size() + 1, -7);
+    for (I4 k = 0; k < n; ++k) plain[std::size_t(k)] = k + 1;
+    std::stable_sort(plain.begin(), plain.begin() + n, [&](I4 x, I4 y) {
+      const R8 kx = keys[std::size_t(x - 1)], ky = keys[std::size_t(y - 1)];
+      return !std::isnan(kx) && (std::isnan(ky) || kx < ky);
+    });
     I4 ier = -1;
     ASSERT_EQ(isgtri(n, points.data(), piece, general.data(), ier), 0);
-    EXPECT_EQ(fast, general);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(plain, general);
   };
   const std::vector<std::vector<I4>> lists = {
       {start, g, a},       {start, g, f, b, a},     {g, f, d, c, b, a},   {c, d, b, c},
@@ -462,17 +469,11 @@ TEST_F(StraySides, OrderAlongAPieceAsIsgtriSorts) {
   do same(four);
   while (std::next_permutation(four.begin(), four.end()));
 
-  // Left to isgtri.
-  const std::vector<I4> eleven = {start, a, b, c, d, f, g, twin, nan, end, a};
+  // Refused.
   I4 order[12] = {};
-  EXPECT_FALSE(bt::orderAlong(11, eleven.data(), order));
-  const I4 beyond[] = {a, wb::isgLists.EXT.count + 1}, atEnd[] = {start, end, a};
-  EXPECT_FALSE(bt::orderAlong(2, beyond, order));
-  EXPECT_FALSE(bt::orderAlong(3, atEnd, order));
+  const I4 beyond[] = {a, wb::isgLists.EXT.count + 1};
   const I4 other[] = {a, wb::pnt(wb::are(1).I4AEX1).I4PEXT};
   ASSERT_NE(wb::ext(other[1]).I4ENZ, wb::ext(a).I4ENZ);
-  EXPECT_FALSE(bt::orderAlong(2, other, order));
-  EXPECT_EQ(order[0], 0);
   I4 ier = 0;
   EXPECT_EQ(isgtri(2, beyond, piece, order, ier), 1);
   EXPECT_EQ(isgtri(2, other, piece, order, ier), 1);
