@@ -56,6 +56,21 @@ bool before(I4 arcA, R8 parameterA, I4 arcB, R8 parameterB) {
   return arcA < arcB || (arcA == arcB && parameterA < parameterB);
 }
 
+// The support element's zone 2 (its geometric record): 0, or the stage of the failure with
+// IER set, 7 where the element is not read, 8 where it has no such zone.
+I4 readSupport(I4 support, I4& pointer, I4& address, I4& length, I ier) {
+  I4 hostIer = 0;
+  if (giucnz(support, pointer, hostIer) != 0) {
+    ier = ier::kReadFailed;
+    return 7;
+  }
+  if (adres1(pointer, kGeometricRecordZone, address, length) != 0) {
+    ier = ier::kAddressNotFound;
+    return 8;
+  }
+  return 0;
+}
+
 // The usual read: a piece of kind 1 between two of its own points, in order within its arcs,
 // whose stretch the points give alone (as curveBody answers it, with the same refusals of
 // the support).  -1, nothing written, where curveBody's general path must answer.
@@ -72,16 +87,8 @@ I4 orderedStretch(I4 piece, I4 start, I4 end, I& position, EdgeArcRange& stretch
   if (arcs < 1 || s.I2EARC > arcs || e.I2EARC > arcs || !before(s.I2EARC, s.EWPARM, e.I2EARC, e.EWPARM)) return -1;
   position = curveWord;
   support = z.IZFON;
-  I4 pointer, hostIer, address, length;  // read only where the host answers 0
-  I4 stage = 0;
-  if (giucnz(support, pointer, hostIer) != 0) {
-    ier = ier::kReadFailed;
-    stage = 7;
-  } else if (adres1(pointer, kGeometricRecordZone, address, length) != 0) {
-    ier = ier::kAddressNotFound;
-    stage = 8;
-  }
-  if (stage != 0) {
+  I4 pointer, address, length;  // read only where the host answers 0
+  if (const I4 stage = readSupport(support, pointer, address, length, ier); stage != 0) {
     trace::failure(trace::ierHundred(ier, stage), "ISGLCZ  ");
     return 1;
   }
@@ -138,14 +145,9 @@ I4 curveBody(bool alwaysTestClosed, I4 piece, I4 start, I4 end, I& position, Edg
   I4 supportAddress = 0;  // the support's zone 2, turned into a record only for the closure test
   if (kind != 4) {
     support = z.IZFON;
-    I4 pointer, hostIer, address, length;  // read only where the host answers 0
-    if (giucnz(support, pointer, hostIer) != 0) {
-      ier = ier::kReadFailed;
-      stage = 7;
-    } else if (adres1(pointer, kGeometricRecordZone, address, length) != 0) {
-      ier = ier::kAddressNotFound;
-      stage = 8;
-    } else {
+    I4 pointer, address, length;  // read only where the host answers 0
+    stage = readSupport(support, pointer, address, length, ier);
+    if (stage == 0) {
       supportAddress = address;
       if (zone != nullptr) *zone = wb::CurveSupport{true, pointer, address, length};
       if (kind == 5) return 0;
