@@ -383,6 +383,18 @@ class Side {
   I4 piece_ = 0, x1_ = 0, x2_ = 0;
 };
 
+// The stretch from p1 to p2 of p1's edge checked and its ends' rings read (see sideOf):
+// p1's edge, or 0 with IER set where p1, p2 or that edge is not in its table.
+I4 checkedRings(I4 p1, I4 p2, I4 face, Rings& r, I4& ier) {
+  if (!isPoint(p1) || !isPoint(p2) || !isEdge(wb::pnt(p1).I4PARE)) {
+    ier = ier::kIndexOutOfRange;
+    return 0;
+  }
+  const I4 e = wb::pnt(p1).I4PARE;
+  r = ringsOf(p1, p2, e, face);
+  return e;
+}
+
 // The stray partner of p1 (see sideOf) erased with p1 when its edge's twin has a piece and
 // they lie apart by more than the tolerance and less than TOL(1), and `same` answers that
 // the stretch's side and the one before agree; same(stage) sets stage on a failure.  0, or
@@ -414,12 +426,9 @@ I4 eraseStray(I4 p1, I4 stray1, R8 tol, Same&& same, I4& ier) {
 // and p1 erased with its stray partner (a vertex of the face in p1's ring, not marked) when
 // the side and the previous one agree.  0, or the failing stage.
 I4 sideOf(I4 p1, I4 p2, I4 face, I4 previous, I4& side, R8 tol, WorkArea* area, I4& ier) {
-  if (!isPoint(p1) || !isPoint(p2) || !isEdge(wb::pnt(p1).I4PARE)) {
-    ier = ier::kIndexOutOfRange;
-    return 1;
-  }
-  const I4 e = wb::pnt(p1).I4PARE;
-  const Rings r = ringsOf(p1, p2, e, face);
+  Rings r;
+  const I4 e = checkedRings(p1, p2, face, r, ier);
+  if (e == 0) return 1;
   if (r.sideZero()) {
     side = 0;
     return 0;
@@ -582,12 +591,9 @@ class Sorter {
   // cleaning compares it with the one before (the stray partner's erasure): 0, or the
   // failing stage.
   I4 side(I4 p1, I4 p2, I4& ier) {
-    if (!isPoint(p1) || !isPoint(p2) || !isEdge(wb::pnt(p1).I4PARE)) {
-      ier = ier::kIndexOutOfRange;
-      return 1;
-    }
-    const I4 e = wb::pnt(p1).I4PARE;
-    const Rings r = ringsOf(p1, p2, e, face_);
+    Rings r;
+    const I4 e = checkedRings(p1, p2, face_, r, ier);
+    if (e == 0) return 1;
     if (r.sideZero()) {
       previous_ = Side::known(0);
       return 0;
