@@ -134,6 +134,14 @@ inline bool splitLikeCode(I4 code) { return splitPassCode(code) || code == 701 |
 inline bool phase4Code(I4 code) { return opcode::isPhase4(code); }
 
 // ---- the tables of one block ----
+// The blank entry read beyond a table's room: zero at each read, whatever was written to it.
+template <class T>
+T& blankEntry() {
+  static T scratch;
+  std::memset(static_cast<void*>(&scratch), 0, sizeof scratch);
+  return scratch;
+}
+
 class Tables {
  public:
   explicit Tables(WorkAreaBlock& block) : b_(block) {}
@@ -163,7 +171,7 @@ class Tables {
   template <class Table>
   typename Table::Entry& entry(I8 k, I8 room) const {
     using T = typename Table::Entry;
-    if (k < 1 || k > room) return blank<T>();
+    if (k < 1 || k > room) return blankEntry<T>();
     return *reinterpret_cast<T*>(blk::dataWord(b_(Table::descriptor).start) + (k - 1) * I8(sizeof(T)));
   }
   // The same for a table of `words` 8-byte words an entry: its room is count / words entries,
@@ -172,14 +180,8 @@ class Tables {
   typename Table::Entry& entryOfWords(I8 k, I8 words) const {
     using T = typename Table::Entry;
     const WorkArea& a = b_(Table::descriptor);
-    if (k < 1 || k * words > I8(a.count)) return blank<T>();
+    if (k < 1 || k * words > I8(a.count)) return blankEntry<T>();
     return *reinterpret_cast<T*>(blk::dataWord(a.start) + (k - 1) * I8(sizeof(T)));
-  }
-  template <class T>
-  static T& blank() {
-    static T scratch;
-    std::memset(static_cast<void*>(&scratch), 0, sizeof scratch);
-    return scratch;
   }
   WorkAreaBlock& b_;
 };
@@ -213,11 +215,7 @@ class FixedTables {
   }
   template <class T>
   static T& at(T* first, I8 k, I8 room) {
-    if (k < 1 || k > room) {
-      static T scratch;
-      std::memset(static_cast<void*>(&scratch), 0, sizeof scratch);
-      return scratch;
-    }
+    if (k < 1 || k > room) return blankEntry<T>();
     return first[k - 1];
   }
   EdgeSkin* edges_;
